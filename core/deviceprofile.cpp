@@ -1,0 +1,118 @@
+#include "deviceprofile.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include "global_function.h"
+
+namespace {
+
+struct ProfileValue {
+    const char *key;
+    QByteArray DeviceProfile::*field;
+    const char *defaultHex;  // bytes as hex pairs separated by blanks
+};
+
+const ProfileValue profileValues[] = {
+    {"writeTag", &DeviceProfile::writeTag, "A5 5A C3"},
+};
+
+DeviceProfile &profile()
+{
+    static DeviceProfile p = [] {
+        DeviceProfile fresh;
+        for (const ProfileValue &v : profileValues)
+            fresh.*v.field = QByteArray::fromHex(v.defaultHex);
+        return fresh;
+    }();
+    return p;
+}
+
+bool loaded = false;
+
+QString toHexText(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
+// "A5 5A C3" -> bytes; false unless every pair is hex and the count is right.
+bool parseHexBytes(const QString &text, int expectedLength, QByteArray *out)
+{
+    const QStringList parts = text.split(' ', Qt::SkipEmptyParts);
+    QByteArray bytes;
+    for (const QString &part : parts) {
+        bool ok = false;
+        const uint value = part.toUInt(&ok, 16);
+        if (!ok || part.size() > 2 || value > 0xFF)
+            return false;
+        bytes.append(char(value));
+    }
+    if (bytes.size() != expectedLength)
+        return false;
+    *out = bytes;
+    return true;
+}
+
+void writeDefaults(const QString &path)
+{
+    QJsonObject object;
+    for (const ProfileValue &v : profileValues)
+        object.insert(v.key, v.defaultHex);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(object).toJson()) < 0 || !file.commit())
+        qWarning() << "device profile not written:" << path << file.errorString();
+}
+
+} // namespace
+
+QString DeviceProfile::filePath()
+{
+    return cwdPath("config/device.json");
+}
+
+void DeviceProfile::reload()
+{
+    DeviceProfile &p = profile();
+    for (const ProfileValue &v : profileValues)
+        p.*v.field = QByteArray::fromHex(v.defaultHex);
+    loaded = true;
+
+    const QString path = filePath();
+    QFile file(path);
+    if (!file.exists()) {
+        writeDefaults(path);
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << "device profile unreadable, using defaults:" << path;
+        return;
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (!doc.isObject()) {
+        qWarning() << "device profile is not a JSON object, using defaults:" << path << error.errorString();
+        return;
+    }
+    const QJsonObject object = doc.object();
+    for (const ProfileValue &v : profileValues) {
+        const int length = QByteArray::fromHex(v.defaultHex).size();
+        QByteArray bytes;
+        if (parseHexBytes(object.value(v.key).toString(), length, &bytes))
+            p.*v.field = bytes;
+        else
+            qWarning() << "device profile:" << v.key << "missing or not" << length << "hex bytes, using"
+                       << toHexText(p.*v.field);
+    }
+}
+
+const DeviceProfile &DeviceProfile::current()
+{
+    if (!loaded)
+        reload();
+    return profile();
+}

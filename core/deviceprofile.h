@@ -1,0 +1,22 @@
+#ifndef DEVICEPROFILE_H
+#define DEVICEPROFILE_H
+
+#include <QByteArray>
+#include <QString>
+
+// Fixed values the BMS firmware defines (write tag, command words, boot-loader
+// bytes). They must match the firmware, so they live in config/device.json below
+// the working directory rather than in the code; the file is created with our
+// defaults when it is missing.
+struct DeviceProfile {
+    QByteArray writeTag;  // the 3 bytes after the version byte of every register write
+
+    // The profile in force; read from the file on first use.
+    static const DeviceProfile &current();
+    // Reads the file again (start-up, tests). A missing file is created with
+    // the defaults; a bad file or a bad value gives the default and a diagnostic line.
+    static void reload();
+    static QString filePath();
+};
+
+#endif

@@ -1,0 +1,240 @@
+#include "global_function.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QTextCodec>
+#include <cmath>
+#include <limits>
+
+QString saveRealPath;
+QString savePollPath;
+QString saveRealFile;
+QString savePollFile;
+ScanStyle *myScan = nullptr;
+QStringList HEX_File_Block;
+QByteArray BIN_File;
+const QStringList uBaudList = {
+    "9600", "14400", "19200", "38400", "56000", "57600", "115200",
+    "128000", "230400", "256000", "460800", "500000", "512000", "600000",
+    "750000", "921600", "1000000", "1500000", "2000000",
+};
+QString UpperIcon;
+QString UpperTitle;
+
+namespace {
+
+enum class KeyKind { Int, Lang, Path };
+
+struct ConfigKey {
+    const char *key;
+    KeyKind kind;
+    int32_t *intField;
+    QString *pathField;
+    QString (*defaultPath)();
+};
+
+// The persisted values, in the order the file is read.
+const ConfigKey *configKeys(int *count)
+{
+    static const ConfigKey keys[] = {
+        {"g_config.f_language", KeyKind::Lang, nullptr, nullptr, nullptr},
+        {"g_config.f_saveReal", KeyKind::Int, &g_config.f_saveReal, nullptr, nullptr},
+        {"g_config.saveRealMaxNum", KeyKind::Int, &g_config.saveRealMaxNum, nullptr, nullptr},
+        {"saveRealPath", KeyKind::Path, nullptr, &saveRealPath, defaultSaveRealPath},
+        {"g_config.f_savePoll", KeyKind::Int, &g_config.f_savePoll, nullptr, nullptr},
+        {"g_config.savePollMaxNum", KeyKind::Int, &g_config.savePollMaxNum, nullptr, nullptr},
+        {"savePollPath", KeyKind::Path, nullptr, &savePollPath, defaultSavePollPath},
+        {"g_config.f_installDrive", KeyKind::Int, &g_config.f_installDrive, nullptr, nullptr},
+        {"g_config.f_openPoll", KeyKind::Int, &g_config.f_openPoll, nullptr, nullptr},
+    };
+    *count = int(sizeof(keys) / sizeof(keys[0]));
+    return keys;
+}
+
+// A member that is not a number with an integral value reads as 0.
+int jsonToInt(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return 0;
+    const double d = value.toDouble();
+    if (std::floor(d) != d || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+        return 0;
+    return int(d);
+}
+
+QString configDir()
+{
+    return cwdPath("config");
+}
+
+void ensureDir(const QString &path)
+{
+    QDir dir(path);
+    if (!dir.exists())
+        QDir().mkdir(path);
+}
+
+} // namespace
+
+QString cwdPath(const QString &relative)
+{
+    return QDir::cleanPath(QDir::currentPath() + QDir::separator() + relative);
+}
+
+QString defaultSaveRealPath()
+{
+    return cwdPath("dataReal");
+}
+
+QString defaultSavePollPath()
+{
+    return cwdPath("dataPoll");
+}
+
+void dataInit()
+{
+    g_config.reset();
+    saveRealPath = defaultSaveRealPath();
+    savePollPath = defaultSavePollPath();
+}
+
+void inputConfig()
+{
+    ensureDir(configDir());
+    const QString path = configDir() + "/config.json";
+    qDebug() << "config file" << path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+
+    int count = 0;
+    const ConfigKey *keys = configKeys(&count);
+    for (int i = 0; i < count; ++i) {
+        const ConfigKey &k = keys[i];
+        if (!object.contains(k.key))
+            continue;
+        const QJsonValue value = object.value(k.key);
+        switch (k.kind) {
+        case KeyKind::Int:
+            *k.intField = jsonToInt(value);
+            break;
+        case KeyKind::Lang:
+            g_config.f_language = uint8_t(jsonToInt(value) & 0xFF);
+            break;
+        case KeyKind::Path:
+            // An empty folder would make recording rotate in the working directory.
+            if (value.isString() && !value.toString().isEmpty()) {
+                *k.pathField = value.toString();
+            } else {
+                *k.pathField = k.defaultPath();
+                qWarning() << "config:" << k.key << "is not a folder name, using" << *k.pathField;
+            }
+            break;
+        }
+    }
+}
+
+void outputConfig()
+{
+    ensureDir(configDir());
+    const QString path = configDir() + "/config.json";
+    qDebug() << "config file" << path;
+
+    QJsonObject object;
+    int count = 0;
+    const ConfigKey *keys = configKeys(&count);
+    for (int i = 0; i < count; ++i) {
+        const ConfigKey &k = keys[i];
+        switch (k.kind) {
+        case KeyKind::Int:
+            object.insert(k.key, *k.intField);
+            break;
+        case KeyKind::Lang:
+            object.insert(k.key, int(g_config.f_language));
+            break;
+        case KeyKind::Path:
+            object.insert(k.key, *k.pathField);
+            break;
+        }
+    }
+    QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    text.replace("\n", "\r\n");
+
+    // Written aside and renamed over the old file, so a failed write leaves it whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        qWarning() << "config file not written:" << file.errorString();
+}
+
+QString getUpperIcon()
+{
+    ensureDir(cwdPath("Icon"));
+    const QString path = cwdPath("Icon") + "/icon.png";
+    qDebug() << "上位机图标文件路径" << path;
+    if (QFile::exists(path)) {
+        qDebug() << "图标文件存在";
+        return path;
+    }
+    qDebug() << "图标文件不存在";
+    return QString();
+}
+
+QString getUpperTitle()
+{
+    ensureDir(configDir());
+    const QString path = configDir() + "/title.txt";
+    qDebug() << "上位机标题文件路径" << path;
+    {
+        QFile touch(path);
+        touch.open(QIODevice::ReadWrite | QIODevice::Append);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QString text = QString::fromUtf8(file.readAll());
+    qDebug() << "标题" << text;
+    return text;
+}
+
+QStringList inputHelpLis()
+{
+    QString folder;
+    if (g_config.f_language == 0)
+        folder = cwdPath("help/Chinese");
+    else if (g_config.f_language == 2)
+        folder = cwdPath("help/English");
+    else
+        return QStringList();
+
+    QStringList list;
+    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Unsorted);
+    for (const QString &name : names)
+        list << folder + "/" + name;
+    return list;
+}
+
+bool buildTxt(QString path)
+{
+    if (path.isEmpty())
+        return false;
+    if (QFile::exists(path) && !QFile::remove(path))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return false;
+    file.close();
+    return true;
+}
+
+void outputData(QString path, QString text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    file.write(QTextCodec::codecForLocale()->fromUnicode(text));
+}

@@ -1,0 +1,38 @@
+#ifndef GLOBAL_FUNCTION_H
+#define GLOBAL_FUNCTION_H
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "globalconfig.h"
+
+class ScanStyle;
+
+// Process-wide globals shared by several windows and the worker.
+extern QString saveRealPath;
+extern QString savePollPath;
+extern QString saveRealFile;
+extern QString savePollFile;
+extern ScanStyle *myScan;
+extern QStringList HEX_File_Block;
+extern QByteArray BIN_File;
+extern const QStringList uBaudList;
+extern QString UpperIcon;
+extern QString UpperTitle;
+
+// <cwd>/part/part..., normalised to "/" separators.
+QString cwdPath(const QString &relative);
+QString defaultSaveRealPath();
+QString defaultSavePollPath();
+
+void dataInit();
+void inputConfig();
+void outputConfig();
+QString getUpperIcon();
+QString getUpperTitle();
+QStringList inputHelpLis();
+bool buildTxt(QString path);
+void outputData(QString path, QString text);
+
+#endif

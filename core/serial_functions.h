@@ -1,0 +1,26 @@
+#ifndef SERIAL_FUNCTIONS_H
+#define SERIAL_FUNCTIONS_H
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+class QSerialPort;
+
+// The rate a baud text stands for; any text that is not exactly one of the
+// connection or upgrade rates gives 9600.
+qint32 baudRateFromText(const QString &baud);
+
+// Sets the port up (8N1, no flow control) and opens it for reading and writing.
+bool openSerial(QString portName, QString baud, QSerialPort *port);
+
+// Names of all serial ports of the system, in enumeration order.
+QStringList checkPort();
+
+// Waits ms milliseconds while processing the calling thread's events.
+void delayMs(int ms);
+
+// One line of the raw frame trace: time, direction, bytes in hex.
+QString traceLine(const uint8_t *data, int len, bool sent);
+
+#endif

@@ -1,0 +1,46 @@
+// Starts the BMS simulator on a pseudo-terminal and prints its path, so the tool
+// can be tried by hand without a device: open the printed port in the tool.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+#include <csignal>
+#include <unistd.h>
+
+#include "bmssim/bmssimulator.h"
+#include "deviceprofile.h"
+
+namespace {
+volatile std::sig_atomic_t stopRequested = 0;
+void onSignal(int) { stopRequested = 1; }
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription("BMS bus simulator on a pseudo-terminal");
+    parser.addHelpOption();
+    parser.addOption({"units", "Bus addresses that answer, comma separated (default 1).", "list", "1"});
+    parser.addOption({"pace", "Send replies at the line rate of this baud rate.", "baud", "0"});
+    parser.process(app);
+
+    DeviceProfile::reload();
+    BmsSimulator sim;
+    for (const QString &unit : parser.value("units").split(',', Qt::SkipEmptyParts)) {
+        const int address = unit.trimmed().toInt();
+        if (address >= 1 && address <= 64)
+            sim.addUnit(address);
+    }
+    sim.setPacingBaud(parser.value("pace").toInt());
+    if (!sim.start()) {
+        QTextStream(stderr) << "no pseudo-terminal available\n";
+        return 1;
+    }
+    QTextStream(stdout) << sim.portName() << Qt::endl;
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    while (!stopRequested)
+        pause();
+    return 0;
+}

@@ -1,0 +1,337 @@
+#include "bmssimulator.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "bytes.h"
+#include "checksum.h"
+#include "deviceprofile.h"
+#include "serial_bms.h"
+
+namespace {
+
+constexpr int kRegisterSpace = 0x10000;
+constexpr int kMaxFrameData = 1990;
+
+QByteArray withCrc(QByteArray frame)
+{
+    const uint16_t crc = dataCheck_Crc16_Modebus(reinterpret_cast<const uint8_t *>(frame.constData()), frame.size());
+    frame.append(char(crc & 0xFF));
+    frame.append(char(crc >> 8));
+    return frame;
+}
+
+QByteArray frameHeader(uint8_t addr, uint8_t order, uint16_t start, uint16_t end, uint16_t len)
+{
+    QByteArray header(8, 0);
+    auto *p = reinterpret_cast<uint8_t *>(header.data());
+    p[0] = addr;
+    p[1] = order;
+    put16be(p + 2, start);
+    put16be(p + 4, end);
+    put16be(p + 6, len);
+    return header;
+}
+
+void sleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+} // namespace
+
+BmsSimulator::BmsSimulator() = default;
+
+BmsSimulator::~BmsSimulator()
+{
+    stop();
+}
+
+bool BmsSimulator::start()
+{
+    m_master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) {
+        stop();
+        return false;
+    }
+    m_portName = QString::fromLocal8Bit(ptsname(m_master));
+    // Holding the slave side open keeps the master readable while the tool
+    // closes and reopens its port between requests; raw mode keeps the line
+    // discipline from echoing or translating bytes.
+    m_slaveKeepAlive = ::open(ptsname(m_master), O_RDWR | O_NOCTTY);
+    if (m_slaveKeepAlive < 0 || pipe(m_wakePipe) != 0) {
+        stop();
+        return false;
+    }
+    termios tio;
+    tcgetattr(m_slaveKeepAlive, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(m_slaveKeepAlive, TCSANOW, &tio);
+
+    m_running = true;
+    m_thread = std::thread(&BmsSimulator::run, this);
+    return true;
+}
+
+void BmsSimulator::stop()
+{
+    if (m_running.exchange(false)) {
+        const char wake = 0;
+        (void)!write(m_wakePipe[1], &wake, 1);
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+    for (int *fd : {&m_master, &m_slaveKeepAlive, &m_wakePipe[0], &m_wakePipe[1]}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+}
+
+void BmsSimulator::addUnit(int address)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_units.contains(address))
+        m_units[address].registers = QByteArray(kRegisterSpace, 0);
+}
+
+void BmsSimulator::removeUnit(int address)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_units.remove(address);
+}
+
+bool BmsSimulator::hasUnit(int address) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_units.contains(address);
+}
+
+QByteArray BmsSimulator::registers(int address, int start, int count) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_units.contains(address) || start < 0 || count < 0 || start + count > kRegisterSpace)
+        return QByteArray();
+    return m_units[address].registers.mid(start, count);
+}
+
+void BmsSimulator::setRegisters(int address, int start, const QByteArray &bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_units.contains(address) || start < 0 || start + bytes.size() > kRegisterSpace)
+        return;
+    m_units[address].registers.replace(start, bytes.size(), bytes);
+}
+
+void BmsSimulator::setOrderReply(int address, uint8_t order, const QByteArray &data)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_units.contains(address))
+        m_units[address].orderReplies[order] = data;
+}
+
+void BmsSimulator::injectFault(Fault fault, int times, int param)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (int i = 0; i < times; ++i)
+        m_faults.push_back({fault, param, QByteArray()});
+}
+
+void BmsSimulator::injectRawReply(const QByteArray &bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_faults.push_back({Fault::Raw, 0, bytes});
+}
+
+void BmsSimulator::clearFaults()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_faults.clear();
+}
+
+void BmsSimulator::setPacingBaud(int baud)
+{
+    m_paceBaud = baud;
+}
+
+QList<QByteArray> BmsSimulator::receivedFrames() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_received;
+}
+
+int BmsSimulator::receivedCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_received.size();
+}
+
+void BmsSimulator::clearReceived()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_received.clear();
+}
+
+void BmsSimulator::run()
+{
+    char buffer[4096];
+    while (m_running) {
+        pollfd fds[2] = {{m_master, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
+        if (poll(fds, 2, 200) <= 0)
+            continue;
+        if (fds[1].revents)
+            break;
+        if (!(fds[0].revents & POLLIN))
+            continue;
+        const ssize_t n = read(m_master, buffer, sizeof(buffer));
+        if (n <= 0)
+            continue;
+        m_input.append(buffer, int(n));
+        takeFrames();
+    }
+}
+
+// Cuts complete request frames off the input; bytes that cannot start a frame
+// (bad length or CRC) are dropped one at a time, as a device resynchronises.
+void BmsSimulator::takeFrames()
+{
+    while (m_input.size() >= 8) {
+        const auto *p = reinterpret_cast<const uint8_t *>(m_input.constData());
+        const int len = get16be(p + 6);
+        if (len > kMaxFrameData) {
+            m_input.remove(0, 1);
+            continue;
+        }
+        if (m_input.size() < len + 10)
+            return;
+        const uint16_t crc = dataCheck_Crc16_Modebus(p, len + 8);
+        if (p[len + 8] != uint8_t(crc) || p[len + 9] != uint8_t(crc >> 8)) {
+            m_input.remove(0, 1);
+            continue;
+        }
+        const QByteArray frame = m_input.left(len + 10);
+        m_input.remove(0, len + 10);
+        handleFrame(frame);
+    }
+}
+
+void BmsSimulator::handleFrame(const QByteArray &frame)
+{
+    QByteArray reply;
+    const auto addressByte = uint8_t(frame[0]);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_received.append(frame);
+        const int address = addressByte + 1;
+        if (!m_units.contains(address))
+            return;
+        reply = buildReply(m_units[address], frame);
+    }
+    // Paced, the request itself has taken its wire time before the unit answers.
+    const int baud = m_paceBaud;
+    if (baud > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(qint64(frame.size()) * 10 * 1000000 / baud));
+    if (!reply.isEmpty())
+        sendReply(reply, addressByte);
+}
+
+QByteArray BmsSimulator::buildReply(Unit &unit, const QByteArray &request)
+{
+    const auto *p = reinterpret_cast<const uint8_t *>(request.constData());
+    const uint8_t addr = p[0];
+    const uint8_t order = p[1];
+    const uint16_t start = get16be(p + 2);
+    const uint16_t end = get16be(p + 4);
+    const uint16_t len = get16be(p + 6);
+
+    if (order == ORDER_READ) {
+        const int count = end > start ? end - start : 0;
+        return withCrc(frameHeader(addr, order, start, end, uint16_t(count)) + unit.registers.mid(start, count));
+    }
+    if (order == ORDER_WRITE) {
+        // A write lands only behind the firmware's tag, as on the device.
+        const QByteArray tag = DeviceProfile::current().writeTag;
+        if (len < 4 || request.mid(9, 3) != tag)
+            return QByteArray();
+        const QByteArray data = request.mid(12, len - 4);
+        if (start + data.size() <= kRegisterSpace)
+            unit.registers.replace(start, data.size(), data);
+        return withCrc(frameHeader(addr, order, start, end, 0));
+    }
+    if (!unit.orderReplies.contains(order))
+        return QByteArray();
+    const QByteArray data = unit.orderReplies.value(order);
+    return withCrc(frameHeader(addr, order, start, end, uint16_t(data.size())) + data);
+}
+
+void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte)
+{
+    PendingFault fault{Fault::Silence, 0, QByteArray()};
+    bool faulty = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_faults.empty()) {
+            fault = m_faults.front();
+            m_faults.pop_front();
+            faulty = true;
+        }
+    }
+    if (!faulty) {
+        writeAll(reply);
+        return;
+    }
+    switch (fault.fault) {
+    case Fault::Silence:
+        return;
+    case Fault::BadCrc:
+        reply[reply.size() - 1] = char(reply[reply.size() - 1] ^ 0x5A);
+        writeAll(reply);
+        return;
+    case Fault::WrongEcho:
+        reply[1] = char(fault.param ? fault.param : ORDER_SLAVE);
+        writeAll(withCrc(reply.left(reply.size() - 2)));
+        return;
+    case Fault::NoiseByte:
+        writeAll(QByteArray(1, char(fault.param ? fault.param : addressByte)) + reply);
+        return;
+    case Fault::SplitChunks: {
+        const int size = fault.param > 0 ? fault.param : 3;
+        for (int i = 0; i < reply.size(); i += size) {
+            writeAll(reply.mid(i, size));
+            sleepMs(5);
+        }
+        return;
+    }
+    case Fault::TwoReplies:
+        writeAll(reply + reply);
+        return;
+    case Fault::Slow:
+        sleepMs(fault.param);
+        writeAll(reply);
+        return;
+    case Fault::Raw:
+        writeAll(fault.raw);
+        return;
+    }
+}
+
+void BmsSimulator::writeAll(const QByteArray &bytes)
+{
+    const int baud = m_paceBaud;
+    if (baud > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(qint64(bytes.size()) * 10 * 1000000 / baud));
+    const char *data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(m_master, data, size_t(left));
+        if (n <= 0)
+            return;
+        data += n;
+        left -= n;
+    }
+}

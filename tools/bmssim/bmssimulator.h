@@ -1,0 +1,97 @@
+#ifndef BMSSIMULATOR_H
+#define BMSSIMULATOR_H
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+// A BMS bus on a pseudo-terminal: answers the serial register protocol for the
+// units it holds, from a byte-addressed register map per unit, and can spoil its
+// replies on request. It runs on its own thread; every public call is thread-safe.
+class BmsSimulator
+{
+public:
+    enum class Fault {
+        Silence,     // no reply
+        BadCrc,      // the reply's CRC is wrong
+        WrongEcho,   // the reply carries another order (param, default 0x45), CRC good
+        NoiseByte,   // one byte (param, default the address byte) before the reply
+        SplitChunks, // the reply in chunks of param bytes (default 3), a few ms apart
+        TwoReplies,  // the reply twice in one write
+        Slow,        // the reply param ms late
+        Raw,         // these exact bytes instead of the reply
+    };
+
+    BmsSimulator();
+    ~BmsSimulator();
+    BmsSimulator(const BmsSimulator &) = delete;
+    BmsSimulator &operator=(const BmsSimulator &) = delete;
+
+    // Opens the pseudo-terminal pair and starts answering; false when no pty can be had.
+    bool start();
+    void stop();
+    // The device path a serial port opens, e.g. /dev/pts/3.
+    QString portName() const { return m_portName; }
+
+    void addUnit(int address);
+    void removeUnit(int address);
+    bool hasUnit(int address) const;
+    QByteArray registers(int address, int start, int count) const;
+    void setRegisters(int address, int start, const QByteArray &bytes);
+    // Data of the reply to a request that is not a plain register read or write
+    // (the master and slave orders); no stored reply means no answer.
+    void setOrderReply(int address, uint8_t order, const QByteArray &data);
+
+    // The next `times` replies get the fault.
+    void injectFault(Fault fault, int times = 1, int param = 0);
+    void injectRawReply(const QByteArray &bytes);
+    void clearFaults();
+
+    // Replies at the line rate of `baud` (10 bits a byte); 0 sends at once.
+    void setPacingBaud(int baud);
+
+    // Every complete request frame received, addressed to a unit or not.
+    QList<QByteArray> receivedFrames() const;
+    int receivedCount() const;
+    void clearReceived();
+
+private:
+    struct Unit {
+        QByteArray registers;
+        QMap<uint8_t, QByteArray> orderReplies;
+    };
+    struct PendingFault {
+        Fault fault;
+        int param;
+        QByteArray raw;
+    };
+
+    void run();
+    void takeFrames();
+    void handleFrame(const QByteArray &frame);
+    QByteArray buildReply(Unit &unit, const QByteArray &request);
+    void sendReply(QByteArray reply, uint8_t addressByte);
+    void writeAll(const QByteArray &bytes);
+
+    int m_master = -1;
+    int m_slaveKeepAlive = -1;
+    int m_wakePipe[2] = {-1, -1};
+    QString m_portName;
+    std::thread m_thread;
+    std::atomic<bool> m_running{false};
+    std::atomic<int> m_paceBaud{0};
+
+    mutable std::mutex m_mutex;
+    QMap<int, Unit> m_units;
+    std::deque<PendingFault> m_faults;
+    QList<QByteArray> m_received;
+    QByteArray m_input;
+};
+
+#endif
