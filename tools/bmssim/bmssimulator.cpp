@@ -236,8 +236,7 @@ void BmsSimulator::handleFrame(const QByteArray &frame)
     const int baud = m_paceBaud;
     if (baud > 0)
         std::this_thread::sleep_for(std::chrono::microseconds(qint64(frame.size()) * 10 * 1000000 / baud));
-    if (!reply.isEmpty())
-        sendReply(reply, addressByte);
+    sendReply(reply, addressByte);
 }
 
 QByteArray BmsSimulator::buildReply(Unit &unit, const QByteArray &request)
@@ -285,6 +284,9 @@ void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte)
         writeAll(reply);
         return;
     }
+    // A unit without an answer to this request only sends what a raw fault gives.
+    if (reply.isEmpty() && fault.fault != Fault::Raw)
+        return;
     switch (fault.fault) {
     case Fault::Silence:
         return;
@@ -322,6 +324,8 @@ void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte)
 
 void BmsSimulator::writeAll(const QByteArray &bytes)
 {
+    if (bytes.isEmpty())
+        return;
     const int baud = m_paceBaud;
     if (baud > 0)
         std::this_thread::sleep_for(std::chrono::microseconds(qint64(bytes.size()) * 10 * 1000000 / baud));

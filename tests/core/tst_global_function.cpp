@@ -1,0 +1,300 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "global_function.h"
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Every case runs in a fresh, empty working directory.
+class TestGlobalFunction : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void firstStartInEmptyFolder();
+    void defaults();
+    void readValues_data();
+    void readValues();
+    void malformedFileChangesNothing_data();
+    void malformedFileChangesNothing();
+    void unusablePathFallsBackToDefault_data();
+    void unusablePathFallsBackToDefault();
+    void writtenBytesAreExact();
+    void writeReplacesWholeFile();
+    void writeThenReadRoundTrips();
+    void title_data();
+    void title();
+    void iconPath();
+    void helpFolders();
+    void buildTxtMakesEmptyFile();
+    void outputDataAppendsUnchanged();
+
+private:
+    QTemporaryDir *m_dir = nullptr;
+    QString m_oldCwd;
+};
+
+void TestGlobalFunction::init()
+{
+    m_oldCwd = QDir::currentPath();
+    m_dir = new QTemporaryDir;
+    QVERIFY(m_dir->isValid());
+    QDir::setCurrent(m_dir->path());
+    dataInit();
+}
+
+void TestGlobalFunction::cleanup()
+{
+    QDir::setCurrent(m_oldCwd);
+    delete m_dir;
+}
+
+void TestGlobalFunction::firstStartInEmptyFolder()
+{
+    inputConfig();
+    getUpperIcon();
+    QCOMPARE(getUpperTitle(), QString());
+    QVERIFY(QFileInfo(m_dir->path() + "/config").isDir());
+    QVERIFY(QFile::exists(m_dir->path() + "/config/title.txt"));
+    QCOMPARE(QFileInfo(m_dir->path() + "/config/title.txt").size(), 0);
+    QVERIFY(!QFile::exists(m_dir->path() + "/config/config.json"));
+    QVERIFY(QFileInfo(m_dir->path() + "/Icon").isDir());
+    QVERIFY(QDir(m_dir->path() + "/Icon").isEmpty());
+}
+
+void TestGlobalFunction::defaults()
+{
+    QCOMPARE(g_config.pollMask.load(), ~uint64_t(0));
+    QCOMPARE(int(g_config.curAddr), 1);
+    QCOMPARE(int(g_config.linkState), int(LINK_IDLE));
+    QCOMPARE(g_config.f_saveReal, 1);
+    QCOMPARE(g_config.saveRealMaxNum, 10);
+    QCOMPARE(g_config.f_savePoll, 1);
+    QCOMPARE(g_config.savePollMaxNum, 10);
+    QCOMPARE(int(g_config.f_firstOpenPoll), 1);
+    QCOMPARE(g_config.f_openPoll, 1);
+    QCOMPARE(g_config.f_installDrive, 0);
+    QCOMPARE(int(g_config.f_language), 0);
+    QCOMPARE(g_config.writeAllMaskPerf.load(), ~uint32_t(0));
+    QCOMPARE(g_config.writeAllMaskPack.load(), ~uint32_t(0));
+    QCOMPARE(g_config.writeAllMaskCap.load(), ~uint32_t(0));
+    QCOMPARE(saveRealPath, QDir::cleanPath(m_dir->path() + "/dataReal"));
+    QCOMPARE(savePollPath, QDir::cleanPath(m_dir->path() + "/dataPoll"));
+}
+
+void TestGlobalFunction::readValues_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("saveRealMaxNum");
+    QTest::addColumn<int>("savePollMaxNum");
+    QTest::addColumn<int>("openPoll");
+    QTest::newRow("language only") << QByteArray(R"({"g_config.f_language": 2})") << 2 << 10 << 10 << 1;
+    QTest::newRow("language keeps its low 8 bits") << QByteArray(R"({"g_config.f_language": 258})") << 2 << 10 << 10
+                                                   << 1;
+    QTest::newRow("string number reads as 0") << QByteArray(R"({"g_config.saveRealMaxNum": "5"})") << 0 << 0 << 10
+                                              << 1;
+    QTest::newRow("true, null and a fraction read as 0")
+        << QByteArray(R"({"g_config.saveRealMaxNum": true, "g_config.savePollMaxNum": 2.5, "g_config.f_openPoll": null})")
+        << 0 << 0 << 0 << 0;
+    QTest::newRow("all values, unknown keys ignored")
+        << QByteArray(R"({"g_config.f_language": 1, "g_config.saveRealMaxNum": 3, "g_config.savePollMaxNum": 4,
+                        "g_config.f_openPoll": 0, "other": 7})")
+        << 1 << 3 << 4 << 0;
+}
+
+void TestGlobalFunction::readValues()
+{
+    QFETCH(QByteArray, json);
+    writeFile("config/config.json", json);
+    inputConfig();
+    QFETCH(int, language);
+    QFETCH(int, saveRealMaxNum);
+    QFETCH(int, savePollMaxNum);
+    QFETCH(int, openPoll);
+    QCOMPARE(int(g_config.f_language), language);
+    QCOMPARE(g_config.saveRealMaxNum, saveRealMaxNum);
+    QCOMPARE(g_config.savePollMaxNum, savePollMaxNum);
+    QCOMPARE(g_config.f_openPoll, openPoll);
+    QCOMPARE(g_config.f_saveReal, 1);
+}
+
+void TestGlobalFunction::malformedFileChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("syntax error") << QByteArray(R"({"g_config.f_language": 2,)");
+    QTest::newRow("array at top level") << QByteArray(R"([{"g_config.f_language": 2}])");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("not JSON") << QByteArray("\xff\xfe garbage");
+}
+
+void TestGlobalFunction::malformedFileChangesNothing()
+{
+    QFETCH(QByteArray, json);
+    writeFile("config/config.json", json);
+    inputConfig();
+    QCOMPARE(int(g_config.f_language), 0);
+    QCOMPARE(g_config.saveRealMaxNum, 10);
+    QCOMPARE(saveRealPath, QDir::cleanPath(m_dir->path() + "/dataReal"));
+}
+
+void TestGlobalFunction::unusablePathFallsBackToDefault_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("empty string") << QByteArray(R"({"saveRealPath": "", "savePollPath": ""})");
+    QTest::newRow("number") << QByteArray(R"({"saveRealPath": 5, "savePollPath": null})");
+}
+
+// An empty recording folder would make rotation act in the working directory.
+void TestGlobalFunction::unusablePathFallsBackToDefault()
+{
+    QFETCH(QByteArray, json);
+    writeFile("config/config.json", json);
+    inputConfig();
+    QCOMPARE(saveRealPath, QDir::cleanPath(m_dir->path() + "/dataReal"));
+    QCOMPARE(savePollPath, QDir::cleanPath(m_dir->path() + "/dataPoll"));
+}
+
+void TestGlobalFunction::writtenBytesAreExact()
+{
+    g_config.f_language = 2;
+    g_config.f_installDrive = 1;
+    saveRealPath = "/data/实时";
+    savePollPath = "D:/poll";
+    outputConfig();
+    const QByteArray expected = QByteArray("{\r\n"
+                                           "    \"g_config.f_installDrive\": 1,\r\n"
+                                           "    \"g_config.f_language\": 2,\r\n"
+                                           "    \"g_config.f_openPoll\": 1,\r\n"
+                                           "    \"g_config.f_savePoll\": 1,\r\n"
+                                           "    \"g_config.f_saveReal\": 1,\r\n"
+                                           "    \"g_config.savePollMaxNum\": 10,\r\n"
+                                           "    \"g_config.saveRealMaxNum\": 10,\r\n"
+                                           "    \"savePollPath\": \"D:/poll\",\r\n"
+                                           "    \"saveRealPath\": \"/data/")
+                                + QString("实时").toUtf8() + "\"\r\n}\r\n";
+    QCOMPARE(readFile("config/config.json"), expected);
+}
+
+void TestGlobalFunction::writeReplacesWholeFile()
+{
+    writeFile("config/config.json", QByteArray(5000, ' ') + R"({"junk": 1})");
+    outputConfig();
+    const QByteArray written = readFile("config/config.json");
+    QVERIFY(written.startsWith("{\r\n    \"g_config.f_installDrive\""));
+    QVERIFY(!written.contains("junk"));
+    QCOMPARE(written.count('\n'), 11);
+}
+
+void TestGlobalFunction::writeThenReadRoundTrips()
+{
+    g_config.f_language = 1;
+    g_config.f_saveReal = 0;
+    g_config.saveRealMaxNum = 3;
+    g_config.f_savePoll = 0;
+    g_config.savePollMaxNum = 7;
+    g_config.f_installDrive = 1;
+    g_config.f_openPoll = 0;
+    saveRealPath = "/tmp/r";
+    savePollPath = "/tmp/p";
+    outputConfig();
+    dataInit();
+    inputConfig();
+    QCOMPARE(int(g_config.f_language), 1);
+    QCOMPARE(g_config.f_saveReal, 0);
+    QCOMPARE(g_config.saveRealMaxNum, 3);
+    QCOMPARE(g_config.f_savePoll, 0);
+    QCOMPARE(g_config.savePollMaxNum, 7);
+    QCOMPARE(g_config.f_installDrive, 1);
+    QCOMPARE(g_config.f_openPoll, 0);
+    QCOMPARE(saveRealPath, QString("/tmp/r"));
+    QCOMPARE(savePollPath, QString("/tmp/p"));
+}
+
+void TestGlobalFunction::title_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("word with CR LF") << QByteArray("Pack\r\n") << QString("Pack\r\n");
+    QTest::newRow("only line breaks") << QByteArray("\r\n\n") << QString("\r\n\n");
+    QTest::newRow("UTF-8") << QString("储能").toUtf8() << QString("储能");
+}
+
+void TestGlobalFunction::title()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, title);
+    writeFile("config/title.txt", content);
+    QCOMPARE(getUpperTitle(), title);
+    QCOMPARE(readFile("config/title.txt"), content);
+}
+
+void TestGlobalFunction::iconPath()
+{
+    QCOMPARE(getUpperIcon(), QString());
+    writeFile("Icon/icon.png", "x");
+    QCOMPARE(getUpperIcon(), QDir::cleanPath(m_dir->path() + "/Icon/icon.png"));
+}
+
+void TestGlobalFunction::helpFolders()
+{
+    writeFile("help/Chinese/a.pdf", "a");
+    writeFile("help/Chinese/b.txt", "b");
+    QDir().mkpath("help/Chinese/sub");
+    writeFile("help/English/manual.pdf", "m");
+
+    g_config.f_language = 0;
+    QStringList list = inputHelpLis();
+    list.sort();
+    const QString base = QDir::cleanPath(m_dir->path() + "/help/Chinese/");
+    QCOMPARE(list, QStringList({base + "/a.pdf", base + "/b.txt"}));
+    g_config.f_language = 2;
+    QCOMPARE(inputHelpLis(), QStringList(QDir::cleanPath(m_dir->path() + "/help/English/manual.pdf")));
+    g_config.f_language = 1;
+    QVERIFY(inputHelpLis().isEmpty());
+    QDir("help/English").removeRecursively();
+    g_config.f_language = 2;
+    QVERIFY(inputHelpLis().isEmpty());
+}
+
+void TestGlobalFunction::buildTxtMakesEmptyFile()
+{
+    QVERIFY(!buildTxt(QString()));
+    QVERIFY(!buildTxt(m_dir->path() + "/missing/file.csv"));
+    writeFile("old.csv", "old content");
+    QVERIFY(buildTxt(m_dir->path() + "/old.csv"));
+    QCOMPARE(readFile("old.csv"), QByteArray());
+}
+
+void TestGlobalFunction::outputDataAppendsUnchanged()
+{
+    const QString path = m_dir->path() + "/out.csv";
+    outputData(path, "a,b,\n");
+    outputData(path, "c,\r\n");
+    QCOMPARE(readFile("out.csv"), QByteArray("a,b,\nc,\r\n"));
+    outputData(m_dir->path() + "/missing/x.csv", "lost");
+    QVERIFY(!QFile::exists(m_dir->path() + "/missing/x.csv"));
+}
+
+QTEST_GUILESS_MAIN(TestGlobalFunction)
+#include "tst_global_function.moc"
