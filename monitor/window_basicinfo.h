@@ -1,0 +1,26 @@
+#ifndef WINDOW_BASICINFO_H
+#define WINDOW_BASICINFO_H
+
+#include <QWidget>
+
+// Real-time page of the selected BMS.
+class Window_BasicInfo : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Window_BasicInfo(QWidget *parent = nullptr);
+
+    void refLanguage();
+
+public slots:
+    void setBmsBasicData();
+    void slot_addRealTab(int addr);
+    void slot_getDealResult();
+
+signals:
+    void sig_set485Deal(int index);
+    void sig_setCanDeal(int index);
+    void sig_getBmsPackData();
+};
+
+#endif

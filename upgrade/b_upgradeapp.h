@@ -1,0 +1,21 @@
+#ifndef B_UPGRADEAPP_H
+#define B_UPGRADEAPP_H
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+
+// The program's own update check against the update server.
+class b_UpgradeApp : public QObject
+{
+    Q_OBJECT
+public:
+    explicit b_UpgradeApp(QObject *parent = nullptr);
+
+    void chkNewestApp(QString base, QString file, uint8_t flag);
+};
+
+// The one update checker of the process; it lives until the process ends.
+extern b_UpgradeApp appClass;
+
+#endif
