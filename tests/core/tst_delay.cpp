@@ -27,7 +27,8 @@ void TestDelay::waitsAtLeastTheTime()
 void TestDelay::nonPositiveReturnsAtOnce()
 {
     bool ran = false;
-    QTimer::singleShot(0, [&] { ran = true; });
+    QObject context;  // cancels the pending call when the test returns
+    QTimer::singleShot(0, &context, [&] { ran = true; });
     delayMs(0);
     delayMs(-5);
     QVERIFY(!ran);
