@@ -17,11 +17,6 @@ QString savePollFile;
 ScanStyle *myScan = nullptr;
 QStringList HEX_File_Block;
 QByteArray BIN_File;
-const QStringList uBaudList = {
-    "9600", "14400", "19200", "38400", "56000", "57600", "115200",
-    "128000", "230400", "256000", "460800", "500000", "512000", "600000",
-    "750000", "921600", "1000000", "1500000", "2000000",
-};
 QString UpperIcon;
 QString UpperTitle;
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "globalconfig.h"
+#include "text_tables.h"
 
 class ScanStyle;
 
@@ -17,7 +18,6 @@ extern QString savePollFile;
 extern ScanStyle *myScan;
 extern QStringList HEX_File_Block;
 extern QByteArray BIN_File;
-extern const QStringList uBaudList;
 extern QString UpperIcon;
 extern QString UpperTitle;
 

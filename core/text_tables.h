@@ -1,0 +1,39 @@
+#ifndef TEXT_TABLES_H
+#define TEXT_TABLES_H
+
+#include <QString>
+#include <QStringList>
+
+// Fixed lists of simplified-Chinese source texts. They are translated at the
+// moment of use in the context "mtr", so a language switch applies at once;
+// read them through the accessors below.
+extern const QStringList sl_volProList;
+extern const QStringList sl_tempProList;
+extern const QStringList sl_packAlarmList;
+extern const QStringList sl_fetStatusList;
+extern const QStringList sl_protectList;
+extern const QStringList sl_alarmList;
+extern const QStringList sl_hisEventList;
+extern const QStringList sl_headTabVolJTZW;
+extern const QStringList sl_headTabTempJTZW;
+extern const QStringList sl_headTabRealJTZW;
+
+// Rate texts of the serial boot loader, index = the baud code it exchanges.
+// Not translated.
+extern const QStringList uBaudList;
+
+// Entry i translated; an index outside the list gives an empty text.
+QString volProList(int i);
+QString tempProList(int i);
+QString packAlarmList(int i);
+QString fetStatusList(int i);
+QString protectList(int i);
+QString alarmList(int i);
+QString hisEventList(int i);
+
+// Every entry translated, in order; empty entries stay empty.
+QStringList headTabVolJTZW();
+QStringList headTabTempJTZW();
+QStringList headTabRealJTZW();
+
+#endif

@@ -1,0 +1,118 @@
+#include <QtTest>
+#include <QTranslator>
+
+#include "catalogue.h"
+#include "text_tables.h"
+
+namespace {
+
+enum Language { Simplified = 0, Traditional = 1, English = 2 };
+
+// Sources the English catalogue leaves without an entry.
+const QStringList untranslatedInEnglish = {
+    "通信防盗锁定", "陀螺仪防盗锁定", "电池满电", "压差(mV)", "温差(℃)",
+};
+
+QList<QStringList> allLists()
+{
+    return {sl_volProList, sl_tempProList, sl_packAlarmList, sl_fetStatusList, sl_protectList,
+            sl_alarmList, sl_hisEventList, sl_headTabVolJTZW, sl_headTabTempJTZW, sl_headTabRealJTZW};
+}
+
+} // namespace
+
+class TestCatalogues : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void paths();
+    void everySourceHasItsEntries_data();
+    void everySourceHasItsEntries();
+    void translatedTexts_data();
+    void translatedTexts();
+
+private:
+    QTranslator translator;
+};
+
+void TestCatalogues::cleanup()
+{
+    QCoreApplication::removeTranslator(&translator);
+}
+
+void TestCatalogues::paths()
+{
+    QCOMPARE(cataloguePath(Simplified), QString("://chinese_zh_CN.qm"));
+    QCOMPARE(cataloguePath(Traditional), QString("://chinese_ftzh_CN.qm"));
+    QCOMPARE(cataloguePath(English), QString("://english_eg.qm"));
+    QVERIFY(cataloguePath(-1).isEmpty());
+    QVERIFY(cataloguePath(3).isEmpty());
+    QVERIFY(!translator.load(cataloguePath(3)));
+}
+
+void TestCatalogues::everySourceHasItsEntries_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("simplified") << int(Simplified);
+    QTest::newRow("traditional") << int(Traditional);
+    QTest::newRow("English") << int(English);
+}
+
+// Catches a source in the code that differs from the catalogue's by a character.
+void TestCatalogues::everySourceHasItsEntries()
+{
+    QFETCH(int, language);
+    QVERIFY(translator.load(cataloguePath(language)));
+    for (const QStringList &list : allLists()) {
+        for (const QString &source : list) {
+            if (source.isEmpty())
+                continue;
+            const QString text = translator.translate("mtr", source.toUtf8().constData());
+            if (language == English && untranslatedInEnglish.contains(source))
+                QVERIFY2(text.isEmpty(), qPrintable(source));
+            else if (language == Simplified)
+                QCOMPARE(text, source);
+            else
+                QVERIFY2(!text.isEmpty(), qPrintable(source));
+        }
+    }
+}
+
+void TestCatalogues::translatedTexts_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("expected");
+
+    // protectList(0), protectList(28), alarmList(18), hisEventList(87),
+    // headTabRealJTZW() entries 18 and 30, volProList(5)
+    QTest::newRow("simplified")
+        << int(Simplified)
+        << QStringList{"单体过压", "通信防盗锁定", "电池满电", "AFE通信故障", "压差(mV)", "单体1(mV)", "输出短路保护"};
+    QTest::newRow("traditional")
+        << int(Traditional)
+        << QStringList{"單體過壓", "通信防盜鎖定", "電池滿電", "AFE通信故障", "壓差(mV)", "單體1(mV)", "輸出短路保護"};
+    QTest::newRow("English")
+        << int(English)
+        << QStringList{"Cell overvoltage", "通信防盗锁定", "电池满电", "The AFE communication is faulty",
+                       "压差(mV)", "Cell1(mV)", "SC"};
+}
+
+void TestCatalogues::translatedTexts()
+{
+    QFETCH(int, language);
+    QFETCH(QStringList, expected);
+    QVERIFY(translator.load(cataloguePath(language)));
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+
+    const QStringList real = headTabRealJTZW();
+    const QStringList shown = {protectList(0), protectList(28), alarmList(18), hisEventList(87),
+                               real.at(18), real.at(30), volProList(5)};
+    QCOMPARE(shown, expected);
+    // Empty header entries stay empty in every language.
+    QCOMPARE(headTabVolJTZW().at(3), QString());
+    QCOMPARE(hisEventList(20), QString());
+}
+
+QTEST_GUILESS_MAIN(TestCatalogues)
+#include "tst_catalogues.moc"
