@@ -1,5 +1,7 @@
 #include "crashfile.h"
 
+#include "memoryprobe.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -30,11 +32,10 @@ bool CrashFile::write(const void *data, size_t length)
     return true;
 }
 
-// The kernel reads the memory for us and answers EFAULT where it cannot.
 bool CrashFile::writeMemory(uintptr_t address, size_t length)
 {
     while (length > 0) {
-        const ssize_t written = ::write(m_fd, reinterpret_cast<const void *>(address), length);
+        const ssize_t written = MemoryProbe::copyOut(m_fd, address, length);
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0 && errno == EFAULT)

@@ -1,6 +1,7 @@
 #include "memoryprobe.h"
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -28,7 +29,7 @@ bool MemoryProbe::read(void *destination, uintptr_t address, size_t length)
 {
     if (probePipe[0] < 0 || length > 4096)
         return false;
-    const ssize_t written = ::write(probePipe[1], reinterpret_cast<const void *>(address), length);
+    const ssize_t written = copyOut(probePipe[1], address, length);
     if (written != ssize_t(length)) {
         drain();
         return false;
@@ -38,4 +39,9 @@ bool MemoryProbe::read(void *destination, uintptr_t address, size_t length)
         return false;
     }
     return true;
+}
+
+ssize_t MemoryProbe::copyOut(int fd, uintptr_t address, size_t length)
+{
+    return ssize_t(syscall(SYS_write, fd, address, length));
 }

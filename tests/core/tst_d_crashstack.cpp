@@ -289,8 +289,10 @@ void TestCrashStack::callStack()
     int index = 0;
     for (int n = 0; n < entries; ++n) {
         expected += "\n" + hex16(address) + "  " + moduleOf(address);
-        address = addressOf(code.at(index));
-        index = next.at(index);
+        if (n + 1 < entries) {
+            address = addressOf(code.at(index));
+            index = next.at(index);
+        }
     }
     QCOMPARE(callStackOf(crash), expected);
 }

@@ -156,7 +156,9 @@ void TestCrashHandler::crashLeavesReportAndDump_data()
     QTest::addColumn<QString>("faultModule");
     // Frames of the call stack that lie in the helper program, at least.
     QTest::addColumn<int>("helperFrames");
-    QTest::addColumn<bool>("stackDumped");
+    // Whether the stack pointer must lie in readable memory; after an
+    // overflow it may lie past the end of the stack.
+    QTest::addColumn<bool>("stackReadable");
 
     // The faulting function and main: a function that calls nothing keeps no
     // frame record, so the chain goes on at its caller's caller.
@@ -183,7 +185,7 @@ void TestCrashHandler::crashLeavesReportAndDump()
     QFETCH(QString, addressLine);
     QFETCH(QString, faultModule);
     QFETCH(int, helperFrames);
-    QFETCH(bool, stackDumped);
+    QFETCH(bool, stackReadable);
 
     QTemporaryDir home;
     QVERIFY(home.isValid());
@@ -277,7 +279,16 @@ void TestCrashHandler::crashLeavesReportAndDump()
         QCOMPARE(dump.registers.value(registerNames[i]), hexValue(reportRegisters.value(registerNames[i])));
     }
     QCOMPARE(dump.stackStart, dump.registers.value("RSP"));
-    QCOMPARE(!dump.stack.isEmpty(), stackDumped);
+    QVERIFY(dump.stack.size() <= 64 * 1024);
+    if (stackReadable) {
+        QVERIFY(!dump.stack.isEmpty());
+        // The return addresses the walk found are stored in the stack bytes.
+        for (const QString &frame : frames.mid(1)) {
+            const quint64 address = qToLittleEndian(hexValue(frame.left(16)));
+            QVERIFY2(dump.stack.contains(QByteArray(reinterpret_cast<const char *>(&address), 8)),
+                     qPrintable(frame));
+        }
+    }
     QVERIFY(dump.maps.contains(helperPath().toLocal8Bit()));
 }
 
