@@ -18,6 +18,12 @@ inline void put32be(uint8_t *p, uint32_t v)
     p[3] = uint8_t(v);
 }
 
+inline void put64be(uint8_t *p, uint64_t v)
+{
+    put32be(p, uint32_t(v >> 32));
+    put32be(p + 4, uint32_t(v));
+}
+
 inline uint16_t get16be(const uint8_t *p)
 {
     return uint16_t((p[0] << 8) | p[1]);
@@ -26,6 +32,11 @@ inline uint16_t get16be(const uint8_t *p)
 inline uint32_t get32be(const uint8_t *p)
 {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+inline uint64_t get64be(const uint8_t *p)
+{
+    return (uint64_t(get32be(p)) << 32) | get32be(p + 4);
 }
 
 inline uint16_t get16le(const uint8_t *p)
