@@ -249,7 +249,7 @@ int Serial_BMS::Send_Upgrade_JumpApp_KT402(uint32_t length, uint32_t crc, uint16
     if (!m_port->isOpen() || interval == 0)
         return -1;
     const QByteArray guard = DeviceProfile::current().jumpGuard;
-    const int len = BootFrame::buildJump(m_txBuf, reinterpret_cast<const uint8_t *>(guard.constData()), length, crc);
+    const int len = BootFrame::buildJump(m_txBuf, bytesOf(guard), length, crc);
     const auto fromBootLoader = [this] { return m_rxBuf[1] == BOOT_HEAD; };
     switch (exchange(RX_BOOT, len, timeout, tries, interval, true, fromBootLoader)) {
     case Outcome::Accepted:

@@ -1,15 +1,12 @@
 #include <QtTest>
 
+#include "bytes.h"
 #include "bootframe.h"
 
 Q_DECLARE_METATYPE(FrameCheck)
 
 namespace {
 
-const uint8_t *bytesOf(const QByteArray &array)
-{
-    return reinterpret_cast<const uint8_t *>(array.constData());
-}
 
 QByteArray hexOf(const uint8_t *bytes, int len)
 {

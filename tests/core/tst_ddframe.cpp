@@ -1,17 +1,9 @@
 #include <QtTest>
 
+#include "bytes.h"
 #include "ddframe.h"
 
 Q_DECLARE_METATYPE(FrameCheck)
-
-namespace {
-
-const uint8_t *bytesOf(const QByteArray &array)
-{
-    return reinterpret_cast<const uint8_t *>(array.constData());
-}
-
-} // namespace
 
 class TestDdFrame : public QObject
 {

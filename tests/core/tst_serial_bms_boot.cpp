@@ -6,6 +6,7 @@
 
 #include "bmssim/bmssimulator.h"
 #include "bootframe.h"
+#include "bytes.h"
 #include "checksum.h"
 #include "ddframe.h"
 #include "deviceprofile.h"
@@ -20,10 +21,6 @@ constexpr uint16_t kTimeout = 300;
 constexpr uint8_t kTries = 3;
 constexpr uint16_t kInterval = 10;
 
-const uint8_t *bytesOf(const QByteArray &array)
-{
-    return reinterpret_cast<const uint8_t *>(array.constData());
-}
 
 QByteArray enterBootData(uint8_t rateCode)
 {

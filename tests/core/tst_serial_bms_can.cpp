@@ -23,10 +23,6 @@ constexpr uint8_t kTries = 3;
 constexpr uint16_t kInterval = 10;
 constexpr uint32_t kMarkerId = 0x7E;
 
-const uint8_t *bytesOf(const QByteArray &array)
-{
-    return reinterpret_cast<const uint8_t *>(array.constData());
-}
 
 } // namespace
 

@@ -16,10 +16,6 @@ namespace {
 constexpr int kConnectWaitMs = 2000;
 constexpr uint32_t kAllPieces = (1u << CanBootSimulator::kPieces) - 1;
 
-const uint8_t *bytesOf(const QByteArray &array)
-{
-    return reinterpret_cast<const uint8_t *>(array.constData());
-}
 
 } // namespace
 

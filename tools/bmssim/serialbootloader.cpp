@@ -10,10 +10,6 @@ namespace {
 
 constexpr int kNegotiationReplyLength = 7;
 
-const uint8_t *bytesOf(const QByteArray &array)
-{
-    return reinterpret_cast<const uint8_t *>(array.constData());
-}
 
 } // namespace
 
