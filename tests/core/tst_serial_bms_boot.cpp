@@ -50,12 +50,14 @@ private slots:
     void writeReplies_data();
     void writeReplies();
     void writeIgnoresAbort();
+    void legacyFirmwareEntersSilently();
     void refusals();
 
     void headReplies_data();
     void headReplies();
     void headGivesUpOnAbort();
     void profileValuesReachTheWire();
+    void bootLoaderAnswersOnlyAtItsRate();
 
     void blockFrames_data();
     void blockFrames();
@@ -161,6 +163,16 @@ void TestSerialBmsBoot::writeIgnoresAbort()
     QCOMPARE(m_sim->receivedCount(), 3);
 }
 
+void TestSerialBmsBoot::legacyFirmwareEntersSilently()
+{
+    m_sim->setBootNegotiation(false);
+    const QByteArray data = enterBootData(3);
+    QVERIFY(!m_link->Write_nByte(2, 2, bytesOf(data), kTimeout, kTries, kInterval, 0x00));
+    QCOMPARE(m_sim->receivedCount(), 3);
+    QVERIFY(m_sim->inBootLoader());
+    QVERIFY(m_link->Send_Upgrade_Head(kTimeout, kTries, kInterval));
+}
+
 void TestSerialBmsBoot::refusals()
 {
     const QByteArray data = enterBootData(3);
@@ -249,6 +261,16 @@ void TestSerialBmsBoot::profileValuesReachTheWire()
 
     QFile::remove(DeviceProfile::filePath());
     DeviceProfile::reload();
+}
+
+void TestSerialBmsBoot::bootLoaderAnswersOnlyAtItsRate()
+{
+    m_sim->enterBootLoader();
+    m_sim->setBootLineRate(115200);
+    QVERIFY(!m_link->Send_Upgrade_Head(kTimeout, 1, kInterval));
+    m_link->port()->close();
+    QVERIFY(openSerial(m_sim->portName(), "115200", m_link->port()));
+    QVERIFY(m_link->Send_Upgrade_Head(kTimeout, 1, kInterval));
 }
 
 void TestSerialBmsBoot::blockFrames_data()
