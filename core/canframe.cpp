@@ -6,7 +6,7 @@ CanFrame CanFrame::make(uint32_t id, const uint8_t *bytes, uint8_t n)
 {
     CanFrame frame;
     frame.id = id;
-    frame.externFlag = id > kLastStandardId ? 1 : 0;
+    frame.extendedFlag = id > kLastStandardId ? 1 : 0;
     frame.dataLen = n;
     if (n > 0)
         std::memcpy(frame.data, bytes, n);

@@ -23,7 +23,7 @@ struct CanFrame {
     uint32_t id = 0;
     uint8_t sendType = 0;    // 0: normal send (the adapter retries on the bus)
     uint8_t remoteFlag = 0;  // 0: data frame
-    uint8_t externFlag = 0;  // 1: extended identifier
+    uint8_t extendedFlag = 0;  // 1: extended identifier
     uint8_t dataLen = 0;
     uint8_t data[kMaxData] = {};
 

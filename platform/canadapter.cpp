@@ -92,10 +92,10 @@ bool toBusFrame(const CanFrame &frame, QCanBusFrame *out)
         return false;
     // A standard frame cannot carry more than 11 identifier bits; Qt would
     // silently make it extended.
-    if (!frame.externFlag && frame.id > 0x7FF)
+    if (!frame.extendedFlag && frame.id > 0x7FF)
         return false;
     QCanBusFrame busFrame(frame.id, QByteArray(reinterpret_cast<const char *>(frame.data), frame.dataLen));
-    busFrame.setExtendedFrameFormat(frame.externFlag != 0);
+    busFrame.setExtendedFrameFormat(frame.extendedFlag != 0);
     if (frame.remoteFlag)
         busFrame.setFrameType(QCanBusFrame::RemoteRequestFrame);
     *out = busFrame;
@@ -112,7 +112,7 @@ bool fromBusFrame(const QCanBusFrame &busFrame, CanFrame *out)
         return false;
     CanFrame frame;
     frame.id = busFrame.frameId();
-    frame.externFlag = busFrame.hasExtendedFrameFormat() ? 1 : 0;
+    frame.extendedFlag = busFrame.hasExtendedFrameFormat() ? 1 : 0;
     frame.remoteFlag = type == QCanBusFrame::RemoteRequestFrame ? 1 : 0;
     frame.dataLen = uint8_t(payload.size());
     std::memcpy(frame.data, payload.constData(), size_t(payload.size()));
@@ -158,7 +158,7 @@ uint32_t VCI_InitCAN(uint32_t devType, uint32_t devIndex, uint32_t channel, cons
         return 0;
     // The bus interfaces offer no hardware filter or silent mode here; a set-up
     // that asks for one is refused rather than ignored.
-    if (config->mode != 0 || config->accMask != 0xFFFFFFFF) {
+    if (config->mode != 0 || config->acceptMask != 0xFFFFFFFF) {
         qWarning() << "CAN adapter: only normal mode without acceptance filter is supported";
         return 0;
     }

@@ -18,8 +18,8 @@ constexpr uint32_t kCanDeviceTypes = 6;
 
 // Set-up of a channel before it is started.
 struct CanInitConfig {
-    uint32_t accCode = 0;           // acceptance code
-    uint32_t accMask = 0xFFFFFFFF;  // acceptance mask; all bits set lets every frame in
+    uint32_t acceptCode = 0;           // acceptance code
+    uint32_t acceptMask = 0xFFFFFFFF;  // acceptance mask; all bits set lets every frame in
     uint32_t reserved = 0;
     uint8_t filter = 1;
     uint8_t timing0 = 0;            // bus timing bytes, see CanBitRate

@@ -39,7 +39,7 @@ void TestCanFrame::make()
     QFETCH(int, extended);
     const CanFrame frame = frameOf(id, data);
     QCOMPARE(frame.id, id);
-    QCOMPARE(int(frame.externFlag), extended);
+    QCOMPARE(int(frame.extendedFlag), extended);
     QCOMPARE(int(frame.sendType), 0);
     QCOMPARE(int(frame.remoteFlag), 0);
     QCOMPARE(int(frame.dataLen), data.size());

@@ -25,7 +25,7 @@ CanFrame rawFrame(uint32_t id, int ext, int remote, int len, const QByteArray &d
 {
     CanFrame frame;
     frame.id = id;
-    frame.externFlag = uint8_t(ext);
+    frame.extendedFlag = uint8_t(ext);
     frame.remoteFlag = uint8_t(remote);
     frame.dataLen = uint8_t(len);
     std::memcpy(frame.data, data.constData(), size_t(qMin(data.size(), 8)));
@@ -159,7 +159,7 @@ void TestCanAdapter::initRefusals_data()
     QTest::addColumn<int>("timing0");
     QTest::addColumn<int>("timing1");
     QTest::addColumn<int>("mode");
-    QTest::addColumn<uint>("accMask");
+    QTest::addColumn<uint>("acceptMask");
     QTest::addColumn<uint>("result");
     QTest::newRow("500 kbit/s, channel 1") << 1 << 0x00 << 0x1C << 0 << 0xFFFFFFFFu << 1u;
     QTest::newRow("no channel 2") << 2 << 0x00 << 0x1C << 0 << 0xFFFFFFFFu << 0u;
@@ -174,11 +174,11 @@ void TestCanAdapter::initRefusals()
     QFETCH(int, timing0);
     QFETCH(int, timing1);
     QFETCH(int, mode);
-    QFETCH(uint, accMask);
+    QFETCH(uint, acceptMask);
     QFETCH(uint, result);
     CanInitConfig config = configAt(uint8_t(timing0), uint8_t(timing1));
     config.mode = uint8_t(mode);
-    config.accMask = accMask;
+    config.acceptMask = acceptMask;
     QVERIFY(VCI_OpenDevice(kType, 0, 0) != 0);
     QCOMPARE(VCI_InitCAN(kType, 0, uint32_t(channel), &config), result);
     QCOMPARE(VCI_StartCAN(kType, 0, uint32_t(channel)) != 0, result == 1);
@@ -280,12 +280,12 @@ void TestCanAdapter::receive()
     got[0].data[5] = 0xEE;  // must come back zero beyond the length
     QCOMPARE(VCI_Receive(kType, 0, 0, got, 1, 2000), 1);
     QCOMPARE(got[0].id, 0x123u);
-    QCOMPARE(int(got[0].externFlag), 0);
+    QCOMPARE(int(got[0].extendedFlag), 0);
     QCOMPARE(int(got[0].dataLen), 3);
     QCOMPARE(QByteArray(reinterpret_cast<char *>(got[0].data), 8), QByteArray::fromHex("A1A2A30000000000"));
     QCOMPARE(VCI_Receive(kType, 0, 0, got, 2, 2000), 1);
     QCOMPARE(got[0].id, uint32_t(CAN_ID_REPLY));
-    QCOMPARE(int(got[0].externFlag), 1);
+    QCOMPARE(int(got[0].extendedFlag), 1);
     QCOMPARE(int(got[0].dataLen), 8);
 }
 
