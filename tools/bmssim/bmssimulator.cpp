@@ -279,42 +279,44 @@ int BmsSimulator::nextFrameLength()
     return len + 10;
 }
 
-void BmsSimulator::handleFrame(const QByteArray &frame)
-{
-    QByteArray reply;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_received.append(frame);
-        reply = replyTo(frame);
-    }
-    if (reply.isEmpty())
-        return;
-    // Paced, the request itself has taken its wire time before the unit answers.
-    const int baud = m_paceBaud;
-    if (baud > 0)
-        std::this_thread::sleep_for(std::chrono::microseconds(qint64(frame.size()) * 10 * 1000000 / baud));
-    // The first byte of a reply is the address byte, or the frame's start byte.
-    sendReply(reply, uint8_t(reply[0]));
-}
-
-// Under the lock. Boot-loader frames carry no address: the unit in its boot
-// loader takes them, when the line runs at its rate.
-QByteArray BmsSimulator::replyTo(const QByteArray &frame)
+// Under the lock: whether a unit takes the frame, and its reply (empty: none).
+// Boot-loader frames carry no address: the unit in its boot loader takes them,
+// when the line runs at its rate.
+bool BmsSimulator::replyTo(const QByteArray &frame, QByteArray *reply)
 {
     const auto first = uint8_t(frame[0]);
     if (first == BootFrame::kStart) {
         const int rate = m_bootLineRate;
-        if (rate != 0 && rate != lineRate())
-            return QByteArray();
-        return m_boot.onBootFrame(frame);
+        if (!m_boot.active() || (rate != 0 && rate != lineRate()))
+            return false;
+        *reply = m_boot.onBootFrame(frame);
+        return true;
     }
     const bool registerWrite = first == DdFrame::kStart;
     const int address = (registerWrite ? uint8_t(frame[1]) : first) + 1;
     if (!m_units.contains(address))
-        return QByteArray();
-    if (registerWrite)
-        return m_boot.onRegisterWrite(frame);
-    return buildReply(m_units[address], frame);
+        return false;
+    *reply = registerWrite ? m_boot.onRegisterWrite(frame) : buildReply(m_units[address], frame);
+    return true;
+}
+
+void BmsSimulator::handleFrame(const QByteArray &frame)
+{
+    QByteArray reply;
+    // Replies begin with the address byte, or the start byte of a boot-protocol frame.
+    const auto addressByte = uint8_t(frame[0]);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_received.append(frame);
+        if (!replyTo(frame, &reply))
+            return;
+    }
+    // Paced, the request itself has taken its wire time before the unit answers.
+    const int baud = m_paceBaud;
+    if (baud > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(qint64(frame.size()) * 10 * 1000000 / baud));
+    if (!reply.isEmpty())
+        sendReply(reply, addressByte);
 }
 
 // The rate the tool has set the line to (both ends share the terminal's settings).

@@ -95,7 +95,7 @@ private:
     void takeFrames();
     int nextFrameLength();
     void handleFrame(const QByteArray &frame);
-    QByteArray replyTo(const QByteArray &frame);
+    bool replyTo(const QByteArray &frame, QByteArray *reply);
     QByteArray buildReply(Unit &unit, const QByteArray &request);
     int lineRate() const;
     void sendReply(QByteArray reply, uint8_t addressByte);
