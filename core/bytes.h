@@ -1,7 +1,14 @@
 #ifndef BYTES_H
 #define BYTES_H
 
+#include <QByteArray>
 #include <cstdint>
+
+// The bytes of a byte array as the frame helpers take them.
+inline const uint8_t *bytesOf(const QByteArray &bytes)
+{
+    return reinterpret_cast<const uint8_t *>(bytes.constData());
+}
 
 // Byte-order helpers for frames and register blocks.
 inline void put16be(uint8_t *p, uint16_t v)

@@ -22,3 +22,14 @@ uint16_t Check_SUM(const uint8_t *data, uint16_t len)
         sum = uint16_t(sum + data[i]);
     return uint16_t(0x10000 - sum);
 }
+
+uint32_t crc32(const uint8_t *data, int len)
+{
+    uint32_t crc = 0xFFFFFFFF;
+    for (int i = 0; i < len; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
+    }
+    return ~crc;
+}

@@ -19,6 +19,10 @@ struct ProfileValue {
 
 const ProfileValue profileValues[] = {
     {"writeTag", &DeviceProfile::writeTag, "A5 5A C3"},
+    {"enterBootCode", &DeviceProfile::enterBootCode, "B5"},
+    {"bootHandshake", &DeviceProfile::bootHandshake, "55"},
+    {"jumpGuard", &DeviceProfile::jumpGuard, "A5 5A"},
+    {"canEnterBootKey", &DeviceProfile::canEnterBootKey, "5A A5 C3 3C 0F F0 69 96"},
 };
 
 DeviceProfile &profile()

@@ -10,6 +10,10 @@
 // defaults when it is missing.
 struct DeviceProfile {
     QByteArray writeTag;  // the 3 bytes after the version byte of every register write
+    QByteArray enterBootCode;    // 1 byte: asks the running firmware to enter its boot loader
+    QByteArray bootHandshake;    // 1 byte: the boot loader's handshake
+    QByteArray jumpGuard;        // 2 bytes: guard of the jump to the application
+    QByteArray canEnterBootKey;  // 8 bytes: the enter-boot frame over CAN
 
     // The profile in force; read from the file on first use.
     static const DeviceProfile &current();

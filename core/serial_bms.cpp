@@ -1,11 +1,29 @@
 #include "serial_bms.h"
 
+#include <QDebug>
 #include <QSerialPort>
+#include <cstring>
 
+#include "bootframe.h"
 #include "bytes.h"
+#include "canadapter.h"
+#include "canbitrate.h"
 #include "checksum.h"
+#include "ddframe.h"
+#include "deviceprofile.h"
 #include "globalconfig.h"
 #include "serial_functions.h"
+
+namespace {
+
+// The boot loader's answer arrives a moment after it has taken the frame.
+constexpr int kBootSettleMs = 20;
+// Extra wait once a CAN reply is there, before it is judged.
+constexpr int kCanReplySettleMs = 10;
+// Frames one CAN poll takes from the adapter.
+constexpr uint32_t kCanPollFrames = 1;
+
+} // namespace
 
 Serial_BMS::Serial_BMS(QObject *parent)
     : QObject(parent), m_port(new QSerialPort(this))
@@ -99,6 +117,10 @@ void Serial_BMS::onReadyRead()
         bool complete = false;
         if (m_rxMode == RX_RQ)
             complete = feedRq(bytes[i]);
+        else if (m_rxMode == RX_DD)
+            complete = feedFramed(bytes[i], DdFrame::kStart, DdFrame::check);
+        else if (m_rxMode == RX_BOOT)
+            complete = feedFramed(bytes[i], BootFrame::kStart, BootFrame::check);
         if (complete) {
             m_rxComplete = 1;
             emit sig_isRead();
@@ -140,4 +162,181 @@ void Serial_BMS::closePort()
     if (m_port->isOpen())
         m_port->clear();
     m_port->close();
+}
+
+// Collects one boot-protocol frame; true once a frame with a good checksum is complete.
+bool Serial_BMS::feedFramed(uint8_t byte, uint8_t start, FrameCheck (*check)(const uint8_t *, int))
+{
+    if (m_rxCount == 0 && byte != start)
+        return false;
+    m_rxBuf[m_rxCount++] = byte;
+    const FrameCheck verdict = check(m_rxBuf, m_rxCount);
+    if (verdict != FrameCheck::Incomplete)
+        m_rxCount = 0;
+    return verdict == FrameCheck::Complete;
+}
+
+Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, int len, uint16_t timeout, uint8_t tries, uint16_t interval,
+                                         bool abortable, const std::function<bool()> &accepted)
+{
+    const int polls = timeout / interval;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        resetReceive(mode);
+        if (mode == RX_BOOT) {
+            std::memset(m_rxBuf, 0xFF, 4);
+        } else {
+            m_rxBuf[2] = 0xFF;
+            m_rxBuf[3] = 0xFF;
+            m_rxBuf[DdFrame::kCountIndex] = 0;
+        }
+        writeFrame(len);
+        for (int poll = 0; poll < polls; ++poll) {
+            if (abortable && g_config.linkState.load() == LINK_ABORT)
+                return Outcome::Aborted;
+            delayMs(interval);
+            if (m_rxComplete) {
+                if (accepted())
+                    return Outcome::Accepted;
+                break;
+            }
+        }
+    }
+    return Outcome::Failed;
+}
+
+bool Serial_BMS::Write_nByte(uint8_t reg, uint8_t n, const uint8_t *data, uint16_t timeout, uint8_t tries,
+                             uint16_t interval, uint8_t addr)
+{
+    if (!m_port->isOpen() || interval == 0 || (n > 0 && data == nullptr))
+        return false;
+    const int len = DdFrame::build(m_txBuf, addr, DD_WRITE, reg, n, data);
+    const auto echoed = [this, reg] { return m_rxBuf[2] == reg && m_rxBuf[3] == 0; };
+    return exchange(RX_DD, len, timeout, tries, interval, false, echoed) == Outcome::Accepted;
+}
+
+bool Serial_BMS::Send_Upgrade_Head(uint16_t timeout, uint8_t tries, uint16_t interval)
+{
+    if (!m_port->isOpen() || interval == 0)
+        return false;
+    const int len = BootFrame::buildHead(m_txBuf, uint8_t(DeviceProfile::current().bootHandshake.at(0)));
+    const auto fromBootLoader = [this] { return m_rxBuf[1] == BOOT_HEAD; };
+    const Outcome outcome = exchange(RX_BOOT, len, timeout, tries, interval, true, fromBootLoader);
+    if (outcome == Outcome::Aborted)
+        return false;
+    delayMs(kBootSettleMs);
+    return outcome == Outcome::Accepted;
+}
+
+bool Serial_BMS::Send_Upgrade_Block(uint8_t cmd, uint8_t n, const uint8_t *data, uint16_t timeout, uint8_t tries,
+                                    uint16_t interval)
+{
+    const int m = BootFrame::blockDataLength(n, g_config.f_bootNegotiated != 0);
+    // The block number alone takes two bytes, and the frame must fit the buffer.
+    if (!m_port->isOpen() || interval == 0 || data == nullptr || m < 2 || m + BootFrame::kOverhead > kBufferSize)
+        return false;
+    const int len = BootFrame::build(m_txBuf, cmd, n, data, m);
+    const auto acknowledged = [this, data] {
+        return m_rxBuf[1] == BOOT_HEAD && m_rxBuf[BootFrame::kStatusIndex] == 0 && m_rxBuf[4] == data[0]
+               && m_rxBuf[5] == data[1];
+    };
+    return exchange(RX_BOOT, len, timeout, tries, interval, true, acknowledged) == Outcome::Accepted;
+}
+
+int Serial_BMS::Send_Upgrade_JumpApp_KT402(uint32_t length, uint32_t crc, uint16_t timeout, uint8_t tries,
+                                           uint16_t interval)
+{
+    // A closed port cannot carry a reply: the same answer as after the tries.
+    if (!m_port->isOpen() || interval == 0)
+        return -1;
+    const QByteArray guard = DeviceProfile::current().jumpGuard;
+    const int len = BootFrame::buildJump(m_txBuf, bytesOf(guard), length, crc);
+    const auto fromBootLoader = [this] { return m_rxBuf[1] == BOOT_HEAD; };
+    switch (exchange(RX_BOOT, len, timeout, tries, interval, true, fromBootLoader)) {
+    case Outcome::Accepted:
+        return m_rxBuf[BootFrame::kStatusIndex];
+    case Outcome::Aborted:
+        return -2;
+    case Outcome::Failed:
+        break;
+    }
+    return -1;
+}
+
+bool Serial_BMS::openCanDevice()
+{
+    const uint32_t type = uint32_t(g_config.canDevType.load());
+    const uint32_t channel = uint32_t(g_config.canChannel.load());
+    if (VCI_OpenDevice(type, 0, 0) == 0) {
+        qDebug() << "打开CAN设备失败";
+        return false;
+    }
+    qDebug() << "打开CAN设备成功";
+    // Nothing else shares the adapter, so a half-opened one is closed again.
+    const auto fail = [type](const char *text) {
+        qDebug() << text;
+        VCI_CloseDevice(type, 0);
+        return false;
+    };
+    const CanBitRate *rate = CanBitRate::at(g_config.canBaudIdx.load());
+    if (!rate)
+        return fail("初始化CAN设备失败");
+    CanInitConfig config;
+    config.timing0 = rate->timing0;
+    config.timing1 = rate->timing1;
+    if (VCI_InitCAN(type, 0, channel, &config) != 1)
+        return fail("初始化CAN设备失败");
+    qDebug() << "初始化CAN设备成功";
+    if (VCI_StartCAN(type, 0, channel) == 0)
+        return fail("打开通道失败");
+    qDebug() << "打开通道成功，channel" << channel;
+    if (VCI_ClearBuffer(type, 0, channel) != 1)
+        return fail("清除缓存失败");
+    qDebug() << "清除缓存成功";
+    return true;
+}
+
+bool Serial_BMS::closeCanDevice()
+{
+    if (VCI_CloseDevice(uint32_t(g_config.canDevType.load()), 0) != 0) {
+        qDebug() << "关闭CAN设备成功";
+        return true;
+    }
+    qDebug() << "关闭CAN设备失败";
+    return false;
+}
+
+bool Serial_BMS::sendCanData_KYZBootLoadDeal(uint32_t id, uint32_t replyId, const uint8_t *data, uint8_t n,
+                                             uint8_t wait, uint16_t timeout, uint8_t tries, uint16_t interval)
+{
+    if (n > CanFrame::kMaxData || interval == 0 || (n > 0 && data == nullptr))
+        return false;
+    const uint32_t type = uint32_t(g_config.canDevType.load());
+    const uint32_t channel = uint32_t(g_config.canChannel.load());
+    const CanFrame frame = CanFrame::make(id, data, n);
+    const int polls = timeout / interval;
+    VCI_ClearBuffer(type, 0, channel);
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        if (g_config.linkState.load() == LINK_ABORT)
+            return false;
+        if (VCI_Transmit(type, 0, channel, &frame, 1) == 1) {
+            qDebug() << "发送成功";
+            if (wait == 0)
+                return true;
+        }
+        if (wait == 0)
+            continue;
+        for (int poll = 0; poll < polls; ++poll) {
+            if (g_config.linkState.load() == LINK_ABORT)
+                return false;
+            delayMs(interval);
+            // The poll has waited its interval; the adapter is not asked to wait more.
+            CanFrame reply;
+            if (VCI_Receive(type, 0, channel, &reply, kCanPollFrames, 0) > 0) {
+                delayMs(kCanReplySettleMs);
+                if (CanFrame::acceptsReply(frame, reply, replyId))
+                    return true;
+            }
+        }
+    }
+    return false;
 }

@@ -5,6 +5,9 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
+
+#include "framecheck.h"
 
 class QSerialPort;
 
@@ -32,6 +35,13 @@ struct RetryPlan {
 
 constexpr RetryPlan kRequestPlan{3, 1500, 50};
 constexpr RetryPlan kScanPlan{2, 250, 50};
+// Plans of the firmware upgrade's frames.
+constexpr RetryPlan kBootNegotiatePlan{3, 1000, 50};
+constexpr RetryPlan kBootHeadPlan{3, 1000, 50};
+constexpr RetryPlan kBootForcedHeadPlan{50, 100, 20};
+constexpr RetryPlan kBootBlockPlan{3, 2000, 10};
+constexpr RetryPlan kBootJumpPlan{3, 1000, 100};
+constexpr RetryPlan kCanBootPlan{3, 500, 10};
 
 // The serial link to the BMS bus. Lives in the worker thread; the GUI thread
 // reaches it only through queued calls.
@@ -51,6 +61,32 @@ public:
     // in the receive buffer (header bytes 0-7, data from byte 8).
     bool sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                       const uint8_t *data, int tries, int timeout, int interval);
+
+    // Register write of the boot protocol (DdFrame) to the wire address addr.
+    // True when the reply echoed the register with status 0; the reply's data
+    // then start at receive byte 5. Does not give up on LINK_ABORT.
+    bool Write_nByte(uint8_t reg, uint8_t n, const uint8_t *data, uint16_t timeout, uint8_t tries,
+                     uint16_t interval, uint8_t addr);
+    // The boot loader's handshake; true when any boot-loader reply arrived.
+    bool Send_Upgrade_Head(uint16_t timeout, uint8_t tries, uint16_t interval);
+    // One block frame; data holds the block number (most significant byte first)
+    // and the block bytes, as many as n stands for in the current mode
+    // (f_bootNegotiated). True when the reply has status 0 and echoes the number.
+    bool Send_Upgrade_Block(uint8_t cmd, uint8_t n, const uint8_t *data, uint16_t timeout, uint8_t tries,
+                            uint16_t interval);
+    // The jump to the application: the reply's status 0..255, -1 without a
+    // reply, -2 when given up on LINK_ABORT.
+    int Send_Upgrade_JumpApp_KT402(uint32_t length, uint32_t crc, uint16_t timeout, uint8_t tries,
+                                   uint16_t interval);
+
+    // The CAN adapter of canDevType / canChannel at the rate of canBaudIdx:
+    // opened, initialised, started and cleared; closed again when a step fails.
+    bool openCanDevice();
+    bool closeCanDevice();
+    // One CAN frame of n bytes (at most 8) on id; with wait 1 it also waits for
+    // an accepted reply on replyId (CanFrame::acceptsReply).
+    bool sendCanData_KYZBootLoadDeal(uint32_t id, uint32_t replyId, const uint8_t *data, uint8_t n, uint8_t wait,
+                                     uint16_t timeout, uint8_t tries, uint16_t interval);
 
     QSerialPort *port() const { return m_port; }
     const uint8_t *rxBuffer() const { return m_rxBuf; }
@@ -77,9 +113,17 @@ private slots:
     void onReadyRead();
 
 private:
+    enum class Outcome { Accepted, Failed, Aborted };
+
     void resetReceive(RxMode mode);
     void writeFrame(int len);
     bool feedRq(uint8_t byte);
+    bool feedFramed(uint8_t byte, uint8_t start, FrameCheck (*check)(const uint8_t *, int));
+    // Sends the len bytes of the transmit buffer up to tries times, each try
+    // polling timeout / interval times for a complete reply of mode that
+    // accepted() takes; any other complete reply ends the try.
+    Outcome exchange(RxMode mode, int len, uint16_t timeout, uint8_t tries, uint16_t interval, bool abortable,
+                     const std::function<bool()> &accepted);
 
     QSerialPort *m_port;
     QString m_portName;

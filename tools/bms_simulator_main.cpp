@@ -22,6 +22,7 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addOption({"units", "Bus addresses that answer, comma separated (default 1).", "list", "1"});
     parser.addOption({"pace", "Send replies at the line rate of this baud rate.", "baud", "0"});
+    parser.addOption({"boot", "Start with the boot loader waiting for an upgrade."});
     parser.process(app);
 
     DeviceProfile::reload();
@@ -32,6 +33,8 @@ int main(int argc, char **argv)
             sim.addUnit(address);
     }
     sim.setPacingBaud(parser.value("pace").toInt());
+    if (parser.isSet("boot"))
+        sim.enterBootLoader();
     if (!sim.start()) {
         QTextStream(stderr) << "no pseudo-terminal available\n";
         return 1;

@@ -10,6 +10,8 @@ private slots:
     void crc16();
     void checkSum_data();
     void checkSum();
+    void crc32_data();
+    void crc32();
 };
 
 void TestChecksum::crc16_data()
@@ -44,6 +46,23 @@ void TestChecksum::checkSum()
     QFETCH(QByteArray, bytes);
     QFETCH(int, sum);
     QCOMPARE(int(Check_SUM(reinterpret_cast<const uint8_t *>(bytes.constData()), uint16_t(bytes.size()))), sum);
+}
+
+void TestChecksum::crc32_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<uint>("crc");
+    QTest::newRow("published check value") << QByteArray("123456789") << 0xCBF43926u;
+    QTest::newRow("no bytes") << QByteArray() << 0u;
+    QTest::newRow("one zero byte") << QByteArray(1, 0) << 0xD202EF8Du;
+    QTest::newRow("padding bytes") << QByteArray(4, char(0xFF)) << 0xFFFFFFFFu;
+}
+
+void TestChecksum::crc32()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(uint, crc);
+    QCOMPARE(uint(::crc32(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size())), crc);
 }
 
 QTEST_APPLESS_MAIN(TestChecksum)

@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "bootframe.h"
 #include "bytes.h"
 #include "checksum.h"
+#include "ddframe.h"
 #include "deviceprofile.h"
 #include "serial_bms.h"
 
@@ -41,6 +43,11 @@ QByteArray frameHeader(uint8_t addr, uint8_t order, uint16_t start, uint16_t end
 void sleepMs(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool isBootProtocol(uint8_t first)
+{
+    return first == DdFrame::kStart || first == BootFrame::kStart;
 }
 
 } // namespace
@@ -159,6 +166,41 @@ void BmsSimulator::setPacingBaud(int baud)
     m_paceBaud = baud;
 }
 
+void BmsSimulator::setBootNegotiation(bool answers, int rateIndex, int blockUnits)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_boot.setNegotiation(answers, rateIndex, blockUnits);
+}
+
+void BmsSimulator::setBootLineRate(int baud)
+{
+    m_bootLineRate = baud;
+}
+
+void BmsSimulator::enterBootLoader()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_boot.enter();
+}
+
+bool BmsSimulator::inBootLoader() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_boot.active();
+}
+
+QByteArray BmsSimulator::bootImage() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_boot.receivedImage();
+}
+
+QByteArray BmsSimulator::flashedImage() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_boot.flashedImage();
+}
+
 QList<QByteArray> BmsSimulator::receivedFrames() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -196,47 +238,107 @@ void BmsSimulator::run()
     }
 }
 
-// Cuts complete request frames off the input; bytes that cannot start a frame
-// (bad length or CRC) are dropped one at a time, as a device resynchronises.
+// Cuts complete frames off the input; bytes that cannot start a frame (bad
+// length or CRC) are dropped one at a time, as a device resynchronises.
 void BmsSimulator::takeFrames()
 {
-    while (m_input.size() >= 8) {
-        const auto *p = reinterpret_cast<const uint8_t *>(m_input.constData());
-        const int len = get16be(p + 6);
-        if (len > kMaxFrameData) {
-            m_input.remove(0, 1);
-            continue;
-        }
-        if (m_input.size() < len + 10)
+    while (!m_input.isEmpty()) {
+        const int length = nextFrameLength();
+        if (length == 0)
             return;
-        const uint16_t crc = dataCheck_Crc16_Modebus(p, len + 8);
-        if (p[len + 8] != uint8_t(crc) || p[len + 9] != uint8_t(crc >> 8)) {
+        if (length < 0) {
             m_input.remove(0, 1);
             continue;
         }
-        const QByteArray frame = m_input.left(len + 10);
-        m_input.remove(0, len + 10);
+        const QByteArray frame = m_input.left(length);
+        m_input.remove(0, length);
         handleFrame(frame);
     }
+}
+
+// Length of the frame at the start of the input: 0 while more bytes are needed,
+// -1 when no frame starts there. Bus addresses never take the start bytes of
+// the boot protocol's frames.
+int BmsSimulator::nextFrameLength()
+{
+    const auto *p = reinterpret_cast<const uint8_t *>(m_input.constData());
+    if (isBootProtocol(p[0])) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_boot.frameLength(m_input);
+    }
+    if (m_input.size() < 8)
+        return 0;
+    const int len = get16be(p + 6);
+    if (len > kMaxFrameData)
+        return -1;
+    if (m_input.size() < len + 10)
+        return 0;
+    const uint16_t crc = dataCheck_Crc16_Modebus(p, len + 8);
+    if (p[len + 8] != uint8_t(crc) || p[len + 9] != uint8_t(crc >> 8))
+        return -1;
+    return len + 10;
+}
+
+// Under the lock: whether a unit takes the frame, and its reply (empty: none).
+// Boot-loader frames carry no address: the unit in its boot loader takes them,
+// when the line runs at its rate.
+bool BmsSimulator::replyTo(const QByteArray &frame, QByteArray *reply)
+{
+    const auto first = uint8_t(frame[0]);
+    if (first == BootFrame::kStart) {
+        const int rate = m_bootLineRate;
+        if (!m_boot.active() || (rate != 0 && rate != lineRate()))
+            return false;
+        *reply = m_boot.onBootFrame(frame);
+        return true;
+    }
+    const bool registerWrite = first == DdFrame::kStart;
+    const int address = (registerWrite ? uint8_t(frame[1]) : first) + 1;
+    if (!m_units.contains(address))
+        return false;
+    *reply = registerWrite ? m_boot.onRegisterWrite(frame) : buildReply(m_units[address], frame);
+    return true;
 }
 
 void BmsSimulator::handleFrame(const QByteArray &frame)
 {
     QByteArray reply;
+    // Replies begin with the address byte, or the start byte of a boot-protocol frame.
     const auto addressByte = uint8_t(frame[0]);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_received.append(frame);
-        const int address = addressByte + 1;
-        if (!m_units.contains(address))
+        if (!replyTo(frame, &reply))
             return;
-        reply = buildReply(m_units[address], frame);
     }
     // Paced, the request itself has taken its wire time before the unit answers.
     const int baud = m_paceBaud;
     if (baud > 0)
         std::this_thread::sleep_for(std::chrono::microseconds(qint64(frame.size()) * 10 * 1000000 / baud));
     sendReply(reply, addressByte);
+}
+
+// The rate the tool has set the line to (both ends share the terminal's settings).
+int BmsSimulator::lineRate() const
+{
+    static const struct {
+        speed_t code;
+        int baud;
+    } rates[] = {
+        {B1200, 1200},     {B2400, 2400},       {B4800, 4800},       {B9600, 9600},     {B19200, 19200},
+        {B38400, 38400},   {B57600, 57600},     {B115200, 115200},   {B230400, 230400}, {B460800, 460800},
+        {B500000, 500000}, {B921600, 921600},   {B1000000, 1000000}, {B1500000, 1500000},
+        {B2000000, 2000000},
+    };
+    termios tio;
+    if (tcgetattr(m_slaveKeepAlive, &tio) != 0)
+        return 0;
+    const speed_t code = cfgetospeed(&tio);
+    for (const auto &rate : rates) {
+        if (rate.code == code)
+            return rate.baud;
+    }
+    return 0;
 }
 
 QByteArray BmsSimulator::buildReply(Unit &unit, const QByteArray &request)
@@ -290,10 +392,13 @@ void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte)
     switch (fault.fault) {
     case Fault::Silence:
         return;
-    case Fault::BadCrc:
-        reply[reply.size() - 1] = char(reply[reply.size() - 1] ^ 0x5A);
+    case Fault::BadCrc: {
+        // Boot-protocol frames end with their end byte after the checksum.
+        const int at = reply.size() - (isBootProtocol(uint8_t(reply[0])) ? 2 : 1);
+        reply[at] = char(reply[at] ^ 0x5A);
         writeAll(reply);
         return;
+    }
     case Fault::WrongEcho:
         reply[1] = char(fault.param ? fault.param : ORDER_SLAVE);
         writeAll(withCrc(reply.left(reply.size() - 2)));

@@ -11,15 +11,19 @@
 #include <mutex>
 #include <thread>
 
+#include "serialbootloader.h"
+
 // A BMS bus on a pseudo-terminal: answers the serial register protocol for the
 // units it holds, from a byte-addressed register map per unit, and can spoil its
-// replies on request. It runs on its own thread; every public call is thread-safe.
+// replies on request. It also speaks the boot protocol: a unit asked to enter
+// its boot loader (or put there) takes a firmware image block by block. It runs
+// on its own thread; every public call is thread-safe.
 class BmsSimulator
 {
 public:
     enum class Fault {
         Silence,     // no reply
-        BadCrc,      // the reply's CRC is wrong
+        BadCrc,      // the reply's CRC (or byte sum) is wrong
         WrongEcho,   // the reply carries another order (param, default 0x45), CRC good
         NoiseByte,   // one byte (param, default the address byte) before the reply
         SplitChunks, // the reply in chunks of param bytes (default 3), a few ms apart
@@ -56,6 +60,21 @@ public:
     // Replies at the line rate of `baud` (10 bits a byte); 0 sends at once.
     void setPacingBaud(int baud);
 
+    // How the firmware answers the request to enter its boot loader: with
+    // rateIndex (-1: the rate asked for) and blockUnits (block size / 32), or
+    // not at all (legacy firmware, which still enters its boot loader).
+    void setBootNegotiation(bool answers, int rateIndex = -1, int blockUnits = 4);
+    // The boot loader answers only while the line is set to this rate (one of
+    // the standard rates); 0: at any rate.
+    void setBootLineRate(int baud);
+    // A unit caught in its boot loader at power-up (legacy mode).
+    void enterBootLoader();
+    bool inBootLoader() const;
+    // The block bytes the boot loader has taken, padding included.
+    QByteArray bootImage() const;
+    // The image of the last jump whose length and CRC-32 matched.
+    QByteArray flashedImage() const;
+
     // Every complete request frame received, addressed to a unit or not.
     QList<QByteArray> receivedFrames() const;
     int receivedCount() const;
@@ -74,8 +93,11 @@ private:
 
     void run();
     void takeFrames();
+    int nextFrameLength();
     void handleFrame(const QByteArray &frame);
+    bool replyTo(const QByteArray &frame, QByteArray *reply);
     QByteArray buildReply(Unit &unit, const QByteArray &request);
+    int lineRate() const;
     void sendReply(QByteArray reply, uint8_t addressByte);
     void writeAll(const QByteArray &bytes);
 
@@ -86,11 +108,13 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_running{false};
     std::atomic<int> m_paceBaud{0};
+    std::atomic<int> m_bootLineRate{0};
 
     mutable std::mutex m_mutex;
     QMap<int, Unit> m_units;
     std::deque<PendingFault> m_faults;
     QList<QByteArray> m_received;
+    SerialBootLoader m_boot;
     QByteArray m_input;
 };
 

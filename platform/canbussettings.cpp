@@ -1,0 +1,72 @@
+#include "canbussettings.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include "global_function.h"
+
+namespace {
+
+const char *const pluginKey = "plugin";
+const char *const channelKeys[kCanChannels] = {"channel0", "channel1"};
+
+void readText(const QJsonObject &object, const char *key, QString *value)
+{
+    const QJsonValue member = object.value(QLatin1String(key));
+    if (member.isString() && !member.toString().isEmpty())
+        *value = member.toString();
+    else
+        qWarning() << "CAN bus settings:" << key << "missing or not a text, using" << *value;
+}
+
+} // namespace
+
+QString CanBusSettings::filePath()
+{
+    return cwdPath("config/canbus.json");
+}
+
+CanBusSettings CanBusSettings::load()
+{
+    CanBusSettings settings;
+    QFile file(filePath());
+    if (!file.exists()) {
+        settings.save();
+        return settings;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << "CAN bus settings unreadable, using defaults:" << filePath();
+        return settings;
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (!doc.isObject()) {
+        qWarning() << "CAN bus settings are not a JSON object, using defaults:" << filePath() << error.errorString();
+        return settings;
+    }
+    const QJsonObject object = doc.object();
+    readText(object, pluginKey, &settings.plugin);
+    for (int channel = 0; channel < kCanChannels; ++channel)
+        readText(object, channelKeys[channel], &settings.interfaces[channel]);
+    return settings;
+}
+
+bool CanBusSettings::save() const
+{
+    QJsonObject object;
+    object.insert(QLatin1String(pluginKey), plugin);
+    for (int channel = 0; channel < kCanChannels; ++channel)
+        object.insert(QLatin1String(channelKeys[channel]), interfaces[channel]);
+    const QString path = filePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(object).toJson()) >= 0 && file.commit())
+        return true;
+    qWarning() << "CAN bus settings not written:" << path << file.errorString();
+    return false;
+}
