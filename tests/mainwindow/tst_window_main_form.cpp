@@ -13,19 +13,6 @@ static void initImages()
 
 namespace {
 
-const char groupStyle[] = "QGroupBox{\n"
-                          "border: 1px solid rgb(180, 180, 180);\n"
-                          "border-radius: 10px;\n"
-                          "font-family: 黑体;\n"
-                          "font: 16px;\n"
-                          "margin-top: 6px;\n"
-                          "}\n"
-                          "QGroupBox::title{\n"
-                          "subcontrol-origin: margin;\n"
-                          "left: 10px;\n"
-                          "padding: 0px 5px 0px 5px;\n"
-                          "}";
-
 struct MenuRow {
     const char *name;
     const char *title;
@@ -96,30 +83,6 @@ const PageRow pageRows[] = {
     {"page8", "QGridLayout", "gridLayout_32", "layoutPage8"},
     {"page9", "QGridLayout", "gridLayout_33", "layoutPage9"},
 };
-
-QString sizeText(const QSize &s)
-{
-    return QString("%1x%2").arg(s.width()).arg(s.height());
-}
-
-QString spacerText(QLayoutItem *item)
-{
-    QSpacerItem *spacer = item ? item->spacerItem() : nullptr;
-    if (!spacer)
-        return "no spacer";
-    const QSizePolicy policy = spacer->sizePolicy();
-    return QString("%1 h%2 v%3").arg(sizeText(spacer->sizeHint())).arg(policy.horizontalPolicy()).arg(policy.verticalPolicy());
-}
-
-QString spacerAt(QGridLayout *grid, int row, int column)
-{
-    return spacerText(grid->itemAtPosition(row, column));
-}
-
-QString spacerDescription(int w, int h, QSizePolicy::Policy horizontal, QSizePolicy::Policy vertical)
-{
-    return QString("%1x%2 h%3 v%4").arg(w).arg(h).arg(horizontal).arg(vertical);
-}
 
 // Records which of the slots the form binds by name were reached.
 class SlotProbe : public QMainWindow
@@ -253,12 +216,13 @@ void TestWindowMainForm::regions()
     QCOMPARE(ui.scrollAreaWidgetContents_2->layout(), ui.gridLayout_34);
 
     QGridLayout *grid = ui.gridLayout_34;
-    QCOMPARE(cellOf(grid, ui.winBtn), QString("0,0,3,1"));
-    QCOMPARE(cellOf(grid, ui.widget_2), QString("0,1,1,2"));
-    QCOMPARE(cellOf(grid, ui.stackedWidget), QString("1,1,1,1"));
-    QCOMPARE(cellOf(grid, ui.scrollArea), QString("1,2,1,1"));
-    QCOMPARE(cellOf(grid, ui.btnHide), QString("1,3,1,1"));
-    QCOMPARE(cellOf(grid, ui.widget), QString("2,1,1,1"));
+    QCOMPARE(misplaced(grid, {{ui.winBtn, "0,0,3,1"},
+                              {ui.widget_2, "0,1,1,2"},
+                              {ui.stackedWidget, "1,1,1,1"},
+                              {ui.scrollArea, "1,2,1,1"},
+                              {ui.btnHide, "1,3,1,1"},
+                              {ui.widget, "2,1,1,1"}}),
+             QStringList());
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(grid->rowStretch(i), 0);
         QCOMPARE(grid->columnStretch(i), 0);
@@ -272,10 +236,10 @@ void TestWindowMainForm::navigationPanel()
     QCOMPARE(grid->spacing(), 0);
     QCOMPARE(marginsOf(grid), QString("0,0,0,0"));
     QCOMPARE(grid->columnCount(), 1);
-    QCOMPARE(spacerAt(grid, 0, 0), spacerDescription(20, 10, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    QCOMPARE(spacerAt(grid, 0, 0), spacerText(20, 10, QSizePolicy::Minimum, QSizePolicy::Fixed));
     QCOMPARE(cellOf(grid, ui.label), QString("1,0,1,1"));
     QCOMPARE(cellOf(grid, ui.lab_num), QString("2,0,1,1"));
-    QCOMPARE(spacerAt(grid, 3, 0), spacerDescription(20, 20, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    QCOMPARE(spacerAt(grid, 3, 0), spacerText(20, 20, QSizePolicy::Minimum, QSizePolicy::Fixed));
     for (QLabel *label : {ui.label, ui.lab_num}) {
         QCOMPARE(label->styleSheet(), QString("font: 20px \"黑体\";"));
         QCOMPARE(label->alignment(), Qt::AlignCenter);
@@ -293,7 +257,7 @@ void TestWindowMainForm::navigationPanel()
         QCOMPARE(button->minimumHeight(), 50);
         QVERIFY(button->styleSheet().isEmpty());
     }
-    QCOMPARE(spacerAt(grid, 14, 0), spacerDescription(20, 274, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    QCOMPARE(spacerAt(grid, 14, 0), spacerText(20, 274, QSizePolicy::Minimum, QSizePolicy::Expanding));
     QCOMPARE(grid->count(), 15);
 }
 
@@ -303,13 +267,14 @@ void TestWindowMainForm::connectionBar()
     QCOMPARE(ui.widget_2->layout(), bar);
     QCOMPARE(bar->spacing(), 3);
     QCOMPARE(marginsOf(bar), QString("9,9,9,9"));
-    QCOMPARE(cellOf(bar, ui.gridLayout_5), QString("0,0,2,1"));
-    QCOMPARE(cellOf(bar, ui.label_25), QString("0,1,1,1"));
-    QCOMPARE(cellOf(bar, ui.comPort), QString("0,2,1,1"));
-    QCOMPARE(cellOf(bar, ui.btnRef), QString("0,3,1,1"));
-    QCOMPARE(cellOf(bar, ui.label_26), QString("1,1,1,1"));
-    QCOMPARE(cellOf(bar, ui.comBaud), QString("1,2,1,1"));
-    QCOMPARE(cellOf(bar, ui.btnOpen), QString("1,3,1,1"));
+    QCOMPARE(misplaced(bar, {{ui.gridLayout_5, "0,0,2,1"},
+                             {ui.label_25, "0,1,1,1"},
+                             {ui.comPort, "0,2,1,1"},
+                             {ui.btnRef, "0,3,1,1"},
+                             {ui.label_26, "1,1,1,1"},
+                             {ui.comBaud, "1,2,1,1"},
+                             {ui.btnOpen, "1,3,1,1"}}),
+             QStringList());
 
     QCOMPARE(ui.label_25->text(), QString("串口号"));
     QCOMPARE(ui.label_25->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
@@ -331,14 +296,15 @@ void TestWindowMainForm::connectionBar()
     }
 
     QGridLayout *strip = ui.gridLayout_5;
-    QCOMPARE(cellOf(strip, ui.btnStartPoll), QString("0,0,1,1"));
-    QCOMPARE(cellOf(strip, ui.btn_left), QString("0,1,1,1"));
-    QCOMPARE(cellOf(strip, ui.stackedWidget_2), QString("0,2,1,1"));
+    QCOMPARE(misplaced(strip, {{ui.btnStartPoll, "0,0,1,1"},
+                               {ui.btn_left, "0,1,1,1"},
+                               {ui.stackedWidget_2, "0,2,1,1"},
+                               {ui.btn_right, "0,4,1,1"},
+                               {ui.label_2, "0,5,1,1"},
+                               {ui.lab_pollNum, "0,6,1,1"}}),
+             QStringList());
     QVERIFY(!strip->itemAtPosition(0, 3));
-    QCOMPARE(cellOf(strip, ui.btn_right), QString("0,4,1,1"));
-    QCOMPARE(cellOf(strip, ui.label_2), QString("0,5,1,1"));
-    QCOMPARE(cellOf(strip, ui.lab_pollNum), QString("0,6,1,1"));
-    QCOMPARE(spacerAt(strip, 0, 7), spacerDescription(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    QCOMPARE(spacerAt(strip, 0, 7), spacerText(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     QCOMPARE(ui.btnStartPoll->text(), QString("自动扫描"));
     QCOMPARE(ui.btnStartPoll->minimumSize(), QSize(100, 40));
     QCOMPARE(ui.label_2->text(), QString("并机个数:"));
@@ -444,7 +410,7 @@ void TestWindowMainForm::sidePanel()
     QCOMPARE(ui.btnReadAll->minimumSize(), QSize(100, 45));
     QCOMPARE(cellOf(grid, ui.radCont), QString("0,1,1,1"));
     QCOMPARE(ui.radCont->text(), QString("连续读取"));
-    QCOMPARE(spacerAt(grid, 0, 2), spacerDescription(107, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    QCOMPARE(spacerAt(grid, 0, 2), spacerText(107, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
     QCOMPARE(cellOf(grid, ui.groupTotal), QString("1,0,1,3"));
     QCOMPARE(ui.groupTotal->title(), QString("Total"));
@@ -464,7 +430,7 @@ void TestWindowMainForm::sidePanel()
         tiles.append({group, inner});
     }
     for (const auto &tile : tiles) {
-        QCOMPARE(tile.first->styleSheet(), QString(groupStyle));
+        QCOMPARE(tile.first->styleSheet(), QString(groupBoxStyle));
         QLayout *outer = tile.first->layout();
         QCOMPARE(outer->spacing(), 0);
         QCOMPARE(marginsOf(outer), QString("0,0,0,0"));

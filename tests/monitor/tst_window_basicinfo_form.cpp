@@ -5,19 +5,6 @@
 
 namespace {
 
-const char groupStyle[] = "QGroupBox{\n"
-                          "border: 1px solid rgb(180, 180, 180);\n"
-                          "border-radius: 10px;\n"
-                          "font-family: 黑体;\n"
-                          "font: 16px;\n"
-                          "margin-top: 6px;\n"
-                          "}\n"
-                          "QGroupBox::title{\n"
-                          "subcontrol-origin: margin;\n"
-                          "left: 10px;\n"
-                          "padding: 0px 5px 0px 5px;\n"
-                          "}";
-
 const char headerStyle[] = "QHeaderView::section{\n"
                            "background-color: rgb(238, 241, 248);\n"
                            "font: 15px 黑体;\n"
@@ -179,22 +166,9 @@ QStringList itemsOf(const QComboBox *combo)
     return items;
 }
 
-QString spacerAt(QGridLayout *grid, int row, int column)
-{
-    QLayoutItem *item = grid->itemAtPosition(row, column);
-    QSpacerItem *spacer = item ? item->spacerItem() : nullptr;
-    if (!spacer)
-        return "no spacer";
-    return QString("%1x%2 h%3 v%4")
-        .arg(spacer->sizeHint().width())
-        .arg(spacer->sizeHint().height())
-        .arg(spacer->sizePolicy().horizontalPolicy())
-        .arg(spacer->sizePolicy().verticalPolicy());
-}
-
 QString spacerDescription(int w, int h, QSizePolicy::Policy horizontal)
 {
-    return QString("%1x%2 h%3 v%4").arg(w).arg(h).arg(horizontal).arg(QSizePolicy::Minimum);
+    return spacerText(w, h, horizontal, QSizePolicy::Minimum);
 }
 
 class SlotProbe : public QWidget
@@ -272,10 +246,11 @@ void TestWindowBasicInfoForm::pageAndOuterFrame()
     QCOMPARE(grid->columnStretch(0), 5);
     QCOMPARE(grid->columnStretch(1), 3);
     QCOMPARE(grid->columnStretch(2), 3);
-    QCOMPARE(cellOf(grid, ui.widget_3), QString("0,0,1,1"));
-    QCOMPARE(cellOf(grid, ui.widget_4), QString("0,1,1,1"));
-    QCOMPARE(cellOf(grid, ui.widget_5), QString("0,2,1,1"));
-    QCOMPARE(cellOf(grid, ui.groupBox_7), QString("1,0,1,3"));
+    QCOMPARE(misplaced(grid, {{ui.widget_3, "0,0,1,1"},
+                              {ui.widget_4, "0,1,1,1"},
+                              {ui.widget_5, "0,2,1,1"},
+                              {ui.groupBox_7, "1,0,1,3"}}),
+             QStringList());
 }
 
 void TestWindowBasicInfoForm::groupBoxes()
@@ -287,7 +262,7 @@ void TestWindowBasicInfoForm::groupBoxes()
     QCOMPARE(page->findChildren<QGroupBox *>().size(), groups.size());
     for (const auto &g : groups) {
         QCOMPARE(g.first->title(), g.second);
-        QCOMPARE(g.first->styleSheet(), QString(groupStyle));
+        QCOMPARE(g.first->styleSheet(), QString(groupBoxStyle));
     }
 }
 
@@ -388,9 +363,8 @@ void TestWindowBasicInfoForm::middleColumn()
     QCOMPARE(column->rowStretch(0), 0);
     QCOMPARE(column->rowStretch(1), 100);
     QCOMPARE(column->rowStretch(2), 75);
-    QCOMPARE(cellOf(column, ui.widget_9), QString("0,0,1,1"));
-    QCOMPARE(cellOf(column, ui.groupBox_2), QString("1,0,1,1"));
-    QCOMPARE(cellOf(column, ui.groupBox_5), QString("2,0,1,1"));
+    QCOMPARE(misplaced(column, {{ui.widget_9, "0,0,1,1"}, {ui.groupBox_2, "1,0,1,1"}, {ui.groupBox_5, "2,0,1,1"}}),
+             QStringList());
 
     QGridLayout *gauges = ui.gridLayout_3;
     for (int c : {0, 2, 4})
@@ -459,11 +433,12 @@ void TestWindowBasicInfoForm::badgeAreas()
     QCOMPARE(ui.widget_5->layout(), ui.gridLayout_6);
     QCOMPARE(ui.gridLayout_6->contentsMargins().left(), 0);
     QCOMPARE(ui.gridLayout_6->contentsMargins().right(), 0);
-    QCOMPARE(cellOf(ui.gridLayout_6, ui.groupBox_4), QString("0,0,1,1"));
-    QCOMPARE(cellOf(ui.gridLayout_6, ui.groupBox_ala), QString("1,0,1,1"));
+    QCOMPARE(misplaced(ui.gridLayout_6, {{ui.groupBox_4, "0,0,1,1"},
+                                         {ui.groupBox_ala, "1,0,1,1"},
+                                         {ui.groupBox_pro, "3,0,1,1"},
+                                         {ui.groupBox_pro_2, "4,0,1,1"}}),
+             QStringList());
     QVERIFY(!ui.gridLayout_6->itemAtPosition(2, 0));
-    QCOMPARE(cellOf(ui.gridLayout_6, ui.groupBox_pro), QString("3,0,1,1"));
-    QCOMPARE(cellOf(ui.gridLayout_6, ui.groupBox_pro_2), QString("4,0,1,1"));
 
     const struct {
         QGroupBox *group;
@@ -547,12 +522,13 @@ void TestWindowBasicInfoForm::realDataArea()
     QGridLayout *grid = ui.gridLayout_13;
     QCOMPARE(ui.widget_6->layout(), grid);
     QVERIFY(!grid->itemAtPosition(0, 0));
-    QCOMPARE(cellOf(grid, ui.chkReal), QString("0,1,1,1"));
-    QCOMPARE(cellOf(grid, ui.btnClearReal), QString("0,2,1,1"));
-    QCOMPARE(cellOf(grid, ui.btnExData), QString("0,3,1,1"));
+    QCOMPARE(misplaced(grid, {{ui.chkReal, "0,1,1,1"},
+                              {ui.btnClearReal, "0,2,1,1"},
+                              {ui.btnExData, "0,3,1,1"},
+                              {ui.tabRealData, "1,0,1,6"}}),
+             QStringList());
     QVERIFY(!grid->itemAtPosition(0, 4));
     QCOMPARE(spacerAt(grid, 0, 5), spacerDescription(40, 20, QSizePolicy::Expanding));
-    QCOMPARE(cellOf(grid, ui.tabRealData), QString("1,0,1,6"));
     QCOMPARE(ui.chkReal->text(), QString("记录实时数据"));
     QVERIFY(!ui.chkReal->isChecked());
     QCOMPARE(ui.btnClearReal->text(), QString("清空数据"));

@@ -9,24 +9,11 @@ than editing the form by hand.
 import os
 import xml.etree.ElementTree as ET
 
-from uixml import (CENTRED, Bool, Enum, Font, Num, Rect, Set, Str, QWIDGETSIZE_MAX,
+from uixml import (CENTRED, GROUP_STYLE, Bool, Enum, Font, Num, Rect, Set, Str, QWIDGETSIZE_MAX,
                    fixed_width, layout, max_size, min_size, prop, spacer, style, text, title,
                    widget, write_form)
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-
-GROUP_STYLE = """QGroupBox{
-border: 1px solid rgb(180, 180, 180);
-border-radius: 10px;
-font-family: 黑体;
-font: 16px;
-margin-top: 6px;
-}
-QGroupBox::title{
-subcontrol-origin: margin;
-left: 10px;
-padding: 0px 5px 0px 5px;
-}"""
 
 HEADER_STYLE = """QHeaderView::section{
 background-color: rgb(238, 241, 248);

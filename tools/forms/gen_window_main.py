@@ -8,26 +8,13 @@ than editing the form by hand.
 
 import os
 
-from uixml import (CENTRED, Bool, Enum, Font, Icon, Num, Rect, Size, SizePolicy, Str,
+from uixml import (CENTRED, GROUP_STYLE, Bool, Enum, Font, Icon, Num, Rect, Size, SizePolicy, Str,
                    QWIDGETSIZE_MAX, action, add_actions, empty_layout, fixed_size,
                    fixed_width, layout, max_size, menu, min_size, prop, spacer, style,
                    text, title, widget, write_form)
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 QRC = "../resources/images.qrc"
-
-GROUP_STYLE = """QGroupBox{
-border: 1px solid rgb(180, 180, 180);
-border-radius: 10px;
-font-family: 黑体;
-font: 16px;
-margin-top: 6px;
-}
-QGroupBox::title{
-subcontrol-origin: margin;
-left: 10px;
-padding: 0px 5px 0px 5px;
-}"""
 
 FLAT_ARROW_STYLE = """QPushButton{
 background-color: rgb(240, 240, 240);

@@ -9,6 +9,20 @@ import xml.etree.ElementTree as ET
 
 QWIDGETSIZE_MAX = 16777215
 
+# The group-box frame every form of the tool uses.
+GROUP_STYLE = """QGroupBox{
+border: 1px solid rgb(180, 180, 180);
+border-radius: 10px;
+font-family: 黑体;
+font: 16px;
+margin-top: 6px;
+}
+QGroupBox::title{
+subcontrol-origin: margin;
+left: 10px;
+padding: 0px 5px 0px 5px;
+}"""
+
 
 # ---- property values -------------------------------------------------------
 
@@ -46,14 +60,6 @@ class Num(Value):
 
     def element(self):
         return _leaf("number", self.n)
-
-
-class Double(Value):
-    def __init__(self, x):
-        self.x = x
-
-    def element(self):
-        return _leaf("double", self.x)
 
 
 class Bool(Value):
