@@ -223,10 +223,12 @@ void TestWindowMainForm::regions()
                               {ui.btnHide, "1,3,1,1"},
                               {ui.widget, "2,1,1,1"}}),
              QStringList());
-    for (int i = 0; i < 4; ++i) {
-        QCOMPARE(grid->rowStretch(i), 0);
-        QCOMPARE(grid->columnStretch(i), 0);
-    }
+    QCOMPARE(grid->rowCount(), 3);
+    QCOMPARE(grid->columnCount(), 4);
+    for (int row = 0; row < grid->rowCount(); ++row)
+        QCOMPARE(grid->rowStretch(row), 0);
+    for (int column = 0; column < grid->columnCount(); ++column)
+        QCOMPARE(grid->columnStretch(column), 0);
 }
 
 void TestWindowMainForm::navigationPanel()
