@@ -1,0 +1,244 @@
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "accessstore.h"
+
+namespace {
+
+// The values the tool has always accepted; they must keep working.
+const char account[] = "QWT2473";
+const char level1[] = "514207";
+const char level2[] = "HXN730451";
+
+QStringList warnings;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        warnings.append(message);
+}
+
+QJsonObject hashedEntry(const QByteArray &secret, int iterations = 2000)
+{
+    QByteArray salt(16, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), salt.size() / 4);
+    const QByteArray hash =
+        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, secret, salt, iterations, 32);
+    return QJsonObject{{"kdf", "PBKDF2-SHA256"},
+                       {"iterations", iterations},
+                       {"salt", QString::fromLatin1(salt.toBase64())},
+                       {"hash", QString::fromLatin1(hash.toBase64())}};
+}
+
+} // namespace
+
+class TestAccessStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void specifiedValuesGrantTheirEntryOnly_data();
+    void specifiedValuesGrantTheirEntryOnly();
+    void createdFileHoldsSaltedHashesOnly();
+    void fileEntriesReplaceBuiltInsAndAddNewNames();
+    void brokenFileFallsBackToBuiltIns_data();
+    void brokenFileFallsBackToBuiltIns();
+    void brokenEntryNeverOpensItsLevel();
+    void unwritableFolderStillChecks();
+
+private:
+    void writeFile(const QByteArray &bytes);
+    QTemporaryDir *dir = nullptr;
+    QString path;
+    QtMessageHandler previousHandler = nullptr;
+};
+
+void TestAccessStore::init()
+{
+    dir = new QTemporaryDir;
+    path = dir->filePath("config/access.json");
+    warnings.clear();
+    previousHandler = qInstallMessageHandler(collectWarnings);
+}
+
+void TestAccessStore::cleanup()
+{
+    qInstallMessageHandler(previousHandler);
+    delete dir;
+}
+
+void TestAccessStore::writeFile(const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+void TestAccessStore::specifiedValuesGrantTheirEntryOnly_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("granted");
+    auto row = [](const char *name, const char *entry, const char *typed, bool granted) {
+        QTest::newRow(name) << QString(entry) << QString(typed) << granted;
+    };
+    row("account", AccessEntry::LoginAccount, account, true);
+    row("account lower case", AccessEntry::LoginAccount, "qwt2473", false);
+    row("account trailing blank", AccessEntry::LoginAccount, "QWT2473 ", false);
+    row("account empty", AccessEntry::LoginAccount, "", false);
+    row("level 1", AccessEntry::LoginLevel1, level1, true);
+    row("level 1 wrong", AccessEntry::LoginLevel1, "514208", false);
+    row("level 1 empty", AccessEntry::LoginLevel1, "", false);
+    row("level 1 with level 2 password", AccessEntry::LoginLevel1, level2, false);
+    row("level 2", AccessEntry::LoginLevel2, level2, true);
+    row("level 2 lower case", AccessEntry::LoginLevel2, "hxn730451", false);
+    row("level 2 empty", AccessEntry::LoginLevel2, "", false);
+    row("level 2 with level 1 password", AccessEntry::LoginLevel2, level1, false);
+    row("unknown entry", "inverter.protocol", level1, false);
+}
+
+void TestAccessStore::specifiedValuesGrantTheirEntryOnly()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, typed);
+    QFETCH(bool, granted);
+    const AccessStore created(path);  // no file yet: built-ins, file written
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(created.check(entry, typed), granted);
+    const AccessStore reread(path);  // the same answers from the written file
+    QCOMPARE(reread.check(entry, typed), granted);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+}
+
+void TestAccessStore::createdFileHoldsSaltedHashesOnly()
+{
+    AccessStore store(path);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    for (const char *secret : {account, level1, level2})
+        QVERIFY2(!bytes.contains(secret), secret);
+
+    const QJsonObject entries = QJsonDocument::fromJson(bytes).object().value("entries").toObject();
+    const QList<QPair<QString, QByteArray>> expected = {
+        {AccessEntry::LoginAccount, account}, {AccessEntry::LoginLevel1, level1}, {AccessEntry::LoginLevel2, level2}};
+    QSet<QByteArray> salts;
+    for (const auto &e : expected) {
+        const QJsonObject entry = entries.value(e.first).toObject();
+        QCOMPARE(entry.value("kdf").toString(), QString("PBKDF2-SHA256"));
+        const int iterations = entry.value("iterations").toInt();
+        QVERIFY(iterations >= 10000);
+        const QByteArray salt = QByteArray::fromBase64(entry.value("salt").toString().toLatin1());
+        const QByteArray hash = QByteArray::fromBase64(entry.value("hash").toString().toLatin1());
+        QVERIFY(salt.size() >= 16);
+        QCOMPARE(hash.size(), 32);
+        // A real PBKDF2-SHA256 hash of the specified value, not an encoding of it.
+        QCOMPARE(QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, e.second, salt, iterations, 32), hash);
+        salts.insert(salt);
+    }
+    QCOMPARE(salts.size(), expected.size());
+}
+
+void TestAccessStore::fileEntriesReplaceBuiltInsAndAddNewNames()
+{
+    const QJsonObject entries{{AccessEntry::LoginLevel1, hashedEntry("new level one")},
+                              {"inverter.protocol", hashedEntry("1234")}};
+    writeFile(QJsonDocument(QJsonObject{{"entries", entries}}).toJson());
+    const AccessStore store(path);
+    QVERIFY(store.check(AccessEntry::LoginLevel1, "new level one"));
+    QVERIFY(!store.check(AccessEntry::LoginLevel1, level1));
+    QVERIFY(store.check("inverter.protocol", "1234"));
+    QVERIFY(!store.check("inverter.protocol", "12345"));
+    // Entries the file leaves out keep their built-in values, with a diagnostic.
+    QVERIFY(store.check(AccessEntry::LoginLevel2, level2));
+    QVERIFY(store.check(AccessEntry::LoginAccount, account));
+    QVERIFY(warnings.join('\n').contains(AccessEntry::LoginLevel2));
+}
+
+void TestAccessStore::brokenFileFallsBackToBuiltIns_data()
+{
+    const QJsonObject good = hashedEntry("typed by an intruder");
+    auto withLevel1 = [](const QJsonObject &entry) {
+        return QJsonDocument(QJsonObject{{"entries", QJsonObject{{AccessEntry::LoginLevel1, entry}}}}).toJson();
+    };
+    auto changed = [&](const char *key, const QJsonValue &value) {
+        QJsonObject entry = good;
+        if (value.isUndefined())
+            entry.remove(key);
+        else
+            entry.insert(key, value);
+        return withLevel1(entry);
+    };
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("not JSON") << QByteArray("{\"entries\": {");
+    QTest::newRow("truncated") << withLevel1(good).left(60);
+    QTest::newRow("array") << QByteArray("[1, 2]");
+    QTest::newRow("no entries") << QByteArray("{\"login.level1\": \"514207\"}");
+    QTest::newRow("entries not an object") << QByteArray("{\"entries\": \"514207\"}");
+    QTest::newRow("clear text entry") << QByteArray("{\"entries\": {\"login.level1\": \"typed by an intruder\"}}");
+    QTest::newRow("other kdf") << changed("kdf", "MD5");
+    QTest::newRow("no kdf") << changed("kdf", QJsonValue::Undefined);
+    QTest::newRow("too few iterations") << changed("iterations", 1);
+    QTest::newRow("iterations as text") << changed("iterations", "2000");
+    QTest::newRow("fractional iterations") << changed("iterations", 2000.5);
+    QTest::newRow("huge iterations") << changed("iterations", 1e12);
+    QTest::newRow("salt not base64") << changed("salt", "not*base64");
+    QTest::newRow("salt too short") << changed("salt", "AAAA");
+    QTest::newRow("hash too short") << changed("hash", "AAAA");
+    QTest::newRow("hash missing") << changed("hash", QJsonValue::Undefined);
+    QTest::newRow("empty hash") << changed("hash", "");
+}
+
+void TestAccessStore::brokenFileFallsBackToBuiltIns()
+{
+    QFETCH(QByteArray, json);
+    writeFile(json);
+    const AccessStore store(path);
+    QVERIFY(store.check(AccessEntry::LoginAccount, account));
+    QVERIFY(store.check(AccessEntry::LoginLevel1, level1));
+    QVERIFY(store.check(AccessEntry::LoginLevel2, level2));
+    QVERIFY(!store.check(AccessEntry::LoginLevel1, "typed by an intruder"));
+    QVERIFY(!store.check(AccessEntry::LoginLevel1, ""));
+    QVERIFY(!warnings.isEmpty());
+    // The user's file is left as it was for them to mend.
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), json);
+}
+
+void TestAccessStore::brokenEntryNeverOpensItsLevel()
+{
+    // A broken entry of a name without a built-in value grants nothing.
+    QJsonObject entry = hashedEntry("1234");
+    entry.insert("iterations", 10);
+    writeFile(QJsonDocument(QJsonObject{{"entries", QJsonObject{{"inverter.protocol", entry}}}}).toJson());
+    const AccessStore store(path);
+    QVERIFY(!store.check("inverter.protocol", "1234"));
+    QVERIFY(warnings.join('\n').contains("inverter.protocol"));
+}
+
+void TestAccessStore::unwritableFolderStillChecks()
+{
+    // "config" is a file, so the access file cannot be created.
+    QFile blocker(dir->filePath("config"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const AccessStore store(path);
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(!warnings.isEmpty());
+    QVERIFY(store.check(AccessEntry::LoginLevel2, level2));
+    QVERIFY(!store.check(AccessEntry::LoginLevel2, "anything"));
+}
+
+QTEST_GUILESS_MAIN(TestAccessStore)
+#include "tst_accessstore.moc"

@@ -1,0 +1,169 @@
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "mainwindow/dialog_login.h"
+#include "messageboxanswerer.h"
+
+namespace {
+
+QStringList logged;
+
+void collectMessages(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    logged.append(message);
+}
+
+} // namespace
+
+class TestDialogLogIn : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void startsEmptyModalAndCreatesAccessFile();
+    void login_data();
+    void login();
+    void languageSwitchEmptiesFields();
+    void openingFillsGivenAccountAndClearsPassword();
+
+private:
+    QLineEdit *edit(const char *name) { return dialog->findChild<QLineEdit *>(name); }
+    QPushButton *button() { return dialog->findChild<QPushButton *>("Button_LogIn"); }
+
+    QTemporaryDir *dir = nullptr;
+    QString oldCwd;
+    Dialog_LogIn *dialog = nullptr;
+};
+
+void TestDialogLogIn::initTestCase()
+{
+    qRegisterMetaType<uint8_t>("uint8_t");
+}
+
+void TestDialogLogIn::init()
+{
+    oldCwd = QDir::currentPath();
+    dir = new QTemporaryDir;
+    QDir::setCurrent(dir->path());
+    dialog = new Dialog_LogIn;
+}
+
+void TestDialogLogIn::cleanup()
+{
+    delete dialog;
+    QDir::setCurrent(oldCwd);
+    delete dir;
+}
+
+void TestDialogLogIn::startsEmptyModalAndCreatesAccessFile()
+{
+    QCOMPARE(dialog->windowTitle(), QString("用户登录"));
+    QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+    QVERIFY(!dialog->isVisible());
+    // The account is no longer built into the program, so nothing fills it in.
+    QCOMPARE(edit("Edit_Account")->text(), QString());
+    QCOMPARE(edit("Edit_Password")->echoMode(), QLineEdit::Password);
+    QCOMPARE(button()->text(), QString("登录"));
+    QVERIFY(QFile::exists("config/access.json"));
+}
+
+void TestDialogLogIn::login_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("level");
+    QTest::newRow("first password") << "QWT2473" << "514207" << 1;
+    QTest::newRow("second password") << "QWT2473" << "HXN730451" << 2;
+    QTest::newRow("empty password") << "QWT2473" << "" << 0;
+    QTest::newRow("wrong password") << "QWT2473" << "514208" << 0;
+    QTest::newRow("password with blank") << "QWT2473" << "514207 " << 0;
+    QTest::newRow("account with blank") << "QWT2473 " << "514207" << 0;
+    QTest::newRow("account lower case") << "qwt2473" << "HXN730451" << 0;
+    QTest::newRow("empty account") << "" << "514207" << 0;
+    QTest::newRow("password as account") << "514207" << "514207" << 0;
+}
+
+void TestDialogLogIn::login()
+{
+    QFETCH(QString, account);
+    QFETCH(QString, password);
+    QFETCH(int, level);
+    dialog->show();
+    edit("Edit_Account")->setText(account);
+    edit("Edit_Password")->setText(password);
+    QSignalSpy granted(dialog, &Dialog_LogIn::result_lodin);
+
+    MessageBoxAnswerer answerer;
+    QString captionWhileOpen;
+    bool enabledWhileOpen = true;
+    int signalsWhileOpen = -1;
+    answerer.whileOpen = [&](QMessageBox *) {
+        captionWhileOpen = button()->text();
+        enabledWhileOpen = button()->isEnabled();
+        signalsWhileOpen = granted.count();
+    };
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectMessages);
+    QTest::mouseClick(button(), Qt::LeftButton);
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(answerer.boxes.size(), 1);
+    QCOMPARE(answerer.boxes[0].title, QString("登录"));
+    QCOMPARE(captionWhileOpen, QString("登录中..."));
+    QVERIFY(!enabledWhileOpen);
+    QCOMPARE(signalsWhileOpen, 0);  // the level follows the closing of the box
+    QCOMPARE(button()->text(), QString("登录"));
+    QVERIFY(button()->isEnabled());
+    for (const QString &line : logged) {
+        if (!password.isEmpty())
+            QVERIFY2(!line.contains(password), qPrintable(line));
+    }
+
+    if (level == 0) {
+        QCOMPARE(answerer.boxes[0].text, QString("登录失败!"));
+        QCOMPARE(answerer.boxes[0].icon, QMessageBox::Warning);
+        QCOMPARE(granted.count(), 0);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(edit("Edit_Account")->text(), account);
+        QCOMPARE(edit("Edit_Password")->text(), password);
+    } else {
+        QCOMPARE(answerer.boxes[0].text, QString("成功!"));
+        QCOMPARE(answerer.boxes[0].icon, QMessageBox::Information);
+        QCOMPARE(granted.count(), 1);
+        QCOMPARE(granted[0][0].value<uint8_t>(), uint8_t(level));
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(edit("Edit_Password")->text(), QString());
+    }
+}
+
+void TestDialogLogIn::languageSwitchEmptiesFields()
+{
+    edit("Edit_Account")->setText("QWT2473");
+    edit("Edit_Password")->setText("514207");
+    dialog->setWindowTitle("x");
+    dialog->refLanguage();
+    QCOMPARE(edit("Edit_Account")->text(), QString());
+    QCOMPARE(edit("Edit_Password")->text(), QString());
+    QCOMPARE(dialog->windowTitle(), QString("用户登录"));
+    QCOMPARE(button()->text(), QString("登录"));
+}
+
+void TestDialogLogIn::openingFillsGivenAccountAndClearsPassword()
+{
+    edit("Edit_Account")->setText("someone");
+    edit("Edit_Password")->setText("514207");
+    dialog->clearUi();
+    QCOMPARE(edit("Edit_Account")->text(), QString("someone"));
+    QCOMPARE(edit("Edit_Password")->text(), QString());
+    dialog->setAccount("QWT2473");
+    QCOMPARE(edit("Edit_Account")->text(), QString("QWT2473"));
+}
+
+QTEST_MAIN(TestDialogLogIn)
+#include "tst_dialog_login.moc"

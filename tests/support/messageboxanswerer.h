@@ -1,0 +1,35 @@
+#ifndef MESSAGEBOXANSWERER_H
+#define MESSAGEBOXANSWERER_H
+
+#include <functional>
+
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QTimer>
+
+// Answers every message box that opens while it lives, as a user pressing OK
+// would, so that modal boxes never block a test; keeps what each box showed.
+class MessageBoxAnswerer : public QObject
+{
+    Q_OBJECT
+public:
+    struct Box {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+    };
+
+    explicit MessageBoxAnswerer(QObject *parent = nullptr);
+
+    // Runs while a box is open, just before it is answered: the place to look
+    // at the windows behind it.
+    std::function<void(QMessageBox *)> whileOpen;
+    QList<Box> boxes;
+
+private:
+    void answerOpenBox();
+    QTimer timer;
+};
+
+#endif
