@@ -26,7 +26,7 @@ void appendInOrder(QVector<QPointF> &out, Iter a, Iter b, Iter c, Iter d)
 QVector<QPointF> CurveThinner::thin(const QVector<QPointF> &points, double xMin, double xMax,
                                     int columns)
 {
-    if (columns < 1 || !(xMax > xMin) || points.size() <= 4 * columns + 2)
+    if (columns < 1 || !(xMax > xMin) || points.size() <= 2 * columns + 4)
         return points;
     if (!std::is_sorted(points.cbegin(), points.cend(), xLess))
         return points;
@@ -37,7 +37,7 @@ QVector<QPointF> CurveThinner::thin(const QVector<QPointF> &points, double xMin,
     auto column = [&](Iter it) { return std::min(int((it->x() - xMin) * scale), columns - 1); };
 
     QVector<QPointF> out;
-    out.reserve(4 * columns + 2);
+    out.reserve(2 * columns + 4);
     if (first != points.cbegin())
         out.append(*(first - 1));
     for (Iter it = first; it != last;) {
@@ -51,7 +51,8 @@ QVector<QPointF> CurveThinner::thin(const QVector<QPointF> &points, double xMin,
             if (it->y() > high->y())
                 high = it;
         }
-        appendInOrder(out, runFirst, low, high, it - 1);
+        // The very first and last visible points stay, so the line ends where the data does.
+        appendInOrder(out, runFirst == first ? runFirst : low, low, high, it == last ? it - 1 : high);
     }
     if (last != points.cend())
         out.append(*last);

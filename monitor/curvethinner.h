@@ -4,9 +4,10 @@
 #include <QPointF>
 #include <QVector>
 
-// Reduces a curve to what a plot can show: per pixel column only the first,
-// lowest, highest and last point, which draws the same line as all of them.
-// The points next to the visible x range are kept so the line reaches the edges.
+// Reduces a curve to what a plot can show: per pixel column only its lowest
+// and highest point, which cover the same pixels as all of them. The first and
+// last visible points, and the points just beyond the visible x range, are
+// kept so the line runs to the edges as before.
 class CurveThinner
 {
 public:

@@ -65,7 +65,7 @@ void TestCurveThinner::drawsWhatAllPointsDraw_data()
 }
 
 // Same extremes in every column, same ends, neighbours of the range kept,
-// and never more than four points a column.
+// and never more than two points a column besides the ends.
 void TestCurveThinner::drawsWhatAllPointsDraw()
 {
     QFETCH(int, count);
@@ -75,7 +75,7 @@ void TestCurveThinner::drawsWhatAllPointsDraw()
     const QVector<QPointF> points = noisyCurve(count);
     const QVector<QPointF> thinned = CurveThinner::thin(points, xMin, xMax, columns);
 
-    QVERIFY(thinned.size() <= 4 * columns + 2);
+    QVERIFY(thinned.size() <= 2 * columns + 4);
     QVERIFY(thinned.size() < points.size());
     for (int i = 1; i < thinned.size(); ++i)
         QVERIFY(thinned[i - 1].x() < thinned[i].x());
@@ -105,7 +105,7 @@ void TestCurveThinner::smallOrUnorderedCurvesStayWhole_data()
     QTest::addColumn<double>("xMax");
     QTest::addColumn<int>("columns");
 
-    QTest::newRow("fits the columns") << noisyCurve(402) << 401.0 << 100;
+    QTest::newRow("fits the columns") << noisyCurve(204) << 203.0 << 100;
     QVector<QPointF> unordered = noisyCurve(5000);
     std::swap(unordered[10], unordered[4000]);
     QTest::newRow("x not ascending") << unordered << 4999.0 << 100;
