@@ -95,7 +95,10 @@ CustomChart::CustomChart(QWidget *parent)
     chart->addAxis(axisX, Qt::AlignBottom);
     axisX->setRange(0, 10);
     axisY->setRange(0, 100);
+    // The view comes with a chart of its own, which it lets go of unreleased.
+    QChart *builtIn = ui->chartView->chart();
     ui->chartView->setChart(chart);
+    delete builtIn;
     ui->chartView->setRenderHint(QPainter::Antialiasing);
 
     // Zoom, scrolling and a new plot size change what is visible: thin again.
