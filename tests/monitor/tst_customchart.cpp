@@ -294,6 +294,8 @@ void TestCustomChart::startStop()
 
     start->click();
     QCOMPARE(start->text(), QStringLiteral("停止"));
+    w.refLanguage();
+    QCOMPARE(start->text(), QStringLiteral("停止"));
     QVERIFY(drawnSeries(w).isEmpty());  // drawn with the next data
     w.loadData({curve({10, 20, 30})}, 0, 0);
     QCOMPARE(drawnSeries(w).size(), 1);
