@@ -89,8 +89,14 @@ signals:
     void sig_setHistory();
     void sig_showInfomation(QString str);
     void sig_showCritical(QString str);
+    // Progress and result of a firmware upgrade (the upgrade requests).
+    void sig_setUpgradePlan(int value);
+    void sig_upgradePass();
+    void sig_upgradeNg();
     void sig_getSubDataRight(int index);
     void sig_firstOpenComPollResult(int index);
+    // Progress of the write-all sequence.
+    void sig_setAllArgProcess(int data);
     void sig_addRealTab(int addr);
     void sig_scanProgress(int address);
 

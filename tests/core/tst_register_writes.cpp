@@ -305,5 +305,5 @@ void TestRegisterWrites::nothingSentOutsideImage()
     QCOMPARE(int(g_config.linkState), int(LINK_IDLE));
 }
 
-QTEST_MAIN(TestRegisterWrites)
+QTEST_GUILESS_MAIN(TestRegisterWrites)
 #include "tst_register_writes.moc"

@@ -759,5 +759,5 @@ void TestReplyDecoding::shortRealTimeReply()
     QCOMPARE(bmsInfo.extMark, uint16_t(0xFFFF));
 }
 
-QTEST_MAIN(TestReplyDecoding)
+QTEST_GUILESS_MAIN(TestReplyDecoding)
 #include "tst_reply_decoding.moc"

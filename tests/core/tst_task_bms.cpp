@@ -434,5 +434,5 @@ void TestTaskBms::historySequence()
     QCOMPARE(f->sim.receivedFrames().last().left(10).toHex(' '), QByteArray("00 78 40 00 40 01 00 02 00 01"));
 }
 
-QTEST_MAIN(TestTaskBms)
+QTEST_GUILESS_MAIN(TestTaskBms)
 #include "tst_task_bms.moc"

@@ -115,8 +115,12 @@ void EngineFixture::recordSignals()
     record("sig_setHistory", &Task_Bms::sig_setHistory);
     record("sig_showInfomation", &Task_Bms::sig_showInfomation);
     record("sig_showCritical", &Task_Bms::sig_showCritical);
+    record("sig_setUpgradePlan", &Task_Bms::sig_setUpgradePlan);
+    record("sig_upgradePass", &Task_Bms::sig_upgradePass);
+    record("sig_upgradeNg", &Task_Bms::sig_upgradeNg);
     record("sig_getSubDataRight", &Task_Bms::sig_getSubDataRight);
     record("sig_firstOpenComPollResult", &Task_Bms::sig_firstOpenComPollResult);
+    record("sig_setAllArgProcess", &Task_Bms::sig_setAllArgProcess);
     record("sig_addRealTab", &Task_Bms::sig_addRealTab);
     record("sig_scanProgress", &Task_Bms::sig_scanProgress);
 }
