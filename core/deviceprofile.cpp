@@ -18,13 +18,13 @@ struct ProfileValue {
 };
 
 const ProfileValue profileValues[] = {
-    {"writeTag", &DeviceProfile::writeTag, "A5 5A C3"},
     {"cmdRestoreDefault", &DeviceProfile::cmdRestoreDefault, "5A 01"},
     {"cmdFactoryReset", &DeviceProfile::cmdFactoryReset, "5A 02"},
     {"cmdClearHistory", &DeviceProfile::cmdClearHistory, "5A 03"},
     {"cmdRestart", &DeviceProfile::cmdRestart, "5A 04"},
     {"cmdAdjModeEnter", &DeviceProfile::cmdAdjModeEnter, "A5 01"},
     {"cmdAdjModeExit", &DeviceProfile::cmdAdjModeExit, "A5 00"},
+    {"writeTag", &DeviceProfile::writeTag, "A5 5A C3"},
 };
 
 DeviceProfile &profile()

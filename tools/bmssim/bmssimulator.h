@@ -103,11 +103,11 @@ private:
     void takeFrames();
     void handleFrame(const QByteArray &frame);
     QByteArray buildReply(Unit &unit, const QByteArray &request);
+    void sendReply(QByteArray reply, uint8_t addressByte);
+    void writeAll(const QByteArray &bytes);
     QByteArray readReply(Unit &unit, uint16_t start, uint16_t end, const QByteArray &request);
     QByteArray historyRecord(Unit &unit, int mode);
     void applyWrite(Unit &unit, uint16_t start, const QByteArray &data);
-    void sendReply(QByteArray reply, uint8_t addressByte);
-    void writeAll(const QByteArray &bytes);
 
     int m_master = -1;
     int m_slaveKeepAlive = -1;
