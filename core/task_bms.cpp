@@ -125,21 +125,23 @@ void Task_Bms::slot_sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, 
 void Task_Bms::slot_sendOrderDV(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                                 uint8_t *data)
 {
-    const bool ok = exchange(mAddr, order, startAddr, endAddr, len, data);
-    emit sig_setBmsLinkStatus(mAddr, ok);
-    const uint8_t *rx = m_serial->rxBuffer();
-    if (ok && rx[1] == ORDER_READ)
-        comDataToStruct_0x78_DV(uint8_t(rx[0] + 1), get16be(rx + 2), rx + 8, get16be(rx + 6));
+    registerRead(&Task_Bms::comDataToStruct_0x78_DV, mAddr, order, startAddr, endAddr, len, data);
 }
 
 void Task_Bms::slot_sendOrderDP(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                                 uint8_t *data)
 {
+    registerRead(&Task_Bms::comDataToStruct_0x78_DP, mAddr, order, startAddr, endAddr, len, data);
+}
+
+void Task_Bms::registerRead(RegisterDecoder decode, uint8_t mAddr, uint8_t order, uint16_t startAddr,
+                            uint16_t endAddr, uint16_t len, const uint8_t *data)
+{
     const bool ok = exchange(mAddr, order, startAddr, endAddr, len, data);
     emit sig_setBmsLinkStatus(mAddr, ok);
     const uint8_t *rx = m_serial->rxBuffer();
     if (ok && rx[1] == ORDER_READ)
-        comDataToStruct_0x78_DP(uint8_t(rx[0] + 1), get16be(rx + 2), rx + 8, get16be(rx + 6));
+        (this->*decode)(uint8_t(rx[0] + 1), get16be(rx + 2), rx + 8, get16be(rx + 6));
 }
 
 void Task_Bms::reportWrite(bool ok, uint8_t mAddr, const QString &text)
@@ -471,28 +473,23 @@ void Task_Bms::task_resSys()
 
 // A protocol index is one register word; anything else (a combo box without a
 // selection gives -1) would select a protocol nobody chose.
-bool Task_Bms::protocolIndexValid(int index)
+void Task_Bms::sendProtocolIndex(uint16_t reg, int index)
 {
-    if (index >= 0 && index <= 0xFFFF)
-        return true;
-    qWarning() << "protocol index out of range, nothing sent:" << index;
-    return false;
+    if (index < 0 || index > 0xFFFF) {
+        qWarning() << "protocol index out of range, nothing sent:" << index;
+        return;
+    }
+    uint8_t word[2];
+    put16be(word, uint16_t(index));
+    sendWord(reg, QByteArray(reinterpret_cast<const char *>(word), 2), &Task_Bms::slot_setReg);
 }
 
 void Task_Bms::task_set485Deal(int index)
 {
-    if (!protocolIndexValid(index))
-        return;
-    uint8_t word[2];
-    put16be(word, uint16_t(index));
-    sendWord(0x1C7E, QByteArray(reinterpret_cast<const char *>(word), 2), &Task_Bms::slot_setReg);
+    sendProtocolIndex(0x1C7E, index);
 }
 
 void Task_Bms::task_setCanDeal(int index)
 {
-    if (!protocolIndexValid(index))
-        return;
-    uint8_t word[2];
-    put16be(word, uint16_t(index));
-    sendWord(0x1C76, QByteArray(reinterpret_cast<const char *>(word), 2), &Task_Bms::slot_setReg);
+    sendProtocolIndex(0x1C76, index);
 }

@@ -111,11 +111,15 @@ private:
     void taskFrame(Origin origin, Work work);
 
     using ExchangeSlot = void (Task_Bms::*)(uint8_t, uint8_t, uint16_t, uint16_t, uint16_t, uint8_t *);
+    using RegisterDecoder = void (Task_Bms::*)(uint8_t, uint16_t, const uint8_t *, int);
 
     // One exchange with the standard plan; true when a verified reply arrived.
     bool exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                   const uint8_t *data);
     void reportWrite(bool ok, uint8_t mAddr, const QString &text);
+    // One DV or DP register read, decoded by `decode` when it is answered.
+    void registerRead(RegisterDecoder decode, uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr,
+                      uint16_t len, const uint8_t *data);
     void readBlock(Origin origin, uint8_t order, uint16_t startAddr, uint16_t endAddr);
     void decodeReply();
     void pollAddresses(std::atomic<uint8_t> &flag, uint8_t order, uint16_t startAddr, uint16_t endAddr);
@@ -125,7 +129,8 @@ private:
     static bool writeFits(const uint8_t *source, int startAddr, int len);
     // Writes a 2-byte word behind the guard the engine builds itself.
     void sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot);
-    static bool protocolIndexValid(int index);
+    // Writes an inverter-protocol index to its register.
+    void sendProtocolIndex(uint16_t reg, int index);
 
     Serial_BMS *m_serial;
     uint8_t m_request[kRequestBufferSize] = {};
