@@ -18,6 +18,12 @@ struct ProfileValue {
 };
 
 const ProfileValue profileValues[] = {
+    {"cmdRestoreDefault", &DeviceProfile::cmdRestoreDefault, "5A 01"},
+    {"cmdFactoryReset", &DeviceProfile::cmdFactoryReset, "5A 02"},
+    {"cmdClearHistory", &DeviceProfile::cmdClearHistory, "5A 03"},
+    {"cmdRestart", &DeviceProfile::cmdRestart, "5A 04"},
+    {"cmdAdjModeEnter", &DeviceProfile::cmdAdjModeEnter, "A5 01"},
+    {"cmdAdjModeExit", &DeviceProfile::cmdAdjModeExit, "A5 00"},
     {"writeTag", &DeviceProfile::writeTag, "A5 5A C3"},
     {"enterBootCode", &DeviceProfile::enterBootCode, "B5"},
     {"bootHandshake", &DeviceProfile::bootHandshake, "55"},

@@ -9,6 +9,12 @@
 // the working directory rather than in the code; the file is created with our
 // defaults when it is missing.
 struct DeviceProfile {
+    QByteArray cmdRestoreDefault;  // word written to 0x290C: restore the default parameters
+    QByteArray cmdFactoryReset;    // word written to 0x290E: factory reset
+    QByteArray cmdClearHistory;    // word written to 0x2910: clear the event history
+    QByteArray cmdRestart;         // word written to 0x2912: restart the BMS
+    QByteArray cmdAdjModeEnter;    // word written to 0x2914: enter calibration mode
+    QByteArray cmdAdjModeExit;     // word written to 0x2914: leave calibration mode
     QByteArray writeTag;  // the 3 bytes after the version byte of every register write
     QByteArray enterBootCode;    // 1 byte: asks the running firmware to enter its boot loader
     QByteArray bootHandshake;    // 1 byte: the boot loader's handshake

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+#include "bms_records.h"
+
 QString saveRealPath;
 QString savePollPath;
 QString saveRealFile;
@@ -92,6 +94,7 @@ QString defaultSavePollPath()
 
 void dataInit()
 {
+    clearDeviceRecords();
     g_config.reset();
     saveRealPath = defaultSaveRealPath();
     savePollPath = defaultSavePollPath();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "bmssim/bmssimulator.h"
+#include "bmssim/simdevice.h"
 #include "deviceprofile.h"
 
 namespace {
@@ -30,7 +31,7 @@ int main(int argc, char **argv)
     for (const QString &unit : parser.value("units").split(',', Qt::SkipEmptyParts)) {
         const int address = unit.trimmed().toInt();
         if (address >= 1 && address <= 64)
-            sim.addUnit(address);
+            SimDevice::install(sim, address);
     }
     sim.setPacingBaud(parser.value("pace").toInt());
     if (parser.isSet("boot"))

@@ -19,6 +19,28 @@ namespace {
 
 constexpr int kRegisterSpace = 0x10000;
 constexpr int kMaxFrameData = 1990;
+constexpr int kClockStart = 0x2800;
+constexpr int kClockBytes = 12;
+constexpr int kHistoryStart = 0x4000;
+constexpr int kHistoryBytes = 89;
+constexpr int kClearHistoryRegister = 0x2910;
+
+QByteArray clockBytes(const QDateTime &t)
+{
+    const int fields[6] = {t.date().year(), t.date().month(), t.date().day(),
+                           t.time().hour(), t.time().minute(), t.time().second()};
+    QByteArray bytes(kClockBytes, 0);
+    for (int i = 0; i < 6; ++i)
+        put16be(reinterpret_cast<uint8_t *>(bytes.data()) + 2 * i, uint16_t(fields[i]));
+    return bytes;
+}
+
+QDateTime clockFromBytes(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const uint8_t *>(bytes.constData());
+    return QDateTime(QDate(get16be(p), get16be(p + 2), get16be(p + 4)),
+                     QTime(get16be(p + 6), get16be(p + 8), get16be(p + 10)));
+}
 
 QByteArray withCrc(QByteArray frame)
 {
@@ -53,6 +75,12 @@ bool isBootProtocol(uint8_t first)
 } // namespace
 
 BmsSimulator::BmsSimulator() = default;
+
+QByteArray BmsSimulator::frame(uint8_t addressByte, uint8_t order, uint16_t start, uint16_t end,
+                               const QByteArray &data)
+{
+    return withCrc(frameHeader(addressByte, order, start, end, uint16_t(data.size())) + data);
+}
 
 BmsSimulator::~BmsSimulator()
 {
@@ -140,6 +168,49 @@ void BmsSimulator::setOrderReply(int address, uint8_t order, const QByteArray &d
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_units.contains(address))
         m_units[address].orderReplies[order] = data;
+}
+
+void BmsSimulator::setReadLength(int address, int start, int length)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_units.contains(address))
+        m_units[address].readLengths[start] = length;
+}
+
+void BmsSimulator::setClock(int address, const QDateTime &time)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_units.contains(address))
+        m_units[address].clockOffsetSecs = QDateTime::currentDateTime().secsTo(time);
+}
+
+QDateTime BmsSimulator::clock(int address) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_units.contains(address))
+        return QDateTime();
+    return QDateTime::currentDateTime().addSecs(m_units[address].clockOffsetSecs);
+}
+
+void BmsSimulator::setHistory(int address, const QList<QByteArray> &records)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_units.contains(address)) {
+        m_units[address].history = records;
+        m_units[address].historyCursor = 0;
+    }
+}
+
+int BmsSimulator::historyCount(int address) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_units.contains(address) ? m_units[address].history.size() : 0;
+}
+
+void BmsSimulator::setWriteTag(const QByteArray &tag)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_writeTag = tag;
 }
 
 void BmsSimulator::injectFault(Fault fault, int times, int param)
@@ -350,24 +421,62 @@ QByteArray BmsSimulator::buildReply(Unit &unit, const QByteArray &request)
     const uint16_t end = get16be(p + 4);
     const uint16_t len = get16be(p + 6);
 
-    if (order == ORDER_READ) {
-        const int count = end > start ? end - start : 0;
-        return withCrc(frameHeader(addr, order, start, end, uint16_t(count)) + unit.registers.mid(start, count));
-    }
+    if (order == ORDER_READ)
+        return readReply(unit, start, end, request);
     if (order == ORDER_WRITE) {
         // A write lands only behind the firmware's tag, as on the device.
-        const QByteArray tag = DeviceProfile::current().writeTag;
+        const QByteArray tag = m_writeTag.isEmpty() ? DeviceProfile::current().writeTag : m_writeTag;
         if (len < 4 || request.mid(9, 3) != tag)
             return QByteArray();
-        const QByteArray data = request.mid(12, len - 4);
-        if (start + data.size() <= kRegisterSpace)
-            unit.registers.replace(start, data.size(), data);
-        return withCrc(frameHeader(addr, order, start, end, 0));
+        applyWrite(unit, start, request.mid(12, len - 4));
+        return frame(addr, order, start, end, QByteArray());
     }
     if (!unit.orderReplies.contains(order))
         return QByteArray();
     const QByteArray data = unit.orderReplies.value(order);
-    return withCrc(frameHeader(addr, order, start, end, uint16_t(data.size())) + data);
+    return frame(addr, order, start, end, data);
+}
+
+QByteArray BmsSimulator::readReply(Unit &unit, uint16_t start, uint16_t end, const QByteArray &request)
+{
+    const auto addr = uint8_t(request[0]);
+    QByteArray data;
+    if (start == kHistoryStart && request.size() >= 12) {
+        const int mode = get16be(reinterpret_cast<const uint8_t *>(request.constData()) + 8);
+        data = historyRecord(unit, mode);
+    } else {
+        const int count = unit.readLengths.value(start, end > start ? end - start : 0);
+        if (start < kClockStart + kClockBytes && start + count > kClockStart) {
+            const QDateTime now = QDateTime::currentDateTime().addSecs(unit.clockOffsetSecs);
+            unit.registers.replace(kClockStart, kClockBytes, clockBytes(now));
+        }
+        data = unit.registers.mid(start, count);
+    }
+    return frame(addr, ORDER_READ, start, end, data);
+}
+
+QByteArray BmsSimulator::historyRecord(Unit &unit, int mode)
+{
+    unit.historyCursor = mode == 0 ? 0 : unit.historyCursor + 1;
+    if (unit.historyCursor < unit.history.size())
+        return unit.history.at(unit.historyCursor).leftJustified(kHistoryBytes, 0, true);
+    return QByteArray(kHistoryBytes, 0);
+}
+
+void BmsSimulator::applyWrite(Unit &unit, uint16_t start, const QByteArray &data)
+{
+    if (start + data.size() > kRegisterSpace)
+        return;
+    unit.registers.replace(start, data.size(), data);
+    if (start == kClockStart && data.size() >= kClockBytes) {
+        const QDateTime set = clockFromBytes(data.left(kClockBytes));
+        if (set.isValid())
+            unit.clockOffsetSecs = QDateTime::currentDateTime().secsTo(set);
+    }
+    if (start == kClearHistoryRegister && data.left(2) == DeviceProfile::current().cmdClearHistory) {
+        unit.history.clear();
+        unit.historyCursor = 0;
+    }
 }
 
 void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte)
@@ -424,6 +533,12 @@ void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte)
     case Fault::Raw:
         writeAll(fault.raw);
         return;
+    case Fault::ShortData: {
+        QByteArray cut = reply.left(8) + reply.mid(8, qMax(0, qMin(fault.param, reply.size() - 10)));
+        put16be(reinterpret_cast<uint8_t *>(cut.data()) + 6, uint16_t(cut.size() - 8));
+        writeAll(withCrc(cut));
+        return;
+    }
     }
 }
 

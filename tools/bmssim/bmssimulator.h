@@ -2,6 +2,7 @@
 #define BMSSIMULATOR_H
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -30,12 +31,17 @@ public:
         TwoReplies,  // the reply twice in one write
         Slow,        // the reply param ms late
         Raw,         // these exact bytes instead of the reply
+        ShortData,   // the reply's data cut to param bytes, a well-formed frame
     };
 
     BmsSimulator();
     ~BmsSimulator();
     BmsSimulator(const BmsSimulator &) = delete;
     BmsSimulator &operator=(const BmsSimulator &) = delete;
+
+    // A register-protocol frame carrying `data`, with its length and a valid CRC.
+    static QByteArray frame(uint8_t addressByte, uint8_t order, uint16_t start, uint16_t end,
+                            const QByteArray &data);
 
     // Opens the pseudo-terminal pair and starts answering; false when no pty can be had.
     bool start();
@@ -51,6 +57,23 @@ public:
     // Data of the reply to a request that is not a plain register read or write
     // (the master and slave orders); no stored reply means no answer.
     void setOrderReply(int address, uint8_t order, const QByteArray &data);
+    // A read that starts at `start` answers `length` register bytes whatever end it
+    // asks for, as blocks of variable length do (the real-time block).
+    void setReadLength(int address, int start, int length);
+
+    // The unit's clock keeps time from the moment it is set; the registers
+    // 0x2800..0x280B show it, and a write of them sets it.
+    void setClock(int address, const QDateTime &time);
+    QDateTime clock(int address) const;
+
+    // The event history: 89-byte records read one at a time at 0x4000 (mode 0 the
+    // first, 1 and 2 the next); past the last record a record with status 0 answers.
+    // The clear-history command of the device profile empties it.
+    void setHistory(int address, const QList<QByteArray> &records);
+    int historyCount(int address) const;
+
+    // The tag a write must carry to land; empty (the default) means the device profile's.
+    void setWriteTag(const QByteArray &tag);
 
     // The next `times` replies get the fault.
     void injectFault(Fault fault, int times = 1, int param = 0);
@@ -84,6 +107,10 @@ private:
     struct Unit {
         QByteArray registers;
         QMap<uint8_t, QByteArray> orderReplies;
+        QMap<int, int> readLengths;
+        qint64 clockOffsetSecs = 0;  // unit clock minus PC clock
+        QList<QByteArray> history;
+        int historyCursor = 0;
     };
     struct PendingFault {
         Fault fault;
@@ -100,6 +127,9 @@ private:
     int lineRate() const;
     void sendReply(QByteArray reply, uint8_t addressByte);
     void writeAll(const QByteArray &bytes);
+    QByteArray readReply(Unit &unit, uint16_t start, uint16_t end, const QByteArray &request);
+    QByteArray historyRecord(Unit &unit, int mode);
+    void applyWrite(Unit &unit, uint16_t start, const QByteArray &data);
 
     int m_master = -1;
     int m_slaveKeepAlive = -1;
@@ -113,6 +143,7 @@ private:
     mutable std::mutex m_mutex;
     QMap<int, Unit> m_units;
     std::deque<PendingFault> m_faults;
+    QByteArray m_writeTag;
     QList<QByteArray> m_received;
     SerialBootLoader m_boot;
     QByteArray m_input;

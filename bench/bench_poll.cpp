@@ -1,0 +1,115 @@
+// One data poll of all 64 bus addresses with 8 units present, against a simulator
+// that sends at the line rate. Prints the measured time beside the sum of the wire
+// times and the reply timeouts of the absent addresses.
+//
+//   bench_poll [baud ...]      (default: 115200 9600)
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QTextStream>
+#include <QThread>
+#include <QVector>
+
+#include "bmssim/bmssimulator.h"
+#include "bmssim/simdevice.h"
+#include "deviceprofile.h"
+#include "global_function.h"
+#include "globalconfig.h"
+#include "serial_bms.h"
+#include "task_bms.h"
+
+namespace {
+
+constexpr int kUnits[] = {1, 9, 17, 25, 33, 41, 49, 57};
+constexpr int kRequestBytes = 10;
+
+double wireMs(int bytes, int baud)
+{
+    return bytes * 10 * 1000.0 / baud;
+}
+
+void runPoll(int baud, QTextStream &out)
+{
+    BmsSimulator sim;
+    if (!sim.start()) {
+        out << "no pseudo-terminal available\n";
+        return;
+    }
+    for (int address : kUnits)
+        SimDevice::install(sim, address);
+    sim.setPacingBaud(baud);
+
+    QThread worker;
+    auto *engine = new Task_Bms;
+    engine->moveToThread(&worker);
+    QObject::connect(&worker, &QThread::finished, engine, &QObject::deleteLater);
+    worker.start();
+
+    // Time of each address's report, taken in the worker as it is emitted.
+    QElapsedTimer clock;
+    QVector<qint64> reportedAt(65, -1);
+    QObject::connect(
+        engine, &Task_Bms::sig_setBmsLinkStatus, engine,
+        [&](uint8_t address, bool) { reportedAt[address] = clock.elapsed(); }, Qt::DirectConnection);
+
+    const QString baudText = QString::number(baud);
+    QMetaObject::invokeMethod(
+        engine, [&] { engine->serial()->setPortSettings(sim.portName(), baudText); }, Qt::BlockingQueuedConnection);
+    g_config.pollMask = ~uint64_t(0);
+    g_config.f_pollData = 1;
+    clock.start();
+    QMetaObject::invokeMethod(engine, [engine] { engine->task_pollData(); }, Qt::BlockingQueuedConnection);
+    const qint64 total = clock.elapsed();
+
+    const int replyBytes = SimDevice::realTimeBlock(1).size() + 10;
+    const int present = int(sizeof(kUnits) / sizeof(kUnits[0]));
+    const int absent = 64 - present;
+    const double presentWire = wireMs(kRequestBytes + replyBytes, baud);
+    const double absentCost = kRequestPlan.tries * (wireMs(kRequestBytes, baud) + kRequestPlan.timeout);
+    const double expected = present * presentWire + absent * absentCost;
+
+    double presentSum = 0;
+    double absentSum = 0;
+    qint64 previous = 0;
+    for (int address = 1; address <= 64; ++address) {
+        const qint64 spent = reportedAt[address] - previous;
+        previous = reportedAt[address];
+        (sim.hasUnit(address) ? presentSum : absentSum) += spent;
+    }
+
+    out << "baud " << baud << ": " << present << " units, " << absent << " absent addresses\n";
+    out << "  measured total            " << total << " ms\n";
+    out << "  wire times + timeouts     " << qRound(expected) << " ms (difference " << qRound(total - expected)
+        << " ms)\n";
+    out << "  answering unit, average   " << QString::number(presentSum / present, 'f', 1) << " ms (wire "
+        << QString::number(presentWire, 'f', 1) << " ms + at most one " << kRequestPlan.interval
+        << " ms poll interval)\n";
+    out << "  absent address, average   " << QString::number(absentSum / absent, 'f', 1) << " ms (specified "
+        << QString::number(absentCost, 'f', 1) << " ms)\n";
+    out.flush();
+
+    worker.quit();
+    worker.wait();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    qRegisterMetaType<unsigned char>("uint8_t");
+    QLoggingCategory::setFilterRules("default.debug=false");  // only the figures
+    dataInit();
+    DeviceProfile::reload();
+
+    QStringList bauds = app.arguments().mid(1);
+    if (bauds.isEmpty())
+        bauds = QStringList{"115200", "9600"};
+    QTextStream out(stdout);
+    out << "Data poll of 64 addresses (" << kRequestPlan.tries << " tries of " << kRequestPlan.timeout
+        << " ms for each absent address)\n";
+    out.flush();
+    for (const QString &baud : bauds)
+        runPoll(baud.toInt(), out);
+    return 0;
+}

@@ -1,0 +1,95 @@
+#include "register_images.h"
+
+#include "bms_records.h"
+#include "deviceprofile.h"
+
+uint8_t regAddress_startAt0x1800[256];
+uint8_t regAddress_startAt0x1C00[256];
+uint8_t regAddress_startAt0x2000[128];
+uint8_t regAddress_startAt0x2100[64];
+uint8_t regAddress_startAt0x2400[128];
+uint8_t regAddress_startAt0x2800[32];
+uint8_t regAddress_startAt0x2810[128];
+uint8_t regAddress_startAt0x2900[128];
+uint8_t regAddress_startAt0x3000[16];
+uint8_t regAddress_startAt0x3800[16];
+
+namespace {
+
+struct ImageSlot {
+    uint8_t *image;
+    int size;
+    int base;        // register address of image byte 0
+    bool fromStart;  // the bytes always come from image byte 0
+};
+
+#define IMAGE(name) name, int(sizeof(name))
+
+// Indexed by RegBlock.
+const ImageSlot regBlocks[] = {
+    {IMAGE(regAddress_startAt0x1800), 0x1800, false},
+    {IMAGE(regAddress_startAt0x1C00), 0x1C00, false},
+    {IMAGE(regAddress_startAt0x2000), 0x2000, false},
+    {IMAGE(regAddress_startAt0x2400), 0x2400, false},
+    {IMAGE(regAddress_startAt0x2800), 0x2800, false},
+    {IMAGE(regAddress_startAt0x2810), 0x2810, false},
+    {IMAGE(regAddress_startAt0x2900), 0x2900, false},
+    {IMAGE(regAddress_startAt0x3000), 0x3000, true},
+    {IMAGE(regAddress_startAt0x3800), 0x3800, true},
+    {IMAGE(regAddress_startAt0x2900), 0x2900, false},
+};
+
+#undef IMAGE
+
+// Indexed by AdjItem: the calibration image byte its bytes start at.
+const int adjItemStart[] = {
+    int(offsetof(BmsCalibBlock, adjCell)),
+    int(offsetof(BmsCalibBlock, adjNtc)),
+    int(offsetof(BmsCalibBlock, adjCurStatic)),
+    int(offsetof(BmsCalibBlock, adjChgCur)),
+    int(offsetof(BmsCalibBlock, adjDsgCur)),
+};
+
+const uint8_t *slice(uint8_t *image, int size, int offset, int len)
+{
+    if (offset < 0 || len <= 0 || offset > size || len > size - offset)
+        return nullptr;
+    return image + offset;
+}
+
+template <class T, int N>
+constexpr int count(const T (&)[N])
+{
+    return N;
+}
+
+} // namespace
+
+const uint8_t *regBlockSlice(int flag, int startAddr, int len)
+{
+    if (flag < 0 || flag >= count(regBlocks))
+        return nullptr;
+    const ImageSlot &slot = regBlocks[flag];
+    return slice(slot.image, slot.size, slot.fromStart ? 0 : startAddr - slot.base, len);
+}
+
+const uint8_t *adjItemSlice(int flag, int len)
+{
+    if (flag < 0 || flag >= count(adjItemStart))
+        return nullptr;
+    return slice(regAddress_startAt0x2100, int(sizeof(regAddress_startAt0x2100)), adjItemStart[flag], len);
+}
+
+void writeGuard(uint8_t *out, uint8_t version)
+{
+    const QByteArray &tag = DeviceProfile::current().writeTag;
+    out[0] = version;
+    for (int i = 0; i < kWriteGuardSize - 1; ++i)
+        out[1 + i] = uint8_t(tag.at(i));
+}
+
+uint8_t writeVersionByte()
+{
+    const auto version = uint8_t(verInfo.dealVer & 0xFF);
+    return version != 0 ? version : 0x11;
+}

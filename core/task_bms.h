@@ -1,0 +1,139 @@
+#ifndef TASK_BMS_H
+#define TASK_BMS_H
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+
+class Serial_BMS;
+
+// The request engine: the one object of the worker thread that does bus work.
+// Pages ask for work by queued calls to the task_ methods; each runs alone on a
+// freshly opened port (the busy word in g_config is the lock and the abort
+// channel) and reports by signals, which are queued to the GUI thread.
+class Task_Bms : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kRequestBufferSize = 300;
+
+    explicit Task_Bms(QObject *parent = nullptr);
+
+    Serial_BMS *serial() const { return m_serial; }
+
+    // Reads.
+    void task_getBasicData();
+    void task_firstOpenComPoll();
+    void task_pollData();
+    void task_getRQMasterData();
+    void task_getRQSlaveData();
+    void task_pollRQSlaveData();
+    void task_getBmsProArgData();
+    void task_getBmsPackArgData();
+    void task_getBmsAdjData();
+    void task_getBmsModuleData();
+    void task_getBmsTimeData();
+    void task_getBmsVersionData();
+    void task_getBmsDebugData();
+    void task_getBmsDV(int startAddr);
+    void task_getBmsDP(int startAddr);
+    void task_getHistory(int mode);
+
+    // Writes and device commands.
+    void task_setArg(int ver, int startAddr, int len, uint8_t flag);
+    void task_adj(int ver, int startAddr, int len, uint8_t flag);
+    void task_leaveDefault();
+    void task_leaveFactory();
+    void task_clearhistory();
+    void task_resSys();
+    void task_set485Deal(int index);
+    void task_setCanDeal(int index);
+
+    // Decoding of a verified reply into its record, with the refresh signals.
+    void comDataToStruct_0x44(const uint8_t *data, int len);
+    void comDataToStruct_0x45(uint8_t addr, const uint8_t *data, int len);
+    void comDataToStruct_0x78(uint8_t addr, uint16_t startAddr, const uint8_t *data, int len);
+    void comDataToStruct_0x78_DV(uint8_t addr, uint16_t startAddr, const uint8_t *data, int len);
+    void comDataToStruct_0x78_DP(uint8_t addr, uint16_t startAddr, const uint8_t *data, int len);
+
+public slots:
+    // One exchange each, called directly by the requests.
+    void slot_sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                        uint8_t *data);
+    void slot_sendOrderDV(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                          uint8_t *data);
+    void slot_sendOrderDP(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                          uint8_t *data);
+    void slot_setReg(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                     uint8_t *data);
+    void slot_adj(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                  uint8_t *data);
+    void slot_set(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                  uint8_t *data);
+
+signals:
+    void sig_refUi_0x44();
+    void sig_refUi_0x45();
+    void sig_setBmsLinkStatus(uint8_t index, bool status);
+    void sig_setBmsBasicInfo();
+    void sig_setBmsProArgData();
+    void sig_setBmsPackArgData();
+    void sig_setBmsAdjData();
+    void sig_setBmsModuleData();
+    void sig_setBmsTimeData();
+    void sig_setBmsVersionData();
+    void sig_setBmsDebugData();
+    void sig_setDVData();
+    void sig_setDPData();
+    void sig_setHistory();
+    void sig_showInfomation(QString str);
+    void sig_showCritical(QString str);
+    // Progress and result of a firmware upgrade (the upgrade requests).
+    void sig_setUpgradePlan(int value);
+    void sig_upgradePass();
+    void sig_upgradeNg();
+    void sig_getSubDataRight(int index);
+    void sig_firstOpenComPollResult(int index);
+    // Progress of the write-all sequence.
+    void sig_setAllArgProcess(int data);
+    void sig_addRealTab(int addr);
+    void sig_scanProgress(int address);
+
+private:
+    // Who asked: a request of the periodic polling is dropped silently when the
+    // bus is busy; a request the user asked for is told that the port is taken.
+    enum class Origin { Periodic, User };
+
+    bool beginTask(Origin origin);
+    void endTask();
+    template <class Work>
+    void taskFrame(Origin origin, Work work);
+
+    using ExchangeSlot = void (Task_Bms::*)(uint8_t, uint8_t, uint16_t, uint16_t, uint16_t, uint8_t *);
+    using RegisterDecoder = void (Task_Bms::*)(uint8_t, uint16_t, const uint8_t *, int);
+
+    // One exchange with the standard plan; true when a verified reply arrived.
+    bool exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                  const uint8_t *data);
+    void reportWrite(bool ok, uint8_t mAddr, const QString &text);
+    // One DV or DP register read, decoded by `decode` when it is answered.
+    void registerRead(RegisterDecoder decode, uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr,
+                      uint16_t len, const uint8_t *data);
+    void readBlock(Origin origin, uint8_t order, uint16_t startAddr, uint16_t endAddr);
+    void decodeReply();
+    void pollAddresses(std::atomic<uint8_t> &flag, uint8_t order, uint16_t startAddr, uint16_t endAddr);
+    void checkClock(uint8_t mAddr);
+    // Writes `len` bytes behind the guard with version byte `version`.
+    void sendWrite(uint8_t version, int startAddr, int len, const uint8_t *source, ExchangeSlot slot);
+    static bool writeFits(const uint8_t *source, int startAddr, int len);
+    // Writes a 2-byte word behind the guard the engine builds itself.
+    void sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot);
+    // Writes an inverter-protocol index to its register.
+    void sendProtocolIndex(uint16_t reg, int index);
+
+    Serial_BMS *m_serial;
+    uint8_t m_request[kRequestBufferSize] = {};
+};
+
+#endif

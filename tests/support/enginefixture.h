@@ -1,0 +1,52 @@
+#ifndef ENGINEFIXTURE_H
+#define ENGINEFIXTURE_H
+
+#include <QByteArray>
+#include <QStringList>
+#include <QThread>
+#include <functional>
+#include <mutex>
+
+#include "bmssim/bmssimulator.h"
+
+class Task_Bms;
+
+// A simulated bus on a pseudo-terminal and the request engine in a worker thread
+// of its own, its port set to the bus. Records every signal of the engine in the
+// order it was emitted. Starts from the default global state.
+class EngineFixture
+{
+public:
+    EngineFixture();
+    ~EngineFixture();
+    EngineFixture(const EngineFixture &) = delete;
+    EngineFixture &operator=(const EngineFixture &) = delete;
+
+    bool started() const { return m_started; }
+    Task_Bms *engine() const { return m_engine; }
+
+    // Runs `work` in the worker thread and returns once it has returned.
+    void run(const std::function<void()> &work);
+    // Queues `work` into the worker thread.
+    void post(const std::function<void()> &work);
+    // Points the engine's port at another bus.
+    void usePort(const QString &portName);
+
+    // The engine's signals so far, as "name(arg,arg)", in emission order.
+    QStringList events() const;
+    void clearEvents();
+
+    BmsSimulator sim;
+
+private:
+    void recordSignals();
+    void append(const QString &event);
+
+    QThread m_thread;
+    Task_Bms *m_engine = nullptr;
+    bool m_started = false;
+    mutable std::mutex m_mutex;
+    QStringList m_events;
+};
+
+#endif

@@ -1,0 +1,233 @@
+#include "simdevice.h"
+
+#include <QDateTime>
+#include <QVector>
+
+#include "blockwriter.h"
+#include "bmssimulator.h"
+#include "serial_bms.h"
+
+namespace {
+
+constexpr int kCells = 16;
+constexpr int kSensors = 4;
+
+int cellMv(int address, int cell)
+{
+    return 3290 + (cell * 7 + address * 3) % 23;
+}
+
+int sensorRaw(int address, int sensor)
+{
+    return 750 + sensor * 4 + address;  // about 25 degC
+}
+
+QByteArray serialText(const char *prefix, int address)
+{
+    return QByteArray(prefix) + QByteArray::number(240000 + address).rightJustified(8, '0');
+}
+
+} // namespace
+
+QByteArray SimDevice::realTimeBlock(int address)
+{
+    QVector<int> cells;
+    for (int i = 0; i < kCells; ++i)
+        cells << cellMv(address, i);
+    int maxIdx = 0, minIdx = 0, sum = 0;
+    for (int i = 0; i < kCells; ++i) {
+        if (cells[i] > cells[maxIdx])
+            maxIdx = i;
+        if (cells[i] < cells[minIdx])
+            minIdx = i;
+        sum += cells[i];
+    }
+    const uint32_t current = 300000 + 1250;  // 12.50 A charging
+    BlockWriter w;
+    w.word(sum / 10).word(0).dword(current);
+    w.words({8650, 8650, 10000, 10000});  // soc 86.5 %, remaining, full, rated capacity
+    w.words({sensorRaw(address, 6), sensorRaw(address, 5), 1, 99, 0, 0, 0, 0});
+    w.words({0x0003, 0x0001, 12 + address});
+    w.words({maxIdx + 1, cells[maxIdx], minIdx + 1, cells[minIdx], sum / kCells});
+    w.words({kSensors, sensorRaw(address, kSensors - 1), 1, sensorRaw(address, 0), 0});
+    w.words({576, 1000, 480, 1000});
+    w.word(kCells);
+    for (int c : cells)
+        w.word(c);
+    w.word(kSensors);
+    for (int i = 0; i < kSensors; ++i)
+        w.word(sensorRaw(address, i));
+    w.dword(0).word(22).text(serialText("SN", address), 30);
+    // Tail: one pack, itself online, protocol indexes valid.
+    const uint64_t online = uint64_t(1) << (address - 1);
+    w.words({1, int(online & 0xFFFF), 0xA55A, 3, 5});
+    w.words({int((online >> 16) & 0xFFFF), int((online >> 32) & 0xFFFF), int((online >> 48) & 0xFFFF)});
+    return w.result();
+}
+
+QByteArray SimDevice::protectionBlock()
+{
+    BlockWriter w;
+    w.words({3600, 3500, 2000, 3650, 3450, 1000});  // cell over-voltage, mV
+    w.words({2900, 3000, 2000, 2700, 3000, 1000});  // cell under-voltage, mV
+    w.words({5760, 5600, 2000, 5840, 5520, 1000});  // pack over-voltage, 0.01 V
+    w.words({4640, 4800, 2000, 4320, 4800, 1000});  // pack under-voltage, 0.01 V
+    w.words({1050, 1000, 2000, 1100, 1000, 60, 3}); // charge over-current, 0.1 A
+    w.words({1500, 100, 60});
+    w.words({1050, 1000, 2000, 1100, 1000, 60, 3}); // discharge over-current
+    w.words({1500, 100, 60});
+    w.words({1050, 1000, 2000, 1100, 1000, 2000});  // charge over-temperature (+50 degC offset)
+    w.words({550, 600, 2000, 500, 550, 2000});      // charge under-temperature
+    w.words({1050, 1000, 2000, 1100, 1000, 2000});  // discharge over-temperature
+    w.words({350, 400, 2000, 300, 350, 2000});      // discharge under-temperature
+    w.words({1300, 1200, 2000, 1400, 1200, 2000});  // MOS over-temperature
+    w.words({1100, 1000, 2000, 1150, 1000, 2000});  // ambient over-temperature
+    w.words({300, 350, 2000, 250, 300, 2000});      // ambient under-temperature
+    w.words({150, 100, 5000, 200, 100, 5000});      // temperature difference, 0.1 degC
+    w.words({300, 200, 5000, 500, 200, 5000});      // cell voltage difference, mV
+    w.words({10, 15, 5000, 5, 10, 5000});           // SOC too low, %
+    return w.padded(256);
+}
+
+QByteArray SimDevice::packBlock(int address)
+{
+    BlockWriter w;
+    w.words({0, 1, 3400, 30, 550, 650, 5760, 2000});
+    w.text(serialText("BMS", address), 30).words({2024, 5, 7});
+    w.text(serialText("PACK", address), 30).words({2024, 6, 1});
+    w.text(QByteArray("BT-PACK-") + QByteArray::number(address), 30);
+    w.words({3, 3000, 30, 0, 5, 0, 0, 5, 2880, address});
+    return w.padded(0x1CA0 - 0x1C00);
+}
+
+QByteArray SimDevice::capacityBlock()
+{
+    BlockWriter w;
+    w.words({10000, 9800, 8470, 8650, 98, 120, 800, 80});
+    w.dword(123456).dword(118000);
+    w.words({12, 3300, 100, 3250, 50, 3200, 20, 3000, 0});
+    w.words({560, 1000, 480, 1000, 16, 500, 4, 300, 2, 0x0055, 0x0155});
+    return w.padded(0x2050 - 0x2000);
+}
+
+QByteArray SimDevice::moduleBlock()
+{
+    // Groups as the device sends them (reversed against the record).
+    BlockWriter w;
+    w.bytes(QByteArray::fromHex("A1B2C3D4E5F6"));   // WiFi identifier
+    w.bytes(QByteArray::fromHex("0C2F11223344"));   // MAC
+    w.bytes(QByteArray::fromHex("6400A8C0"));       // server 192.168.0.100
+    w.bytes(QByteArray::fromHex("501F"));           // port bytes
+    w.bytes(QByteArray::fromHex("1400A8C0"));       // ip 192.168.0.20
+    w.bytes(QByteArray::fromHex("00FFFFFF"));       // 255.255.255.0
+    w.bytes(QByteArray::fromHex("0100A8C0"));       // 192.168.0.1
+    w.bytes(QByteArray(18, 0));
+    w.bytes(QByteArray::fromHex("0A00A8C0"));
+    w.bytes(QByteArray::fromHex("66554433220C"));
+    w.bytes(QByteArray::fromHex("0055"));           // communication off, physical on
+    w.bytes(QByteArray("654321"));
+    w.words({30, 10, 12, -7, 980, 2});
+    return w.padded(0x2450 - 0x2400);
+}
+
+QByteArray SimDevice::versionBlock()
+{
+    BlockWriter w;
+    w.words({0x0102, 0x0003, 1, 22, 35, 0x0023});
+    w.text("HW-BMS-16S", 16).text("ESS-48V", 16);
+    return w.padded(0x2840 - 0x2810);
+}
+
+QByteArray SimDevice::debugBlock()
+{
+    return BlockWriter().words({0, 0x0003, 0, 0, 0, 0x0080}).padded(0x2910 - 0x2900);
+}
+
+QList<QByteArray> SimDevice::historyRecords(int address)
+{
+    QList<QByteArray> records;
+    const int codes[] = {1, 33, 65, 37, 9};
+    for (int i = 0; i < 5; ++i) {
+        QByteArray r(89, 0);
+        auto *p = reinterpret_cast<uint8_t *>(r.data());
+        p[0] = 1;
+        p[1] = uint8_t(address);
+        p[2] = 24, p[3] = 5, p[4] = 7, p[5] = uint8_t(9 + i), p[6] = 3, p[7] = 5;
+        p[8] = uint8_t(codes[i]);
+        p[9] = 0xE4, p[10] = 0x0C;   // event value 3300
+        p[13] = 0xC8, p[14] = 0x14;  // 53.20 V
+        p[15] = 0x30, p[16] = 0x75;  // 0.00 A
+        p[17] = 86, p[18] = 99, p[19] = 0x03, p[20] = 1;
+        p[29] = 0x10, p[30] = 0x27;  // 100.00 Ah
+        p[31] = 0x10, p[32] = 0x27;
+        p[33] = 0xCA, p[34] = 0x21;
+        p[35] = 0xEE, p[36] = 0x02;  // 25.0 degC
+        p[37] = 0xF8, p[38] = 0x02;
+        p[39] = 0x10, p[40] = 0x27;  // 1000.0 Ah discharged
+        p[43] = 0x20, p[44] = 0x4E;  // 2000.0 Ah charged
+        p[47] = kCells;
+        for (int c = 0; c < kCells; ++c) {
+            const int mv = cellMv(address, c);
+            p[48 + 2 * c] = uint8_t(mv & 0xFF);
+            p[49 + 2 * c] = uint8_t(mv >> 8);
+        }
+        p[80] = kSensors;
+        for (int t = 0; t < kSensors; ++t)
+            p[81 + t] = uint8_t(75 + t);
+        records << r;
+    }
+    return records;
+}
+
+QByteArray SimDevice::masterReply(int address)
+{
+    auto slaveWords = [](BlockWriter &w, int slaveAddress) {
+        w.word(kCells);
+        for (int c = 0; c < kCells; ++c)
+            w.word(cellMv(slaveAddress, c));
+        w.words({3312, 3290, 5300}).dword(1250);
+        w.words({2991, 2981, 100000 / 4, 86500 / 4, 12 + slaveAddress, 86, 99, 0, 0, 0x0003});
+    };
+    BlockWriter w;
+    w.words({kCells, 2});
+    for (int c = 0; c < kCells; ++c)
+        w.word(cellMv(address, c));
+    w.words({3312, 3290, 5300}).dword(2500);
+    w.words({2991, 2981, 86, 99, 12, 0x0003, 0});
+    for (int s = 0; s < 16; ++s)
+        slaveWords(w, s + 1);
+    return w.result();
+}
+
+QByteArray SimDevice::slaveReply(int address)
+{
+    BlockWriter w;
+    w.word(kCells);
+    for (int c = 0; c < kCells; ++c)
+        w.word(cellMv(address, c));
+    w.words({3312, 3290, 5300}).dword(1250);
+    w.words({2991, 2981, 10000, 8650, 12 + address, 86, 99, 0, 0, 0x0003, 0});
+    w.text(serialText("SL", address), 13);
+    w.bytes(QByteArray(1, char(22)));
+    return w.result();
+}
+
+void SimDevice::install(BmsSimulator &sim, int address)
+{
+    sim.addUnit(address);
+    const QByteArray live = realTimeBlock(address);
+    sim.setRegisters(address, 0x1000, live);
+    sim.setReadLength(address, 0x1000, live.size());
+    sim.setRegisters(address, 0x1800, protectionBlock());
+    sim.setRegisters(address, 0x1C00, packBlock(address));
+    sim.setRegisters(address, 0x2000, capacityBlock());
+    sim.setRegisters(address, 0x2400, moduleBlock());
+    sim.setRegisters(address, 0x2810, versionBlock());
+    sim.setRegisters(address, 0x2900, debugBlock());
+    sim.setRegisters(address, 0x3000, BlockWriter().words({100, 200, 300, 400}).result());
+    sim.setRegisters(address, 0x3800, BlockWriter().words({1000, 2000, 3000, 4000}).result());
+    sim.setClock(address, QDateTime::currentDateTime());
+    sim.setHistory(address, historyRecords(address));
+    sim.setOrderReply(address, ORDER_MASTER, masterReply(address));
+    sim.setOrderReply(address, ORDER_SLAVE, slaveReply(address));
+}
