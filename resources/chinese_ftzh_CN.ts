@@ -2,6 +2,61 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW" sourcelanguage="zh_CN">
 <context>
+    <name>Task_Bms</name>
+    <message>
+        <source>读取保护参数成功</source>
+        <translation>讀取保護參數成功</translation>
+    </message>
+    <message>
+        <source>读取PACK参数成功</source>
+        <translation>讀取PACK參數成功</translation>
+    </message>
+    <message>
+        <source>读取校准信息成功</source>
+        <translation>讀取校準信息成功</translation>
+    </message>
+    <message>
+        <source>读取模块信息成功</source>
+        <translation>讀取模塊信息成功</translation>
+    </message>
+    <message>
+        <source>读取时间信息成功</source>
+        <translation>讀取時間信息成功</translation>
+    </message>
+    <message>
+        <source>读取版本信息成功</source>
+        <translation>讀取版本信息成功</translation>
+    </message>
+    <message>
+        <source>读取调试信息成功</source>
+        <translation>讀取調試信息成功</translation>
+    </message>
+    <message>
+        <source>读取DV信息成功</source>
+        <translation>讀取DV信息成功</translation>
+    </message>
+    <message>
+        <source>读取DP信息成功</source>
+        <translation>讀取DP信息成功</translation>
+    </message>
+    <message>
+        <source>设置成功</source>
+        <translation>設置成功</translation>
+    </message>
+    <message>
+        <source>校准成功</source>
+        <translation>校準成功</translation>
+    </message>
+    <message>
+        <source>操作成功</source>
+        <translation>操作成功</translation>
+    </message>
+    <message>
+        <source>串口被占用</source>
+        <translation>串口被佔用</translation>
+    </message>
+</context>
+<context>
     <name>mtr</name>
     <message>
         <source>单体过压保护</source>

@@ -2,6 +2,61 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>Task_Bms</name>
+    <message>
+        <source>读取保护参数成功</source>
+        <translation>Successfully read protection parameters</translation>
+    </message>
+    <message>
+        <source>读取PACK参数成功</source>
+        <translation>Read the PACK parameter successfully</translation>
+    </message>
+    <message>
+        <source>读取校准信息成功</source>
+        <translation>Successfully read calibration information</translation>
+    </message>
+    <message>
+        <source>读取模块信息成功</source>
+        <translation>Successfully read module information</translation>
+    </message>
+    <message>
+        <source>读取时间信息成功</source>
+        <translation>Successfully read time information</translation>
+    </message>
+    <message>
+        <source>读取版本信息成功</source>
+        <translation>Successfully read version information</translation>
+    </message>
+    <message>
+        <source>读取调试信息成功</source>
+        <translation>Successfully read debugging information</translation>
+    </message>
+    <message>
+        <source>读取DV信息成功</source>
+        <translation>Successfully read DV information</translation>
+    </message>
+    <message>
+        <source>读取DP信息成功</source>
+        <translation>Successfully read DP information</translation>
+    </message>
+    <message>
+        <source>设置成功</source>
+        <translation>Successful setting</translation>
+    </message>
+    <message>
+        <source>校准成功</source>
+        <translation>Calibration success</translation>
+    </message>
+    <message>
+        <source>操作成功</source>
+        <translation>Successful operation</translation>
+    </message>
+    <message>
+        <source>串口被占用</source>
+        <translation>The serial port is occupied.</translation>
+    </message>
+</context>
+<context>
     <name>mtr</name>
     <message>
         <source>单体过压保护</source>
