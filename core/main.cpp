@@ -1,9 +1,14 @@
 #include <QApplication>
-#include <QMainWindow>
+#include <QDebug>
+#include <QScreen>
+#include <QIcon>
 
 #include "crashhandler.h"
 #include "deviceprofile.h"
 #include "global_function.h"
+#include "scanstyle.h"
+#include "startup.h"
+#include "window_main.h"
 
 int main(int argc, char **argv)
 {
@@ -19,8 +24,18 @@ int main(int argc, char **argv)
     UpperTitle = getUpperTitle();
 
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("KYZ-TQ-NV-V1.22.35");
+    Window_Main window;
     window.show();
+    myScan = new ScanStyle(&window);
+    myScan->hide();
+    window.setWindowTitle("KYZ-TQ-NV-V1.22.35");
+    if (!UpperIcon.isEmpty())
+        window.setWindowIcon(QIcon(UpperIcon));
+    window.setWindowTitle(StartUp::windowTitle(&UpperTitle));
+
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    qDebug() << "桌面尺寸" << available;
+    window.resize(StartUp::windowSize(available));
+    StartUp::offerDriverInstaller(&window);
     return app.exec();
 }

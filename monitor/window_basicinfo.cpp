@@ -1,8 +1,17 @@
 #include "window_basicinfo.h"
 
+#include "customChart.h"
+
 Window_BasicInfo::Window_BasicInfo(QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), chartVolCur(new CustomChart), chartCellVol(new CustomChart), chartTemp(new CustomChart)
 {
+}
+
+Window_BasicInfo::~Window_BasicInfo()
+{
+    delete chartVolCur;
+    delete chartCellVol;
+    delete chartTemp;
 }
 
 void Window_BasicInfo::refLanguage()

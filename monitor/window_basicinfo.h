@@ -3,12 +3,20 @@
 
 #include <QWidget>
 
+class CustomChart;
+
 // Real-time page of the selected BMS.
 class Window_BasicInfo : public QWidget
 {
     Q_OBJECT
 public:
     explicit Window_BasicInfo(QWidget *parent = nullptr);
+    ~Window_BasicInfo() override;
+
+    // The three curve windows: top-level, created once, owned by the page.
+    CustomChart *chartVolCur;
+    CustomChart *chartCellVol;
+    CustomChart *chartTemp;
 
     void refLanguage();
 

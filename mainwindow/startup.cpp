@@ -1,0 +1,46 @@
+#include "startup.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "driverinstaller.h"
+#include "global_function.h"
+#include "serial_functions.h"
+
+QString StartUp::windowTitle(QString *upperTitle)
+{
+    if (upperTitle->isEmpty())
+        return "KYZ-TQ-NV-V1.22.35";
+    upperTitle->remove('\r');
+    upperTitle->remove('\n');
+    return *upperTitle + "V1.22.35";
+}
+
+QSize StartUp::windowSize(const QRect &available)
+{
+    return QSize(int(available.width() * 0.8), int(available.height() * 0.8));
+}
+
+void StartUp::offerDriverInstaller(QWidget *parent)
+{
+    if (!checkPort().isEmpty() || g_config.f_installDrive != 0)
+        return;
+    QMessageBox box(QMessageBox::Information, QObject::tr("提示"),
+                    QObject::tr("未检测到串口,请接入通讯设备或\n安装串口驱动"), QMessageBox::NoButton, parent);
+    QPushButton *install = box.addButton(QObject::tr("安装驱动"), QMessageBox::AcceptRole);
+    box.addButton(QObject::tr("继续↪"), QMessageBox::RejectRole);
+    box.setDefaultButton(install);
+    box.setEscapeButton(static_cast<QAbstractButton *>(nullptr));
+    box.exec();
+    if (box.clickedButton() != install)
+        return;
+    // Only an installer that really started is remembered, so a missing one
+    // is offered again at the next start.
+    QString error;
+    if (!DriverInstaller::start(&error)) {
+        QMessageBox::warning(parent, QObject::tr("提示"), error);
+        return;
+    }
+    g_config.f_installDrive = 1;
+    outputConfig();
+}

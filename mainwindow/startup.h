@@ -1,0 +1,25 @@
+#ifndef STARTUP_H
+#define STARTUP_H
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+// The parts of start-up that follow the main window's creation.
+class StartUp
+{
+public:
+    // The window title: the title file's text without its line breaks (the
+    // text itself is stripped in place) followed by the version, or the
+    // product title when the file was empty.
+    static QString windowTitle(QString *upperTitle);
+    // 80 % of the available desktop, each side truncated.
+    static QSize windowSize(const QRect &available);
+    // Offers the USB-serial driver installer when the PC has no serial port
+    // and the installer has not been started on it before.
+    static void offerDriverInstaller(QWidget *parent);
+};
+
+#endif

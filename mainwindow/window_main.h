@@ -1,0 +1,149 @@
+#ifndef WINDOW_MAIN_H
+#define WINDOW_MAIN_H
+
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+class QAbstractButton;
+class QLabel;
+class QPushButton;
+class QThread;
+class QTimer;
+class QTranslator;
+class Task_Bms;
+class Window_Total;
+class Window_Poll;
+class Window_Debug;
+class Window_Upgrade;
+class Window_History;
+class Window_Adj;
+class Window_SysDebug;
+class Window_PollTest;
+class Window_XNCS;
+class Window_XTCS;
+class Dialog_LogIn;
+class Window_Save;
+class Window_PollMonitor;
+class Window_SysSet;
+class Window_SUB;
+class Window_BasicInfo;
+class Ui_Window_Main;
+
+// The one main window: page stack, connection bar, address strip, menus, side
+// panel and the 1000 ms timer that drives the periodic bus traffic. The bus
+// itself is worked by the request engine in its own thread.
+class Window_Main : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit Window_Main(QWidget *parent = nullptr);
+    ~Window_Main() override;
+
+    void setBtnStatus();
+    void setMainUiData();
+    void setBmsLinkStatus(uint64_t map);
+    void setBtnStyle(uint8_t n, uint8_t style);
+    void logIn(uint8_t level);
+    void initBtnStyle();
+    void refLanguage();
+    void setAllArg();
+
+    Task_Bms *engine() const { return taskBms; }
+
+signals:
+    void sig_getBasicData();
+    void sig_pollData();
+    void sig_getRQMasterData();
+    void sig_firstOpenPoll();
+    void sig_setAllArg();
+
+public slots:
+    void slot_setBmsLinkStatus(uint8_t index, bool status);
+    void slot_showInfomation(QString str);
+    void slot_showCritical(QString str);
+    void slot_timerTask();
+
+private slots:
+    void on_btnRef_clicked();
+    void on_btnOpen_clicked();
+    void on_btnHide_clicked();
+    void on_btnStartPoll_clicked();
+    void on_BtnLeadArg_clicked();
+    void on_BtnDeriveArg_clicked();
+    void on_BtnWriteAll_clicked();
+    void on_btnReadArg_clicked();
+    void on_btn_right_clicked();
+    void on_btn_left_clicked();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void createPages();
+    void startWorker();
+    void createWindowsAndTiles();
+    void buildStatusBar();
+    void connectForm();
+    void connectEngine();
+    void connectPages();
+    void applyStartState();
+    void loadLanguage(uint8_t language);
+    void rebuildHelpMenu();
+    void onPageChanged(int index);
+    void navigate(QAbstractButton *button, int page);
+    void selectAddress(int address);
+    void onPortOpened(bool ok, QString portName, int baudRate);
+    void onScanProgress(int address);
+    void onScanResult(int index);
+    void onLiveData();
+    void onLoginResult(uint8_t level);
+    void openConsole();
+    void bumpCounter(QLabel *label);
+    void jiggleSize();
+    QPushButton *addressButton(int n) const;
+    QList<QAbstractButton *> navigationButtons() const;
+
+    QStringList helpList;
+    QTranslator *translator = nullptr;
+    uint8_t tickCount = 0;
+    uint8_t panelShown = 0;
+    QTimer *timer = nullptr;
+    QThread *workThread = nullptr;
+    Task_Bms *taskBms = nullptr;
+    Window_Total *winTotal = nullptr;
+    Window_Poll *winPoll = nullptr;
+    Window_Debug *winDebug = nullptr;
+    Window_Upgrade *winUpgrade = nullptr;
+    Window_History *winHistory = nullptr;
+    Window_Adj *winAdj = nullptr;
+    Window_SysDebug *winSysDebug = nullptr;
+    Window_PollTest *winPollTest = nullptr;
+    Window_XNCS *winXNCS = nullptr;
+    Window_XTCS *winXTCS = nullptr;
+    Dialog_LogIn *dlgLogIn = nullptr;
+    Window_Save *winSave = nullptr;
+    Window_PollMonitor *winPollMonitor = nullptr;
+    Window_SysSet *winSysSet = nullptr;
+    QList<Window_SUB *> subList;
+    Window_BasicInfo *winBasicInfo = nullptr;
+    QLabel *labTxCount = nullptr;
+    QLabel *labRxCount = nullptr;
+    QLabel *labPortStatus = nullptr;
+    QLabel *labVersion = nullptr;
+    QLabel *labSn = nullptr;
+    QLabel *labTxTitle = nullptr;
+    QLabel *labRxTitle = nullptr;
+    QLabel *labPortTitle = nullptr;
+    QLabel *labVersionTitle = nullptr;
+    QLabel *labSnTitle = nullptr;
+    QList<QPushButton *> btnList;
+    Ui_Window_Main *ui = nullptr;
+    QString lastPortName;
+    QString lastBaudText;
+    bool openPending = false;
+};
+
+#endif
