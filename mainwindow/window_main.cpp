@@ -66,6 +66,8 @@ Window_Main::Window_Main(QWidget *parent)
 {
     Q_INIT_RESOURCE(images);
     ui->setupUi(this);
+    // A port the system does not list (a pseudo-terminal, a renamed adapter) can be typed in.
+    ui->comPort->setEditable(true);
     translator = new QTranslator(this);
     createPages();
     timer = new QTimer(this);
@@ -83,8 +85,18 @@ Window_Main::Window_Main(QWidget *parent)
     applyStartState();
 }
 
+// The worker is stopped and waited for (bounded) so that no request runs
+// while the process takes its globals down; a running request is asked to give
+// up first.
 Window_Main::~Window_Main()
 {
+    uint16_t busy = LINK_BUSY;
+    g_config.linkState.compare_exchange_strong(busy, LINK_ABORT);
+    workThread->quit();
+    if (workThread->wait(5000)) {
+        delete taskBms;
+        delete workThread;
+    }
     delete ui;
 }
 
