@@ -2,6 +2,127 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>ChartSettings</name>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>时间(S)</source>
+        <translation>Time(S)</translation>
+    </message>
+    <message>
+        <source> - </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+</context>
+<context>
+    <name>CustomChart</name>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>动态曲线数据-%1</source>
+        <translation>Dynamic curve data-%1</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>无法创建文件夹：</source>
+        <translation>Cannot create the folder: </translation>
+    </message>
+    <message>
+        <source>导出文件失败</source>
+        <translation>Failed to export the file</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_LogIn</name>
+    <message>
+        <source>用户登录</source>
+        <translation>User login</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>Login</translation>
+    </message>
+    <message>
+        <source>登录中...</source>
+        <translation>Logging in</translation>
+    </message>
+    <message>
+        <source>成功!</source>
+        <translation>Success!</translation>
+    </message>
+    <message>
+        <source>登录失败!</source>
+        <translation>Login failed!</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>提示</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>未检测到串口,请接入通讯设备或
+安装串口驱动</source>
+        <translation>No serial port is detected. Connect the communication device or Installing the serial port Driver</translation>
+    </message>
+    <message>
+        <source>安装驱动</source>
+        <translation>Install the driver</translation>
+    </message>
+    <message>
+        <source>继续↪</source>
+        <translation>Continue ↪</translation>
+    </message>
+    <message>
+        <source>未找到驱动安装程序：%1</source>
+        <translation>Driver installer not found: %1</translation>
+    </message>
+    <message>
+        <source>驱动安装程序无法启动：%1</source>
+        <translation>The driver installer could not be started: %1</translation>
+    </message>
+</context>
+<context>
     <name>Task_Bms</name>
     <message>
         <source>读取保护参数成功</source>
@@ -54,6 +175,941 @@
     <message>
         <source>串口被占用</source>
         <translation>The serial port is occupied.</translation>
+    </message>
+</context>
+<context>
+    <name>Window_BasicInfo</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单体电压</source>
+        <translation>Cell Voltage</translation>
+    </message>
+    <message>
+        <source>最高单体电压：</source>
+        <translation>MAX Volt:</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mV</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最低单体电压：</source>
+        <translation>MIN Volt:</translation>
+    </message>
+    <message>
+        <source>最大压差：</source>
+        <translation>MAX Vlot Diff:</translation>
+    </message>
+    <message>
+        <source>平均电压：</source>
+        <translation>Average  Volt:</translation>
+    </message>
+    <message>
+        <source>温度信息</source>
+        <translation>Temperature information</translation>
+    </message>
+    <message>
+        <source>环境温度：</source>
+        <translation>Ambient Temp:</translation>
+    </message>
+    <message>
+        <source>℃</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MOS温度：</source>
+        <translation>MOS Temp:</translation>
+    </message>
+    <message>
+        <source>最高温度：</source>
+        <translation>Max Temp:</translation>
+    </message>
+    <message>
+        <source>最低温度：</source>
+        <translation>Min Temp:</translation>
+    </message>
+    <message>
+        <source>SOC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SOH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电池信息</source>
+        <translation>Pack Information</translation>
+    </message>
+    <message>
+        <source>总电压：</source>
+        <translation>Pack Voltage:</translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总电流：</source>
+        <translation>Current:</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环次数：</source>
+        <translation>Cycle Index:</translation>
+    </message>
+    <message>
+        <source>次</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>剩余容量：</source>
+        <translation>Remain Capacity:</translation>
+    </message>
+    <message>
+        <source>Ah</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>满充容量：</source>
+        <translation>Full Capacity:</translation>
+    </message>
+    <message>
+        <source>标称容量：</source>
+        <translation>Rated Capacity:</translation>
+    </message>
+    <message>
+        <source>SOP状态</source>
+        <translation>SOP Status</translation>
+    </message>
+    <message>
+        <source>最大充电电压：</source>
+        <translation>MAX CHG CV:</translation>
+    </message>
+    <message>
+        <source>最大充电电流：</source>
+        <translation>MAX CHG CC:</translation>
+    </message>
+    <message>
+        <source>最低放电电压：</source>
+        <translation>MIN DSG DV:</translation>
+    </message>
+    <message>
+        <source>最大放电电流：</source>
+        <translation>MAX DSG CC:</translation>
+    </message>
+    <message>
+        <source>系统状态</source>
+        <translation>System Info</translation>
+    </message>
+    <message>
+        <source>待机</source>
+        <translation>Idle</translation>
+    </message>
+    <message>
+        <source>充电</source>
+        <translation>Chargine</translation>
+    </message>
+    <message>
+        <source>放电</source>
+        <translation>Discharge</translation>
+    </message>
+    <message>
+        <source>放电MOS</source>
+        <translation>Discharge MOS</translation>
+    </message>
+    <message>
+        <source>充电MOS</source>
+        <translation>Charge MOS</translation>
+    </message>
+    <message>
+        <source>预充MOS</source>
+        <translation>Precharge MOS</translation>
+    </message>
+    <message>
+        <source>加热MOS</source>
+        <translation>Heat MOS</translation>
+    </message>
+    <message>
+        <source>风扇MOS</source>
+        <translation>Fan MOS</translation>
+    </message>
+    <message>
+        <source>干接点1</source>
+        <translation>Node1</translation>
+    </message>
+    <message>
+        <source>干接点2</source>
+        <translation>Node2</translation>
+    </message>
+    <message>
+        <source>限流模块</source>
+        <translation>Limiting</translation>
+    </message>
+    <message>
+        <source>充电信号</source>
+        <translation>Charger</translation>
+    </message>
+    <message>
+        <source>负载在线</source>
+        <translation>LOAD</translation>
+    </message>
+    <message>
+        <source>按键信号</source>
+        <translation>SW</translation>
+    </message>
+    <message>
+        <source>告警状态</source>
+        <translation>Alarm status</translation>
+    </message>
+    <message>
+        <source>保护状态</source>
+        <translation>Protected state</translation>
+    </message>
+    <message>
+        <source>协议配置</source>
+        <translation>Deal Config</translation>
+    </message>
+    <message>
+        <source>485协议配置</source>
+        <translation>RS485 Protocol</translation>
+    </message>
+    <message>
+        <source>Can协议配置</source>
+        <translation>CAN Protocol</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>读取协议配置</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>派能</source>
+        <translation>PYLON</translation>
+    </message>
+    <message>
+        <source>古瑞瓦特</source>
+        <translation>GROWATT</translation>
+    </message>
+    <message>
+        <source>日月元</source>
+        <translation>VOLTRONIC</translation>
+    </message>
+    <message>
+        <source>鹏程</source>
+        <translation>LXP</translation>
+    </message>
+    <message>
+        <source>德业</source>
+        <translation>DEYE</translation>
+    </message>
+    <message>
+        <source>英威腾</source>
+        <translation>INVT</translation>
+    </message>
+    <message>
+        <source>硕日</source>
+        <translation>SRNE</translation>
+    </message>
+    <message>
+        <source>IY-Power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SMK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>沛城</source>
+        <translation>PACE</translation>
+    </message>
+    <message>
+        <source>汇能精电</source>
+        <translation>HNJD</translation>
+    </message>
+    <message>
+        <source>三科</source>
+        <translation>SAKO</translation>
+    </message>
+    <message>
+        <source>南京欧陆</source>
+        <translation>VMII</translation>
+    </message>
+    <message>
+        <source>昇辉</source>
+        <translation>GOGHAMP</translation>
+    </message>
+    <message>
+        <source>扩展协议8</source>
+        <translation>EXT-08</translation>
+    </message>
+    <message>
+        <source>扩展协议9</source>
+        <translation>EXT-09</translation>
+    </message>
+    <message>
+        <source>固德威</source>
+        <translation>GOODWE</translation>
+    </message>
+    <message>
+        <source>首航</source>
+        <translation>SOFOR</translation>
+    </message>
+    <message>
+        <source>维克创</source>
+        <translation>VICTRON</translation>
+    </message>
+    <message>
+        <source>科士达</source>
+        <translation>KSTAR</translation>
+    </message>
+    <message>
+        <source>锦浪</source>
+        <translation>GINLONG</translation>
+    </message>
+    <message>
+        <source>艾斯玛</source>
+        <translation>SMA</translation>
+    </message>
+    <message>
+        <source>索瑞德</source>
+        <translation>SOROUPS</translation>
+    </message>
+    <message>
+        <source>美世乐</source>
+        <translation>MUST</translation>
+    </message>
+    <message>
+        <source>爱士维</source>
+        <translation>SOLAR</translation>
+    </message>
+    <message>
+        <source>实时数据</source>
+        <translation>Data Recording</translation>
+    </message>
+    <message>
+        <source>记录实时数据</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>清空数据</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导出数据</source>
+        <translation>Export</translation>
+    </message>
+</context>
+<context>
+    <name>Window_Main</name>
+    <message>
+        <source>Window_Main</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前设备</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>BMS00</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实时监控</source>
+        <translation>Monitor</translation>
+    </message>
+    <message>
+        <source>并机监控</source>
+        <translation>Parallel</translation>
+    </message>
+    <message>
+        <source>性能参数</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>基本参数</source>
+        <translation>Setting</translation>
+    </message>
+    <message>
+        <source>系统参数</source>
+        <translation>Config</translation>
+    </message>
+    <message>
+        <source>模块参数</source>
+        <translation>Module</translation>
+    </message>
+    <message>
+        <source>历史数据</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>系统调试</source>
+        <translation>Debug</translation>
+    </message>
+    <message>
+        <source>系统校准</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>并机测试</source>
+        <translation>Parallel</translation>
+    </message>
+    <message>
+        <source>自动扫描</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>9</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>10</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>11</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>12</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>13</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>14</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>15</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>16</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>17</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>18</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>19</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>20</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>21</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>22</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>23</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>24</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>25</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>26</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>27</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>28</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>29</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>30</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>31</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>32</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>33</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>34</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>35</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>36</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>37</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>38</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>39</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>40</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>41</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>42</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>43</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>44</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>45</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>46</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>47</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>48</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>49</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>50</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>51</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>52</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>53</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>54</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>55</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>56</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>57</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>58</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>59</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>60</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>61</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>62</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>63</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>并机个数:</source>
+        <translation>Parallel Num:</translation>
+    </message>
+    <message>
+        <source>串口号</source>
+        <translation>COM</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>BaudRate</translation>
+    </message>
+    <message>
+        <source>1200</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2400</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4800</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>9600</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>19200</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>38400</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>57600</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>115200</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>读取主机信息</source>
+        <translation>Read host
+information</translation>
+    </message>
+    <message>
+        <source>连续读取</source>
+        <translation>Continuous read</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slave-00</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slave-01</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slave-02</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slave-03</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slave-04</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slave-05</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slave-06</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slave-07</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slave-08</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slave-09</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slave-10</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slave-11</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slave-12</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slave-13</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slave-14</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slave-15</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取参数</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>导入参数</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导出参数</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>一键写入参数</source>
+        <translation>Write parameters</translation>
+    </message>
+    <message>
+        <source>账户</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>其他</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存储</source>
+        <translation>Store</translation>
+    </message>
+    <message>
+        <source>轮询配置</source>
+        <translation>BMS Config</translation>
+    </message>
+    <message>
+        <source>通讯监控</source>
+        <translation>Communication</translation>
+    </message>
+    <message>
+        <source>升级固件</source>
+        <translation>Upgrade firmware</translation>
+    </message>
+    <message>
+        <source>参数配置</source>
+        <translation>Configuration</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Renewal</translation>
+    </message>
+    <message>
+        <source>动态曲线</source>
+        <translation>Graphs</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>用户登录</source>
+        <translation>User login</translation>
+    </message>
+    <message>
+        <source>退出登录</source>
+        <translation>Log out</translation>
+    </message>
+    <message>
+        <source>轮询设置</source>
+        <translation>Polling setting</translation>
+    </message>
+    <message>
+        <source>简体中文</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>繁體中文</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检测更新</source>
+        <translation>Detection update</translation>
+    </message>
+    <message>
+        <source>安装驱动</source>
+        <translation>Install the driver</translation>
+    </message>
+    <message>
+        <source>更新语言包</source>
+        <translation>Update language pack</translation>
+    </message>
+    <message>
+        <source>存储设置</source>
+        <translation>Storage Settings</translation>
+    </message>
+    <message>
+        <source>启动轮询</source>
+        <translation>Polling</translation>
+    </message>
+    <message>
+        <source>一键写入参数配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电压电流</source>
+        <translation>Voltage and current</translation>
+    </message>
+    <message>
+        <source>最高最低单体</source>
+        <translation>Highest and lowest monomer</translation>
+    </message>
+    <message>
+        <source>最高最低温度</source>
+        <translation>Maximum and minimum temperature</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>打开串口失败</source>
+        <translation>Failed to open the serial port</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>串口被占用</source>
+        <translation>The serial port is occupied.</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Tx Count:</translation>
+    </message>
+    <message>
+        <source>响应次数：</source>
+        <translation>Rx Count:</translation>
+    </message>
+    <message>
+        <source>串口状态：</source>
+        <translation>Port Status:</translation>
+    </message>
+    <message>
+        <source>软件版本：</source>
+        <translation>Software version:</translation>
+    </message>
+    <message>
+        <source>SN码：</source>
+        <translation>SN code:</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,315 @@
+#include <QDialog>
+#include <QGroupBox>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTranslator>
+#include <QtTest>
+#include <memory>
+
+#include "catalogue.h"
+#include "customChart.h"
+#include "dialog_login.h"
+#include "driverinstaller.h"
+#include "ui_chartsettings.h"
+#include "ui_customchart.h"
+#include "ui_dialog_login.h"
+#include "ui_scanstyle.h"
+#include "ui_window_basicinfo.h"
+#include "ui_window_main.h"
+
+namespace {
+
+enum Language { Simplified = 0, Traditional = 1, English = 2 };
+
+// Answers nothing, so the sources show, and remembers every text asked for.
+class RecordingTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *source, const char * = nullptr, int = -1) const override
+    {
+        asked.append({QString::fromUtf8(context), QString::fromUtf8(source)});
+        return QString();
+    }
+
+    mutable QList<QPair<QString, QString>> asked;
+};
+
+template <typename Ui, typename Widget>
+std::unique_ptr<QWidget> buildForm()
+{
+    auto widget = std::make_unique<Widget>();
+    Ui ui;
+    ui.setupUi(widget.get());
+    return widget;
+}
+
+QStringList numbers(int first, int last, const char *pattern)
+{
+    QStringList out;
+    for (int n = first; n <= last; ++n)
+        out << QString::asprintf(pattern, n);
+    return out;
+}
+
+struct Form {
+    const char *context;
+    std::unique_ptr<QWidget> (*build)();
+    QStringList noEnglish;      // shown unchanged in English
+    QStringList staySimplified; // no traditional entry: shown in simplified Chinese
+};
+
+const QList<Form> &forms()
+{
+    static const QList<Form> list = {
+        {"Window_Main", buildForm<Ui_Window_Main, QMainWindow>,
+         QStringList{"Window_Main", "BMS00", "Total", "Language", "简体中文", "繁體中文", "English", "一键写入参数配置"}
+             + numbers(0, 63, "%d") + numbers(0, 15, "Slave-%02d")
+             + QStringList{"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"},
+         {"一键写入参数配置", "一键写入参数", "电压电流", "最高最低单体", "最高最低温度", "并机监控", "参数配置", "动态曲线"}},
+        {"Dialog_LogIn", buildForm<Ui_Dialog_LogIn, QDialog>, {}, {}},
+        {"Window_BasicInfo", buildForm<Ui_Window_BasicInfo, QWidget>,
+         {"Form", "-", "mV", "℃", "SOC", "SOH", "V", "A", "Ah", "IY-Power", "SMK"}, {}},
+        {"CustomChart", buildForm<Ui_CustomChart, QWidget>, {}, {}},
+        {"ChartSettings", buildForm<Ui_ChartSettings, QWidget>, {" - "}, {}},
+        {"ScanStyle", buildForm<Ui_ScanStyle, QWidget>, {}, {}},
+    };
+    return list;
+}
+
+// Every text the form's setupUi passes to the translator, once each; a text
+// asked in another context than the form's is given as "context: text".
+QStringList formTexts(const Form &form)
+{
+    RecordingTranslator recorder;
+    QCoreApplication::installTranslator(&recorder);
+    form.build();
+    QCoreApplication::removeTranslator(&recorder);
+    QStringList texts;
+    for (const auto &asked : recorder.asked) {
+        const QString text = asked.first == QLatin1String(form.context) ? asked.second
+                                                                        : asked.first + ": " + asked.second;
+        if (!texts.contains(text))
+            texts << text;
+    }
+    return texts;
+}
+
+QString shownText(const QObject *object)
+{
+    if (auto box = qobject_cast<const QGroupBox *>(object))
+        return box->title();
+    if (auto menu = qobject_cast<const QMenu *>(object))
+        return menu->title();
+    return object->property("text").toString();
+}
+
+} // namespace
+
+class TestCataloguesForms : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void formTextsHaveTheirEntries_data();
+    void formTextsHaveTheirEntries();
+    void exceptionsNameRealFormTexts();
+    void formsShowTheirTranslations_data();
+    void formsShowTheirTranslations();
+    void codeTexts_data();
+    void codeTexts();
+    void windowsTranslateTheirOwnTexts();
+
+private:
+    QTranslator catalogue;
+};
+
+void TestCataloguesForms::cleanup()
+{
+    QCoreApplication::removeTranslator(&catalogue);
+}
+
+void TestCataloguesForms::formTextsHaveTheirEntries_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("language");
+    const char *languages[] = {"simplified", "traditional", "English"};
+    for (int f = 0; f < forms().size(); ++f) {
+        for (int language = Simplified; language <= English; ++language)
+            QTest::addRow("%s %s", forms().at(f).context, languages[language]) << f << language;
+    }
+}
+
+// A text added to a form without its catalogue entries, or a form source that
+// differs from the catalogue's by a character, shows up here.
+void TestCataloguesForms::formTextsHaveTheirEntries()
+{
+    QFETCH(int, form);
+    QFETCH(int, language);
+    const Form &f = forms().at(form);
+    const QStringList texts = formTexts(f);
+    if (QLatin1String(f.context) == QLatin1String("ScanStyle"))
+        QVERIFY2(texts.isEmpty(), qPrintable(texts.join('|'))); // its label shows only the scan's own text
+    else
+        QVERIFY(!texts.isEmpty());
+
+    QVERIFY(catalogue.load(cataloguePath(language)));
+    QStringList wrong;
+    for (const QString &source : texts) {
+        const QString shown = catalogue.translate(f.context, source.toUtf8().constData());
+        bool right = false;
+        if (language == Simplified)
+            right = shown == source;
+        else if (language == Traditional)
+            right = shown.isEmpty() == f.staySimplified.contains(source);
+        else
+            right = shown.isEmpty() == f.noEnglish.contains(source);
+        if (!right)
+            wrong << QString("%1 -> %2").arg(source, shown.isEmpty() ? QString("(no entry)") : shown);
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+}
+
+// Keeps the exception lists honest: a mistyped entry would let a missing
+// translation pass unnoticed.
+void TestCataloguesForms::exceptionsNameRealFormTexts()
+{
+    for (const Form &f : forms()) {
+        const QStringList texts = formTexts(f);
+        for (const QString &text : f.noEnglish + f.staySimplified)
+            QVERIFY2(texts.contains(text), qPrintable(QString("%1: %2").arg(f.context, text)));
+    }
+}
+
+void TestCataloguesForms::formsShowTheirTranslations_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("expected");
+
+    const int mainForm = 0, login = 1, basic = 2, chart = 3, settings = 4;
+    QTest::newRow("monitor zh") << mainForm << int(Simplified) << "btnBasic" << "实时监控";
+    QTest::newRow("monitor zh_TW") << mainForm << int(Traditional) << "btnBasic" << "實時監控";
+    QTest::newRow("monitor en") << mainForm << int(English) << "btnBasic" << "Monitor";
+    QTest::newRow("parallel monitor zh_TW") << mainForm << int(Traditional) << "btnPollSlave" << "并机监控";
+    QTest::newRow("parallel monitor en") << mainForm << int(English) << "btnPollSlave" << "Parallel";
+    QTest::newRow("parallel test en") << mainForm << int(English) << "btnPollTest" << "Parallel";
+    QTest::newRow("read host en") << mainForm << int(English) << "btnReadAll" << "Read host\ninformation";
+    QTest::newRow("write all en") << mainForm << int(English) << "BtnWriteAll" << "Write parameters";
+    QTest::newRow("write all zh_TW") << mainForm << int(Traditional) << "BtnWriteAll" << "一键写入参数";
+    QTest::newRow("write-all action en") << mainForm << int(English) << "action_setAllCfg" << "一键写入参数配置";
+    QTest::newRow("parallel count en") << mainForm << int(English) << "label_2" << "Parallel Num:";
+    QTest::newRow("curves menu en") << mainForm << int(English) << "menu_10" << "Graphs";
+    QTest::newRow("slave title en") << mainForm << int(English) << "groupSub16" << "Slave-15";
+    QTest::newRow("address en") << mainForm << int(English) << "btnBms64" << "63";
+    QTest::newRow("login label en") << login << int(English) << "Lab_1" << "User name";
+    QTest::newRow("login button zh_TW") << login << int(Traditional) << "Button_LogIn" << "登錄";
+    QTest::newRow("average en") << basic << int(English) << "label_17" << "Average  Volt:";
+    QTest::newRow("cycle unit en") << basic << int(English) << "label_13" << " ";
+    QTest::newRow("dry contact zh_TW") << basic << int(Traditional) << "rad_GJD1" << "乾接點1";
+    QTest::newRow("charging en") << basic << int(English) << "rad_CD" << "Chargine";
+    QTest::newRow("real data en") << basic << int(English) << "groupBox_7" << "Data Recording";
+    QTest::newRow("chart save en") << chart << int(English) << "btnSave" << "Save";
+    QTest::newRow("time axis en") << settings << int(English) << "labX" << "Time(S)";
+}
+
+void TestCataloguesForms::formsShowTheirTranslations()
+{
+    QFETCH(int, form);
+    QFETCH(int, language);
+    QFETCH(QString, object);
+    QFETCH(QString, expected);
+    QVERIFY(catalogue.load(cataloguePath(language)));
+    QVERIFY(QCoreApplication::installTranslator(&catalogue));
+    const std::unique_ptr<QWidget> widget = forms().at(form).build();
+    const QObject *child = widget->findChild<QObject *>(object);
+    QVERIFY2(child, qPrintable(object));
+    QCOMPARE(shownText(child), expected);
+}
+
+void TestCataloguesForms::codeTexts_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("english"); // empty: no English entry
+
+    const QList<QStringList> rows = {
+        {"Window_Main", "提示", "Tips"},
+        {"Window_Main", "打开串口失败", "Failed to open the serial port"},
+        {"Window_Main", "打开", "Open"},
+        {"Window_Main", "关闭", "Close"},
+        {"Window_Main", "串口被占用", "The serial port is occupied."},
+        {"Window_Main", "发送次数：", "Tx Count:"},
+        {"Window_Main", "响应次数：", "Rx Count:"},
+        {"Window_Main", "串口状态：", "Port Status:"},
+        {"Window_Main", "软件版本：", "Software version:"},
+        {"Window_Main", "SN码：", "SN code:"},
+        {"QObject", "提示", "Tips"},
+        {"QObject", "未检测到串口,请接入通讯设备或\n安装串口驱动",
+         "No serial port is detected. Connect the communication device or Installing the serial port Driver"},
+        {"QObject", "安装驱动", "Install the driver"},
+        {"QObject", "继续↪", "Continue ↪"},
+        {"QObject", "未找到驱动安装程序：%1", "Driver installer not found: %1"},
+        {"QObject", "驱动安装程序无法启动：%1", "The driver installer could not be started: %1"},
+        {"Dialog_LogIn", "用户登录", "User login"},
+        {"Dialog_LogIn", "登录中...", "Logging in"},
+        {"Dialog_LogIn", "登录", "Login"},
+        {"Dialog_LogIn", "成功!", "Success!"},
+        {"Dialog_LogIn", "登录失败!", "Login failed!"},
+        {"CustomChart", "开始", "Start"},
+        {"CustomChart", "停止", "Stop"},
+        {"CustomChart", "动态曲线数据-%1", "Dynamic curve data-%1"},
+        {"CustomChart", "提示", "Tips"},
+        {"CustomChart", "无法创建文件夹：", "Cannot create the folder: "},
+        {"CustomChart", "导出文件失败", "Failed to export the file"},
+        {"ChartSettings", "%1", ""},
+    };
+    for (const QStringList &row : rows)
+        QTest::addRow("%s %s", qPrintable(row[0]), qPrintable(row[1])) << row[0] << row[1] << row[2];
+}
+
+void TestCataloguesForms::codeTexts()
+{
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    QFETCH(QString, english);
+    const QByteArray ctx = context.toUtf8();
+    const QByteArray src = source.toUtf8();
+
+    QVERIFY(catalogue.load(cataloguePath(Simplified)));
+    QCOMPARE(catalogue.translate(ctx.constData(), src.constData()), source);
+    QVERIFY(catalogue.load(cataloguePath(Traditional)));
+    QVERIFY(!catalogue.translate(ctx.constData(), src.constData()).isEmpty());
+    QVERIFY(catalogue.load(cataloguePath(English)));
+    QCOMPARE(catalogue.translate(ctx.constData(), src.constData()), english);
+}
+
+// The windows' own texts reach the catalogue under the sources it holds.
+void TestCataloguesForms::windowsTranslateTheirOwnTexts()
+{
+    QVERIFY(catalogue.load(cataloguePath(English)));
+    QVERIFY(QCoreApplication::installTranslator(&catalogue));
+
+    Dialog_LogIn login;
+    QCOMPARE(login.windowTitle(), QString("User login"));
+
+    CustomChart chart;
+    chart.refLanguage();
+    auto *start = chart.findChild<QPushButton *>("btnStart");
+    QVERIFY(start);
+    QCOMPARE(start->text(), QString("Start"));
+    start->click();
+    QCOMPARE(start->text(), QString("Stop"));
+
+    QString error;
+    QVERIFY(!DriverInstaller::start(&error)); // the scratch folder has no installer
+    QCOMPARE(error, QString("Driver installer not found: %1").arg(QDir::toNativeSeparators(DriverInstaller::programPath())));
+
+    QVERIFY(catalogue.load(cataloguePath(Traditional)));
+    login.refLanguage();
+    QCOMPARE(login.windowTitle(), QString("用戶登錄"));
+}
+
+QTEST_MAIN(TestCataloguesForms)
+#include "tst_catalogues_forms.moc"
