@@ -1,0 +1,408 @@
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QtTest>
+
+#include "bms_records.h"
+#include "bmssim/bmssimulator.h"
+#include "bmssim/simdevice.h"
+#include "deviceprofile.h"
+#include "dialog_login.h"
+#include "global_function.h"
+#include "messageboxanswerer.h"
+#include "scanstyle.h"
+#include "task_bms.h"
+#include "window_main.h"
+
+namespace {
+
+const char *const kGreen = "background-color: rgb(100, 255, 100)";
+const char *const kRed = "background-color: rgb(255, 100, 100)";
+
+} // namespace
+
+// The main window headless, with its real worker thread, against the simulator.
+class TestWindowMain : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startState();
+    void languageAtStart_data();
+    void languageAtStart();
+    void switchToEnglish();
+    void connectPollAndDisconnect();
+    void openFailureIsReported();
+    void scanFindsFirstAnsweringUnit();
+    void addressSelection_data();
+    void addressSelection();
+    void pollSelectionDisablesButtons();
+    void onlineMap_data();
+    void onlineMap();
+    void failedReadMarksAddress();
+    void accessLevels();
+    void navigation();
+    void closingMainWindowEndsProgram();
+
+private:
+    void makeWindow();
+    template <class T>
+    T *child(const char *name) const
+    {
+        T *w = m_window->findChild<T *>(name);
+        if (!w)
+            qFatal("no child %s", name);
+        return w;
+    }
+    QString statusText(const QString &needle) const;
+    void connectTo(const QString &port);
+
+    BmsSimulator *m_sim = nullptr;
+    Window_Main *m_window = nullptr;
+};
+
+void TestWindowMain::initTestCase()
+{
+    qRegisterMetaType<unsigned char>("uint8_t");
+    DeviceProfile::reload();
+}
+
+void TestWindowMain::init()
+{
+    QFile::remove("config/config.json");
+    dataInit();
+    UpperTitle.clear();
+    g_config.f_openPoll = 0;
+    m_sim = new BmsSimulator;
+    QVERIFY(m_sim->start());
+}
+
+void TestWindowMain::cleanup()
+{
+    delete m_window;
+    m_window = nullptr;
+    myScan = nullptr;
+    delete m_sim;
+}
+
+void TestWindowMain::makeWindow()
+{
+    m_window = new Window_Main;
+    myScan = new ScanStyle(m_window);
+    myScan->hide();
+}
+
+QString TestWindowMain::statusText(const QString &needle) const
+{
+    for (QLabel *label : m_window->findChildren<QLabel *>()) {
+        if (label->text().contains(needle))
+            return label->text();
+    }
+    return QString();
+}
+
+void TestWindowMain::connectTo(const QString &port)
+{
+    child<QComboBox>("comPort")->setEditText(port);
+    child<QComboBox>("comBaud")->setCurrentText("115200");
+    child<QPushButton>("btnOpen")->click();
+    QTRY_COMPARE(int(g_config.f_comOpen), 1);
+}
+
+void TestWindowMain::startState()
+{
+    makeWindow();
+    QCOMPARE(child<QStackedWidget>("stackedWidget")->currentIndex(), 0);
+    QVERIFY(child<QToolButton>("btnArg")->isHidden());
+    QVERIFY(child<QWidget>("widget")->isHidden());
+    QVERIFY(child<QScrollArea>("scrollArea")->isHidden());
+    QVERIFY(child<QToolButton>("btnPollTest")->isHidden());
+    QVERIFY(!child<QPushButton>("BtnWriteAll")->isEnabled());
+    QVERIFY(child<QPushButton>("btnStartPoll")->isHidden());
+    QCOMPARE(child<QProgressBar>("progress_writeAll")->value(), 0);
+    QCOMPARE(child<QLabel>("lab_num")->text(), QString("BMS00"));
+    QCOMPARE(m_window->windowTitle(), QString("KYZ-TQ-NV-V1.22.35"));
+
+    const QList<QAction *> menus = m_window->menuBar()->actions();
+    QStringList titles;
+    for (QAction *a : menus)
+        titles << a->text();
+    QVERIFY(!titles.contains("其他"));
+    QVERIFY(!menus.contains(child<QMenu>("menu_6")->menuAction()));
+    QVERIFY(!child<QMenu>("menu_9")->menuAction()->isVisible());
+    QVERIFY(!child<QMenu>("menu_3")->actions().contains(child<QAction>("action_downloadLanguage")));
+
+    int zeros = 0;
+    for (QLabel *label : m_window->findChildren<QLabel *>())
+        zeros += label->text() == "0";
+    QVERIFY(zeros >= 2);
+    for (int n = 1; n <= 64; ++n)
+        QCOMPARE(child<QPushButton>(qPrintable(QString("btnBms%1").arg(n)))->styleSheet(),
+                 QString("font: 16px \"黑体\";"));
+}
+
+void TestWindowMain::languageAtStart_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<QString>("monitorText");
+    QTest::newRow("simplified") << 0 << "actionJTZW_1" << "实时监控";
+    QTest::newRow("traditional") << 1 << "actionFTZW_1" << "實時監控";
+    QTest::newRow("English") << 2 << "actionEnglish_1" << "Monitor";
+    QTest::newRow("unknown value") << 7 << "" << "实时监控";
+}
+
+void TestWindowMain::languageAtStart()
+{
+    QFETCH(int, language);
+    QFETCH(QString, checked);
+    QFETCH(QString, monitorText);
+    g_config.f_language = uint8_t(language);
+    makeWindow();
+    for (const char *name : {"actionJTZW_1", "actionFTZW_1", "actionEnglish_1"})
+        QCOMPARE(child<QAction>(name)->isChecked(), checked == name);
+    QCOMPARE(child<QToolButton>("btnBasic")->text(), monitorText);
+}
+
+void TestWindowMain::switchToEnglish()
+{
+    makeWindow();
+    connectTo(m_sim->portName());
+    child<QAction>("actionEnglish_1")->trigger();
+    QCOMPARE(int(g_config.f_language), 2);
+    QVERIFY(child<QAction>("actionEnglish_1")->isChecked());
+    QVERIFY(!child<QAction>("actionJTZW_1")->isChecked());
+    for (const char *caption : {"Tx Count:", "Rx Count:", "Port Status:", "Software version:", "SN code:"})
+        QVERIFY2(!statusText(caption).isEmpty(), caption);
+    QCOMPARE(child<QPushButton>("btnOpen")->text(), QString("Close"));
+    QCOMPARE(child<QLabel>("lab_num")->text(), QString("BMS00"));
+    QCOMPARE(m_window->windowTitle(), QString("KYZ-TQ-NV-V1.22.35"));
+
+    QFile config("config/config.json");
+    QVERIFY(config.open(QIODevice::ReadOnly));
+    QVERIFY(config.readAll().contains("\"g_config.f_language\": 2"));
+}
+
+void TestWindowMain::connectPollAndDisconnect()
+{
+    SimDevice::install(*m_sim, 1);
+    makeWindow();
+    connectTo(m_sim->portName());
+    const QString status = statusText("Open");
+    QVERIFY2(status.contains(QString("%1 , 115200)").arg(QFileInfo(m_sim->portName()).fileName())), qPrintable(status));
+    QCOMPARE(child<QPushButton>("btnOpen")->text(), QString("关闭"));
+
+    m_window->slot_timerTask();
+    QTRY_VERIFY(child<QPushButton>("btnBms1")->styleSheet().startsWith(kGreen));
+    QTRY_COMPARE(child<QLabel>("lab_pollNum")->text(), QString("1"));
+    QVERIFY(!statusText("V22").isEmpty());
+    QCOMPARE(m_sim->receivedFrames().first().left(2), QByteArray::fromHex("0078"));
+
+    child<QPushButton>("btnOpen")->click();
+    QCOMPARE(int(g_config.f_comOpen), 0);
+    QCOMPARE(child<QPushButton>("btnOpen")->text(), QString("打开"));
+    QVERIFY(!statusText("NotOpen").isEmpty());
+
+    // Switched off, a tick posts nothing.
+    QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
+    const int frames = m_sim->receivedCount();
+    m_window->slot_timerTask();
+    QTest::qWait(200);
+    QCOMPARE(m_sim->receivedCount(), frames);
+}
+
+void TestWindowMain::openFailureIsReported()
+{
+    makeWindow();
+    MessageBoxAnswerer answerer;
+    child<QComboBox>("comPort")->setEditText("/dev/no-such-port");
+    child<QPushButton>("btnOpen")->click();
+    QTRY_COMPARE(answerer.boxes.size(), 1);
+    QCOMPARE(answerer.boxes.first().text, QString("打开串口失败"));
+    QCOMPARE(int(g_config.f_comOpen), 0);
+    QCOMPARE(child<QPushButton>("btnOpen")->text(), QString("打开"));
+}
+
+void TestWindowMain::scanFindsFirstAnsweringUnit()
+{
+    SimDevice::install(*m_sim, 3);
+    g_config.f_openPoll = 1;
+    makeWindow();
+    QVERIFY(!child<QPushButton>("btnStartPoll")->isHidden());
+    connectTo(m_sim->portName());
+    m_window->slot_timerTask();
+    QVERIFY(!myScan->isHidden() || g_config.f_firstOpenPoll == 0);
+    QTRY_COMPARE_WITH_TIMEOUT(int(g_config.curAddr), 3, 10000);
+    QCOMPARE(child<QLabel>("lab_num")->text(), QString("BMS02"));
+    QVERIFY(myScan->isHidden());
+    QCOMPARE(int(g_config.f_firstOpenPoll), 0);
+}
+
+void TestWindowMain::addressSelection_data()
+{
+    QTest::addColumn<int>("address");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("1") << 1 << "BMS00";
+    QTest::newRow("16") << 16 << "BMS15";
+    QTest::newRow("17") << 17 << "BMS16";
+    QTest::newRow("64") << 64 << "BMS63";
+}
+
+void TestWindowMain::addressSelection()
+{
+    QFETCH(int, address);
+    QFETCH(QString, caption);
+    makeWindow();
+    child<QPushButton>(qPrintable(QString("btnBms%1").arg(address)))->click();
+    QCOMPARE(int(g_config.curAddr), address);
+    QCOMPARE(child<QLabel>("lab_num")->text(), caption);
+    QVERIFY(child<QPushButton>(qPrintable(QString("btnBms%1").arg(address)))
+                ->styleSheet()
+                .startsWith("background-color: rgb(100, 255, 255)"));
+}
+
+void TestWindowMain::pollSelectionDisablesButtons()
+{
+    makeWindow();
+    g_config.pollMask = ~uint64_t(0) & ~uint64_t(1) & ~(uint64_t(1) << 1);
+    m_window->setBtnStatus();
+    QVERIFY(!child<QPushButton>("btnBms64")->isEnabled());
+    QVERIFY(!child<QPushButton>("btnBms1")->isEnabled());
+    QVERIFY(child<QPushButton>("btnBms2")->isEnabled());
+    QVERIFY(child<QPushButton>("btnBms63")->isEnabled());
+}
+
+void TestWindowMain::onlineMap_data()
+{
+    QTest::addColumn<int>("extMark");
+    QTest::addColumn<int>("pollNum");
+    QTest::addColumn<QString>("greenButton");
+    QTest::addColumn<QString>("packs");
+    QTest::newRow("map as sent") << 0xA55A << 2 << "btnBms1" << "2";
+    QTest::newRow("older map shifted by one") << 0xFFFF << 0xFFFF << "btnBms2" << "-";
+}
+
+void TestWindowMain::onlineMap()
+{
+    QFETCH(int, extMark);
+    QFETCH(int, pollNum);
+    QFETCH(QString, greenButton);
+    QFETCH(QString, packs);
+    makeWindow();
+    bmsInfo.linkStatus0 = 1;
+    bmsInfo.extMark = uint16_t(extMark);
+    bmsInfo.pollNum = uint16_t(pollNum);
+    bmsInfo.softVer = 0x0116;
+    memcpy(bmsInfo.snCode, "PACK-7\0junk", 11);
+    emit m_window->engine()->sig_setBmsBasicInfo();
+    QTRY_VERIFY(child<QPushButton>(qPrintable(greenButton))->styleSheet().startsWith(kGreen));
+    QCOMPARE(child<QLabel>("lab_pollNum")->text(), packs);
+    QVERIFY(!statusText("V22").isEmpty());
+    QCOMPARE(statusText("PACK"), QString("PACK-7"));
+    int green = 0;
+    for (int n = 1; n <= 64; ++n)
+        green += child<QPushButton>(qPrintable(QString("btnBms%1").arg(n)))->styleSheet().startsWith(kGreen);
+    QCOMPARE(green, 1);
+}
+
+void TestWindowMain::failedReadMarksAddress()
+{
+    makeWindow();
+    child<QPushButton>("btnBms3")->setStyleSheet(kGreen);
+    g_config.f_pollData = 1;
+    emit m_window->engine()->sig_setBmsLinkStatus(5, false);
+    QTRY_VERIFY(child<QPushButton>("btnBms5")->styleSheet().startsWith(kRed));
+    // Monitoring on: the other buttons keep their colours.
+    QVERIFY(child<QPushButton>("btnBms3")->styleSheet().startsWith(kGreen));
+    g_config.f_pollData = 0;
+    emit m_window->engine()->sig_setBmsLinkStatus(5, true);
+    QTRY_VERIFY(child<QPushButton>("btnBms5")->styleSheet().startsWith(kGreen));
+    QCOMPARE(child<QPushButton>("btnBms3")->styleSheet(), QString("font: 16px \"黑体\";"));
+}
+
+void TestWindowMain::accessLevels()
+{
+    makeWindow();
+    auto *login = m_window->findChild<Dialog_LogIn *>();
+    QVERIFY(login);
+    QAction *configMenu = child<QMenu>("menu_9")->menuAction();
+
+    emit login->result_lodin(2);
+    QVERIFY(!child<QToolButton>("btnPollTest")->isHidden());
+    QVERIFY(configMenu->isVisible());
+    QVERIFY(child<QPushButton>("BtnWriteAll")->isEnabled());
+
+    emit login->result_lodin(1);
+    QVERIFY(!configMenu->isVisible());
+    QVERIFY(!child<QToolButton>("btnPollTest")->isHidden());
+
+    emit login->result_lodin(2);
+    child<QAction>("actionExit")->trigger();
+    QVERIFY(child<QToolButton>("btnPollTest")->isHidden());
+    QVERIFY(!child<QPushButton>("BtnWriteAll")->isEnabled());
+    // Logging out takes the configuration menu with it.
+    QVERIFY(!configMenu->isVisible());
+}
+
+void TestWindowMain::navigation()
+{
+    makeWindow();
+    m_window->show();
+    auto *pages = child<QStackedWidget>("stackedWidget");
+    child<QToolButton>("btnHide")->click();
+    QVERIFY(child<QScrollArea>("scrollArea")->isVisible());
+
+    child<QToolButton>("btnXNCS")->click();
+    QCOMPARE(pages->currentIndex(), 6);
+    QVERIFY(child<QWidget>("widget")->isVisible());
+    QVERIFY(!child<QWidget>("widget_2")->isVisible());
+    QVERIFY(!child<QScrollArea>("scrollArea")->isVisible());
+    QCOMPARE(child<QToolButton>("btnXNCS")->styleSheet(),
+             QString("background-color:rgb(220, 220, 220);color:rgb(0, 0, 0);"));
+    QCOMPARE(child<QToolButton>("btnBasic")->styleSheet(), QString("background-color:rgb(250, 250, 250);color:rgb(0, 0, 0)"));
+
+    child<QToolButton>("btnXTCS")->click();
+    QCOMPARE(pages->currentIndex(), 7);
+    QVERIFY(child<QWidget>("widget")->isVisible());
+
+    child<QToolButton>("btnHistory")->click();
+    QCOMPARE(pages->currentIndex(), 2);
+    QVERIFY(!child<QWidget>("widget")->isVisible());
+
+    child<QToolButton>("btnBasic")->click();
+    QCOMPARE(pages->currentIndex(), 0);
+    QVERIFY(child<QWidget>("widget_2")->isVisible());
+    QVERIFY(child<QScrollArea>("scrollArea")->isVisible());
+    QCOMPARE(g_config.lastPageIndex, 0);
+}
+
+void TestWindowMain::closingMainWindowEndsProgram()
+{
+    makeWindow();
+    m_window->show();
+    QTimer::singleShot(50, this, [this] {
+        child<QAction>("actionCom_1")->trigger();
+        child<QAction>("actionVolCur")->trigger();
+        m_window->close();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { qApp->exit(1); });
+    guard.start(5000);
+    QCOMPARE(qApp->exec(), 0);
+}
+
+QTEST_MAIN(TestWindowMain)
+#include "tst_window_main.moc"
