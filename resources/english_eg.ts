@@ -57,6 +57,333 @@
     </message>
 </context>
 <context>
+    <name>Window_BasicInfo</name>
+    <message>
+        <source>单体电压</source>
+        <translation>Cell Voltage</translation>
+    </message>
+    <message>
+        <source>最高单体电压：</source>
+        <translation>MAX Volt:</translation>
+    </message>
+    <message>
+        <source>最低单体电压：</source>
+        <translation>MIN Volt:</translation>
+    </message>
+    <message>
+        <source>最大压差：</source>
+        <translation>MAX Vlot Diff:</translation>
+    </message>
+    <message>
+        <source>平均电压：</source>
+        <translation>Average  Volt:</translation>
+    </message>
+    <message>
+        <source>温度信息</source>
+        <translation>Temperature information</translation>
+    </message>
+    <message>
+        <source>环境温度：</source>
+        <translation>Ambient Temp:</translation>
+    </message>
+    <message>
+        <source>MOS温度：</source>
+        <translation>MOS Temp:</translation>
+    </message>
+    <message>
+        <source>最高温度：</source>
+        <translation>Max Temp:</translation>
+    </message>
+    <message>
+        <source>最低温度：</source>
+        <translation>Min Temp:</translation>
+    </message>
+    <message>
+        <source>电池信息</source>
+        <translation>Pack Information</translation>
+    </message>
+    <message>
+        <source>总电压：</source>
+        <translation>Pack Voltage:</translation>
+    </message>
+    <message>
+        <source>总电流：</source>
+        <translation>Current:</translation>
+    </message>
+    <message>
+        <source>循环次数：</source>
+        <translation>Cycle Index:</translation>
+    </message>
+    <message>
+        <source>次</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>剩余容量：</source>
+        <translation>Remain Capacity:</translation>
+    </message>
+    <message>
+        <source>满充容量：</source>
+        <translation>Full Capacity:</translation>
+    </message>
+    <message>
+        <source>标称容量：</source>
+        <translation>Rated Capacity:</translation>
+    </message>
+    <message>
+        <source>SOP状态</source>
+        <translation>SOP Status</translation>
+    </message>
+    <message>
+        <source>最大充电电压：</source>
+        <translation>MAX CHG CV:</translation>
+    </message>
+    <message>
+        <source>最大充电电流：</source>
+        <translation>MAX CHG CC:</translation>
+    </message>
+    <message>
+        <source>最低放电电压：</source>
+        <translation>MIN DSG DV:</translation>
+    </message>
+    <message>
+        <source>最大放电电流：</source>
+        <translation>MAX DSG CC:</translation>
+    </message>
+    <message>
+        <source>系统状态</source>
+        <translation>System Info</translation>
+    </message>
+    <message>
+        <source>待机</source>
+        <translation>Idle</translation>
+    </message>
+    <message>
+        <source>充电</source>
+        <translation>Chargine</translation>
+    </message>
+    <message>
+        <source>放电</source>
+        <translation>Discharge</translation>
+    </message>
+    <message>
+        <source>放电MOS</source>
+        <translation>Discharge MOS</translation>
+    </message>
+    <message>
+        <source>充电MOS</source>
+        <translation>Charge MOS</translation>
+    </message>
+    <message>
+        <source>预充MOS</source>
+        <translation>Precharge MOS</translation>
+    </message>
+    <message>
+        <source>加热MOS</source>
+        <translation>Heat MOS</translation>
+    </message>
+    <message>
+        <source>风扇MOS</source>
+        <translation>Fan MOS</translation>
+    </message>
+    <message>
+        <source>干接点1</source>
+        <translation>Node1</translation>
+    </message>
+    <message>
+        <source>干接点2</source>
+        <translation>Node2</translation>
+    </message>
+    <message>
+        <source>限流模块</source>
+        <translation>Limiting</translation>
+    </message>
+    <message>
+        <source>充电信号</source>
+        <translation>Charger</translation>
+    </message>
+    <message>
+        <source>负载在线</source>
+        <translation>LOAD</translation>
+    </message>
+    <message>
+        <source>按键信号</source>
+        <translation>SW</translation>
+    </message>
+    <message>
+        <source>告警状态</source>
+        <translation>Alarm status</translation>
+    </message>
+    <message>
+        <source>保护状态</source>
+        <translation>Protected state</translation>
+    </message>
+    <message>
+        <source>协议配置</source>
+        <translation>Deal Config</translation>
+    </message>
+    <message>
+        <source>485协议配置</source>
+        <translation>RS485 Protocol</translation>
+    </message>
+    <message>
+        <source>Can协议配置</source>
+        <translation>CAN Protocol</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>读取协议配置</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>派能</source>
+        <translation>PYLON</translation>
+    </message>
+    <message>
+        <source>古瑞瓦特</source>
+        <translation>GROWATT</translation>
+    </message>
+    <message>
+        <source>日月元</source>
+        <translation>VOLTRONIC</translation>
+    </message>
+    <message>
+        <source>鹏程</source>
+        <translation>LXP</translation>
+    </message>
+    <message>
+        <source>德业</source>
+        <translation>DEYE</translation>
+    </message>
+    <message>
+        <source>英威腾</source>
+        <translation>INVT</translation>
+    </message>
+    <message>
+        <source>硕日</source>
+        <translation>SRNE</translation>
+    </message>
+    <message>
+        <source>沛城</source>
+        <translation>PACE</translation>
+    </message>
+    <message>
+        <source>汇能精电</source>
+        <translation>HNJD</translation>
+    </message>
+    <message>
+        <source>三科</source>
+        <translation>SAKO</translation>
+    </message>
+    <message>
+        <source>南京欧陆</source>
+        <translation>VMII</translation>
+    </message>
+    <message>
+        <source>昇辉</source>
+        <translation>GOGHAMP</translation>
+    </message>
+    <message>
+        <source>扩展协议8</source>
+        <translation>EXT-08</translation>
+    </message>
+    <message>
+        <source>扩展协议9</source>
+        <translation>EXT-09</translation>
+    </message>
+    <message>
+        <source>固德威</source>
+        <translation>GOODWE</translation>
+    </message>
+    <message>
+        <source>首航</source>
+        <translation>SOFOR</translation>
+    </message>
+    <message>
+        <source>维克创</source>
+        <translation>VICTRON</translation>
+    </message>
+    <message>
+        <source>科士达</source>
+        <translation>KSTAR</translation>
+    </message>
+    <message>
+        <source>锦浪</source>
+        <translation>GINLONG</translation>
+    </message>
+    <message>
+        <source>艾斯玛</source>
+        <translation>SMA</translation>
+    </message>
+    <message>
+        <source>索瑞德</source>
+        <translation>SOROUPS</translation>
+    </message>
+    <message>
+        <source>美世乐</source>
+        <translation>MUST</translation>
+    </message>
+    <message>
+        <source>爱士维</source>
+        <translation>SOLAR</translation>
+    </message>
+    <message>
+        <source>实时数据</source>
+        <translation>Data Recording</translation>
+    </message>
+    <message>
+        <source>记录实时数据</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>清空数据</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导出数据</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>总电压,总电流</source>
+        <translation>AllVol,AllCur</translation>
+    </message>
+    <message>
+        <source>最高单体,最低单体</source>
+        <translation>Highest monomer,lowest monomer</translation>
+    </message>
+    <message>
+        <source>最大温度,最小温度</source>
+        <translation>MaxTemp,MinTemp</translation>
+    </message>
+    <message>
+        <source>秒(S)</source>
+        <translation>Second(S)</translation>
+    </message>
+    <message>
+        <source>电压(V)</source>
+        <translation>Voltage(V)</translation>
+    </message>
+    <message>
+        <source>电流(A)</source>
+        <translation>Current(A)</translation>
+    </message>
+    <message>
+        <source>电压(mV)</source>
+        <translation>Voltage(mV)</translation>
+    </message>
+    <message>
+        <source>温度(℃)</source>
+        <translation>T(℃)</translation>
+    </message>
+    <message>
+        <source>温度%1</source>
+        <translation>T%1</translation>
+    </message>
+</context>
+<context>
     <name>mtr</name>
     <message>
         <source>单体过压保护</source>
