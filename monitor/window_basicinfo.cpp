@@ -46,10 +46,17 @@ QString whole(qint64 value)
     return QString::number(value);
 }
 
-// The larger half: the left half of a table holds one more entry when the count is odd.
-int leftHalf(int count)
+// Two entries a row: the first half of them on the left, one more there when
+// the count is odd, the rest on the right; what does not fit the rows is left out.
+template <class Show>
+void fillHalves(QTableWidget *table, int count, Show show)
 {
-    return (count + 1) / 2;
+    const int half = (count + 1) / 2;
+    for (int r = 0; r < half && r < table->rowCount(); ++r) {
+        show(r, 0, r);
+        if (r + half < count)
+            show(r, 4, r + half);
+    }
 }
 
 struct ValueLabel {
@@ -173,6 +180,8 @@ Window_BasicInfo::Window_BasicInfo(QWidget *parent)
 
     setupCellTable(ui->tabVol, kVolRows, headTabVolJTZW());
     setupCellTable(ui->tabTemp, kTempRows, headTabTempJTZW());
+    ui->tabVol->installEventFilter(this);
+    ui->tabTemp->installEventFilter(this);
 
     const QStringList realHeads = headTabRealJTZW();
     ui->tabRealData->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -298,13 +307,7 @@ void Window_BasicInfo::showValues()
 void Window_BasicInfo::showCellTable()
 {
     clearCells(ui->tabVol, true);
-    const int count = bmsInfo.cellNum;
-    const int half = leftHalf(count);
-    for (int r = 0; r < half && r < ui->tabVol->rowCount(); ++r) {
-        showCell(r, 0, r);
-        if (r + half < count)
-            showCell(r, 4, r + half);
-    }
+    fillHalves(ui->tabVol, bmsInfo.cellNum, [this](int row, int column, int cell) { showCell(row, column, cell); });
 }
 
 // One cell (from 0) in the three columns from `column`: number, voltage, unit,
@@ -324,13 +327,8 @@ void Window_BasicInfo::showCell(int row, int column, int cell)
 void Window_BasicInfo::showTempTable()
 {
     clearCells(ui->tabTemp, false);
-    const int count = bmsInfo.tempNum;
-    const int half = leftHalf(count);
-    for (int r = 0; r < half && r < ui->tabTemp->rowCount(); ++r) {
-        showSensor(r, 0, r);
-        if (r + half < count)
-            showSensor(r, 4, r + half);
-    }
+    fillHalves(ui->tabTemp, bmsInfo.tempNum,
+               [this](int row, int column, int sensor) { showSensor(row, column, sensor); });
 }
 
 // One sensor (from 0): name, temperature, unit; without a stored value its name only.
@@ -376,12 +374,26 @@ void Window_BasicInfo::showProtocols()
 
 void Window_BasicInfo::resizeEvent(QResizeEvent *event)
 {
-    for (QTableWidget *table : {ui->tabVol, ui->tabTemp}) {
-        const int width = table->width();
-        for (int c = 0; c < int(std::size(kColumnPercents)); ++c)
-            table->setColumnWidth(c, width * kColumnPercents[c] / 100);
-    }
+    fitColumns(ui->tabVol);
+    fitColumns(ui->tabTemp);
     QWidget::resizeEvent(event);
+}
+
+// The tables also change width while the page keeps its size (a language
+// switch re-flows the columns of the page); without a scroll bar the last
+// column would stay cut off until the next resize of the page.
+bool Window_BasicInfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && (watched == ui->tabVol || watched == ui->tabTemp))
+        fitColumns(static_cast<QTableWidget *>(watched));
+    return QWidget::eventFilter(watched, event);
+}
+
+void Window_BasicInfo::fitColumns(QTableWidget *table)
+{
+    const int width = table->width();
+    for (int c = 0; c < int(std::size(kColumnPercents)); ++c)
+        table->setColumnWidth(c, width * kColumnPercents[c] / 100);
 }
 
 void Window_BasicInfo::refLanguage()

@@ -53,6 +53,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Milliseconds since the curves' time base was last started.
     virtual qint64 curveElapsedMs() const;
 
@@ -70,6 +71,7 @@ private:
     void showStates();
     void showBadges();
     void showProtocols();
+    void fitColumns(QTableWidget *table);
 
     Ui::Window_BasicInfo *ui;
     FlowLayout *alarmLayout;

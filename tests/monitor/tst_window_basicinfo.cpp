@@ -114,6 +114,22 @@ QStringList headers(QTableWidget *table)
     return texts;
 }
 
+// Expected rows of a two-half table: three texts per entry joined by "|", the
+// empty gap column between the halves, empty rows up to the table's size.
+const QString kNoEntry = "||";
+
+QString halves(const QString &left, const QString &right)
+{
+    return left + "||" + right;
+}
+
+QStringList padded(QStringList rows, int size)
+{
+    while (rows.size() < size)
+        rows << halves(kNoEntry, kNoEntry);
+    return rows;
+}
+
 // "row:left" / "row:right" for every half row painted green; a half row must be
 // green or white all across, anything else is reported as it is.
 QStringList greenHalves(QTableWidget *table)
@@ -465,13 +481,9 @@ void TestWindowBasicInfo::cellTable_data()
     // Cell n holds 3300 + n mV in the fixture; beyond the 24 stored ones only its number shows.
     const auto stored = [](int n) { return QString("%1|%2|mV").arg(n).arg(3300 + n); };
     const auto bare = [](int n) { return QString("%1||").arg(n); };
-    const QString none = "||";
-    const auto table = [none](QStringList rows) {
-        while (rows.size() < 30)
-            rows << none + "||" + none;
-        return rows;
-    };
-    const auto row = [](const QString &left, const QString &right) { return left + "||" + right; };
+    const QString none = kNoEntry;
+    const auto table = [](const QStringList &rows) { return padded(rows, 30); };
+    const auto row = halves;
 
     QTest::newRow("none") << 0 << table({});
     QTest::newRow("one") << 1 << table({row(stored(1), none)});
@@ -589,13 +601,9 @@ void TestWindowBasicInfo::temperatureTable_data()
     // Sensor n reads 25.1 + (n - 1) degrees in the fixture.
     const auto stored = [](int n) { return QString("温度%1|%2|℃").arg(n).arg(25.1 + (n - 1), 0, 'f', 1); };
     const auto bare = [](int n) { return QString("温度%1||").arg(n); };
-    const QString none = "||";
-    const auto table = [none](QStringList rows) {
-        while (rows.size() < 8)
-            rows << none + "||" + none;
-        return rows;
-    };
-    const auto row = [](const QString &left, const QString &right) { return left + "||" + right; };
+    const QString none = kNoEntry;
+    const auto table = [](const QStringList &rows) { return padded(rows, 8); };
+    const auto row = halves;
 
     QTest::newRow("none") << 0 << table({});
     QTest::newRow("3: right half one shorter")
@@ -966,22 +974,39 @@ void TestWindowBasicInfo::languageSwitch()
 void TestWindowBasicInfo::columnWidthsFollowTheTables()
 {
     Window_BasicInfo page;
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
-    // Resized while shown, as the main window does: the tables have their new
-    // widths by the time the page hears of its own.
-    const int percents[] = {13, 20, 16, 1, 13, 20, 15};
-    for (int width : {1200, 1600, 1250}) {
-        page.resize(width, 761);
+    const auto checkWidths = [&page](const char *step) {
+        const int percents[] = {13, 20, 16, 1, 13, 20, 15};
         for (const char *name : {"tabVol", "tabTemp"}) {
             auto *table = child<QTableWidget>(page, name);
-            QVERIFY(table->width() > 0);
             // The header keeps a section at its minimum size (the narrow gap column).
             const int least = table->horizontalHeader()->minimumSectionSize();
-            for (int c = 0; c < 7; ++c)
-                QCOMPARE(table->columnWidth(c), qMax(least, table->width() * percents[c] / 100));
+            QStringList widths, expected;
+            for (int c = 0; c < 7; ++c) {
+                widths << QString::number(table->columnWidth(c));
+                expected << QString::number(qMax(least, table->width() * percents[c] / 100));
+            }
+            QVERIFY2(widths == expected, qPrintable(QString("%1, %2 %3 wide: %4, expected %5")
+                                                        .arg(step, name).arg(table->width())
+                                                        .arg(widths.join(' '), expected.join(' '))));
         }
+    };
+    page.resize(1350, 761);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    checkWidths("shown");
+    for (int width : {1200, 1600, 1250}) {
+        page.resize(width, 761);
+        checkWidths(qPrintable(QString("resized to %1").arg(width)));
     }
+
+    // English captions re-flow the columns of the page while it keeps its size.
+    const int before = child<QTableWidget>(page, "tabVol")->width();
+    useLanguage(English);
+    page.refLanguage();
+    refresh(page);
+    QCoreApplication::processEvents();
+    QVERIFY(child<QTableWidget>(page, "tabVol")->width() != before);
+    checkWidths("after the language switch");
 }
 
 QTEST_MAIN(TestWindowBasicInfo)
