@@ -1,10 +1,203 @@
 #include "window_basicinfo.h"
 
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QValueAxis>
+#include <iterator>
+
+#include "bms_records.h"
 #include "customChart.h"
+#include "flowlayout.h"
+#include "tablecell.h"
+#include "text_tables.h"
+#include "ui_window_basicinfo.h"
+
+namespace {
+
+using Form = Ui_Window_BasicInfo;
+
+const char kAlarmStyle[] = "font: 12px \"黑体\";color: rgb(255, 131, 58);background-color: rgb(255, 249, 236);"
+                           "border: 1px solid rgb(255, 191, 58);border-radius: 10px;";
+const char kProtectStyle[] = "font: 12px \"黑体\";color: rgb(200, 0, 0);background-color: rgb(255, 150, 150);"
+                             "border: 1px solid rgb(200, 0, 0);border-radius: 10px;";
+
+// The full-charge protection is shown among the alarms, as the last alarm badge.
+const char kFullChargeProtection[] = "满充保护";
+
+const int kVolRows = 30;
+const int kTempRows = 8;
+const int kRowHeight = 30;
+// What the record holds: later cells and sensors have no stored value.
+const int kStoredCells = int(sizeof(BmsBasicInfo::cellVoltage) / sizeof(uint16_t));
+const int kStoredSensors = int(sizeof(BmsBasicInfo::temperature) / sizeof(uint16_t));
+const int kBalanceBits = 32;
+
+// Column widths of the two cell tables, in percent of the table's width.
+const int kColumnPercents[] = {13, 20, 16, 1, 13, 20, 15};
+
+QString fixed(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+QString whole(qint64 value)
+{
+    return QString::number(value);
+}
+
+// Two entries a row: the first half of them on the left, one more there when
+// the count is odd, the rest on the right; what does not fit the rows is left out.
+template <class Show>
+void fillHalves(QTableWidget *table, int count, Show show)
+{
+    const int half = (count + 1) / 2;
+    for (int r = 0; r < half && r < table->rowCount(); ++r) {
+        show(r, 0, r);
+        if (r + half < count)
+            show(r, 4, r + half);
+    }
+}
+
+struct ValueLabel {
+    QLabel *Form::*label;
+    QString (*text)(const BmsBasicInfo &info);
+};
+
+const ValueLabel kValueLabels[] = {
+    {&Form::labPackVol, [](const BmsBasicInfo &b) { return fixed(b.packVol * 0.01, 2); }},
+    {&Form::labPackCur, [](const BmsBasicInfo &b) { return fixed(basicCurrentAmps(b.packCur), 2); }},
+    {&Form::labRmCap, [](const BmsBasicInfo &b) { return fixed(b.rmCap * 0.01, 2); }},
+    {&Form::labFullCap, [](const BmsBasicInfo &b) { return fixed(b.fullCap * 0.01, 2); }},
+    {&Form::labNomCap, [](const BmsBasicInfo &b) { return fixed(b.nomCap * 0.01, 2); }},
+    {&Form::labCyc, [](const BmsBasicInfo &b) { return whole(b.cycNum); }},
+    {&Form::labVolMaxNum, [](const BmsBasicInfo &b) { return whole(b.volMaxNum); }},
+    {&Form::labVolMax, [](const BmsBasicInfo &b) { return whole(b.volMax); }},
+    {&Form::labVolMinNum, [](const BmsBasicInfo &b) { return whole(b.volMinNum); }},
+    {&Form::labVolMin, [](const BmsBasicInfo &b) { return whole(b.volMin); }},
+    {&Form::labVolDiff, [](const BmsBasicInfo &b) { return whole(int(b.volMax) - int(b.volMin)); }},
+    {&Form::labVolAve, [](const BmsBasicInfo &b) { return whole(b.volAve); }},
+    {&Form::labTempAir, [](const BmsBasicInfo &b) { return fixed(offsetTenthsToCelsius(b.tempAir), 1); }},
+    {&Form::labTempMos, [](const BmsBasicInfo &b) { return fixed(offsetTenthsToCelsius(b.tempMos), 1); }},
+    {&Form::labTempMaxNum, [](const BmsBasicInfo &b) { return whole(b.tempMaxNum); }},
+    {&Form::labTempMax, [](const BmsBasicInfo &b) { return fixed(offsetTenthsToCelsius(b.tempMax), 1); }},
+    {&Form::labTempMinNum, [](const BmsBasicInfo &b) { return whole(b.tempMinNum); }},
+    {&Form::labTempMin, [](const BmsBasicInfo &b) { return fixed(offsetTenthsToCelsius(b.tempMin), 1); }},
+    {&Form::labMaxChgVol, [](const BmsBasicInfo &b) { return fixed(b.maxChgVol * 0.1, 1); }},
+    {&Form::labMaxChgCur, [](const BmsBasicInfo &b) { return fixed(b.maxChgCur * 0.1, 1); }},
+    {&Form::labMaxDsgVol, [](const BmsBasicInfo &b) { return fixed(b.minDsgVol * 0.1, 1); }},
+    {&Form::labMaxDsgCur, [](const BmsBasicInfo &b) { return fixed(b.maxDsgCur * 0.1, 1); }},
+};
+
+// Charge state: each indicator is on for its one value; other values light none.
+struct StateValue {
+    QRadioButton *Form::*button;
+    uint16_t packState;
+};
+
+const StateValue kPackStates[] = {
+    {&Form::rad_DJ, 0},
+    {&Form::rad_CD, 1},
+    {&Form::rad_FD, 2},
+};
+
+// Switches and signals: each indicator follows one bit.
+struct StateBit {
+    QRadioButton *Form::*button;
+    uint16_t BmsBasicInfo::*word;
+    int bit;
+};
+
+const StateBit kStateBits[] = {
+    {&Form::rad_FDMOS, &BmsBasicInfo::mosBits, 0},   {&Form::rad_CDMOS, &BmsBasicInfo::mosBits, 1},
+    {&Form::rad_YCMOS, &BmsBasicInfo::mosBits, 2},   {&Form::rad_JRMOS, &BmsBasicInfo::mosBits, 3},
+    {&Form::rad_FSMOS, &BmsBasicInfo::mosBits, 4},   {&Form::rad_GJD1, &BmsBasicInfo::mosBits, 5},
+    {&Form::rad_GJD2, &BmsBasicInfo::mosBits, 6},    {&Form::rad_XLMK, &BmsBasicInfo::mosBits, 7},
+    {&Form::rad_CDXH, &BmsBasicInfo::signalBits, 0}, {&Form::rad_FZZX, &BmsBasicInfo::signalBits, 1},
+    {&Form::rad_AJXH, &BmsBasicInfo::signalBits, 2},
+};
+
+// Empties every cell; the cell-voltage table also drops its balancing marks.
+void clearCells(QTableWidget *table, bool whiten)
+{
+    for (int r = 0; r < table->rowCount(); ++r) {
+        for (int c = 0; c < table->columnCount(); ++c) {
+            QTableWidgetItem *item = table->item(r, c);
+            item->setText(QString());
+            if (whiten)
+                item->setBackground(QBrush(Qt::white));
+        }
+    }
+}
+
+void setupCellTable(QTableWidget *table, int rows, const QStringList &heads)
+{
+    table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table->setRowCount(rows);
+    table->setColumnCount(heads.size());
+    table->setHorizontalHeaderLabels(heads);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->setHidden(true);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int r = 0; r < rows; ++r) {
+        table->setRowHeight(r, kRowHeight);
+        for (int c = 0; c < heads.size(); ++c) {
+            auto *item = new QTableWidgetItem;
+            item->setTextAlignment(Qt::AlignCenter);
+            table->setItem(r, c, item);
+        }
+    }
+}
+
+void showBadge(FlowLayout *layout, QLabel *badge, bool on)
+{
+    // Taken out and added again, so the shown badges keep the order of their bits.
+    layout->removeWidget(badge);
+    if (on)
+        layout->addWidget(badge);
+    badge->setVisible(on);
+}
+
+} // namespace
 
 Window_BasicInfo::Window_BasicInfo(QWidget *parent)
-    : QWidget(parent), chartVolCur(new CustomChart), chartCellVol(new CustomChart), chartTemp(new CustomChart)
+    : QWidget(parent)
+    , chartVolCur(new CustomChart)
+    , chartCellVol(new CustomChart)
+    , chartTemp(new CustomChart)
+    , ui(new Ui::Window_BasicInfo)
 {
+    ui->setupUi(this);
+    nameCurves();
+
+    alarmLayout = new FlowLayout(ui->widget_ala, -1, -1, -1);
+    ui->textAlarm->hide();
+    protectLayout = new FlowLayout(ui->widget_pro, -1, -1, -1);
+    ui->textProtect->hide();
+    setupBadges();
+
+    setupCellTable(ui->tabVol, kVolRows, headTabVolJTZW());
+    setupCellTable(ui->tabTemp, kTempRows, headTabTempJTZW());
+    ui->tabVol->installEventFilter(this);
+    ui->tabTemp->installEventFilter(this);
+
+    const QStringList realHeads = headTabRealJTZW();
+    ui->tabRealData->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    ui->tabRealData->setColumnCount(realHeads.size());
+    ui->tabRealData->setHorizontalHeaderLabels(realHeads);
+    ui->tabRealData->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->tabRealData->verticalHeader()->setHidden(true);
+    ui->tabRealData->setFocusPolicy(Qt::NoFocus);
+
+    // Outside the 16 protocols: no selection until the BMS or the user gives one.
+    ui->comDealConfig->setCurrentIndex(255);
+    ui->com485DealConfig->setCurrentIndex(255);
+    ui->btnGetDealCfg->setFocusPolicy(Qt::NoFocus);
+
+    for (CustomChart *chart : {chartVolCur, chartCellVol, chartTemp})
+        connect(chart, &CustomChart::slot_restart, this, &Window_BasicInfo::restartCurves);
 }
 
 Window_BasicInfo::~Window_BasicInfo()
@@ -12,16 +205,214 @@ Window_BasicInfo::~Window_BasicInfo()
     delete chartVolCur;
     delete chartCellVol;
     delete chartTemp;
+    delete ui;
 }
 
-void Window_BasicInfo::refLanguage()
+void Window_BasicInfo::setupBadges()
 {
-    // Filled in with the page.
+    for (int i = 0; i < sl_alarmList.size(); ++i)
+        alarmLabels.append(newBadge(ui->widget_ala, kAlarmStyle, alarmList(i)));
+    for (int i = 0; i < sl_protectList.size(); ++i)
+        protectLabels.append(newBadge(ui->widget_pro, kProtectStyle, protectList(i)));
+}
+
+QLabel *Window_BasicInfo::newBadge(QWidget *area, const char *style, const QString &text)
+{
+    auto *badge = new QLabel(area);
+    badge->setStyleSheet(QString::fromUtf8(style));
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setMinimumSize(95, 30);
+    badge->setText(text);
+    badge->setToolTip(text);
+    badge->hide();
+    return badge;
+}
+
+void Window_BasicInfo::nameCurves()
+{
+    chartVolCur->setSeriesNameList(tr("总电压,总电流").split(","), 1, 1);
+    chartCellVol->setSeriesNameList(tr("最高单体,最低单体").split(","), -1, -1);
+    chartTemp->setSeriesNameList(tr("最大温度,最小温度").split(","), -1, -1);
+
+    for (CustomChart *chart : {chartVolCur, chartCellVol, chartTemp})
+        chart->getAxisX()->setTitleText(tr("秒(S)"));
+    chartVolCur->getAxisY()->setTitleText(tr("电压(V)"));
+    chartVolCur->getAxisY2()->setTitleText(tr("电流(A)"));
+    chartCellVol->getAxisY()->setTitleText(tr("电压(mV)"));
+    chartTemp->getAxisY()->setTitleText(tr("温度(℃)"));
+}
+
+void Window_BasicInfo::restartCurves()
+{
+    curveData.clear();
+    curveClock.start();
+}
+
+qint64 Window_BasicInfo::curveElapsedMs() const
+{
+    return curveClock.elapsed();
+}
+
+void Window_BasicInfo::setVolOneCell(int row, int column, QString text)
+{
+    g_setTabOneCell(ui->tabVol, row, column, text);
+}
+
+void Window_BasicInfo::setTempOneCell(int row, int column, QString text)
+{
+    g_setTabOneCell(ui->tabTemp, row, column, text);
 }
 
 void Window_BasicInfo::setBmsBasicData()
 {
-    // Filled in with the page.
+    appendCurvePoints();
+    showValues();
+    showCellTable();
+    showTempTable();
+    showStates();
+    showBadges();
+    showProtocols();
+}
+
+void Window_BasicInfo::appendCurvePoints()
+{
+    if (curveRestart) {
+        curveRestart = false;
+        curveClock.start();
+    }
+    const double x = double(curveElapsedMs() / 1000);
+    curveData.append(x, {bmsInfo.packVol * 0.01, basicCurrentAmps(bmsInfo.packCur), double(bmsInfo.volMax),
+                         double(bmsInfo.volMin), offsetTenthsToCelsius(bmsInfo.tempMax),
+                         offsetTenthsToCelsius(bmsInfo.tempMin)});
+
+    const struct {
+        CustomChart *chart;
+        int first;
+        int last;
+    } windows[] = {{chartVolCur, 0, 1}, {chartCellVol, 2, 3}, {chartTemp, 4, 5}};
+    for (const auto &window : windows) {
+        if (window.chart->getIsShow())
+            window.chart->loadData(curveData.data(), window.first, window.last);
+    }
+}
+
+void Window_BasicInfo::showValues()
+{
+    for (const ValueLabel &value : kValueLabels)
+        (ui->*value.label)->setText(value.text(bmsInfo));
+    ui->planSoc->setValue(int(bmsInfo.soc * 0.01));
+    ui->planSoh->setValue(int(bmsInfo.soh));
+}
+
+void Window_BasicInfo::showCellTable()
+{
+    clearCells(ui->tabVol, true);
+    fillHalves(ui->tabVol, bmsInfo.cellNum, [this](int row, int column, int cell) { showCell(row, column, cell); });
+}
+
+// One cell (from 0) in the three columns from `column`: number, voltage, unit,
+// green while it balances. A cell the record holds no voltage for shows its number only.
+void Window_BasicInfo::showCell(int row, int column, int cell)
+{
+    const bool stored = cell < kStoredCells;
+    setVolOneCell(row, column, whole(cell + 1));
+    setVolOneCell(row, column + 1, stored ? whole(bmsInfo.cellVoltage[cell]) : QString());
+    setVolOneCell(row, column + 2, stored ? tr("mV") : QString());
+    if (cell < kBalanceBits && (bmsInfo.balanceBits >> cell) & 1u) {
+        for (int c = column; c < column + 3; ++c)
+            ui->tabVol->item(row, c)->setBackground(QBrush(Qt::green));
+    }
+}
+
+void Window_BasicInfo::showTempTable()
+{
+    clearCells(ui->tabTemp, false);
+    fillHalves(ui->tabTemp, bmsInfo.tempNum,
+               [this](int row, int column, int sensor) { showSensor(row, column, sensor); });
+}
+
+// One sensor (from 0): name, temperature, unit; without a stored value its name only.
+void Window_BasicInfo::showSensor(int row, int column, int sensor)
+{
+    const bool stored = sensor < kStoredSensors;
+    setTempOneCell(row, column, tr("温度%1").arg(sensor + 1));
+    setTempOneCell(row, column + 1, stored ? fixed(offsetTenthsToCelsius(bmsInfo.temperature[sensor]), 1) : QString());
+    setTempOneCell(row, column + 2, stored ? QString::fromUtf8("℃") : QString());
+}
+
+void Window_BasicInfo::showStates()
+{
+    for (const StateValue &state : kPackStates)
+        (ui->*state.button)->setChecked(bmsInfo.packState == state.packState);
+    for (const StateBit &state : kStateBits)
+        (ui->*state.button)->setChecked((bmsInfo.*state.word >> state.bit) & 1u);
+}
+
+void Window_BasicInfo::showBadges()
+{
+    const uint32_t protect = joinWords(bmsInfo.protectBits);
+    for (int i = 0; i < protectLabels.size(); ++i) {
+        const bool on = (protect >> i) & 1u;
+        if (sl_protectList[i] == QString::fromUtf8(kFullChargeProtection))
+            showBadge(alarmLayout, alarmLabels.last(), on);
+        else
+            showBadge(protectLayout, protectLabels[i], on);
+    }
+    const uint32_t alarm = joinWords(bmsInfo.alarmBits);
+    for (int i = 0; i < alarmLabels.size() - 1; ++i)
+        showBadge(alarmLayout, alarmLabels[i], (alarm >> i) & 1u);
+}
+
+void Window_BasicInfo::showProtocols()
+{
+    if (bmsInfo.extMark != 0xA55A)
+        return;
+    // An index beyond the list leaves the box without a selection.
+    ui->comDealConfig->setCurrentIndex(bmsInfo.canDeal);
+    ui->com485DealConfig->setCurrentIndex(bmsInfo.rs485Deal);
+}
+
+void Window_BasicInfo::resizeEvent(QResizeEvent *event)
+{
+    fitColumns(ui->tabVol);
+    fitColumns(ui->tabTemp);
+    QWidget::resizeEvent(event);
+}
+
+// The tables also change width while the page keeps its size (a language
+// switch re-flows the columns of the page); without a scroll bar the last
+// column would stay cut off until the next resize of the page.
+bool Window_BasicInfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && (watched == ui->tabVol || watched == ui->tabTemp))
+        fitColumns(static_cast<QTableWidget *>(watched));
+    return QWidget::eventFilter(watched, event);
+}
+
+void Window_BasicInfo::fitColumns(QTableWidget *table)
+{
+    const int width = table->width();
+    for (int c = 0; c < int(std::size(kColumnPercents)); ++c)
+        table->setColumnWidth(c, width * kColumnPercents[c] / 100);
+}
+
+void Window_BasicInfo::refLanguage()
+{
+    ui->retranslateUi(this);
+    ui->tabVol->setHorizontalHeaderLabels(headTabVolJTZW());
+    ui->tabTemp->setHorizontalHeaderLabels(headTabTempJTZW());
+    ui->tabRealData->setHorizontalHeaderLabels(headTabRealJTZW());
+    for (int i = 0; i < alarmLabels.size(); ++i) {
+        alarmLabels[i]->setText(alarmList(i));
+        alarmLabels[i]->setToolTip(alarmList(i));
+    }
+    for (int i = 0; i < protectLabels.size(); ++i) {
+        protectLabels[i]->setText(protectList(i));
+        protectLabels[i]->setToolTip(protectList(i));
+    }
+    for (CustomChart *chart : {chartVolCur, chartCellVol, chartTemp})
+        chart->refLanguage();
+    nameCurves();
 }
 
 void Window_BasicInfo::slot_addRealTab(int)

@@ -1,11 +1,25 @@
 #ifndef WINDOW_BASICINFO_H
 #define WINDOW_BASICINFO_H
 
+#include <QElapsedTimer>
+#include <QList>
+#include <QString>
 #include <QWidget>
 
-class CustomChart;
+#include "curvebuffers.h"
 
-// Real-time page of the selected BMS.
+class CustomChart;
+class FlowLayout;
+class QLabel;
+class QResizeEvent;
+class QTableWidget;
+
+namespace Ui {
+class Window_BasicInfo;
+}
+
+// Real-time page of the selected BMS: redrawn from bmsInfo after every
+// live reply, and the source of the three curve windows.
 class Window_BasicInfo : public QWidget
 {
     Q_OBJECT
@@ -19,6 +33,13 @@ public:
     CustomChart *chartTemp;
 
     void refLanguage();
+    // Text of an existing cell of the cell-voltage or temperature table.
+    void setVolOneCell(int row, int column, QString text);
+    void setTempOneCell(int row, int column, QString text);
+
+    // The six curves as held: pack voltage, pack current, highest and lowest
+    // cell voltage, highest and lowest temperature.
+    const CurveBuffers &curves() const { return curveData; }
 
 public slots:
     void setBmsBasicData();
@@ -29,6 +50,38 @@ signals:
     void sig_set485Deal(int index);
     void sig_setCanDeal(int index);
     void sig_getBmsPackData();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Milliseconds since the curves' time base was last started.
+    virtual qint64 curveElapsedMs() const;
+
+private:
+    void setupBadges();
+    QLabel *newBadge(QWidget *area, const char *style, const QString &text);
+    void nameCurves();
+    void restartCurves();
+    void appendCurvePoints();
+    void showValues();
+    void showCellTable();
+    void showCell(int row, int column, int cell);
+    void showTempTable();
+    void showSensor(int row, int column, int sensor);
+    void showStates();
+    void showBadges();
+    void showProtocols();
+    void fitColumns(QTableWidget *table);
+
+    Ui::Window_BasicInfo *ui;
+    FlowLayout *alarmLayout;
+    FlowLayout *protectLayout;
+    // Index = bit number; the last alarm badge stands for the full-charge state.
+    QList<QLabel *> alarmLabels;
+    QList<QLabel *> protectLabels;
+    CurveBuffers curveData;
+    QElapsedTimer curveClock;
+    bool curveRestart = true;
 };
 
 #endif

@@ -512,6 +512,42 @@
         <source>导出数据</source>
         <translation>導出數據</translation>
     </message>
+    <message>
+        <source>总电压,总电流</source>
+        <translation>總電壓,總電流</translation>
+    </message>
+    <message>
+        <source>最高单体,最低单体</source>
+        <translation>最高單體,最低單體</translation>
+    </message>
+    <message>
+        <source>最大温度,最小温度</source>
+        <translation>最大溫度,最小溫度</translation>
+    </message>
+    <message>
+        <source>秒(S)</source>
+        <translation>秒(S)</translation>
+    </message>
+    <message>
+        <source>电压(V)</source>
+        <translation>電壓(V)</translation>
+    </message>
+    <message>
+        <source>电流(A)</source>
+        <translation>電流(A)</translation>
+    </message>
+    <message>
+        <source>电压(mV)</source>
+        <translation>電壓(mV)</translation>
+    </message>
+    <message>
+        <source>温度(℃)</source>
+        <translation>溫度(℃)</translation>
+    </message>
+    <message>
+        <source>温度%1</source>
+        <translation>溫度%1</translation>
+    </message>
 </context>
 <context>
     <name>Window_Main</name>

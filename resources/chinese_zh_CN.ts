@@ -512,6 +512,42 @@
         <source>导出数据</source>
         <translation>导出数据</translation>
     </message>
+    <message>
+        <source>总电压,总电流</source>
+        <translation>总电压,总电流</translation>
+    </message>
+    <message>
+        <source>最高单体,最低单体</source>
+        <translation>最高单体,最低单体</translation>
+    </message>
+    <message>
+        <source>最大温度,最小温度</source>
+        <translation>最大温度,最小温度</translation>
+    </message>
+    <message>
+        <source>秒(S)</source>
+        <translation>秒(S)</translation>
+    </message>
+    <message>
+        <source>电压(V)</source>
+        <translation>电压(V)</translation>
+    </message>
+    <message>
+        <source>电流(A)</source>
+        <translation>电流(A)</translation>
+    </message>
+    <message>
+        <source>电压(mV)</source>
+        <translation>电压(mV)</translation>
+    </message>
+    <message>
+        <source>温度(℃)</source>
+        <translation>温度(℃)</translation>
+    </message>
+    <message>
+        <source>温度%1</source>
+        <translation>温度%1</translation>
+    </message>
 </context>
 <context>
     <name>Window_Main</name>

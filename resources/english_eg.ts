@@ -511,6 +511,42 @@
         <source>导出数据</source>
         <translation>Export</translation>
     </message>
+    <message>
+        <source>总电压,总电流</source>
+        <translation>AllVol,AllCur</translation>
+    </message>
+    <message>
+        <source>最高单体,最低单体</source>
+        <translation>Highest monomer,lowest monomer</translation>
+    </message>
+    <message>
+        <source>最大温度,最小温度</source>
+        <translation>MaxTemp,MinTemp</translation>
+    </message>
+    <message>
+        <source>秒(S)</source>
+        <translation>Second(S)</translation>
+    </message>
+    <message>
+        <source>电压(V)</source>
+        <translation>Voltage(V)</translation>
+    </message>
+    <message>
+        <source>电流(A)</source>
+        <translation>Current(A)</translation>
+    </message>
+    <message>
+        <source>电压(mV)</source>
+        <translation>Voltage(mV)</translation>
+    </message>
+    <message>
+        <source>温度(℃)</source>
+        <translation>T(℃)</translation>
+    </message>
+    <message>
+        <source>温度%1</source>
+        <translation>T%1</translation>
+    </message>
 </context>
 <context>
     <name>Window_Main</name>
