@@ -419,8 +419,12 @@ void Task_Bms::task_getHistory(int mode)
     bool missed = true;
     taskFrame(Origin::Periodic, [&] {
         put16be(m_request, uint16_t(mode));
-        missed = !sendOrder(g_config.curAddr, ORDER_READ, kHistoryStart, kHistoryStart + 1, 2, m_request)
-                 && g_config.linkState.load() == LINK_BUSY;
+        const bool answered =
+            sendOrder(g_config.curAddr, ORDER_READ, kHistoryStart, kHistoryStart + 1, 2, m_request);
+        // A late reply to an earlier request that was given up carries that
+        // request's start address: it is decoded as what it is, but it is no record.
+        const bool record = answered && get16be(m_serial->rxBuffer() + 2) == kHistoryStart;
+        missed = !record && g_config.linkState.load() == LINK_BUSY;
     });
     if (missed)
         emit sig_historyMissed();

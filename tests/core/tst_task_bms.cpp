@@ -448,6 +448,8 @@ void TestTaskBms::historyMissed_data()
     QTest::newRow("answered") << "healthy" << QStringList{link(1, true), "sig_setHistory()"};
     QTest::newRow("no reply") << "silent" << QStringList{link(1, false), "sig_historyMissed()"};
     QTest::newRow("reply spoilt on every try") << "bad crc" << QStringList{link(1, false), "sig_historyMissed()"};
+    QTest::newRow("late reply of another request")
+        << "stale" << QStringList{link(1, true), "sig_setBmsProArgData()", "sig_historyMissed()"};
     // Whoever asked the request to give up knows; nothing is reported.
     QTest::newRow("given up on request") << "aborted" << QStringList();
 }
@@ -464,6 +466,8 @@ void TestTaskBms::historyMissed()
         f->sim.injectFault(BmsSimulator::Fault::BadCrc, 3);
     if (line == "aborted")
         f->sim.injectFault(BmsSimulator::Fault::Silence, 3);
+    if (line == "stale")
+        f->sim.injectRawReply(BmsSimulator::frame(0, ORDER_READ, 0x1800, 0x1900, QByteArray(4, 0)));
 
     if (line == "aborted") {
         f->post([this] { f->engine()->task_getHistory(0); });
