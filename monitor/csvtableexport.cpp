@@ -76,6 +76,6 @@ CsvTableExport::Result CsvTableExport::exportTable(QWidget *parent, const QStrin
     if (write(path, header, rows, &error))
         return Result::Written;
     qWarning().noquote() << "table export failed:" << path << error;
-    QMessageBox::critical(parent, tr("提示"), tr("导出数据失败") + "\n" + path + "\n" + error);
+    QMessageBox::critical(parent, tr("提示"), tr("导出文件失败") + "\n" + path + "\n" + error);
     return Result::Failed;
 }
