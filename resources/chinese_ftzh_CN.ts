@@ -158,6 +158,29 @@
     </message>
 </context>
 <context>
+    <name>Window_Save</name>
+    <message>
+        <source>保存实时数据</source>
+        <translation>保存實時數據</translation>
+    </message>
+    <message>
+        <source>浏览...</source>
+        <translation>瀏覽...</translation>
+    </message>
+    <message>
+        <source>实时存储文件数</source>
+        <translation>實時存儲文件數</translation>
+    </message>
+    <message>
+        <source>保存并机数据</source>
+        <translation>保存並機數據</translation>
+    </message>
+    <message>
+        <source>并机存储文件数</source>
+        <translation>並機存儲文件數</translation>
+    </message>
+</context>
+<context>
     <name>mtr</name>
     <message>
         <source>单体过压保护</source>

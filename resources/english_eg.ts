@@ -159,6 +159,29 @@ history</translation>
     </message>
 </context>
 <context>
+    <name>Window_Save</name>
+    <message>
+        <source>保存实时数据</source>
+        <translation>Save real-time data</translation>
+    </message>
+    <message>
+        <source>浏览...</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
+        <source>实时存储文件数</source>
+        <translation>Real-time file count</translation>
+    </message>
+    <message>
+        <source>保存并机数据</source>
+        <translation>Save parallel data</translation>
+    </message>
+    <message>
+        <source>并机存储文件数</source>
+        <translation>paralle file count</translation>
+    </message>
+</context>
+<context>
     <name>mtr</name>
     <message>
         <source>单体过压保护</source>
