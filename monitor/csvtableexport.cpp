@@ -26,17 +26,21 @@ QString CsvTableExport::rowText(const QStringList &cells)
     return csvLine(cells, "\n");
 }
 
+QStringList CsvTableExport::tableRow(const QTableWidget *table, int row)
+{
+    QStringList cells;
+    for (int col = 0; col < table->columnCount(); ++col) {
+        const QTableWidgetItem *item = table->item(row, col);
+        cells << (item ? item->text() : QString());
+    }
+    return cells;
+}
+
 QList<QStringList> CsvTableExport::tableRows(const QTableWidget *table, int rowCount)
 {
     QList<QStringList> rows;
-    for (int row = 0; row < rowCount && row < table->rowCount(); ++row) {
-        QStringList cells;
-        for (int col = 0; col < table->columnCount(); ++col) {
-            const QTableWidgetItem *item = table->item(row, col);
-            cells << (item ? item->text() : QString());
-        }
-        rows << cells;
-    }
+    for (int row = 0; row < rowCount && row < table->rowCount(); ++row)
+        rows << tableRow(table, row);
     return rows;
 }
 

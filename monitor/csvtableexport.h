@@ -22,7 +22,9 @@ public:
 
     // A row's text as the pages hand it around: each cell followed by ",", then "\n".
     static QString rowText(const QStringList &cells);
-    // The texts of the first `rowCount` rows of `table`; a cell without an item is empty.
+    // The cell texts of one row, or of the first `rowCount` rows, of `table`;
+    // a cell without an item is empty.
+    static QStringList tableRow(const QTableWidget *table, int row);
     static QList<QStringList> tableRows(const QTableWidget *table, int rowCount);
 
     static QByteArray format(const QStringList &header, const QList<QStringList> &rows, QTextCodec *codec);

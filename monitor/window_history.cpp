@@ -66,7 +66,7 @@ QString Window_History::getTabOneCellData(int row, int col)
 
 QString Window_History::getTabOneRowData(int row)
 {
-    return CsvTableExport::rowText(CsvTableExport::tableRows(ui->tabHistory, row + 1).value(row));
+    return CsvTableExport::rowText(CsvTableExport::tableRow(ui->tabHistory, row));
 }
 
 void Window_History::setTabOneRow(int row)

@@ -198,6 +198,16 @@ void TestWindowHistory::noMoreRecords()
         QCOMPARE(cellsOfRow(row).at(0), QString::number(row + 1));
         QCOMPARE(cellsOfRow(row).at(3), events.at(row));
     }
+
+    // The page's cell access: the row text as the export writes its cells, and
+    // nothing read or made where the table has no item.
+    QCOMPARE(page->getTabOneRowData(1), cellsOfRow(1).join(',') + ",\n");
+    QCOMPARE(page->getTabOneCellData(1, 3), events.at(1));
+    QCOMPARE(page->getTabOneCellData(9, 0), QString());
+    page->setTabOneCell(9, 0, "x");
+    QCOMPARE(table()->rowCount(), 6);
+    page->setTabOneCell(0, 1, "x");
+    QCOMPARE(table()->item(0, 1)->text(), QString("x"));
 }
 
 void TestWindowHistory::stopEndsAfterRecordInFlight()
