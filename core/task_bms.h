@@ -105,7 +105,8 @@ signals:
 
 private:
     // Who asked: a request of the periodic polling is dropped silently when the
-    // bus is busy; a request the user asked for is told that the port is taken.
+    // bus is busy (so is a history request, whose page hears of it by
+    // sig_historyMissed); a request the user asked for is told that the port is taken.
     enum class Origin { Periodic, User };
 
     bool beginTask(Origin origin);
