@@ -6,6 +6,7 @@
 #include "crashhandler.h"
 #include "deviceprofile.h"
 #include "global_function.h"
+#include "realdatafile.h"
 #include "scanstyle.h"
 #include "startup.h"
 #include "window_main.h"
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
     dataInit();
     inputConfig();
     DeviceProfile::reload();
+    buildRealFile();
     UpperIcon = getUpperIcon();
     UpperTitle = getUpperTitle();
 

@@ -114,12 +114,20 @@ bool Task_Bms::exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16
 void Task_Bms::slot_sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                               uint8_t *data)
 {
+    sendOrder(mAddr, order, startAddr, endAddr, len, data);
+}
+
+bool Task_Bms::sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                         const uint8_t *data)
+{
     if (exchange(mAddr, order, startAddr, endAddr, len, data)) {
         emit sig_setBmsLinkStatus(mAddr, true);
         decodeReply();
-    } else if (g_config.linkState.load() == LINK_BUSY) {
-        emit sig_setBmsLinkStatus(mAddr, false);
+        return true;
     }
+    if (g_config.linkState.load() == LINK_BUSY)
+        emit sig_setBmsLinkStatus(mAddr, false);
+    return false;
 }
 
 void Task_Bms::slot_sendOrderDV(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
@@ -401,12 +409,25 @@ void Task_Bms::task_getBmsDP(int startAddr)
     });
 }
 
+// The history page reads record by record and must know when a record did not
+// come, so a partial history is never taken for a whole one: a dropped or
+// unanswered request is reported to the page, which retries or tells the user
+// (instead of the general "port occupied" box). An exchange given up on
+// request reports nothing: whoever asked for that knows.
 void Task_Bms::task_getHistory(int mode)
 {
-    taskFrame(Origin::User, [=] {
+    bool missed = true;
+    taskFrame(Origin::Periodic, [&] {
         put16be(m_request, uint16_t(mode));
-        slot_sendOrder(g_config.curAddr, ORDER_READ, kHistoryStart, kHistoryStart + 1, 2, m_request);
+        const bool answered =
+            sendOrder(g_config.curAddr, ORDER_READ, kHistoryStart, kHistoryStart + 1, 2, m_request);
+        // A late reply to an earlier request that was given up carries that
+        // request's start address: it is decoded as what it is, but it is no record.
+        const bool record = answered && get16be(m_serial->rxBuffer() + 2) == kHistoryStart;
+        missed = !record && g_config.linkState.load() == LINK_BUSY;
     });
+    if (missed)
+        emit sig_historyMissed();
 }
 
 // ---- writes and commands ----------------------------------------------------

@@ -87,6 +87,9 @@ signals:
     void sig_setDVData();
     void sig_setDPData();
     void sig_setHistory();
+    // A history request brought no record: it was dropped because the bus was
+    // busy, or no reply came although nobody asked it to give up.
+    void sig_historyMissed();
     void sig_showInfomation(QString str);
     void sig_showCritical(QString str);
     // Progress and result of a firmware upgrade (the upgrade requests).
@@ -102,7 +105,8 @@ signals:
 
 private:
     // Who asked: a request of the periodic polling is dropped silently when the
-    // bus is busy; a request the user asked for is told that the port is taken.
+    // bus is busy (so is a history request, whose page hears of it by
+    // sig_historyMissed); a request the user asked for is told that the port is taken.
     enum class Origin { Periodic, User };
 
     bool beginTask(Origin origin);
@@ -116,6 +120,9 @@ private:
     // One exchange with the standard plan; true when a verified reply arrived.
     bool exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                   const uint8_t *data);
+    // The exchange of slot_sendOrder; true when a verified reply was decoded.
+    bool sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                   const uint8_t *data);
     void reportWrite(bool ok, uint8_t mAddr, const QString &text);
     // One DV or DP register read, decoded by `decode` when it is answered.
     void registerRead(RegisterDecoder decode, uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr,

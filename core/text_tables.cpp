@@ -190,3 +190,34 @@ QString hisEventList(int i) { return entry(sl_hisEventList, i); }
 QStringList headTabVolJTZW() { return allEntries(sl_headTabVolJTZW); }
 QStringList headTabTempJTZW() { return allEntries(sl_headTabTempJTZW); }
 QStringList headTabRealJTZW() { return allEntries(sl_headTabRealJTZW); }
+
+namespace {
+
+constexpr int kTableProtectBits = 27;
+constexpr int kFullChargeBit = 25;
+constexpr int kAlarmBits = 18;
+
+} // namespace
+
+QString bitNamesText(uint32_t bits, int count, const std::function<QString(int)> &name)
+{
+    QString text;
+    for (int i = 0; i < count && i < 32; ++i) {
+        if (bits & (uint32_t(1) << i))
+            text += name(i) + "-";
+    }
+    return text;
+}
+
+QString tableProtectText(uint32_t protectBits)
+{
+    return bitNamesText(protectBits & ~(uint32_t(1) << kFullChargeBit), kTableProtectBits, protectList);
+}
+
+QString tableAlarmText(uint32_t alarmBits, uint32_t protectBits)
+{
+    QString text;
+    if (protectBits & (uint32_t(1) << kFullChargeBit))
+        text = alarmList(int(sl_alarmList.size()) - 1) + "-";
+    return text + bitNamesText(alarmBits, kAlarmBits, alarmList);
+}

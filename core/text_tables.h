@@ -3,6 +3,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <functional>
 
 // Fixed lists of simplified-Chinese source texts. They are translated at the
 // moment of use in the context "mtr", so a language switch applies at once;
@@ -35,5 +37,15 @@ QString hisEventList(int i);
 QStringList headTabVolJTZW();
 QStringList headTabTempJTZW();
 QStringList headTabRealJTZW();
+
+// The names of the set bits 0 .. count-1 of `bits`, each followed by "-", in
+// bit order; empty when none is set.
+QString bitNamesText(uint32_t bits, int count, const std::function<QString(int)> &name);
+
+// The protection and alarm cells of the on-screen tables. Protection bits 0 to
+// 26 are shown, except the full-charge protection (bit 25), which the alarm
+// cell shows first as the battery-full alarm; then alarm bits 0 to 17.
+QString tableProtectText(uint32_t protectBits);
+QString tableAlarmText(uint32_t alarmBits, uint32_t protectBits);
 
 #endif

@@ -1,25 +1,39 @@
 #ifndef FILEDIALOGS_H
 #define FILEDIALOGS_H
 
+#include <QLineEdit>
 #include <QString>
 #include <functional>
 
 class QWidget;
 
-// Every file-name question the program asks goes through here, so a test can
-// answer in place of the user instead of blocking on a modal dialog.
+// Every file-name, folder and typed-text question the program asks goes
+// through here, so a test can answer in place of the user instead of blocking
+// on a modal dialog.
 class FileDialogs
 {
 public:
     using SaveFileName = std::function<QString(QWidget *parent, const QString &caption,
                                                const QString &dir, const QString &filter)>;
+    using ExistingDirectory = std::function<QString(QWidget *parent, const QString &caption,
+                                                    const QString &dir)>;
+    // Returns the typed text, or an empty text for a cancelled dialog.
+    using Text = std::function<QString(QWidget *parent, const QString &title, const QString &label,
+                                       QLineEdit::EchoMode echo)>;
 
     // An empty name means the user cancelled.
     static QString getSaveFileName(QWidget *parent, const QString &caption,
                                    const QString &dir, const QString &filter);
+    // A folder (folders only shown); empty when cancelled.
+    static QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
+    // One line of text; a cancelled dialog gives an empty text.
+    static QString getText(QWidget *parent, const QString &title, const QString &label,
+                           QLineEdit::EchoMode echo);
 
-    // Replaces the dialog; an empty function restores the real one.
+    // Each replaces its dialog; an empty function restores the real one.
     static void setSaveFileName(SaveFileName answer);
+    static void setExistingDirectory(ExistingDirectory answer);
+    static void setText(Text answer);
 };
 
 #endif

@@ -293,6 +293,7 @@ void Window_Main::connectEngine()
     connect(taskBms, &Task_Bms::sig_setDPData, winSysDebug, &Window_SysDebug::setDPData);
     connect(taskBms, &Task_Bms::sig_setBmsVersionData, winUpgrade, &Window_Upgrade::setBmsVersionData);
     connect(taskBms, &Task_Bms::sig_setHistory, winHistory, &Window_History::setHistory);
+    connect(taskBms, &Task_Bms::sig_historyMissed, winHistory, &Window_History::historyMissed);
     connect(taskBms, &Task_Bms::sig_setBmsTimeData, winAdj, &Window_Adj::setBmsTimeData);
     connect(taskBms, &Task_Bms::sig_setBmsLinkStatus, this, &Window_Main::slot_setBmsLinkStatus);
     connect(taskBms, &Task_Bms::sig_showInfomation, this, &Window_Main::slot_showInfomation);

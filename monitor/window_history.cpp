@@ -1,21 +1,175 @@
 #include "window_history.h"
+#include "ui_window_history.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include "bms_records.h"
+#include "bustakeover.h"
+#include "csvtableexport.h"
+#include "filedialogs.h"
+#include "historyrow.h"
+
+namespace {
+
+const char kAccessCode[] = "5917";
+
+enum Status { NoRecord = 0, Record = 1, Restart = 2 };
+
+} // namespace
 
 Window_History::Window_History(QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), ui(new Ui::Window_History)
 {
+    ui->setupUi(this);
+    QTableWidget *table = ui->tabHistory;
+    table->setColumnCount(HistoryRow::kColumns);
+    table->setHorizontalHeaderLabels(HistoryRow::titles());
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table->verticalHeader()->setVisible(false);
+    table->setFocusPolicy(Qt::NoFocus);
 }
 
-void Window_History::logIn(uint8_t)
+Window_History::~Window_History()
 {
-    // Filled in with the page.
+    delete ui;
+}
+
+void Window_History::logIn(uint8_t level)
+{
+    ui->btnClearHis->setEnabled(level != 0);
 }
 
 void Window_History::refLanguage()
 {
-    // Filled in with the page.
+    ui->retranslateUi(this);
+    ui->tabHistory->setHorizontalHeaderLabels(HistoryRow::titles());
 }
 
 void Window_History::setHistory()
 {
-    // Filled in with the page.
+    setTabOneRow(curRow);
+}
+
+void Window_History::setTabOneCell(int row, int col, QString text)
+{
+    if (QTableWidgetItem *item = ui->tabHistory->item(row, col))
+        item->setText(text);
+}
+
+QString Window_History::getTabOneCellData(int row, int col)
+{
+    const QTableWidgetItem *item = ui->tabHistory->item(row, col);
+    return item ? item->text() : QString();
+}
+
+QString Window_History::getTabOneRowData(int row)
+{
+    return CsvTableExport::rowText(CsvTableExport::tableRow(ui->tabHistory, row));
+}
+
+void Window_History::setTabOneRow(int row)
+{
+    QTableWidget *table = ui->tabHistory;
+    table->setRowCount(row + 1);
+    for (int col = 0; col < HistoryRow::kColumns; ++col) {
+        auto *item = new QTableWidgetItem;
+        item->setTextAlignment(Qt::AlignCenter);
+        table->setItem(row, col, item);
+    }
+    setTabOneCell(row, 0, QString::number(row + 1));
+    retried = false;
+
+    const HistoryRecord record = hisInfo;
+    if (record.status == NoRecord) {
+        QMessageBox::information(this, tr("提示"), tr("无记录"));
+        return;
+    }
+    const QStringList cells = HistoryRow::cells(record);
+    for (int col = 1; col < HistoryRow::kColumns; ++col)
+        setTabOneCell(row, col, cells.value(col - 1));
+
+    if (record.status == Record && curRow < kMaxRows - 1 && !isStop) {
+        ++curRow;
+        requestRecord(1);
+    } else if (record.status == Restart && !isStop) {
+        table->setRowCount(0);
+        curRow = 0;
+        requestRecord(2);
+    }
+}
+
+void Window_History::requestRecord(int mode)
+{
+    lastMode = mode;
+    emit sig_getHistory(mode);
+}
+
+// A request the worker dropped while it was busy, or one the BMS did not
+// answer, is sent once more (taking the bus first); when that brings nothing
+// either, the user is told the history shown is incomplete.
+void Window_History::historyMissed()
+{
+    if (isStop)
+        return;
+    if (!retried) {
+        retried = true;
+        const bool free = BusTakeover::takeBus();
+        if (isStop)
+            return;
+        if (free) {
+            emit sig_getHistory(lastMode);
+            return;
+        }
+    }
+    QMessageBox::warning(this, tr("读取记录"), tr("历史记录读取中断，表中的记录不完整，请重新读取"));
+}
+
+void Window_History::on_btnReadHistory_clicked()
+{
+    ui->btnReadHistory->setEnabled(false);
+    if (BusTakeover::waitSerialIdle(this, tr("读取记录"))) {
+        isStop = false;
+        retried = false;
+        ui->tabHistory->setRowCount(0);
+        curRow = 0;
+        requestRecord(0);
+    }
+    ui->btnReadHistory->setEnabled(true);
+}
+
+void Window_History::on_btnStop_clicked()
+{
+    isStop = true;
+}
+
+int Window_History::recordRowCount() const
+{
+    // A record always names its address; the row of a "no record" reply does not.
+    const QTableWidget *table = ui->tabHistory;
+    const int rows = table->rowCount();
+    const QTableWidgetItem *address = rows > 0 ? table->item(rows - 1, 1) : nullptr;
+    return address && address->text().isEmpty() ? rows - 1 : rows;
+}
+
+void Window_History::on_btnExHistory_clicked()
+{
+    CsvTableExport::exportTable(this, tr("历史记录-%1"), HistoryRow::titles(),
+                                CsvTableExport::tableRows(ui->tabHistory, recordRowCount()));
+}
+
+void Window_History::on_btnClearHis_clicked()
+{
+    isStop = true;
+    const QString code = FileDialogs::getText(this, tr("重要操作"), tr("请输入密令 5917"), QLineEdit::Password);
+    if (code != QLatin1String(kAccessCode)) {
+        QMessageBox::critical(this, tr("错误"), tr("密令错误"));
+        return;
+    }
+    ui->btnClearHis->setEnabled(false);
+    // The button's English text runs over two lines; a title takes one.
+    if (BusTakeover::waitSerialIdle(this, tr("清除历史记录").replace('\n', ' ')))
+        emit sig_clearHistory();
+    ui->btnClearHis->setEnabled(true);
 }

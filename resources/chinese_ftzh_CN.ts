@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW" sourcelanguage="zh_CN">
 <context>
+    <name>BusTakeover</name>
+    <message>
+        <source>串口被占用</source>
+        <translation>串口被佔用</translation>
+    </message>
+</context>
+<context>
     <name>ChartSettings</name>
     <message>
         <source>设置</source>
@@ -22,6 +29,17 @@
     <message>
         <source>清空</source>
         <translation>清空</translation>
+    </message>
+</context>
+<context>
+    <name>CsvTableExport</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>导出文件失败</source>
+        <translation>導出文件失敗</translation>
     </message>
 </context>
 <context>
@@ -547,6 +565,89 @@
     <message>
         <source>温度%1</source>
         <translation>溫度%1</translation>
+    </message>
+</context>
+<context>
+    <name>Window_History</name>
+    <message>
+        <source>读取记录</source>
+        <translation>讀取記錄</translation>
+    </message>
+    <message>
+        <source>停止读取</source>
+        <translation>停止讀取</translation>
+    </message>
+    <message>
+        <source>导出记录</source>
+        <translation>導出記錄</translation>
+    </message>
+    <message>
+        <source>清除历史记录</source>
+        <translation>清除歷史記錄</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>无记录</source>
+        <translation>無記錄</translation>
+    </message>
+    <message>
+        <source>未定义事件</source>
+        <translation>未定義事件</translation>
+    </message>
+    <message>
+        <source>CMOS 闭合</source>
+        <translation>CMOS 閉合</translation>
+    </message>
+    <message>
+        <source>CMOS 断开</source>
+        <translation>CMOS 斷開</translation>
+    </message>
+    <message>
+        <source>DMOS 闭合</source>
+        <translation>DMOS 閉合</translation>
+    </message>
+    <message>
+        <source>DMOS 断开</source>
+        <translation>DMOS 斷開</translation>
+    </message>
+    <message>
+        <source>充电</source>
+        <translation>充電</translation>
+    </message>
+    <message>
+        <source>放电</source>
+        <translation>放電</translation>
+    </message>
+    <message>
+        <source>待机</source>
+        <translation>待機</translation>
+    </message>
+    <message>
+        <source>历史记录-%1</source>
+        <translation>歷史記錄-%1</translation>
+    </message>
+    <message>
+        <source>重要操作</source>
+        <translation>重要操作</translation>
+    </message>
+    <message>
+        <source>请输入密令 5917</source>
+        <translation>請輸入密令 5917</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>錯誤</translation>
+    </message>
+    <message>
+        <source>密令错误</source>
+        <translation>密令錯誤</translation>
+    </message>
+    <message>
+        <source>历史记录读取中断，表中的记录不完整，请重新读取</source>
+        <translation>歷史記錄讀取中斷，表中的記錄不完整，請重新讀取</translation>
     </message>
 </context>
 <context>
@@ -1146,6 +1247,29 @@
     <message>
         <source>SN码：</source>
         <translation>SN碼：</translation>
+    </message>
+</context>
+<context>
+    <name>Window_Save</name>
+    <message>
+        <source>保存实时数据</source>
+        <translation>保存實時數據</translation>
+    </message>
+    <message>
+        <source>浏览...</source>
+        <translation>瀏覽...</translation>
+    </message>
+    <message>
+        <source>实时存储文件数</source>
+        <translation>實時存儲文件數</translation>
+    </message>
+    <message>
+        <source>保存并机数据</source>
+        <translation>保存並機數據</translation>
+    </message>
+    <message>
+        <source>并机存储文件数</source>
+        <translation>並機存儲文件數</translation>
     </message>
 </context>
 <context>
@@ -1761,6 +1885,50 @@
     <message>
         <source>温度4(℃)</source>
         <translation>溫度4(℃)</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>時間</translation>
+    </message>
+    <message>
+        <source>事件名称</source>
+        <translation>事件名稱</translation>
+    </message>
+    <message>
+        <source>事件值</source>
+        <translation>事件值</translation>
+    </message>
+    <message>
+        <source>故障参数</source>
+        <translation>故障參數</translation>
+    </message>
+    <message>
+        <source>系统状态</source>
+        <translation>系統狀態</translation>
+    </message>
+    <message>
+        <source>累计放电AH数(AH)</source>
+        <translation>累計放電AH數(AH)</translation>
+    </message>
+    <message>
+        <source>累计充电AH数(AH)</source>
+        <translation>累計充電AH數(AH)</translation>
+    </message>
+    <message>
+        <source>温度5(℃)</source>
+        <translation>溫度5(℃)</translation>
+    </message>
+    <message>
+        <source>温度6(℃)</source>
+        <translation>溫度6(℃)</translation>
+    </message>
+    <message>
+        <source>温度7(℃)</source>
+        <translation>溫度7(℃)</translation>
+    </message>
+    <message>
+        <source>温度8(℃)</source>
+        <translation>溫度8(℃)</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>BusTakeover</name>
+    <message>
+        <source>串口被占用</source>
+        <translation>The serial port is occupied.</translation>
+    </message>
+</context>
+<context>
     <name>ChartSettings</name>
     <message>
         <source>设置</source>
@@ -22,6 +29,17 @@
     <message>
         <source>清空</source>
         <translation>Clear</translation>
+    </message>
+</context>
+<context>
+    <name>CsvTableExport</name>
+    <message>
+        <source>提示</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>导出文件失败</source>
+        <translation>Failed to export the file</translation>
     </message>
 </context>
 <context>
@@ -546,6 +564,90 @@
     <message>
         <source>温度%1</source>
         <translation>T%1</translation>
+    </message>
+</context>
+<context>
+    <name>Window_History</name>
+    <message>
+        <source>读取记录</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>停止读取</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>导出记录</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>清除历史记录</source>
+        <translation>Clearing
+history</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>无记录</source>
+        <translation>No record</translation>
+    </message>
+    <message>
+        <source>未定义事件</source>
+        <translation>Undefined event</translation>
+    </message>
+    <message>
+        <source>CMOS 闭合</source>
+        <translation>CMOS ON</translation>
+    </message>
+    <message>
+        <source>CMOS 断开</source>
+        <translation>CMOS OFF</translation>
+    </message>
+    <message>
+        <source>DMOS 闭合</source>
+        <translation>DMOS ON</translation>
+    </message>
+    <message>
+        <source>DMOS 断开</source>
+        <translation>DMOS OFF</translation>
+    </message>
+    <message>
+        <source>充电</source>
+        <translation>Chargine</translation>
+    </message>
+    <message>
+        <source>放电</source>
+        <translation>Discharge</translation>
+    </message>
+    <message>
+        <source>待机</source>
+        <translation>Idle</translation>
+    </message>
+    <message>
+        <source>历史记录-%1</source>
+        <translation>History -%1</translation>
+    </message>
+    <message>
+        <source>重要操作</source>
+        <translation>Important operation</translation>
+    </message>
+    <message>
+        <source>请输入密令 5917</source>
+        <translation>Please enter code 5917</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>error</translation>
+    </message>
+    <message>
+        <source>密令错误</source>
+        <translation>Secret order error</translation>
+    </message>
+    <message>
+        <source>历史记录读取中断，表中的记录不完整，请重新读取</source>
+        <translation>The history read was interrupted; the records in the table are incomplete. Please read again.</translation>
     </message>
 </context>
 <context>
@@ -1146,6 +1248,29 @@ information</translation>
     <message>
         <source>SN码：</source>
         <translation>SN code:</translation>
+    </message>
+</context>
+<context>
+    <name>Window_Save</name>
+    <message>
+        <source>保存实时数据</source>
+        <translation>Save real-time data</translation>
+    </message>
+    <message>
+        <source>浏览...</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
+        <source>实时存储文件数</source>
+        <translation>Real-time file count</translation>
+    </message>
+    <message>
+        <source>保存并机数据</source>
+        <translation>Save parallel data</translation>
+    </message>
+    <message>
+        <source>并机存储文件数</source>
+        <translation>paralle file count</translation>
     </message>
 </context>
 <context>
@@ -1761,6 +1886,50 @@ information</translation>
     <message>
         <source>温度4(℃)</source>
         <translation>Temp04(℃)</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>事件名称</source>
+        <translation>Event Name</translation>
+    </message>
+    <message>
+        <source>事件值</source>
+        <translation>Event Value</translation>
+    </message>
+    <message>
+        <source>故障参数</source>
+        <translation>Fault Parameter</translation>
+    </message>
+    <message>
+        <source>系统状态</source>
+        <translation>System Info</translation>
+    </message>
+    <message>
+        <source>累计放电AH数(AH)</source>
+        <translation>Total Discharge AH (AH)</translation>
+    </message>
+    <message>
+        <source>累计充电AH数(AH)</source>
+        <translation>Total Charge AH (AH)</translation>
+    </message>
+    <message>
+        <source>温度5(℃)</source>
+        <translation>Temp05(℃)</translation>
+    </message>
+    <message>
+        <source>温度6(℃)</source>
+        <translation>Temp06(℃)</translation>
+    </message>
+    <message>
+        <source>温度7(℃)</source>
+        <translation>Temp07(℃)</translation>
+    </message>
+    <message>
+        <source>温度8(℃)</source>
+        <translation>Temp08(℃)</translation>
     </message>
 </context>
 </TS>

@@ -66,6 +66,8 @@ private slots:
     void lineFaults_data();
     void lineFaults();
     void historySequence();
+    void historyMissed_data();
+    void historyMissed();
 
 private:
     bool portOpen();
@@ -94,22 +96,23 @@ bool TestTaskBms::portOpen()
 void TestTaskBms::droppedWhileBusy_data()
 {
     QTest::addColumn<QString>("second");
-    QTest::addColumn<bool>("told");
+    QTest::addColumn<QString>("report");
 
-    QTest::newRow("parameter read asked by the user") << "pack" << true;
-    QTest::newRow("write asked by the user") << "write" << true;
-    QTest::newRow("history read asked by the user") << "history" << true;
-    QTest::newRow("periodic live read") << "live" << false;
-    QTest::newRow("periodic scan") << "scan" << false;
-    QTest::newRow("master read") << "master" << false;
+    QTest::newRow("parameter read asked by the user") << "pack" << "sig_showCritical(串口被占用)";
+    QTest::newRow("write asked by the user") << "write" << "sig_showCritical(串口被占用)";
+    QTest::newRow("history read: the page retries") << "history" << "sig_historyMissed()";
+    QTest::newRow("periodic live read") << "live" << QString();
+    QTest::newRow("periodic scan") << "scan" << QString();
+    QTest::newRow("master read") << "master" << QString();
 }
 
 // A request that arrives while another waits for its reply runs nested in that
-// wait and is dropped; the user hears of it only when the user asked for it.
+// wait and is dropped; the user hears of it only when the user asked for it,
+// and the history page, which reads on record by record, is told.
 void TestTaskBms::droppedWhileBusy()
 {
     QFETCH(QString, second);
-    QFETCH(bool, told);
+    QFETCH(QString, report);
     SimDevice::install(f->sim, 1);
     f->sim.injectFault(BmsSimulator::Fault::Slow, 1, 300);
     QSignalSpy done(f->engine(), &Task_Bms::sig_setBmsProArgData);
@@ -129,8 +132,11 @@ void TestTaskBms::droppedWhileBusy()
     f->run([] {});  // the first request has returned
 
     QCOMPARE(f->sim.receivedCount(), 1);
-    QCOMPARE(f->events().contains("sig_showCritical(串口被占用)"), told);
-    QCOMPARE(f->events().count(), told ? 4 : 3);
+    QStringList expected = {"sig_setBmsLinkStatus(1,true)", "sig_setBmsProArgData()",
+                            "sig_showInfomation(读取保护参数成功)"};
+    if (!report.isEmpty())
+        expected.prepend(report);
+    QCOMPARE(f->events(), expected);
     QCOMPARE(int(g_config.linkState), int(LINK_IDLE));
 }
 
@@ -432,6 +438,49 @@ void TestTaskBms::historySequence()
 
     // The request carries the mode most significant byte first and ends at 0x4001.
     QCOMPARE(f->sim.receivedFrames().last().left(10).toHex(' '), QByteArray("00 78 40 00 40 01 00 02 00 01"));
+}
+
+void TestTaskBms::historyMissed_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("events");
+
+    QTest::newRow("answered") << "healthy" << QStringList{link(1, true), "sig_setHistory()"};
+    QTest::newRow("no reply") << "silent" << QStringList{link(1, false), "sig_historyMissed()"};
+    QTest::newRow("reply spoilt on every try") << "bad crc" << QStringList{link(1, false), "sig_historyMissed()"};
+    QTest::newRow("late reply of another request")
+        << "stale" << QStringList{link(1, true), "sig_setBmsProArgData()", "sig_historyMissed()"};
+    // Whoever asked the request to give up knows; nothing is reported.
+    QTest::newRow("given up on request") << "aborted" << QStringList();
+}
+
+// The history page must learn of a record that did not come, and only then.
+void TestTaskBms::historyMissed()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, events);
+    SimDevice::install(f->sim, 1);
+    if (line == "silent")
+        f->sim.injectFault(BmsSimulator::Fault::Silence, 3);
+    if (line == "bad crc")
+        f->sim.injectFault(BmsSimulator::Fault::BadCrc, 3);
+    if (line == "aborted")
+        f->sim.injectFault(BmsSimulator::Fault::Silence, 3);
+    if (line == "stale")
+        f->sim.injectRawReply(BmsSimulator::frame(0, ORDER_READ, 0x1800, 0x1900, QByteArray(4, 0)));
+
+    if (line == "aborted") {
+        f->post([this] { f->engine()->task_getHistory(0); });
+        QTRY_COMPARE(f->sim.receivedCount(), 1);
+        uint16_t busy = LINK_BUSY;
+        QVERIFY(g_config.linkState.compare_exchange_strong(busy, LINK_ABORT));
+        QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
+        f->run([] {});  // the request has returned
+    } else {
+        f->run([this] { f->engine()->task_getHistory(0); });
+    }
+    QCOMPARE(f->events(), events);
+    QCOMPARE(int(g_config.linkState), int(LINK_IDLE));
 }
 
 QTEST_GUILESS_MAIN(TestTaskBms)

@@ -113,6 +113,7 @@ void EngineFixture::recordSignals()
     record("sig_setDVData", &Task_Bms::sig_setDVData);
     record("sig_setDPData", &Task_Bms::sig_setDPData);
     record("sig_setHistory", &Task_Bms::sig_setHistory);
+    record("sig_historyMissed", &Task_Bms::sig_historyMissed);
     record("sig_showInfomation", &Task_Bms::sig_showInfomation);
     record("sig_showCritical", &Task_Bms::sig_showCritical);
     record("sig_setUpgradePlan", &Task_Bms::sig_setUpgradePlan);

@@ -143,39 +143,47 @@ QByteArray SimDevice::debugBlock()
     return BlockWriter().words({0, 0x0003, 0, 0, 0, 0x0080}).padded(0x2910 - 0x2900);
 }
 
-QList<QByteArray> SimDevice::historyRecords(int address)
+QByteArray SimDevice::historyRecord(int address, int index)
+{
+    static const int codes[] = {1, 33, 65, 37, 9};
+    constexpr int kCodes = int(sizeof(codes) / sizeof(codes[0]));
+    const int hours = 9 + index;   // one record an hour from 2024-05-07 09:03:05
+    const int eventValue = 3300 + index / kCodes;
+    QByteArray r(89, 0);
+    auto *p = reinterpret_cast<uint8_t *>(r.data());
+    p[0] = 1;
+    p[1] = uint8_t(address);
+    p[2] = 24, p[3] = uint8_t(5 + hours / (24 * 28)), p[4] = uint8_t(7 + hours / 24 % 28), p[5] = uint8_t(hours % 24);
+    p[6] = 3, p[7] = 5;
+    p[8] = uint8_t(codes[index % kCodes]);
+    p[9] = uint8_t(eventValue & 0xFF), p[10] = uint8_t(eventValue >> 8);
+    p[13] = 0xC8, p[14] = 0x14;  // 53.20 V
+    p[15] = 0x30, p[16] = 0x75;  // 0.00 A
+    p[17] = 86, p[18] = 99, p[19] = 0x03, p[20] = 1;
+    p[29] = 0x10, p[30] = 0x27;  // 100.00 Ah
+    p[31] = 0x10, p[32] = 0x27;
+    p[33] = 0xCA, p[34] = 0x21;
+    p[35] = 0xEE, p[36] = 0x02;  // 25.0 degC
+    p[37] = 0xF8, p[38] = 0x02;
+    p[39] = 0x10, p[40] = 0x27;  // 1000.0 Ah discharged
+    p[43] = 0x20, p[44] = 0x4E;  // 2000.0 Ah charged
+    p[47] = kCells;
+    for (int c = 0; c < kCells; ++c) {
+        const int mv = cellMv(address, c);
+        p[48 + 2 * c] = uint8_t(mv & 0xFF);
+        p[49 + 2 * c] = uint8_t(mv >> 8);
+    }
+    p[80] = kSensors;
+    for (int t = 0; t < kSensors; ++t)
+        p[81 + t] = uint8_t(75 + t);
+    return r;
+}
+
+QList<QByteArray> SimDevice::historyRecords(int address, int count)
 {
     QList<QByteArray> records;
-    const int codes[] = {1, 33, 65, 37, 9};
-    for (int i = 0; i < 5; ++i) {
-        QByteArray r(89, 0);
-        auto *p = reinterpret_cast<uint8_t *>(r.data());
-        p[0] = 1;
-        p[1] = uint8_t(address);
-        p[2] = 24, p[3] = 5, p[4] = 7, p[5] = uint8_t(9 + i), p[6] = 3, p[7] = 5;
-        p[8] = uint8_t(codes[i]);
-        p[9] = 0xE4, p[10] = 0x0C;   // event value 3300
-        p[13] = 0xC8, p[14] = 0x14;  // 53.20 V
-        p[15] = 0x30, p[16] = 0x75;  // 0.00 A
-        p[17] = 86, p[18] = 99, p[19] = 0x03, p[20] = 1;
-        p[29] = 0x10, p[30] = 0x27;  // 100.00 Ah
-        p[31] = 0x10, p[32] = 0x27;
-        p[33] = 0xCA, p[34] = 0x21;
-        p[35] = 0xEE, p[36] = 0x02;  // 25.0 degC
-        p[37] = 0xF8, p[38] = 0x02;
-        p[39] = 0x10, p[40] = 0x27;  // 1000.0 Ah discharged
-        p[43] = 0x20, p[44] = 0x4E;  // 2000.0 Ah charged
-        p[47] = kCells;
-        for (int c = 0; c < kCells; ++c) {
-            const int mv = cellMv(address, c);
-            p[48 + 2 * c] = uint8_t(mv & 0xFF);
-            p[49 + 2 * c] = uint8_t(mv >> 8);
-        }
-        p[80] = kSensors;
-        for (int t = 0; t < kSensors; ++t)
-            p[81 + t] = uint8_t(75 + t);
-        records << r;
-    }
+    for (int i = 0; i < count; ++i)
+        records << historyRecord(address, i);
     return records;
 }
 

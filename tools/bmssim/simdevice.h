@@ -22,7 +22,11 @@ public:
     static QByteArray moduleBlock();
     static QByteArray versionBlock();
     static QByteArray debugBlock();
-    static QList<QByteArray> historyRecords(int address);
+    // History record `index` (from 0) of the unit: one an hour, the event codes
+    // 1, 33, 65, 37, 9 in turn. A unit is installed with the first five;
+    // BmsSimulator::setHistory gives it any number.
+    static QByteArray historyRecord(int address, int index);
+    static QList<QByteArray> historyRecords(int address, int count = 5);
     static QByteArray masterReply(int address);
     static QByteArray slaveReply(int address);
 };

@@ -1,0 +1,149 @@
+// Recording and history figures:
+//  - the time to append one line to the real-time recording file while its
+//    folder holds the 10 files the rotation keeps;
+//  - the full read of 500 history records through the history page from a
+//    simulator that sends at 115200 baud, beside the time the bytes take on
+//    the wire.
+//
+//   bench_recording [lines]      (default: 5000)
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
+#include <cstring>
+
+#include "bms_records.h"
+#include "bmssim/bmssimulator.h"
+#include "bmssim/simdevice.h"
+#include "deviceprofile.h"
+#include "global_function.h"
+#include "globalconfig.h"
+#include "realdatafile.h"
+#include "serial_bms.h"
+#include "task_bms.h"
+#include "window_history.h"
+
+namespace {
+
+constexpr int kBaud = 115200;
+constexpr int kRecords = 500;
+constexpr int kHistoryRequestBytes = 12;       // 8 header bytes, the mode word, CRC
+constexpr int kHistoryReplyBytes = 10 + 89;    // 8 header bytes, the record, CRC
+
+double wireMs(int bytes, int baud)
+{
+    return bytes * 10 * 1000.0 / baud;
+}
+
+void benchAppend(int lines, QTextStream &out)
+{
+    QTemporaryDir dir;
+    saveRealPath = dir.path() + "/dataReal";
+    QDir().mkpath(saveRealPath);
+    for (int day = 1; day <= 9; ++day) {
+        QFile f(saveRealPath + QString("/实时数据-2024_05_%1_08_00_00.csv").arg(day, 2, 10, QChar('0')));
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(200000, 'x'));  // about a day of lines each
+    }
+    g_config.f_saveReal = 1;
+    g_config.saveRealMaxNum = 10;
+    buildRealFile();
+
+    BmsBasicInfo info;
+    std::memset(&info, 0, sizeof(info));
+    info.packVol = 5320, info.soc = 8650, info.cellNum = 16, info.tempNum = 4;
+    for (int i = 0; i < 16; ++i)
+        info.cellVoltage[i] = uint16_t(3290 + i);
+
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < lines; ++i)
+        RealDataFile::append(info, i % 64);
+    const qint64 ns = clock.nsecsElapsed();
+
+    out << "Real-time recording: " << lines << " lines appended, "
+        << QDir(saveRealPath).entryList({"*.csv"}, QDir::Files).size() << " files in the folder\n";
+    out << "  per line                  " << QString::number(ns / 1000.0 / lines, 'f', 1) << " us\n";
+    out << "  file size                 " << QFileInfo(saveRealFile).size() / 1024 << " KiB\n";
+    out.flush();
+}
+
+void benchHistory(QTextStream &out)
+{
+    BmsSimulator sim;
+    if (!sim.start()) {
+        out << "no pseudo-terminal available\n";
+        return;
+    }
+    SimDevice::install(sim, 1);
+    sim.setHistory(1, SimDevice::historyRecords(1, kRecords + 20));
+    sim.setPacingBaud(kBaud);
+
+    QThread worker;
+    auto *engine = new Task_Bms;
+    engine->moveToThread(&worker);
+    QObject::connect(&worker, &QThread::finished, engine, &QObject::deleteLater);
+    worker.start();
+    const QString baudText = QString::number(kBaud);
+    QMetaObject::invokeMethod(
+        engine, [&] { engine->serial()->setPortSettings(sim.portName(), baudText); }, Qt::BlockingQueuedConnection);
+    g_config.curAddr = 1;
+
+    Window_History page;
+    QObject::connect(engine, &Task_Bms::sig_setHistory, &page, &Window_History::setHistory);
+    QObject::connect(engine, &Task_Bms::sig_historyMissed, &page, &Window_History::historyMissed);
+    QObject::connect(&page, &Window_History::sig_getHistory, engine, &Task_Bms::task_getHistory);
+    auto *table = page.findChild<QTableWidget *>("tabHistory");
+
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (table->rowCount() >= kRecords)
+            loop.quit();
+    });
+    check.start(1);
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
+    page.findChild<QPushButton *>("btnReadHistory")->click();
+    loop.exec();
+    const qint64 total = clock.elapsed();
+
+    const double wire = kRecords * wireMs(kHistoryRequestBytes + kHistoryReplyBytes, kBaud);
+    out << "History read at " << kBaud << " baud: " << table->rowCount() << " records\n";
+    out << "  measured                  " << total << " ms (" << QString::number(double(total) / kRecords, 'f', 1)
+        << " ms a record)\n";
+    out << "  wire time                 " << qRound(wire) << " ms ("
+        << QString::number(wire / kRecords, 'f', 1) << " ms a record; each reply is taken at the next "
+        << kRequestPlan.interval << " ms poll)\n";
+    out.flush();
+
+    worker.quit();
+    worker.wait();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qRegisterMetaType<unsigned char>("uint8_t");
+    QLoggingCategory::setFilterRules("default.debug=false");  // only the figures
+    dataInit();
+    DeviceProfile::reload();
+
+    const int lines = app.arguments().size() > 1 ? app.arguments().at(1).toInt() : 5000;
+    QTextStream out(stdout);
+    benchAppend(lines, out);
+    benchHistory(out);
+    return 0;
+}

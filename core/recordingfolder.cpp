@@ -1,0 +1,88 @@
+#include "recordingfolder.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "global_function.h"
+
+namespace {
+
+// The time format as a pattern: every run of format letters becomes as many
+// digits, the separators stand for themselves.
+QString timePattern(const QString &format)
+{
+    QString pattern;
+    for (int i = 0; i < format.size();) {
+        int run = 1;
+        while (i + run < format.size() && format.at(i + run) == format.at(i))
+            ++run;
+        if (format.at(i).isLetter())
+            pattern += QString("\\d{%1}").arg(run);
+        else
+            pattern += QRegularExpression::escape(format.mid(i, run));
+        i += run;
+    }
+    return pattern;
+}
+
+} // namespace
+
+RecordingFolder::RecordingFolder(const QString &path, const QString &prefix, const QString &timeFormat)
+    : m_path(path), m_prefix(prefix), m_timeFormat(timeFormat)
+{
+}
+
+bool RecordingFolder::isOwnFileName(const QString &name) const
+{
+    const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(m_prefix) + timePattern(m_timeFormat) + QRegularExpression::escape(".csv")));
+    return pattern.match(name).hasMatch();
+}
+
+QStringList RecordingFolder::ownFiles() const
+{
+    QStringList own;
+    const QStringList names = QDir(m_path).entryList(QDir::Files, QDir::Name);
+    for (const QString &name : names) {
+        if (isOwnFileName(name))
+            own << name;
+    }
+    return own;
+}
+
+// An empty path would put the files at the root of the drive, and a path that
+// names a file or cannot be created is no place for them either.
+bool RecordingFolder::prepare() const
+{
+    if (m_path.trimmed().isEmpty())
+        return false;
+    const QFileInfo info(m_path);
+    if (!info.exists() && !QDir().mkdir(m_path)) {
+        qWarning() << "recording folder cannot be created:" << m_path;
+        return false;
+    }
+    return QFileInfo(m_path).isDir();
+}
+
+void RecordingFolder::rotate(int maxFiles) const
+{
+    const QStringList own = ownFiles();
+    const int surplus = own.size() - qMax(0, maxFiles - 1);
+    QDir dir(m_path);
+    for (int i = 0; i < surplus; ++i) {
+        if (!dir.remove(own.at(i)))
+            qWarning() << "old recording file not deleted:" << dir.filePath(own.at(i));
+    }
+}
+
+QString RecordingFolder::startFile(int maxFiles, const QString &header, const QDateTime &start) const
+{
+    if (!prepare())
+        return QString();
+    rotate(maxFiles);
+    const QString path = QDir::cleanPath(m_path) + QDir::separator() + m_prefix + start.toString(m_timeFormat) + ".csv";
+    outputData(path, header);
+    return path;
+}

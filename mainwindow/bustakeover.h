@@ -1,0 +1,27 @@
+#ifndef BUSTAKEOVER_H
+#define BUSTAKEOVER_H
+
+#include <QCoreApplication>
+#include <QString>
+
+class QWidget;
+
+// How a page gets the bus for a one-off request: a running request is asked
+// to give up, then the page waits (keeping its events going) until the worker
+// is idle. The page disables and enables its own button around this.
+class BusTakeover
+{
+    Q_DECLARE_TR_FUNCTIONS(BusTakeover)
+
+public:
+    static constexpr int kWaitSteps = 15;
+    static constexpr int kStepMs = 100;
+
+    // True when the bus is idle within the wait.
+    static bool takeBus();
+    // takeBus(); when the bus stays busy, says so in a critical box over
+    // `page` titled `title` (the translated action) and returns false.
+    static bool waitSerialIdle(QWidget *page, const QString &title);
+};
+
+#endif

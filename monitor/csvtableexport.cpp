@@ -1,0 +1,85 @@
+#include "csvtableexport.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QTableWidget>
+#include <QTextCodec>
+
+#include "filedialogs.h"
+
+namespace {
+
+QString csvLine(const QStringList &cells, const char *lineEnd)
+{
+    QString text;
+    for (const QString &cell : cells)
+        text += cell + ",";
+    return text + lineEnd;
+}
+
+} // namespace
+
+QString CsvTableExport::rowText(const QStringList &cells)
+{
+    return csvLine(cells, "\n");
+}
+
+QStringList CsvTableExport::tableRow(const QTableWidget *table, int row)
+{
+    QStringList cells;
+    for (int col = 0; col < table->columnCount(); ++col) {
+        const QTableWidgetItem *item = table->item(row, col);
+        cells << (item ? item->text() : QString());
+    }
+    return cells;
+}
+
+QList<QStringList> CsvTableExport::tableRows(const QTableWidget *table, int rowCount)
+{
+    QList<QStringList> rows;
+    for (int row = 0; row < rowCount && row < table->rowCount(); ++row)
+        rows << tableRow(table, row);
+    return rows;
+}
+
+QByteArray CsvTableExport::format(const QStringList &header, const QList<QStringList> &rows, QTextCodec *codec)
+{
+    QString text = csvLine(header, "\r\n");
+    for (const QStringList &row : rows)
+        text += csvLine(row, "\r\n");
+    return codec->fromUnicode(text);
+}
+
+bool CsvTableExport::write(const QString &path, const QStringList &header, const QList<QStringList> &rows,
+                           QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = format(header, rows, QTextCodec::codecForLocale());
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+CsvTableExport::Result CsvTableExport::exportTable(QWidget *parent, const QString &prefix, const QStringList &header,
+                                                   const QList<QStringList> &rows)
+{
+    const QString proposed = prefix.arg(QDateTime::currentDateTime().toString("yyyyMMddhhmmss"));
+    const QString path = FileDialogs::getSaveFileName(nullptr, QStringLiteral("Save File"), proposed,
+                                                      QStringLiteral("*.csv"));
+    if (path.isEmpty())
+        return Result::Cancelled;
+    QString error;
+    if (write(path, header, rows, &error))
+        return Result::Written;
+    qWarning().noquote() << "table export failed:" << path << error;
+    QMessageBox::critical(parent, tr("提示"), tr("导出文件失败") + "\n" + path + "\n" + error);
+    return Result::Failed;
+}

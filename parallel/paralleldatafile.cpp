@@ -1,0 +1,6 @@
+#include "paralleldatafile.h"
+
+void buildPollFile()
+{
+    // Filled in with the parallel-data recording.
+}

@@ -1,0 +1,187 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QtTest>
+
+#include "recordingfolder.h"
+
+namespace {
+
+const char kPrefix[] = "实时数据-";
+const char kFormat[] = "yyyy_MM_dd_hh_mm_ss";
+
+QString ownName(int day, int second = 0)
+{
+    return QString("实时数据-2024_05_%1_08_30_%2.csv").arg(day, 2, 10, QChar('0')).arg(second, 2, 10, QChar('0'));
+}
+
+void touch(const QString &path)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("x\n");
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+const QDateTime kStart(QDate(2024, 6, 1), QTime(12, 0, 0));
+
+} // namespace
+
+class TestRecordingFolder : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void ownNames_data();
+    void ownNames();
+    void rotationKeepsNewest_data();
+    void rotationKeepsNewest();
+    void headerStartsTheFile();
+    void missingFolderIsCreated();
+    void noFolderNoFile_data();
+    void noFolderNoFile();
+
+private:
+    QTemporaryDir *m_dir = nullptr;
+};
+
+void TestRecordingFolder::init()
+{
+    m_dir = new QTemporaryDir;
+    QVERIFY(m_dir->isValid());
+}
+
+void TestRecordingFolder::cleanup()
+{
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+void TestRecordingFolder::ownNames_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("own");
+
+    const QString real = kPrefix;
+    const QString poll = "并机数据-";
+    QTest::newRow("recording file") << real << kFormat << "实时数据-2024_05_01_08_30_00.csv" << true;
+    QTest::newRow("user's notes") << real << kFormat << "notes.csv" << false;
+    QTest::newRow("renamed copy") << real << kFormat << "实时数据-2024_05_01_08_30_00 (2).csv" << false;
+    QTest::newRow("other extension") << real << kFormat << "实时数据-2024_05_01_08_30_00.txt" << false;
+    QTest::newRow("letters in the time") << real << kFormat << "实时数据-2024_05_01_08_30_0a.csv" << false;
+    QTest::newRow("short time") << real << kFormat << "实时数据-2024_05_01_08_30.csv" << false;
+    QTest::newRow("other recording's file") << real << kFormat << "并机数据-2024_05_01_08_30_00.csv" << false;
+    QTest::newRow("prefix alone") << real << kFormat << "实时数据-.csv" << false;
+    QTest::newRow("milliseconds format") << poll << "yyyy_MM_dd_hh_mm_ss_zzz"
+                                         << "并机数据-2024_05_01_08_30_00_123.csv" << true;
+    QTest::newRow("milliseconds missing") << poll << "yyyy_MM_dd_hh_mm_ss_zzz"
+                                          << "并机数据-2024_05_01_08_30_00.csv" << false;
+}
+
+void TestRecordingFolder::ownNames()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QString, format);
+    QFETCH(QString, name);
+    QFETCH(bool, own);
+    QCOMPARE(RecordingFolder(m_dir->path(), prefix, format).isOwnFileName(name), own);
+    // The folder's own file names are recognised whatever the time.
+    const QString made = prefix + kStart.toString(format) + ".csv";
+    QVERIFY(RecordingFolder(m_dir->path(), prefix, format).isOwnFileName(made));
+}
+
+void TestRecordingFolder::rotationKeepsNewest_data()
+{
+    QTest::addColumn<int>("existing");
+    QTest::addColumn<int>("maxFiles");
+    QTest::addColumn<int>("keptOld");  // the newest this many of the existing files stay
+
+    QTest::newRow("10 kept, 12 there") << 12 << 10 << 9;
+    QTest::newRow("10 kept, 3 there") << 3 << 10 << 3;
+    QTest::newRow("1 kept") << 5 << 1 << 0;
+    QTest::newRow("0 keeps the new file") << 5 << 0 << 0;
+    QTest::newRow("negative keeps the new file") << 5 << -3 << 0;
+    QTest::newRow("empty folder") << 0 << 10 << 0;
+}
+
+// The oldest go first, only files of the recording's own pattern count or go,
+// and the new file always stays.
+void TestRecordingFolder::rotationKeepsNewest()
+{
+    QFETCH(int, existing);
+    QFETCH(int, maxFiles);
+    QFETCH(int, keptOld);
+    const QString folder = m_dir->path();
+    QStringList own;
+    // Created newest first, so creation order cannot stand in for age.
+    for (int i = existing; i >= 1; --i) {
+        touch(folder + "/" + ownName(i));
+        own.prepend(ownName(i));
+    }
+    const QStringList foreign = {"notes.csv", "实时数据-old.csv", "readme.txt"};
+    for (const QString &name : foreign)
+        touch(folder + "/" + name);
+    QVERIFY(QDir(folder).mkdir("实时数据-2024_01_01_00_00_00.csv"));  // a folder, not a file
+
+    const QString path = RecordingFolder(folder, kPrefix, kFormat).startFile(maxFiles, "h\n", kStart);
+    QCOMPARE(path, folder + "/实时数据-2024_06_01_12_00_00.csv");
+
+    QStringList expected = own.mid(own.size() - keptOld) + foreign;
+    expected << QFileInfo(path).fileName();
+    expected.sort();
+    QCOMPARE(filesIn(folder), expected);
+    QVERIFY(QFileInfo(folder + "/实时数据-2024_01_01_00_00_00.csv").isDir());
+}
+
+void TestRecordingFolder::headerStartsTheFile()
+{
+    const QString header = "当前时间,BMS地址,\n";
+    const QString path = RecordingFolder(m_dir->path(), kPrefix, kFormat).startFile(10, header, kStart);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QTextCodec::codecForLocale()->fromUnicode(header));
+}
+
+void TestRecordingFolder::missingFolderIsCreated()
+{
+    const QString folder = m_dir->path() + "/dataReal";
+    const QString path = RecordingFolder(folder, kPrefix, kFormat).startFile(10, "h\n", kStart);
+    QCOMPARE(QFileInfo(path).absolutePath(), folder);
+    QVERIFY(QFile::exists(path));
+}
+
+void TestRecordingFolder::noFolderNoFile_data()
+{
+    QTest::addColumn<QString>("relative");  // below the temporary folder; "" stands for an empty path
+    QTest::newRow("empty path") << QString();
+    QTest::newRow("missing parent") << "missing/dataReal";
+    QTest::newRow("path names a file") << "a-file";
+}
+
+// Nothing is created, deleted or written anywhere when the path is no folder
+// that can hold recordings.
+void TestRecordingFolder::noFolderNoFile()
+{
+    QFETCH(QString, relative);
+    const QString base = m_dir->path();
+    touch(base + "/a-file");
+    touch(base + "/" + ownName(1));
+    const QStringList before = filesIn(base);
+    const QString path = relative.isEmpty() ? QString() : base + "/" + relative;
+
+    QCOMPARE(RecordingFolder(path, kPrefix, kFormat).startFile(0, "h\n", kStart), QString());
+    QCOMPARE(filesIn(base), before);
+    QVERIFY(!QFileInfo::exists(base + "/missing"));
+}
+
+QTEST_GUILESS_MAIN(TestRecordingFolder)
+#include "tst_recordingfolder.moc"

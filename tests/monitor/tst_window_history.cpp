@@ -1,0 +1,362 @@
+// The history page against a simulated BMS through the request engine in its
+// own thread: the record-by-record read, its ends, stop, retry and
+// interruption, the export and the clear behind the access code.
+#include <QFile>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "bmssim/simdevice.h"
+#include "enginefixture.h"
+#include "filedialogs.h"
+#include "globalconfig.h"
+#include "messageboxanswerer.h"
+#include "task_bms.h"
+#include "window_history.h"
+
+namespace {
+
+const QString kInterrupted = "历史记录读取中断，表中的记录不完整，请重新读取";
+
+QStringList fileLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QTextCodec::codecForLocale()->toUnicode(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+}
+
+QStringList texts(const QList<MessageBoxAnswerer::Box> &boxes)
+{
+    QStringList list;
+    for (const auto &b : boxes)
+        list << b.title + ": " + b.text;
+    return list;
+}
+
+} // namespace
+
+class TestWindowHistory : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void readStopsAt500Rows();
+    void noMoreRecords();
+    void stopEndsAfterRecordInFlight();
+    void recordThatDoesNotCome_data();
+    void recordThatDoesNotCome();
+    void droppedRequestIsRetried();
+    void busStaysBusy();
+    void exportLeavesOutEmptyLastRow();
+    void clear_data();
+    void clear();
+    void clearDuringReadStopsIt();
+
+private:
+    QTableWidget *table() const { return page->findChild<QTableWidget *>("tabHistory"); }
+    QPushButton *button(const char *name) const { return page->findChild<QPushButton *>(name); }
+    // Clicks Read and waits until the read has ended: no request runs or is
+    // under way from the page.
+    void readAll(int timeoutMs = 60000);
+    void waitIdle();
+    // Runs `action` (in the GUI thread) when the page is about to show record `n` (from 1).
+    void atRecord(int n, std::function<void()> action);
+    QString exportTable();
+    QStringList cellsOfRow(int row) const;
+
+    std::unique_ptr<EngineFixture> f;
+    std::unique_ptr<Window_History> page;
+    std::unique_ptr<MessageBoxAnswerer> boxes;
+    QTemporaryDir dir;
+    int recordsSeen = 0;
+    QMap<int, std::function<void()>> actions;
+};
+
+void TestWindowHistory::init()
+{
+    f.reset(new EngineFixture);
+    QVERIFY(f->started());
+    SimDevice::install(f->sim, 1);
+    g_config.curAddr = 1;
+    boxes.reset(new MessageBoxAnswerer);
+    recordsSeen = 0;
+    actions.clear();
+    // Counted, and the test's actions run, ahead of the page's own slot.
+    connect(f->engine(), &Task_Bms::sig_setHistory, this, [this] {
+        ++recordsSeen;
+        if (actions.contains(recordsSeen))
+            actions.take(recordsSeen)();
+    });
+
+    page.reset(new Window_History);
+    page->logIn(1);
+    // As the main window wires the page.
+    connect(f->engine(), &Task_Bms::sig_setHistory, page.get(), &Window_History::setHistory);
+    connect(f->engine(), &Task_Bms::sig_historyMissed, page.get(), &Window_History::historyMissed);
+    connect(page.get(), &Window_History::sig_getHistory, f->engine(), &Task_Bms::task_getHistory);
+    connect(page.get(), &Window_History::sig_clearHistory, f->engine(), &Task_Bms::task_clearhistory);
+}
+
+void TestWindowHistory::cleanup()
+{
+    FileDialogs::setSaveFileName(nullptr);
+    FileDialogs::setText(nullptr);
+    page.reset();
+    f.reset();
+    boxes.reset();
+}
+
+void TestWindowHistory::waitIdle()
+{
+    // Let queued records reach the page and its next request reach the worker,
+    // then wait for the worker to finish it.
+    for (int i = 0; i < 3; ++i) {
+        QTest::qWait(20);
+        QTRY_COMPARE_WITH_TIMEOUT(int(g_config.linkState), int(LINK_IDLE), 20000);
+        f->run([] {});
+        QCoreApplication::processEvents();
+    }
+}
+
+void TestWindowHistory::readAll(int timeoutMs)
+{
+    const int before = f->sim.receivedCount();
+    button("btnReadHistory")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(f->sim.receivedCount() > before, 5000);
+    QElapsedTimer clock;
+    clock.start();
+    int last = -1;
+    // Ended when nothing new went out over two idle checks.
+    while (clock.elapsed() < timeoutMs) {
+        waitIdle();
+        if (f->sim.receivedCount() == last)
+            return;
+        last = f->sim.receivedCount();
+    }
+    QFAIL("the read did not end");
+}
+
+void TestWindowHistory::atRecord(int n, std::function<void()> action)
+{
+    actions.insert(n, std::move(action));
+}
+
+QString TestWindowHistory::exportTable()
+{
+    const QString path = dir.path() + QString("/history-%1.csv").arg(QDateTime::currentMSecsSinceEpoch());
+    FileDialogs::setSaveFileName([path](QWidget *, const QString &, const QString &, const QString &) {
+        return path;
+    });
+    button("btnExHistory")->click();
+    return path;
+}
+
+QStringList TestWindowHistory::cellsOfRow(int row) const
+{
+    QStringList cells;
+    for (int col = 0; col < table()->columnCount(); ++col)
+        cells << (table()->item(row, col) ? table()->item(row, col)->text() : QString());
+    return cells;
+}
+
+void TestWindowHistory::readStopsAt500Rows()
+{
+    f->sim.setHistory(1, SimDevice::historyRecords(1, 600));
+    readAll(180000);
+    QCOMPARE(table()->rowCount(), Window_History::kMaxRows);
+    QCOMPARE(f->sim.receivedCount(), Window_History::kMaxRows);
+    QCOMPARE(table()->item(499, 0)->text(), QString("500"));
+    // Record 499 (from 0) is 499 hours after the first, 2024-05-07 09:03:05.
+    QCOMPARE(table()->item(499, 2)->text(), QString("2024/5/28 4:3:5"));
+    QCOMPARE(texts(boxes->boxes), QStringList());
+
+    const QStringList lines = fileLines(exportTable());
+    QCOMPARE(lines.size(), 1 + 500);
+    QCOMPARE(lines.first().count(','), 57);
+    QVERIFY(lines.first().startsWith("序号,BMS地址,时间,事件名称,"));
+    QCOMPARE(lines.last(), cellsOfRow(499).join(',') + ",");
+}
+
+void TestWindowHistory::noMoreRecords()
+{
+    readAll();
+    // Five records, then the reply with status 0 adds a row with its number only.
+    QCOMPARE(table()->rowCount(), 6);
+    QCOMPARE(cellsOfRow(5).first(), QString("6"));
+    QCOMPARE(cellsOfRow(5).mid(1).join(""), QString());
+    QCOMPARE(f->sim.receivedCount(), 6);
+    QCOMPARE(texts(boxes->boxes), QStringList{"提示: 无记录"});
+    const QStringList events = {"1-系统启动", "33-单体过压告警", "65-单体过压保护", "37-充电过流告警", "9-满充校准"};
+    for (int row = 0; row < 5; ++row) {
+        QCOMPARE(cellsOfRow(row).at(0), QString::number(row + 1));
+        QCOMPARE(cellsOfRow(row).at(3), events.at(row));
+    }
+
+    // The page's cell access: the row text as the export writes its cells, and
+    // nothing read or made where the table has no item.
+    QCOMPARE(page->getTabOneRowData(1), cellsOfRow(1).join(',') + ",\n");
+    QCOMPARE(page->getTabOneCellData(1, 3), events.at(1));
+    QCOMPARE(page->getTabOneCellData(9, 0), QString());
+    page->setTabOneCell(9, 0, "x");
+    QCOMPARE(table()->rowCount(), 6);
+    page->setTabOneCell(0, 1, "x");
+    QCOMPARE(table()->item(0, 1)->text(), QString("x"));
+}
+
+void TestWindowHistory::stopEndsAfterRecordInFlight()
+{
+    f->sim.setHistory(1, SimDevice::historyRecords(1, 50));
+    atRecord(3, [this] { button("btnStop")->click(); });
+    readAll();
+    QCOMPARE(table()->rowCount(), 3);
+    QCOMPARE(f->sim.receivedCount(), 3);
+    QCOMPARE(texts(boxes->boxes), QStringList());
+}
+
+void TestWindowHistory::recordThatDoesNotCome_data()
+{
+    QTest::addColumn<bool>("stop");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<QStringList>("shown");
+
+    // Three records, then the fourth asked for with three tries and once more
+    // with three tries.
+    QTest::newRow("silent BMS") << false << 3 + 3 + 3 << QStringList{"读取记录: " + kInterrupted};
+    QTest::newRow("stopped meanwhile") << true << 3 + 3 << QStringList();
+}
+
+// A partial history is never left looking complete: the read that loses its
+// record is retried once, then the user is told; a stopped read ends silently.
+void TestWindowHistory::recordThatDoesNotCome()
+{
+    QFETCH(bool, stop);
+    QFETCH(int, frames);
+    QFETCH(QStringList, shown);
+    f->sim.setHistory(1, SimDevice::historyRecords(1, 20));
+    atRecord(3, [this, stop] {
+        f->sim.injectFault(BmsSimulator::Fault::Silence, 100);
+        if (stop)
+            QTimer::singleShot(200, button("btnStop"), &QPushButton::click);
+    });
+    readAll(30000);
+    QCOMPARE(table()->rowCount(), 3);
+    QCOMPARE(f->sim.receivedCount(), frames);
+    QCOMPARE(texts(boxes->boxes), shown);
+}
+
+// A request the worker drops while another runs is sent again, taking the bus,
+// and the read goes on without a gap or a repeated record.
+void TestWindowHistory::droppedRequestIsRetried()
+{
+    f->sim.setHistory(1, SimDevice::historyRecords(1, 8));
+    atRecord(2, [this] {
+        // A read of a unit that does not answer starts in the worker just
+        // before the page asks for record 3.
+        f->sim.injectFault(BmsSimulator::Fault::Silence, 1);
+        f->post([this] { f->engine()->task_getBmsProArgData(); });
+    });
+    readAll();
+    QCOMPARE(table()->rowCount(), 9);
+    for (int row = 0; row < 8; ++row)
+        QCOMPARE(table()->item(row, 2)->text(), QString("2024/5/7 %1:3:5").arg(9 + row));
+    QCOMPARE(texts(boxes->boxes), QStringList{"提示: 无记录"});
+    QVERIFY(f->events().contains("sig_historyMissed()"));
+    QVERIFY(!f->events().contains("sig_setBmsProArgData()"));  // given up for the page
+}
+
+void TestWindowHistory::busStaysBusy()
+{
+    readAll();
+    const int rows = table()->rowCount();
+    const int frames = f->sim.receivedCount();
+    g_config.linkState = LINK_BUSY;  // a request that never ends
+    button("btnReadHistory")->click();
+    g_config.linkState = LINK_IDLE;
+    QCOMPARE(texts(boxes->boxes).last(), QString("读取记录: 串口被占用"));
+    QVERIFY(button("btnReadHistory")->isEnabled());
+    QCOMPARE(table()->rowCount(), rows);
+    waitIdle();
+    QCOMPARE(f->sim.receivedCount(), frames);
+}
+
+void TestWindowHistory::exportLeavesOutEmptyLastRow()
+{
+    f->sim.setHistory(1, SimDevice::historyRecords(1, 2));
+    readAll();
+    QCOMPARE(table()->rowCount(), 3);
+    const QStringList lines = fileLines(exportTable());
+    QCOMPARE(lines.size(), 1 + 2);
+    QCOMPARE(lines.at(1), cellsOfRow(0).join(',') + ",");
+    QCOMPARE(lines.at(2), cellsOfRow(1).join(',') + ",");
+
+    // An empty history: the header line alone.
+    f->sim.setHistory(1, {});
+    readAll();
+    QCOMPARE(table()->rowCount(), 1);
+    QCOMPARE(fileLines(exportTable()).size(), 1);
+}
+
+void TestWindowHistory::clear_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("typed");  // empty: the dialog was cancelled
+    QTest::addColumn<bool>("cleared");
+    QTest::addColumn<QStringList>("shown");
+
+    const QStringList wrong = {"错误: 密令错误"};
+    QTest::newRow("level 0: button off") << 0 << "5917" << false << QStringList();
+    QTest::newRow("level 1, wrong code") << 1 << "5918" << false << wrong;
+    QTest::newRow("level 1, code with a space") << 1 << "5917 " << false << wrong;
+    QTest::newRow("level 1, cancelled") << 1 << "" << false << wrong;
+    QTest::newRow("level 1, right code") << 1 << "5917" << true << QStringList();
+    QTest::newRow("level 2, wrong code") << 2 << "1234" << false << wrong;
+    QTest::newRow("level 2, right code") << 2 << "5917" << true << QStringList();
+}
+
+void TestWindowHistory::clear()
+{
+    QFETCH(int, level);
+    QFETCH(QString, typed);
+    QFETCH(bool, cleared);
+    QFETCH(QStringList, shown);
+    QStringList asked;
+    FileDialogs::setText([&asked, typed](QWidget *, const QString &title, const QString &label,
+                                         QLineEdit::EchoMode echo) {
+        asked << title << label << QString::number(int(echo));
+        return typed;
+    });
+    page->logIn(uint8_t(level));
+    QCOMPARE(button("btnClearHis")->isEnabled(), level != 0);
+    button("btnClearHis")->click();
+    waitIdle();
+
+    QCOMPARE(f->sim.historyCount(1) == 0, cleared);
+    QCOMPARE(f->sim.receivedCount(), cleared ? 1 : 0);
+    QCOMPARE(texts(boxes->boxes), shown);
+    if (level != 0)
+        QCOMPARE(asked, (QStringList{"重要操作", "请输入密令 5917", QString::number(int(QLineEdit::Password))}));
+    if (cleared)
+        QVERIFY(f->events().contains("sig_showInfomation(操作成功)"));
+}
+
+void TestWindowHistory::clearDuringReadStopsIt()
+{
+    f->sim.setHistory(1, SimDevice::historyRecords(1, 50));
+    FileDialogs::setText([](QWidget *, const QString &, const QString &, QLineEdit::EchoMode) { return QString(); });
+    atRecord(2, [this] { button("btnClearHis")->click(); });
+    readAll();
+    QCOMPARE(table()->rowCount(), 2);
+    QCOMPARE(f->sim.receivedCount(), 2);
+    QCOMPARE(texts(boxes->boxes), QStringList{"错误: 密令错误"});
+    QCOMPARE(f->sim.historyCount(1), 50);
+}
+
+QTEST_MAIN(TestWindowHistory)
+#include "tst_window_history.moc"
