@@ -57,6 +57,40 @@
     </message>
 </context>
 <context>
+    <name>Window_SUB</name>
+    <message>
+        <source>电压：</source>
+        <translation>電壓：</translation>
+    </message>
+    <message>
+        <source>电流：</source>
+        <translation>電流：</translation>
+    </message>
+    <message>
+        <source>状态：</source>
+        <translation>狀態：</translation>
+    </message>
+    <message>
+        <source>充电MOS</source>
+        <translation>充電MOS</translation>
+    </message>
+    <message>
+        <source>放电MOS</source>
+        <translation>放電MOS</translation>
+    </message>
+</context>
+<context>
+    <name>Window_Total</name>
+    <message>
+        <source>总电压：</source>
+        <translation>總電壓：</translation>
+    </message>
+    <message>
+        <source>总电流：</source>
+        <translation>總電流：</translation>
+    </message>
+</context>
+<context>
     <name>mtr</name>
     <message>
         <source>单体过压保护</source>

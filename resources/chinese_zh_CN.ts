@@ -57,6 +57,40 @@
     </message>
 </context>
 <context>
+    <name>Window_SUB</name>
+    <message>
+        <source>电压：</source>
+        <translation>电压：</translation>
+    </message>
+    <message>
+        <source>电流：</source>
+        <translation>电流：</translation>
+    </message>
+    <message>
+        <source>状态：</source>
+        <translation>状态：</translation>
+    </message>
+    <message>
+        <source>充电MOS</source>
+        <translation>充电MOS</translation>
+    </message>
+    <message>
+        <source>放电MOS</source>
+        <translation>放电MOS</translation>
+    </message>
+</context>
+<context>
+    <name>Window_Total</name>
+    <message>
+        <source>总电压：</source>
+        <translation>总电压：</translation>
+    </message>
+    <message>
+        <source>总电流：</source>
+        <translation>总电流：</translation>
+    </message>
+</context>
+<context>
     <name>mtr</name>
     <message>
         <source>单体过压保护</source>

@@ -57,6 +57,40 @@
     </message>
 </context>
 <context>
+    <name>Window_SUB</name>
+    <message>
+        <source>电压：</source>
+        <translation>Voltage:</translation>
+    </message>
+    <message>
+        <source>电流：</source>
+        <translation>Current:</translation>
+    </message>
+    <message>
+        <source>状态：</source>
+        <translation>Status:</translation>
+    </message>
+    <message>
+        <source>充电MOS</source>
+        <translation>CHG MOS</translation>
+    </message>
+    <message>
+        <source>放电MOS</source>
+        <translation>DSG MOS</translation>
+    </message>
+</context>
+<context>
+    <name>Window_Total</name>
+    <message>
+        <source>总电压：</source>
+        <translation>Total voltage:</translation>
+    </message>
+    <message>
+        <source>总电流：</source>
+        <translation>Total current:</translation>
+    </message>
+</context>
+<context>
     <name>mtr</name>
     <message>
         <source>单体过压保护</source>
