@@ -2,6 +2,65 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
+    <name>RealDataTable</name>
+    <message>
+        <source>待机</source>
+        <translation>待机</translation>
+    </message>
+    <message>
+        <source>充电</source>
+        <translation>充电</translation>
+    </message>
+    <message>
+        <source>放电</source>
+        <translation>放电</translation>
+    </message>
+    <message>
+        <source>放电MOS</source>
+        <translation>放电MOS</translation>
+    </message>
+    <message>
+        <source>充电MOS</source>
+        <translation>充电MOS</translation>
+    </message>
+    <message>
+        <source>预充MOS</source>
+        <translation>预充MOS</translation>
+    </message>
+    <message>
+        <source>加热MOS</source>
+        <translation>加热MOS</translation>
+    </message>
+    <message>
+        <source>风扇MOS</source>
+        <translation>风扇MOS</translation>
+    </message>
+    <message>
+        <source>干接点1</source>
+        <translation>干接点1</translation>
+    </message>
+    <message>
+        <source>干接点2</source>
+        <translation>干接点2</translation>
+    </message>
+    <message>
+        <source>限流MOS</source>
+        <translation>限流MOS</translation>
+    </message>
+    <message>
+        <source>充电信号</source>
+        <translation>充电信号</translation>
+    </message>
+    <message>
+        <source>负载在线</source>
+        <translation>负载在线</translation>
+    </message>
+    <message>
+        <source>按键信号</source>
+        <translation>按键信号</translation>
+    </message>
+</context>
+<context>
     <name>Task_Bms</name>
     <message>
         <source>读取保护参数成功</source>
