@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
+    <name>ProtocolBox</name>
+    <message>
+        <source>读取协议配置</source>
+        <translation>读取协议配置</translation>
+    </message>
+    <message>
+        <source>设置485协议</source>
+        <translation>设置485协议</translation>
+    </message>
+    <message>
+        <source>设置CAN协议</source>
+        <translation>设置CAN协议</translation>
+    </message>
+    <message>
+        <source>请先选择协议</source>
+        <translation>请先选择协议</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>请输入登录密码</source>
+        <translation>请输入登录密码</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>密码错误</source>
+        <translation>密码错误</translation>
+    </message>
+</context>
+<context>
     <name>RealDataTable</name>
     <message>
         <source>待机</source>
@@ -110,6 +145,13 @@
         <source>操作成功</source>
         <translation>操作成功</translation>
     </message>
+    <message>
+        <source>串口被占用</source>
+        <translation>串口被占用</translation>
+    </message>
+</context>
+<context>
+    <name>WaitSerialIdle</name>
     <message>
         <source>串口被占用</source>
         <translation>串口被占用</translation>

@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>ProtocolBox</name>
+    <message>
+        <source>读取协议配置</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>设置485协议</source>
+        <translation>Set 485 protocol</translation>
+    </message>
+    <message>
+        <source>设置CAN协议</source>
+        <translation>Setting the CAN Protocol</translation>
+    </message>
+    <message>
+        <source>请先选择协议</source>
+        <translation>Please choose a protocol first</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>请输入登录密码</source>
+        <translation>Please enter your login password</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>error</translation>
+    </message>
+    <message>
+        <source>密码错误</source>
+        <translation>Password error</translation>
+    </message>
+</context>
+<context>
     <name>RealDataTable</name>
     <message>
         <source>待机</source>
@@ -110,6 +145,13 @@
         <source>操作成功</source>
         <translation>Successful operation</translation>
     </message>
+    <message>
+        <source>串口被占用</source>
+        <translation>The serial port is occupied.</translation>
+    </message>
+</context>
+<context>
+    <name>WaitSerialIdle</name>
     <message>
         <source>串口被占用</source>
         <translation>The serial port is occupied.</translation>
