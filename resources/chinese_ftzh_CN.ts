@@ -72,11 +72,11 @@
     </message>
     <message>
         <source>干接点1</source>
-        <translation>幹接點1</translation>
+        <translation>乾接點1</translation>
     </message>
     <message>
         <source>干接点2</source>
-        <translation>幹接點2</translation>
+        <translation>乾接點2</translation>
     </message>
     <message>
         <source>限流MOS</source>

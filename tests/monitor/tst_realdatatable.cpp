@@ -321,6 +321,14 @@ void TestRealDataTable::languageSwitch()
     QCOMPARE(table.cellText(0, Mos), QString("Discharge MOS-Charge MOS-Current-limiting MOS-"));
     QCOMPARE(table.cellText(0, Signal), QString("Charger-SW-"));
     QCOMPARE(table.cellText(0, PackState), QString("Chargine"));
+
+    QCoreApplication::removeTranslator(&translator);
+    QVERIFY(translator.load(cataloguePath(1)));
+    QCoreApplication::installTranslator(&translator);
+    BmsBasicInfo dryContacts = fixture();
+    dryContacts.mosBits = 0x60;
+    table.addRow(dryContacts, 0, fixtureTime);
+    QCOMPARE(table.cellText(0, Mos), QString("乾接點1-乾接點2-"));
 }
 
 void TestRealDataTable::shownInView()
