@@ -38,6 +38,7 @@ const BuiltInEntry builtInEntries[] = {
     {AccessEntry::LoginAccount, 50000, "NCBM59dHznrxSyD/IeLOng==", "JHPfuo+DSb3yp683NtvTs/HNTB3BMn74kC1FFVEMbNA="},
     {AccessEntry::LoginLevel1, 50000, "sZSnJ3YiS3rGIiXy+NDkSA==", "v2DNk6bly+QHep/tnZAgtLwYrbcJhbeWgaev3bWlwB0="},
     {AccessEntry::LoginLevel2, 50000, "2YMKpkZWPWOODjCKO66aSA==", "bDWbPvCUMzor+AQYLyCbkKoDp8Xu+BCee++NJExAPE8="},
+    {AccessEntry::ProtocolSet, 50000, "loG7xLqara4ixniiN8/fLA==", "tGiJAa1/hyrvcgwEFu5G0sUOa5NmfZhkn8XSo2+QT2o="},
 };
 
 QByteArray derive(const QString &secret, const QByteArray &salt, int iterations)

@@ -12,6 +12,8 @@ namespace AccessEntry {
 constexpr char LoginAccount[] = "login.account";
 constexpr char LoginLevel1[] = "login.level1";
 constexpr char LoginLevel2[] = "login.level2";
+// Setting an inverter protocol while a slave scan is pending.
+constexpr char ProtocolSet[] = "protocol.set";
 }
 
 // Secrets that unlock parts of the tool (the login account and its passwords,

@@ -1,5 +1,6 @@
 #include "bustakeover.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 
 #include "globalconfig.h"
@@ -21,4 +22,17 @@ bool BusTakeover::waitSerialIdle(QWidget *page, const QString &title)
         return true;
     QMessageBox::critical(page, title, tr("串口被占用"));
     return false;
+}
+
+bool BusTakeover::waitSerialIdle(QWidget *page, QAbstractButton *button, const QString &title,
+                                 const std::function<void()> &request)
+{
+    if (button)
+        button->setEnabled(false);
+    const bool idle = waitSerialIdle(page, title);
+    if (idle)
+        request();
+    if (button)
+        button->setEnabled(true);
+    return idle;
 }

@@ -3,7 +3,9 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <functional>
 
+class QAbstractButton;
 class QWidget;
 
 // How a page gets the bus for a one-off request: a running request is asked
@@ -22,6 +24,11 @@ public:
     // takeBus(); when the bus stays busy, says so in a critical box over
     // `page` titled `title` (the translated action) and returns false.
     static bool waitSerialIdle(QWidget *page, const QString &title);
+    // The same around a button's handler: `button` (or null) is disabled
+    // meanwhile, and `request` (which emits the page's request) runs only when
+    // the bus is free. True when it ran.
+    static bool waitSerialIdle(QWidget *page, QAbstractButton *button, const QString &title,
+                               const std::function<void()> &request);
 };
 
 #endif

@@ -1,16 +1,32 @@
 #include "window_total.h"
 
+#include "bms_records.h"
+#include "tilevalues.h"
+#include "ui_window_total.h"
+
 Window_Total::Window_Total(QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), ui(new Ui_Window_Total)
 {
+    loadCapacityPictures();
+    ui->setupUi(this);
+}
+
+Window_Total::~Window_Total()
+{
+    delete ui;
 }
 
 void Window_Total::setTotalData()
 {
-    // Filled in with the tile.
+    showPackValues(ui->labPackVol, ui->labCur, ui->labSoc, ui->labCap, masInfo.packVol, masInfo.packCur,
+                   masInfo.soc);
+    ui->labSoh->setText(QString::number(masInfo.soh));
 }
 
 void Window_Total::refLanguage()
 {
-    // Filled in with the tile.
+    ui->retranslateUi(this);
+    // The form leaves the values empty; the picture goes with them until the
+    // next refresh, as the text does.
+    ui->labCap->clear();
 }

@@ -113,6 +113,41 @@
     </message>
 </context>
 <context>
+    <name>ProtocolBox</name>
+    <message>
+        <source>读取协议配置</source>
+        <translation>读取协议配置</translation>
+    </message>
+    <message>
+        <source>设置485协议</source>
+        <translation>设置485协议</translation>
+    </message>
+    <message>
+        <source>设置CAN协议</source>
+        <translation>设置CAN协议</translation>
+    </message>
+    <message>
+        <source>请先选择协议</source>
+        <translation>请先选择协议</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>请输入登录密码</source>
+        <translation>请输入登录密码</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>密码错误</source>
+        <translation>密码错误</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>提示</source>
@@ -139,6 +174,65 @@
     <message>
         <source>驱动安装程序无法启动：%1</source>
         <translation>驱动安装程序无法启动：%1</translation>
+    </message>
+</context>
+<context>
+    <name>RealDataTable</name>
+    <message>
+        <source>待机</source>
+        <translation>待机</translation>
+    </message>
+    <message>
+        <source>充电</source>
+        <translation>充电</translation>
+    </message>
+    <message>
+        <source>放电</source>
+        <translation>放电</translation>
+    </message>
+    <message>
+        <source>放电MOS</source>
+        <translation>放电MOS</translation>
+    </message>
+    <message>
+        <source>充电MOS</source>
+        <translation>充电MOS</translation>
+    </message>
+    <message>
+        <source>预充MOS</source>
+        <translation>预充MOS</translation>
+    </message>
+    <message>
+        <source>加热MOS</source>
+        <translation>加热MOS</translation>
+    </message>
+    <message>
+        <source>风扇MOS</source>
+        <translation>风扇MOS</translation>
+    </message>
+    <message>
+        <source>干接点1</source>
+        <translation>干接点1</translation>
+    </message>
+    <message>
+        <source>干接点2</source>
+        <translation>干接点2</translation>
+    </message>
+    <message>
+        <source>限流MOS</source>
+        <translation>限流MOS</translation>
+    </message>
+    <message>
+        <source>充电信号</source>
+        <translation>充电信号</translation>
+    </message>
+    <message>
+        <source>负载在线</source>
+        <translation>负载在线</translation>
+    </message>
+    <message>
+        <source>按键信号</source>
+        <translation>按键信号</translation>
     </message>
 </context>
 <context>
@@ -1250,6 +1344,29 @@
     </message>
 </context>
 <context>
+    <name>Window_SUB</name>
+    <message>
+        <source>电压：</source>
+        <translation>电压：</translation>
+    </message>
+    <message>
+        <source>电流：</source>
+        <translation>电流：</translation>
+    </message>
+    <message>
+        <source>状态：</source>
+        <translation>状态：</translation>
+    </message>
+    <message>
+        <source>充电MOS</source>
+        <translation>充电MOS</translation>
+    </message>
+    <message>
+        <source>放电MOS</source>
+        <translation>放电MOS</translation>
+    </message>
+</context>
+<context>
     <name>Window_Save</name>
     <message>
         <source>保存实时数据</source>
@@ -1270,6 +1387,17 @@
     <message>
         <source>并机存储文件数</source>
         <translation>并机存储文件数</translation>
+    </message>
+</context>
+<context>
+    <name>Window_Total</name>
+    <message>
+        <source>总电压：</source>
+        <translation>总电压：</translation>
+    </message>
+    <message>
+        <source>总电流：</source>
+        <translation>总电流：</translation>
     </message>
 </context>
 <context>

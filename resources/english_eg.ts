@@ -113,6 +113,41 @@
     </message>
 </context>
 <context>
+    <name>ProtocolBox</name>
+    <message>
+        <source>读取协议配置</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>设置485协议</source>
+        <translation>Set 485 protocol</translation>
+    </message>
+    <message>
+        <source>设置CAN协议</source>
+        <translation>Setting the CAN Protocol</translation>
+    </message>
+    <message>
+        <source>请先选择协议</source>
+        <translation>Please choose a protocol first</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>请输入登录密码</source>
+        <translation>Please enter your login password</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>error</translation>
+    </message>
+    <message>
+        <source>密码错误</source>
+        <translation>Password error</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>提示</source>
@@ -138,6 +173,65 @@
     <message>
         <source>驱动安装程序无法启动：%1</source>
         <translation>The driver installer could not be started: %1</translation>
+    </message>
+</context>
+<context>
+    <name>RealDataTable</name>
+    <message>
+        <source>待机</source>
+        <translation>Idle</translation>
+    </message>
+    <message>
+        <source>充电</source>
+        <translation>Chargine</translation>
+    </message>
+    <message>
+        <source>放电</source>
+        <translation>Discharge</translation>
+    </message>
+    <message>
+        <source>放电MOS</source>
+        <translation>Discharge MOS</translation>
+    </message>
+    <message>
+        <source>充电MOS</source>
+        <translation>Charge MOS</translation>
+    </message>
+    <message>
+        <source>预充MOS</source>
+        <translation>Precharge MOS</translation>
+    </message>
+    <message>
+        <source>加热MOS</source>
+        <translation>Heat MOS</translation>
+    </message>
+    <message>
+        <source>风扇MOS</source>
+        <translation>Fan MOS</translation>
+    </message>
+    <message>
+        <source>干接点1</source>
+        <translation>Node1</translation>
+    </message>
+    <message>
+        <source>干接点2</source>
+        <translation>Node2</translation>
+    </message>
+    <message>
+        <source>限流MOS</source>
+        <translation>Current-limiting MOS</translation>
+    </message>
+    <message>
+        <source>充电信号</source>
+        <translation>Charger</translation>
+    </message>
+    <message>
+        <source>负载在线</source>
+        <translation>LOAD</translation>
+    </message>
+    <message>
+        <source>按键信号</source>
+        <translation>SW</translation>
     </message>
 </context>
 <context>
@@ -1251,6 +1345,29 @@ information</translation>
     </message>
 </context>
 <context>
+    <name>Window_SUB</name>
+    <message>
+        <source>电压：</source>
+        <translation>Voltage:</translation>
+    </message>
+    <message>
+        <source>电流：</source>
+        <translation>Current:</translation>
+    </message>
+    <message>
+        <source>状态：</source>
+        <translation>Status:</translation>
+    </message>
+    <message>
+        <source>充电MOS</source>
+        <translation>CHG MOS</translation>
+    </message>
+    <message>
+        <source>放电MOS</source>
+        <translation>DSG MOS</translation>
+    </message>
+</context>
+<context>
     <name>Window_Save</name>
     <message>
         <source>保存实时数据</source>
@@ -1271,6 +1388,17 @@ information</translation>
     <message>
         <source>并机存储文件数</source>
         <translation>paralle file count</translation>
+    </message>
+</context>
+<context>
+    <name>Window_Total</name>
+    <message>
+        <source>总电压：</source>
+        <translation>Total voltage:</translation>
+    </message>
+    <message>
+        <source>总电流：</source>
+        <translation>Total current:</translation>
     </message>
 </context>
 <context>

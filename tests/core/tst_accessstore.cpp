@@ -16,6 +16,7 @@ namespace {
 const char account[] = "QWT2473";
 const char level1[] = "514207";
 const char level2[] = "HXN730451";
+const char protocol[] = "514207";
 
 QStringList warnings;
 
@@ -103,6 +104,10 @@ void TestAccessStore::specifiedValuesGrantTheirEntryOnly_data()
     row("level 2 lower case", AccessEntry::LoginLevel2, "hxn730451", false);
     row("level 2 empty", AccessEntry::LoginLevel2, "", false);
     row("level 2 with level 1 password", AccessEntry::LoginLevel2, level1, false);
+    row("protocol", AccessEntry::ProtocolSet, protocol, true);
+    row("protocol wrong", AccessEntry::ProtocolSet, "514270", false);
+    row("protocol empty", AccessEntry::ProtocolSet, "", false);
+    row("protocol with level 2 password", AccessEntry::ProtocolSet, level2, false);
     row("unknown entry", "inverter.protocol", level1, false);
 }
 
@@ -130,7 +135,8 @@ void TestAccessStore::createdFileHoldsSaltedHashesOnly()
 
     const QJsonObject entries = QJsonDocument::fromJson(bytes).object().value("entries").toObject();
     const QList<QPair<QString, QByteArray>> expected = {
-        {AccessEntry::LoginAccount, account}, {AccessEntry::LoginLevel1, level1}, {AccessEntry::LoginLevel2, level2}};
+        {AccessEntry::LoginAccount, account}, {AccessEntry::LoginLevel1, level1}, {AccessEntry::LoginLevel2, level2},
+        {AccessEntry::ProtocolSet, protocol}};
     QSet<QByteArray> salts;
     for (const auto &e : expected) {
         const QJsonObject entry = entries.value(e.first).toObject();

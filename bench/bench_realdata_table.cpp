@@ -1,0 +1,106 @@
+// The real-data table with recording on for a day at one reply a second
+// (86,400 rows) in a shown table view: resident memory the rows add, and the
+// time to add the last row (model and view) and to repaint after it.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTableView>
+#include <QTextStream>
+
+#include "bms_records.h"
+#include "monitor/realdatatable.h"
+
+namespace {
+
+const int kRows = 86400;
+
+// Resident set of the process in KiB, from /proc/self/status.
+long residentKiB()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// A 16-cell pack whose values move from reply to reply.
+BmsBasicInfo reply(int t)
+{
+    BmsBasicInfo info = {};
+    info.packVol = uint16_t(5300 + t % 50);
+    const uint32_t current = uint32_t(300000 + (t % 4000) - 2000);
+    info.packCur[0] = uint16_t(current >> 16);
+    info.packCur[1] = uint16_t(current & 0xFFFF);
+    info.soc = uint16_t(5000 + t % 500);
+    info.soh = 98;
+    info.protectBits[1] = uint16_t((t / 600) % 2 ? 0x0003 : 0);
+    info.alarmBits[1] = uint16_t((t / 300) % 2 ? 0x0011 : 0);
+    info.mosBits = 0x03;
+    info.signalBits = 0x01;
+    info.rmCap = uint16_t(10000 + t % 1000);
+    info.fullCap = 20000;
+    info.nomCap = 20000;
+    info.tempMos = uint16_t(750 + t % 20);
+    info.tempAir = 720;
+    info.packState = uint16_t(t % 3);
+    info.cycNum = 12;
+    info.volMax = uint16_t(3350 + t % 7);
+    info.volMin = 3300;
+    info.volAve = 3325;
+    info.tempMax = 760;
+    info.tempMin = 720;
+    info.cellNum = 16;
+    for (int i = 0; i < 16; ++i)
+        info.cellVoltage[i] = uint16_t(3300 + (t + i) % 50);
+    info.tempNum = 4;
+    for (int i = 0; i < 4; ++i)
+        info.temperature[i] = uint16_t(740 + i);
+    return info;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+
+    const long before = residentKiB();
+    RealDataTable table;
+    QTableView view;
+    view.setAlternatingRowColors(true);
+    table.attach(&view);
+    view.resize(1200, 600);
+    view.show();
+    QCoreApplication::processEvents();
+
+    const QDateTime start = QDateTime::currentDateTime();
+    for (int t = 0; t < kRows - 1; ++t) {
+        table.addRow(reply(t), 0, start.addSecs(t));
+        if (t % 1000 == 0)
+            QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+
+    const BmsBasicInfo last = reply(kRows - 1);
+    QElapsedTimer timer;
+    timer.start();
+    table.addRow(last, 0, start.addSecs(kRows - 1));
+    const double addMs = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    view.viewport()->repaint();
+    const double paintMs = timer.nsecsElapsed() / 1e6;
+    const long after = residentKiB();
+    out << QString("Real-data table, %1 rows in a shown table view:\n").arg(table.rowCount());
+    out << QString("  resident memory added: %1 MB (goal: under 200 MB)\n").arg((after - before) / 1024.0, 0, 'f', 1);
+    out << QString("  adding the last row (model and view): %1 ms (goal: under 2 ms)\n").arg(addMs, 0, 'f', 3);
+    out << QString("  repainting the table after it: %1 ms\n").arg(paintMs, 0, 'f', 3);
+    out << QString("  top row: %1 ... %2\n").arg(table.cellText(0, 0), table.cellText(0, 3));
+    return 0;
+}
