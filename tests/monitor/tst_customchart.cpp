@@ -11,7 +11,7 @@
 #include <QtTest>
 
 #include "mainwindow/filedialogs.h"
-#include "modalcloser.h"
+#include "messageboxanswerer.h"
 #include "monitor/chartsettings.h"
 #include "monitor/curvebuffers.h"
 #include "monitor/customChart.h"
@@ -351,7 +351,7 @@ void TestCustomChart::saveWritesHeldPoints()
     w.loadData({curve({53.12, 53.1}), curve({-20, -19.5})}, 0, 1);
     QTemporaryDir dir;
     SaveAnswer answer(dir.path() + "/new folder/curves.txt");
-    ModalCloser boxes;
+    MessageBoxAnswerer answerer;
     QVERIFY(w.OutputFlie());
 
     QCOMPARE(answer.asked, 1);
@@ -363,7 +363,7 @@ void TestCustomChart::saveWritesHeldPoints()
              QByteArray::fromHex("d7dcb5e7d1b9 0d0a 302c35332e3132 20 312c35332e3130 20 0d0a"
                                  "d7dcb5e7c1f7 0d0a 302c2d32302e3030 20 312c2d31392e3530 20 0d0a")
                  .toHex(' '));
-    QVERIFY(boxes.texts().isEmpty());
+    QVERIFY(answerer.boxes.isEmpty());
 }
 
 void TestCustomChart::saveCancelledOrFailed_data()
@@ -391,14 +391,14 @@ void TestCustomChart::saveCancelledOrFailed()
     CustomChart &w = fixture.window;
     w.loadData({curve({53}), curve({1})}, 0, 1);
     SaveAnswer save(answer.isEmpty() ? QString() : dir.path() + "/" + answer);
-    ModalCloser boxes;
+    MessageBoxAnswerer answerer;
     QVERIFY(!w.OutputFlie());
 
     if (message.isEmpty()) {
-        QVERIFY(boxes.texts().isEmpty());
+        QVERIFY(answerer.boxes.isEmpty());
     } else {
-        QCOMPARE(boxes.texts().size(), 1);
-        QVERIFY2(boxes.texts().first().startsWith(message), qPrintable(boxes.texts().first()));
+        QCOMPARE(answerer.boxes.size(), 1);
+        QVERIFY2(answerer.boxes.first().text.startsWith(message), qPrintable(answerer.boxes.first().text));
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList({"folder", "plain"}));
