@@ -5,6 +5,7 @@
 #include <QTableView>
 #include <algorithm>
 
+#include "csvtableexport.h"
 #include "text_tables.h"
 
 namespace {
@@ -259,12 +260,17 @@ QString RealDataTable::cellText(int row, int column) const
     return sensor < r.tempNum ? celsius(r.temperature[sensor]) : notCounted;
 }
 
+QStringList RealDataTable::rowCells(int row) const
+{
+    QStringList cells;
+    for (int column = 0; column < kColumnCount; ++column)
+        cells << cellText(row, column);
+    return cells;
+}
+
 QString RealDataTable::rowData(int row) const
 {
-    QString line;
-    for (int column = 0; column < kColumnCount; ++column)
-        line += cellText(row, column) + ",";
-    return line + "\n";
+    return CsvTableExport::rowText(rowCells(row));
 }
 
 int RealDataTable::rowCount(const QModelIndex &parent) const

@@ -52,6 +52,8 @@ public:
 
     // Text of a cell; empty outside the table.
     QString cellText(int row, int column) const;
+    // The cell texts of a row, in column order.
+    QStringList rowCells(int row) const;
     // Every cell of a row followed by ",", then "\n": a line of a table export.
     QString rowData(int row) const;
 

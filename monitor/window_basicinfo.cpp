@@ -7,8 +7,12 @@
 #include <iterator>
 
 #include "bms_records.h"
+#include "csvtableexport.h"
 #include "customChart.h"
 #include "flowlayout.h"
+#include "protocolbox.h"
+#include "realdatafile.h"
+#include "realdatatable.h"
 #include "tablecell.h"
 #include "text_tables.h"
 #include "ui_window_basicinfo.h"
@@ -183,18 +187,15 @@ Window_BasicInfo::Window_BasicInfo(QWidget *parent)
     ui->tabVol->installEventFilter(this);
     ui->tabTemp->installEventFilter(this);
 
-    const QStringList realHeads = headTabRealJTZW();
-    ui->tabRealData->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    ui->tabRealData->setColumnCount(realHeads.size());
-    ui->tabRealData->setHorizontalHeaderLabels(realHeads);
-    ui->tabRealData->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ui->tabRealData->verticalHeader()->setHidden(true);
-    ui->tabRealData->setFocusPolicy(Qt::NoFocus);
+    realTable = new RealDataTable(this);
+    realTable->attach(ui->tabRealData);
 
-    // Outside the 16 protocols: no selection until the BMS or the user gives one.
-    ui->comDealConfig->setCurrentIndex(255);
-    ui->com485DealConfig->setCurrentIndex(255);
-    ui->btnGetDealCfg->setFocusPolicy(Qt::NoFocus);
+    protocolBox = new ProtocolBox({this, ui->com485DealConfig, ui->comDealConfig, ui->btnSet485DealConfig,
+                                   ui->btnSetDealConfig, ui->btnGetDealCfg},
+                                  this);
+    connect(protocolBox, &ProtocolBox::sig_set485Deal, this, &Window_BasicInfo::sig_set485Deal);
+    connect(protocolBox, &ProtocolBox::sig_setCanDeal, this, &Window_BasicInfo::sig_setCanDeal);
+    connect(protocolBox, &ProtocolBox::sig_getBmsPackData, this, &Window_BasicInfo::sig_getBmsPackData);
 
     for (CustomChart *chart : {chartVolCur, chartCellVol, chartTemp})
         connect(chart, &CustomChart::slot_restart, this, &Window_BasicInfo::restartCurves);
@@ -271,7 +272,7 @@ void Window_BasicInfo::setBmsBasicData()
     showTempTable();
     showStates();
     showBadges();
-    showProtocols();
+    protocolBox->showLive(bmsInfo);
 }
 
 void Window_BasicInfo::appendCurvePoints()
@@ -363,15 +364,6 @@ void Window_BasicInfo::showBadges()
         showBadge(alarmLayout, alarmLabels[i], (alarm >> i) & 1u);
 }
 
-void Window_BasicInfo::showProtocols()
-{
-    if (bmsInfo.extMark != 0xA55A)
-        return;
-    // An index beyond the list leaves the box without a selection.
-    ui->comDealConfig->setCurrentIndex(bmsInfo.canDeal);
-    ui->com485DealConfig->setCurrentIndex(bmsInfo.rs485Deal);
-}
-
 void Window_BasicInfo::resizeEvent(QResizeEvent *event)
 {
     fitColumns(ui->tabVol);
@@ -401,7 +393,7 @@ void Window_BasicInfo::refLanguage()
     ui->retranslateUi(this);
     ui->tabVol->setHorizontalHeaderLabels(headTabVolJTZW());
     ui->tabTemp->setHorizontalHeaderLabels(headTabTempJTZW());
-    ui->tabRealData->setHorizontalHeaderLabels(headTabRealJTZW());
+    realTable->refLanguage();
     for (int i = 0; i < alarmLabels.size(); ++i) {
         alarmLabels[i]->setText(alarmList(i));
         alarmLabels[i]->setToolTip(alarmList(i));
@@ -415,12 +407,43 @@ void Window_BasicInfo::refLanguage()
     nameCurves();
 }
 
-void Window_BasicInfo::slot_addRealTab(int)
+// Recording runs for every live reply; the on-screen table only while its box is ticked.
+void Window_BasicInfo::slot_addRealTab(int addr)
 {
-    // Filled in with the page.
+    RealDataFile::append(bmsInfo, addr);
+    if (ui->chkReal->isChecked())
+        realTable->addRow(bmsInfo, addr);
 }
 
 void Window_BasicInfo::slot_getDealResult()
 {
-    // Filled in with the page.
+    protocolBox->showStored(packInfo);
+}
+
+void Window_BasicInfo::on_btnClearReal_clicked()
+{
+    realTable->clear();
+}
+
+void Window_BasicInfo::on_btnExData_clicked()
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < realTable->rowCount(); ++r)
+        rows << realTable->rowCells(r);
+    CsvTableExport::exportTable(this, tr("实时数据-%1"), headTabRealJTZW(), rows);
+}
+
+void Window_BasicInfo::on_btnGetDealCfg_clicked()
+{
+    protocolBox->read();
+}
+
+void Window_BasicInfo::on_btnSet485DealConfig_clicked()
+{
+    protocolBox->setRs485();
+}
+
+void Window_BasicInfo::on_btnSetDealConfig_clicked()
+{
+    protocolBox->setCan();
 }

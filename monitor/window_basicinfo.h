@@ -9,6 +9,8 @@
 #include "curvebuffers.h"
 
 class CustomChart;
+class ProtocolBox;
+class RealDataTable;
 class FlowLayout;
 class QLabel;
 class QResizeEvent;
@@ -46,6 +48,14 @@ public slots:
     void slot_addRealTab(int addr);
     void slot_getDealResult();
 
+private slots:
+    // Connected by name from the form.
+    void on_btnClearReal_clicked();
+    void on_btnExData_clicked();
+    void on_btnGetDealCfg_clicked();
+    void on_btnSet485DealConfig_clicked();
+    void on_btnSetDealConfig_clicked();
+
 signals:
     void sig_set485Deal(int index);
     void sig_setCanDeal(int index);
@@ -70,7 +80,6 @@ private:
     void showSensor(int row, int column, int sensor);
     void showStates();
     void showBadges();
-    void showProtocols();
     void fitColumns(QTableWidget *table);
 
     Ui::Window_BasicInfo *ui;
@@ -79,6 +88,8 @@ private:
     // Index = bit number; the last alarm badge stands for the full-charge state.
     QList<QLabel *> alarmLabels;
     QList<QLabel *> protectLabels;
+    RealDataTable *realTable;
+    ProtocolBox *protocolBox;
     CurveBuffers curveData;
     QElapsedTimer curveClock;
     bool curveRestart = true;

@@ -1,10 +1,12 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -16,11 +18,15 @@
 
 #include "core/bms_records.h"
 #include "core/catalogue.h"
+#include "core/global_function.h"
+#include "core/globalconfig.h"
 #include "core/text_tables.h"
 #include "mainwindow/filedialogs.h"
 #include "mainwindow/progresspercent.h"
 #include "mainwindow/progressring.h"
+#include "messageboxanswerer.h"
 #include "monitor/customChart.h"
+#include "monitor/realdatafile.h"
 #include "monitor/window_basicinfo.h"
 
 namespace {
@@ -106,12 +112,31 @@ QStringList tableRows(QTableWidget *table)
     return rows;
 }
 
-QStringList headers(QTableWidget *table)
+QStringList headers(QTableView *table)
 {
     QStringList texts;
-    for (int c = 0; c < table->columnCount(); ++c)
-        texts << table->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < table->model()->columnCount(); ++c)
+        texts << table->model()->headerData(c, Qt::Horizontal).toString();
     return texts;
+}
+
+// The texts of every row of a table model, cells joined by "|".
+QStringList modelRows(QTableView *table)
+{
+    const QAbstractItemModel *model = table->model();
+    QStringList rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c)
+            cells << model->index(r, c).data().toString();
+        rows << cells.join('|');
+    }
+    return rows;
+}
+
+QString modelCell(QTableView *table, int row, int column)
+{
+    return table->model()->index(row, column).data().toString();
 }
 
 // Expected rows of a two-half table: three texts per entry joined by "|", the
@@ -259,6 +284,12 @@ private slots:
     void fullChargeShownAmongAlarmsInEveryLanguage_data();
     void fullChargeShownAmongAlarmsInEveryLanguage();
     void protocolSelections();
+    void protocolButtonsReachThePageSignals_data();
+    void protocolButtonsReachThePageSignals();
+    void storedProtocolsShown();
+    void realDataRowsFollowTheCheckBox();
+    void realDataExport();
+    void liveReplyRecordedWithItsAddress();
     void curvePoints_data();
     void curvePoints();
     void curveTimeInWholeSeconds();
@@ -330,8 +361,8 @@ void TestWindowBasicInfo::construction()
         }
     }
 
-    auto *real = child<QTableWidget>(page, "tabRealData");
-    QCOMPARE(real->rowCount(), 0);
+    auto *real = child<QTableView>(page, "tabRealData");
+    QCOMPARE(real->model()->rowCount(), 0);
     QCOMPARE(headers(real), headTabRealJTZW());
     QCOMPARE(real->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(real->verticalHeader()->isHidden());
@@ -805,14 +836,15 @@ void TestWindowBasicInfo::protocolSelections()
     QCOMPARE(can->currentIndex(), 3);
     QCOMPARE(rs485->currentIndex(), 15);
 
-    // Without the mark the tail carries no protocols: the user's choice stays.
+    // Without the mark the tail carries no protocols: the selection stays.
     can->setCurrentIndex(7);
     rs485->setCurrentIndex(0);
     refresh(page, [](BmsBasicInfo &b) { b.extMark = 0xFFFF; b.canDeal = 1; b.rs485Deal = 2; });
     QCOMPARE(can->currentIndex(), 7);
     QCOMPARE(rs485->currentIndex(), 0);
 
-    // With it, every refresh shows the BMS's protocols, replacing an unsent choice.
+    // With it, every refresh shows the BMS's protocols, replacing a selection the
+    // program made; the user's own unsent choice is kept (the protocol box's tests).
     refresh(page, [](BmsBasicInfo &b) { b.extMark = 0xA55A; b.canDeal = 1; b.rs485Deal = 2; });
     QCOMPARE(can->currentIndex(), 1);
     QCOMPARE(rs485->currentIndex(), 2);
@@ -821,6 +853,177 @@ void TestWindowBasicInfo::protocolSelections()
     QCOMPARE(can->currentIndex(), -1);
     QCOMPARE(rs485->currentIndex(), -1);
     QCOMPARE(can->count(), 16);
+}
+
+void TestWindowBasicInfo::protocolButtonsReachThePageSignals_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QByteArray>("signal");
+    QTest::addColumn<int>("protocol");
+
+    QTest::newRow("set RS485") << "btnSet485DealConfig" << "com485DealConfig"
+                               << QByteArray(SIGNAL(sig_set485Deal(int))) << 11;
+    QTest::newRow("set CAN") << "btnSetDealConfig" << "comDealConfig" << QByteArray(SIGNAL(sig_setCanDeal(int))) << 4;
+    QTest::newRow("read") << "btnGetDealCfg" << QString() << QByteArray(SIGNAL(sig_getBmsPackData())) << -1;
+}
+
+// The form's buttons drive the protocol box, and what it asks for leaves
+// through the page's own signals, which the main window wires to the engine.
+void TestWindowBasicInfo::protocolButtonsReachThePageSignals()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, combo);
+    QFETCH(QByteArray, signal);
+    QFETCH(int, protocol);
+    Window_BasicInfo page;
+    g_config.f_firstOpenPoll = 0;
+    QSignalSpy sent(&page, signal.constData());
+    QSignalSpy set485(&page, &Window_BasicInfo::sig_set485Deal);
+    QSignalSpy setCan(&page, &Window_BasicInfo::sig_setCanDeal);
+    QSignalSpy read(&page, &Window_BasicInfo::sig_getBmsPackData);
+    if (!combo.isEmpty()) {
+        // The user's own choice, by keyboard: it survives a live refresh until sent.
+        auto *box = child<QComboBox>(page, qPrintable(combo));
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = 0; i < protocol; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        refresh(page, [](BmsBasicInfo &b) { b.extMark = 0xA55A; b.canDeal = 1; b.rs485Deal = 2; });
+        QCOMPARE(box->currentIndex(), protocol);
+    }
+    MessageBoxAnswerer boxes;
+    QTest::mouseClick(child<QPushButton>(page, qPrintable(button)), Qt::LeftButton);
+
+    QCOMPARE(boxes.boxes.size(), 0);
+    QCOMPARE(sent.size(), 1);
+    if (protocol >= 0)
+        QCOMPARE(sent[0].value(0).toInt(), protocol);
+    QCOMPARE(set485.size() + setCan.size() + read.size(), 1);
+}
+
+// Every read of the pack configuration block, by whichever page, shows its protocols.
+void TestWindowBasicInfo::storedProtocolsShown()
+{
+    Window_BasicInfo page;
+    const BmsPackArgData before = packInfo;
+    packInfo.dealType = 7;
+    packInfo.deal485Type = 20;
+    page.slot_getDealResult();
+    QCOMPARE(child<QComboBox>(page, "comDealConfig")->currentIndex(), 7);
+    QCOMPARE(child<QComboBox>(page, "com485DealConfig")->currentIndex(), -1);
+    packInfo.dealType = 3;
+    packInfo.deal485Type = 12;
+    page.slot_getDealResult();
+    QCOMPARE(child<QComboBox>(page, "comDealConfig")->currentIndex(), 3);
+    QCOMPARE(child<QComboBox>(page, "com485DealConfig")->currentIndex(), 12);
+    packInfo = before;
+}
+
+void TestWindowBasicInfo::realDataRowsFollowTheCheckBox()
+{
+    Window_BasicInfo page;
+    auto *table = child<QTableView>(page, "tabRealData");
+    auto *record = child<QCheckBox>(page, "chkReal");
+    bmsInfo = fixtureRecord();
+
+    page.slot_addRealTab(3);
+    QCOMPARE(table->model()->rowCount(), 0);
+
+    record->setChecked(true);
+    page.slot_addRealTab(3);
+    bmsInfo.packVol = 5400;
+    page.slot_addRealTab(6);
+    QCOMPARE(table->model()->rowCount(), 2);
+    // Newest on top, numbered by the rows before it, with the replying address.
+    QCOMPARE(modelCell(table, 0, 0), QString("2"));
+    QCOMPARE(modelCell(table, 0, 2), QString("6"));
+    QCOMPARE(modelCell(table, 0, 3), QString("54.00"));
+    QCOMPARE(modelCell(table, 1, 0), QString("1"));
+    QCOMPARE(modelCell(table, 1, 2), QString("3"));
+    QCOMPARE(modelCell(table, 1, 3), QString("53.12"));
+
+    // Unticked: the rows stay, no new ones come.
+    record->setChecked(false);
+    page.slot_addRealTab(3);
+    QCOMPARE(table->model()->rowCount(), 2);
+
+    QTest::mouseClick(child<QPushButton>(page, "btnClearReal"), Qt::LeftButton);
+    QCOMPARE(table->model()->rowCount(), 0);
+    record->setChecked(true);
+    page.slot_addRealTab(0);
+    QCOMPARE(table->model()->rowCount(), 1);
+    QCOMPARE(modelCell(table, 0, 0), QString("1"));
+    QCOMPARE(modelCell(table, 0, 2), QString("0"));
+}
+
+void TestWindowBasicInfo::realDataExport()
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/real.csv";
+    QString proposed;
+    FileDialogs::setSaveFileName([&](QWidget *, const QString &, const QString &name, const QString &) {
+        proposed = name;
+        return path;
+    });
+    Window_BasicInfo page;
+    child<QCheckBox>(page, "chkReal")->setChecked(true);
+    bmsInfo = fixtureRecord();
+    page.slot_addRealTab(1);
+    bmsInfo.cellNum = 3;
+    page.slot_addRealTab(2);
+
+    QTest::mouseClick(child<QPushButton>(page, "btnExData"), Qt::LeftButton);
+    FileDialogs::setSaveFileName(nullptr);
+
+    QVERIFY2(QRegularExpression("^实时数据-\\d{14}$").match(proposed).hasMatch(), qPrintable(proposed));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QTextCodec::codecForLocale()->toUnicode(file.readAll()).split("\r\n");
+    QStringList expected{headTabRealJTZW().join(',') + ','};
+    for (const QString &row : modelRows(child<QTableView>(page, "tabRealData")))
+        expected << QString(row).replace('|', ',') + ',';
+    expected << QString();
+    QCOMPARE(lines, expected);
+    QCOMPARE(lines[1].split(',').size(), 52);
+    QVERIFY(lines[1].startsWith("2,"));
+    QVERIFY(lines[1].contains(",--,"));
+}
+
+// The recording file gets a line for every live reply, whatever the check
+// box, with the address of the unit that replied; a refresh alone writes none.
+void TestWindowBasicInfo::liveReplyRecordedWithItsAddress()
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/recording.csv";
+    const QString oldFile = saveRealFile;
+    const int32_t oldSave = g_config.f_saveReal;
+    saveRealFile = path;
+    g_config.f_saveReal = 1;
+    Window_BasicInfo page;
+    refresh(page);
+    QVERIFY(!QFile::exists(path));
+
+    page.slot_addRealTab(5);
+    bmsInfo.soh = 80;
+    page.slot_addRealTab(2);
+    g_config.f_saveReal = 0;
+    page.slot_addRealTab(7);
+    saveRealFile = oldFile;
+    g_config.f_saveReal = oldSave;
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QTextCodec::codecForLocale()->toUnicode(file.readAll()).split('\n');
+    const auto withoutTime = [](const QString &line) { return line.section(',', 1); };
+    const QDateTime any = QDateTime::currentDateTime();
+    BmsBasicInfo first = fixtureRecord();
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(withoutTime(lines[0]), withoutTime(RealDataFile::line(first, 5, any)).chopped(1));
+    QCOMPARE(withoutTime(lines[1]), withoutTime(RealDataFile::line(bmsInfo, 2, any)).chopped(1));
+    QCOMPARE(lines[0].section(',', 1, 1), QString("5"));
+    QCOMPARE(lines[1].section(',', 1, 1), QString("2"));
+    QVERIFY(lines[2].isEmpty());
+    QCOMPARE(child<QTableView>(page, "tabRealData")->model()->rowCount(), 0);
 }
 
 void TestWindowBasicInfo::curvePoints_data()
@@ -948,7 +1151,7 @@ void TestWindowBasicInfo::languageSwitch()
              (QStringList{"No.", "Voltage", "Units", "", "No.", "Voltage", "Units"}));
     QCOMPARE(headers(child<QTableWidget>(page, "tabTemp")),
              (QStringList{"Name", "Temperature", "Units", "", "Name", "Temperature", "Units"}));
-    QCOMPARE(headers(child<QTableWidget>(page, "tabRealData")).value(1), QString("time"));
+    QCOMPARE(headers(child<QTableView>(page, "tabRealData")).value(1), QString("time"));
     QCOMPARE(badgeTexts(page, "widget_pro"), QStringList{"Cell overvoltage"});
     QCOMPARE(child<QWidget>(page, "widget_pro")->layout()->itemAt(0)->widget()->toolTip(),
              QString("Cell overvoltage"));

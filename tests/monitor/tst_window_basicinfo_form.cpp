@@ -537,7 +537,7 @@ void TestWindowBasicInfoForm::realDataArea()
     QCOMPARE(ui.btnExData->minimumHeight(), 30);
     QCOMPARE(ui.tabRealData->minimumHeight(), 500);
     QVERIFY(ui.tabRealData->alternatingRowColors());
-    QCOMPARE(ui.tabRealData->columnCount(), 0);
+    QCOMPARE(ui.tabRealData->horizontalHeader()->count(), 0);
 }
 
 void TestWindowBasicInfoForm::retranslateEmptiesValuesAndKeepsState()

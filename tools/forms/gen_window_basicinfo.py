@@ -282,7 +282,7 @@ def real_data_area():
         (widget("QPushButton", "btnClearReal", button + [text("清空数据")]), (0, 2)),
         (widget("QPushButton", "btnExData", button + [text("导出数据")]), (0, 3)),
         (spacer("h", 40, 20, "Expanding"), (0, 5)),
-        (widget("QTableWidget", "tabRealData", [min_size(0, 500), ("alternatingRowColors", Bool(True))]),
+        (widget("QTableView", "tabRealData", [min_size(0, 500), ("alternatingRowColors", Bool(True))]),
          (1, 0, 1, 6)),
     ]))
     return group("groupBox_7", "实时数据", layout("QGridLayout", "gridLayout_12", [(controls, (0, 0))]))
