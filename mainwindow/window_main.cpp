@@ -466,14 +466,20 @@ void Window_Main::on_btnOpen_clicked()
             myScan->hide();
         return;
     }
-    lastPortName = ui->comPort->currentText();
-    lastBaudText = ui->comBaud->currentText();
-    const QString port = lastPortName;
-    const QString baud = lastBaudText;
-    QMetaObject::invokeMethod(serial, [serial, port, baud] { serial->setPortSettings(port, baud); },
-                              Qt::QueuedConnection);
+    handPortSettings(ui->comPort->currentText(), ui->comBaud->currentText());
     openPending = true;
     QMetaObject::invokeMethod(serial, &Serial_BMS::openPort, Qt::QueuedConnection);
+}
+
+// Remembers the chosen port and rate and hands them to the worker, which
+// opens every later request with them.
+void Window_Main::handPortSettings(const QString &port, const QString &baud)
+{
+    lastPortName = port;
+    lastBaudText = baud;
+    Serial_BMS *serial = taskBms->serial();
+    QMetaObject::invokeMethod(serial, [serial, port, baud] { serial->setPortSettings(port, baud); },
+                              Qt::QueuedConnection);
 }
 
 void Window_Main::onPortOpened(bool ok, QString portName, int baudRate)
@@ -510,13 +516,8 @@ void Window_Main::slot_timerTask()
 
     const QString port = ui->comPort->currentText();
     const QString baud = ui->comBaud->currentText();
-    if (port != lastPortName || baud.toInt() != lastBaudText.toInt()) {
-        lastPortName = port;
-        lastBaudText = baud;
-        Serial_BMS *serial = taskBms->serial();
-        QMetaObject::invokeMethod(serial, [serial, port, baud] { serial->setPortSettings(port, baud); },
-                                  Qt::QueuedConnection);
-    }
+    if (port != lastPortName || baud.toInt() != lastBaudText.toInt())
+        handPortSettings(port, baud);
 
     if (g_config.f_comOpen == 1 && g_config.linkState.load() == LINK_IDLE) {
         if (g_config.f_firstOpenPoll == 1) {
@@ -713,13 +714,8 @@ void Window_Main::initBtnStyle()
 
 void Window_Main::openConsole()
 {
-    lastPortName = ui->comPort->currentText();
-    lastBaudText = ui->comBaud->currentText();
+    handPortSettings(ui->comPort->currentText(), ui->comBaud->currentText());
     Serial_BMS *serial = taskBms->serial();
-    const QString port = lastPortName;
-    const QString baud = lastBaudText;
-    QMetaObject::invokeMethod(serial, [serial, port, baud] { serial->setPortSettings(port, baud); },
-                              Qt::QueuedConnection);
     QMetaObject::invokeMethod(serial, &Serial_BMS::openPort, Qt::QueuedConnection);
     winDebug->hide();
     winDebug->show();

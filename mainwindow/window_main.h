@@ -95,6 +95,7 @@ private:
     void onPageChanged(int index);
     void navigate(QAbstractButton *button, int page);
     void selectAddress(int address);
+    void handPortSettings(const QString &port, const QString &baud);
     void onPortOpened(bool ok, QString portName, int baudRate);
     void onScanProgress(int address);
     void onScanResult(int index);
