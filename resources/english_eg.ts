@@ -113,6 +113,13 @@
     </message>
 </context>
 <context>
+    <name>FieldScale</name>
+    <message>
+        <source>“%1”的值“%2”无效：不是数字或超出范围</source>
+        <translation>%1: "%2" is not a valid value (not a number or out of range)</translation>
+    </message>
+</context>
+<context>
     <name>ProtocolBox</name>
     <message>
         <source>读取协议配置</source>

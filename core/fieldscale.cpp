@@ -1,0 +1,50 @@
+#include "fieldscale.h"
+
+#include <cmath>
+
+qint64 FieldScale::minRaw() const
+{
+    return m_signed ? -(qint64(1) << (m_bits - 1)) : 0;
+}
+
+qint64 FieldScale::maxRaw() const
+{
+    return m_signed ? (qint64(1) << (m_bits - 1)) - 1 : (qint64(1) << m_bits) - 1;
+}
+
+qint64 FieldScale::valueOfWord(quint32 word) const
+{
+    const quint64 mask = (quint64(1) << m_bits) - 1;
+    qint64 value = qint64(word & mask);
+    if (m_signed && value > maxRaw())
+        value -= qint64(1) << m_bits;
+    return value;
+}
+
+QString FieldScale::toText(qint64 raw) const
+{
+    if (m_scale == 1 && m_decimals == 0 && m_offset == 0.0)
+        return QString::number(raw);
+    return QString::number(double(raw) / m_scale - m_offset, 'f', m_decimals);
+}
+
+bool FieldScale::toRaw(const QString &text, qint64 *raw) const
+{
+    bool ok = false;
+    // QString::toDouble is locale-independent (C locale) and ignores blanks around the number.
+    const double typed = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(typed))
+        return false;
+    // Below the field's range before truncation: -1 must not become 0.
+    const double product = (typed + 0.00001 + m_offset) * m_scale;
+    const double scaled = std::trunc(product);
+    if (product < double(minRaw()) || scaled > double(maxRaw()))
+        return false;
+    *raw = qint64(scaled);
+    return true;
+}
+
+QString FieldScale::refusalText(const QString &fieldName, const QString &typed)
+{
+    return tr("“%1”的值“%2”无效：不是数字或超出范围").arg(fieldName, typed);
+}
