@@ -11,6 +11,7 @@
 #include "bustakeover.h"
 #include "bytes.h"
 #include "capacitytable.h"
+#include "fieldfit.h"
 #include "packtable.h"
 #include "record_decoder.h"
 #include "register_images.h"
@@ -75,11 +76,14 @@ void Window_XTCS::classInit()
     for (const Block *block : {&packBlock(), &capacityBlock()}) {
         for (int i = 0; i < block->fields; ++i) {
             const ConfigField &f = block->field(i);
+            if (f.kind == ConfigKind::Number)
+                FieldFit::fitValue(findChild<QLineEdit *>(f.widget), f.scale);
             if (f.button)
                 connect(findChild<QPushButton *>(f.button), &QPushButton::clicked, this,
                         [this, block, i] { setItem(*block, i); });
         }
     }
+    FieldFit::keepTextsWhole(this);
 }
 
 void Window_XTCS::logIn(uint8_t level)
@@ -110,6 +114,7 @@ void Window_XTCS::showAdvanced(bool shown)
 void Window_XTCS::refLanguage()
 {
     ui->retranslateUi(this);
+    FieldFit::keepTextsWhole(this);
 }
 
 void Window_XTCS::readArg()
