@@ -523,8 +523,10 @@ void Task_Bms::task_getHistory(int mode)
         const bool answered =
             sendOrder(g_config.curAddr, ORDER_READ, Map::history.start, Map::history.end, 2, m_request);
         // A late reply to an earlier request that was given up carries that
-        // request's start address: it is decoded as what it is, but it is no record.
-        const bool record = answered && get16be(m_serial->rxBuffer() + 2) == Map::history.start;
+        // request's start address: it is decoded as what it is, but it is no
+        // record; nor is a reply without data.
+        const uint8_t *rx = m_serial->rxBuffer();
+        const bool record = answered && get16be(rx + 2) == Map::history.start && get16be(rx + 6) > 0;
         missed = !record && g_config.linkState.load() == LINK_BUSY;
     });
     if (missed)

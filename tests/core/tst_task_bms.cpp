@@ -450,6 +450,7 @@ void TestTaskBms::historyMissed_data()
     QTest::newRow("answered") << "healthy" << QStringList{link(1, true), "sig_setHistory()"};
     QTest::newRow("no reply") << "silent" << QStringList{link(1, false), "sig_historyMissed()"};
     QTest::newRow("reply spoilt on every try") << "bad crc" << QStringList{link(1, false), "sig_historyMissed()"};
+    QTest::newRow("reply without a record") << "empty" << QStringList{link(1, true), "sig_historyMissed()"};
     QTest::newRow("late reply of another request")
         << "stale" << QStringList{link(1, true), "sig_setBmsProArgData()", "sig_historyMissed()"};
     // Whoever asked the request to give up knows; nothing is reported.
@@ -468,6 +469,8 @@ void TestTaskBms::historyMissed()
         f->sim.injectFault(BmsSimulator::Fault::BadCrc, 3);
     if (line == "aborted")
         f->sim.injectFault(BmsSimulator::Fault::Silence, 3);
+    if (line == "empty")
+        f->sim.injectRawReply(BmsSimulator::frame(0, ORDER_READ, 0x4000, 0x4001, QByteArray()));
     if (line == "stale")
         f->sim.injectRawReply(BmsSimulator::frame(0, ORDER_READ, 0x1800, 0x1900, QByteArray(4, 0)));
 
