@@ -1,10 +1,8 @@
 #include "serial_bms.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSerialPort>
-#include <QTimer>
 #include <cstring>
 
 #include "bootframe.h"
@@ -80,20 +78,7 @@ bool Serial_BMS::sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, 
 
 void Serial_BMS::waitForFrame(int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    for (qint64 left = ms; left > 0 && !m_rx.complete(); left = ms - clock.elapsed()) {
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        timer.start(int(left));
-        QEventLoop *outer = m_frameWait;
-        m_frameWait = &loop;
-        loop.exec(QEventLoop::AllEvents);
-        m_frameWait = outer;
-    }
+    waitEvents(ms, [this] { return m_rx.complete(); }, &m_frameWait);
 }
 
 void Serial_BMS::onReadyRead()

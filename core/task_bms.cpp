@@ -333,27 +333,25 @@ void Task_Bms::comDataToStruct_0x78(uint8_t addr, uint16_t startAddr, const uint
 
 void Task_Bms::comDataToStruct_0x78_DV(uint8_t, uint16_t startAddr, const uint8_t *data, int len)
 {
-    Decoded result;
-    const Store store = decodeInto(dvInfo, &result, [&](DvDpData &r) { return decodeDvDp(r, startAddr, data, len); });
-    if (result == Decoded::Nothing)
-        return;
-    inGuiThread([this, store] {
-        store();
-        emit sig_setDVData();
-        emit sig_showInfomation(tr("读取DV信息成功"));
-    });
+    registerValue(dvInfo, &Task_Bms::sig_setDVData, QT_TR_NOOP("读取DV信息成功"), startAddr, data, len);
 }
 
 void Task_Bms::comDataToStruct_0x78_DP(uint8_t, uint16_t startAddr, const uint8_t *data, int len)
 {
+    registerValue(dpInfo, &Task_Bms::sig_setDPData, QT_TR_NOOP("读取DP信息成功"), startAddr, data, len);
+}
+
+void Task_Bms::registerValue(DvDpData &global, void (Task_Bms::*refresh)(), const char *text, uint16_t startAddr,
+                             const uint8_t *data, int len)
+{
     Decoded result;
-    const Store store = decodeInto(dpInfo, &result, [&](DvDpData &r) { return decodeDvDp(r, startAddr, data, len); });
+    const Store store = decodeInto(global, &result, [&](DvDpData &r) { return decodeDvDp(r, startAddr, data, len); });
     if (result == Decoded::Nothing)
         return;
-    inGuiThread([this, store] {
+    inGuiThread([this, store, refresh, text] {
         store();
-        emit sig_setDPData();
-        emit sig_showInfomation(tr("读取DP信息成功"));
+        emit(this->*refresh)();
+        emit sig_showInfomation(tr(text));
     });
 }
 

@@ -140,6 +140,9 @@ private:
     // One DV or DP register read, decoded by `decode` when it is answered.
     void registerRead(RegisterDecoder decode, uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr,
                       uint16_t len, const uint8_t *data);
+    // Hands a decoded DV or DP register to the GUI thread with its refresh and text.
+    void registerValue(DvDpData &global, void (Task_Bms::*refresh)(), const char *text, uint16_t startAddr,
+                       const uint8_t *data, int len);
     void readBlock(Origin origin, uint8_t order, uint16_t startAddr, uint16_t endAddr);
     void decodeReply();
     void pollAddresses(std::atomic<uint8_t> &flag, uint8_t order, uint16_t startAddr, uint16_t endAddr);
