@@ -128,7 +128,7 @@ void Window_XNCS::setWord(int index)
     uint16_t word = 0;
     if (typedWord(index, title, &word) && BusTakeover::waitSerialIdle(this, title)) {
         put16be(regAddress_startAt0x1800 + 2 * index, word);
-        emit sig_setArg(writeVersionByte(), ProtectionTable::address(index), 2, RegBlock_Protect);
+        emit sig_setArg(writeVersionByte(verInfo), ProtectionTable::address(index), 2, RegBlock_Protect);
     }
     button->setEnabled(m_level != 0);
 }

@@ -244,13 +244,18 @@ bool Window_XTCS::refAdjBuff()
 
 bool Window_XTCS::savePackArg()
 {
-    return refPackBuff() && decodePackArg(packInfo, regAddress_startAt0x1C00, PackTable::kBytes);
+    if (!refPackBuff())
+        return false;
+    decodePackArg(packInfo, regAddress_startAt0x1C00, PackTable::kBytes);
+    return true;
 }
 
 bool Window_XTCS::saveAdjArg()
 {
-    return refAdjBuff() && decodeWordBlock(&adjInfo, CapacityTable::kBytes / 2, 0, regAddress_startAt0x2000,
-                                           CapacityTable::kBytes);
+    if (!refAdjBuff())
+        return false;
+    decodeWordBlock(&adjInfo, CapacityTable::kBytes / 2, 0, regAddress_startAt0x2000, CapacityTable::kBytes);
+    return true;
 }
 
 // Sends the item's slice as the widgets held it when the button was clicked,
@@ -268,7 +273,7 @@ void Window_XTCS::setItem(const Block &block, int index)
         typed = fieldBytes(block.field(i), title, slice + (block.field(i).address - first.address));
     if (typed && BusTakeover::waitSerialIdle(this, title)) {
         std::memcpy(block.image + offset, slice, first.sendBytes);
-        emit sig_setArg(writeVersionByte(), first.address, first.sendBytes, block.flag);
+        emit sig_setArg(writeVersionByte(verInfo), first.address, first.sendBytes, block.flag);
     }
     button->setEnabled(m_level != 0);
 }
