@@ -243,6 +243,17 @@
     </message>
 </context>
 <context>
+    <name>RecordingStatus</name>
+    <message>
+        <source>实时数据无法写入 %1，可写入后自动继续记录</source>
+        <translation>實時數據無法寫入 %1，可寫入後自動繼續記錄</translation>
+    </message>
+    <message>
+        <source>并机数据无法写入 %1，可写入后自动继续记录</source>
+        <translation>並機數據無法寫入 %1，可寫入後自動繼續記錄</translation>
+    </message>
+</context>
+<context>
     <name>Task_Bms</name>
     <message>
         <source>读取保护参数成功</source>

@@ -54,6 +54,11 @@ private slots:
     void brokenFileFallsBackToBuiltIns();
     void brokenEntryNeverOpensItsLevel();
     void unwritableFolderStillChecks();
+    void loginLevel_data();
+    void loginLevel();
+    void accountFromTheFile_data();
+    void accountFromTheFile();
+    void iterationsAtTheBoundAreKept();
 
 private:
     void writeFile(const QByteArray &bytes);
@@ -92,10 +97,6 @@ void TestAccessStore::specifiedValuesGrantTheirEntryOnly_data()
     auto row = [](const char *name, const char *entry, const char *typed, bool granted) {
         QTest::newRow(name) << QString(entry) << QString(typed) << granted;
     };
-    row("account", AccessEntry::LoginAccount, account, true);
-    row("account lower case", AccessEntry::LoginAccount, "qwt2473", false);
-    row("account trailing blank", AccessEntry::LoginAccount, "QWT2473 ", false);
-    row("account empty", AccessEntry::LoginAccount, "", false);
     row("level 1", AccessEntry::LoginLevel1, level1, true);
     row("level 1 wrong", AccessEntry::LoginLevel1, "514208", false);
     row("level 1 empty", AccessEntry::LoginLevel1, "", false);
@@ -121,6 +122,7 @@ void TestAccessStore::specifiedValuesGrantTheirEntryOnly()
     QCOMPARE(created.check(entry, typed), granted);
     const AccessStore reread(path);  // the same answers from the written file
     QCOMPARE(reread.check(entry, typed), granted);
+    QCOMPARE(reread.account(), QString(account));
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
 }
 
@@ -130,13 +132,14 @@ void TestAccessStore::createdFileHoldsSaltedHashesOnly()
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    for (const char *secret : {account, level1, level2})
+    for (const char *secret : {level1, level2})
         QVERIFY2(!bytes.contains(secret), secret);
 
+    // The account is no secret: the login dialog shows it.
+    QCOMPARE(QJsonDocument::fromJson(bytes).object().value("account").toString(), QString(account));
     const QJsonObject entries = QJsonDocument::fromJson(bytes).object().value("entries").toObject();
     const QList<QPair<QString, QByteArray>> expected = {
-        {AccessEntry::LoginAccount, account}, {AccessEntry::LoginLevel1, level1}, {AccessEntry::LoginLevel2, level2},
-        {AccessEntry::ProtocolSet, protocol}};
+        {AccessEntry::LoginLevel1, level1}, {AccessEntry::LoginLevel2, level2}, {AccessEntry::ProtocolSet, protocol}};
     QSet<QByteArray> salts;
     for (const auto &e : expected) {
         const QJsonObject entry = entries.value(e.first).toObject();
@@ -166,8 +169,9 @@ void TestAccessStore::fileEntriesReplaceBuiltInsAndAddNewNames()
     QVERIFY(!store.check("inverter.protocol", "12345"));
     // Entries the file leaves out keep their built-in values, with a diagnostic.
     QVERIFY(store.check(AccessEntry::LoginLevel2, level2));
-    QVERIFY(store.check(AccessEntry::LoginAccount, account));
+    QCOMPARE(store.account(), QString(account));
     QVERIFY(warnings.join('\n').contains(AccessEntry::LoginLevel2));
+    QVERIFY(warnings.join('\n').contains("account"));
 }
 
 void TestAccessStore::brokenFileFallsBackToBuiltIns_data()
@@ -198,6 +202,8 @@ void TestAccessStore::brokenFileFallsBackToBuiltIns_data()
     QTest::newRow("iterations as text") << changed("iterations", "2000");
     QTest::newRow("fractional iterations") << changed("iterations", 2000.5);
     QTest::newRow("huge iterations") << changed("iterations", 1e12);
+    QTest::newRow("iterations above the bound") << changed("iterations", AccessStore::maxIterations + 1);
+    QTest::newRow("ten million iterations") << changed("iterations", 10000000);
     QTest::newRow("salt not base64") << changed("salt", "not*base64");
     QTest::newRow("salt too short") << changed("salt", "AAAA");
     QTest::newRow("hash too short") << changed("hash", "AAAA");
@@ -210,7 +216,7 @@ void TestAccessStore::brokenFileFallsBackToBuiltIns()
     QFETCH(QByteArray, json);
     writeFile(json);
     const AccessStore store(path);
-    QVERIFY(store.check(AccessEntry::LoginAccount, account));
+    QCOMPARE(store.account(), QString(account));
     QVERIFY(store.check(AccessEntry::LoginLevel1, level1));
     QVERIFY(store.check(AccessEntry::LoginLevel2, level2));
     QVERIFY(!store.check(AccessEntry::LoginLevel1, "typed by an intruder"));
@@ -244,6 +250,69 @@ void TestAccessStore::unwritableFolderStillChecks()
     QVERIFY(!warnings.isEmpty());
     QVERIFY(store.check(AccessEntry::LoginLevel2, level2));
     QVERIFY(!store.check(AccessEntry::LoginLevel2, "anything"));
+}
+
+void TestAccessStore::loginLevel_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("level");
+    QTest::newRow("first password") << account << level1 << 1;
+    QTest::newRow("second password") << account << level2 << 2;
+    QTest::newRow("wrong password") << account << "514208" << 0;
+    QTest::newRow("empty password") << account << "" << 0;
+    QTest::newRow("wrong account, right password") << "QWT2474" << level2 << 0;
+    QTest::newRow("account lower case") << "qwt2473" << level1 << 0;
+    QTest::newRow("account trailing blank") << "QWT2473 " << level1 << 0;
+    QTest::newRow("both wrong") << "someone" << "secret" << 0;
+}
+
+void TestAccessStore::loginLevel()
+{
+    QFETCH(QString, account);
+    QFETCH(QString, password);
+    QFETCH(int, level);
+    const AccessStore store(path);
+    QCOMPARE(int(store.loginLevel(account, password)), level);
+}
+
+void TestAccessStore::accountFromTheFile_data()
+{
+    QTest::addColumn<QJsonValue>("stored");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("changed name") << QJsonValue("SERVICE-7") << "SERVICE-7" << false;
+    QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << account << true;
+    QTest::newRow("empty") << QJsonValue("") << account << true;
+    QTest::newRow("not a text") << QJsonValue(2473) << account << true;
+}
+
+void TestAccessStore::accountFromTheFile()
+{
+    QFETCH(QJsonValue, stored);
+    QFETCH(QString, expected);
+    QFETCH(bool, warned);
+    QJsonObject top{{"entries", QJsonObject{{AccessEntry::LoginLevel1, hashedEntry(level1)},
+                                            {AccessEntry::LoginLevel2, hashedEntry(level2)},
+                                            {AccessEntry::ProtocolSet, hashedEntry(protocol)}}}};
+    if (!stored.isUndefined())
+        top.insert("account", stored);
+    writeFile(QJsonDocument(top).toJson());
+    const AccessStore store(path);
+    QCOMPARE(store.account(), expected);
+    QCOMPARE(int(store.loginLevel(expected, level2)), 2);
+    QCOMPARE(int(store.loginLevel(expected == account ? "SERVICE-7" : account, level2)), 0);
+    QCOMPARE(!warnings.isEmpty(), warned);
+}
+
+void TestAccessStore::iterationsAtTheBoundAreKept()
+{
+    const QJsonObject entry = hashedEntry("at the bound", AccessStore::maxIterations);
+    writeFile(QJsonDocument(QJsonObject{{"account", account}, {"entries", QJsonObject{{AccessEntry::LoginLevel1, entry}}}})
+                  .toJson());
+    const AccessStore store(path);
+    QVERIFY(store.check(AccessEntry::LoginLevel1, "at the bound"));
+    QVERIFY(!warnings.join('\n').contains(AccessEntry::LoginLevel1));
 }
 
 QTEST_GUILESS_MAIN(TestAccessStore)

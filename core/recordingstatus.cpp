@@ -1,0 +1,48 @@
+#include "recordingstatus.h"
+
+#include <QDebug>
+
+namespace {
+
+const char *const failureTexts[RecordingStatus::RecordingCount] = {
+    QT_TRANSLATE_NOOP("RecordingStatus", "实时数据无法写入 %1，可写入后自动继续记录"),
+    QT_TRANSLATE_NOOP("RecordingStatus", "并机数据无法写入 %1，可写入后自动继续记录"),
+};
+
+} // namespace
+
+RecordingStatus &RecordingStatus::instance()
+{
+    static RecordingStatus status;
+    return status;
+}
+
+void RecordingStatus::report(Recording which, const QString &path, bool written, const QString &error)
+{
+    if (written == !failing(which))
+        return;
+    if (written) {
+        qInfo() << "recording written again:" << path;
+        failedPath[which].clear();
+    } else {
+        qWarning() << "recording cannot be written:" << path << error;
+        // A path never reads empty here, so the report stays on until a write succeeds.
+        failedPath[which] = path.isEmpty() ? QStringLiteral("\"\"") : path;
+    }
+    emit changed();
+}
+
+bool RecordingStatus::failing(Recording which) const
+{
+    return !failedPath[which].isEmpty();
+}
+
+QString RecordingStatus::text() const
+{
+    QStringList lines;
+    for (int i = 0; i < RecordingCount; ++i) {
+        if (failing(Recording(i)))
+            lines << tr(failureTexts[i]).arg(failedPath[i]);
+    }
+    return lines.join("  ");
+}
