@@ -17,6 +17,7 @@
 #include "ui_scanstyle.h"
 #include "ui_window_basicinfo.h"
 #include "ui_window_main.h"
+#include "ui_window_sysset.h"
 
 namespace {
 
@@ -73,6 +74,10 @@ const QList<Form> &forms()
         {"CustomChart", buildForm<Ui_CustomChart, QWidget>, {}, {}},
         {"ChartSettings", buildForm<Ui_ChartSettings, QWidget>, {" - "}, {}},
         {"ScanStyle", buildForm<Ui_ScanStyle, QWidget>, {}, {}},
+        {"Window_SysSet", buildForm<Ui_Window_SysSet, QWidget>, {"Form", "WIFI：", "s", "min", ":"},
+         {"Form", "陀螺仪模块", "倾斜角：", "度", "X轴：", "Y轴：", "Z轴：", "物理防盗", "通信防盗", "物理防盗延时：", "s",
+          "通信防盗延时：", "min", "解锁密码：", "解锁", "蓝牙模块", "蓝牙名称：", "WIFI模块配置", "WIFI：", "MAC地址：", ":",
+          "IP地址：", "默认网关：", "Trap地址："}},
     };
     return list;
 }
@@ -188,7 +193,7 @@ void TestCataloguesForms::formsShowTheirTranslations_data()
     QTest::addColumn<QString>("object");
     QTest::addColumn<QString>("expected");
 
-    const int mainForm = 0, login = 1, basic = 2, chart = 3, settings = 4;
+    const int mainForm = 0, login = 1, basic = 2, chart = 3, settings = 4, module = 6;
     QTest::newRow("monitor zh") << mainForm << int(Simplified) << "btnBasic" << "实时监控";
     QTest::newRow("monitor zh_TW") << mainForm << int(Traditional) << "btnBasic" << "實時監控";
     QTest::newRow("monitor en") << mainForm << int(English) << "btnBasic" << "Monitor";
@@ -212,6 +217,12 @@ void TestCataloguesForms::formsShowTheirTranslations_data()
     QTest::newRow("real data en") << basic << int(English) << "groupBox_7" << "Data Recording";
     QTest::newRow("chart save en") << chart << int(English) << "btnSave" << "Save";
     QTest::newRow("time axis en") << settings << int(English) << "labX" << "Time(S)";
+    QTest::newRow("module MAC en") << module << int(English) << "label_212" << "MAC Addr";
+    QTest::newRow("wifi MAC en") << module << int(English) << "label_211" << "MAC Addr";
+    QTest::newRow("subnet zh_TW") << module << int(Traditional) << "label_216" << "子網路遮罩：";
+    QTest::newRow("set zh_TW") << module << int(Traditional) << "btn_setGyro" << "設定";
+    QTest::newRow("unlock zh_TW") << module << int(Traditional) << "btn_unlock" << "解锁";
+    QTest::newRow("separator en") << module << int(English) << "label_9" << ":";
 }
 
 void TestCataloguesForms::formsShowTheirTranslations()
