@@ -1,6 +1,8 @@
 #include "recordingstatus.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -23,18 +25,20 @@ void RecordingStatus::report(Recording which, const QString &path, bool written,
         return;
     if (written) {
         qInfo() << "recording written again:" << path;
-        failedPath[which].clear();
+        failedFolder[which].clear();
     } else {
         qWarning() << "recording cannot be written:" << path << error;
-        // A path never reads empty here, so the report stays on until a write succeeds.
-        failedPath[which] = path.isEmpty() ? QStringLiteral("\"\"") : path;
+        // The folder says where; the file's name would crowd the status bar.
+        // It never reads empty here, so the report stays on until a write succeeds.
+        const QString folder = QFileInfo(path).path();
+        failedFolder[which] = path.isEmpty() ? QStringLiteral("\"\"") : QDir::toNativeSeparators(folder);
     }
     emit changed();
 }
 
 bool RecordingStatus::failing(Recording which) const
 {
-    return !failedPath[which].isEmpty();
+    return !failedFolder[which].isEmpty();
 }
 
 QString RecordingStatus::text() const
@@ -42,7 +46,7 @@ QString RecordingStatus::text() const
     QStringList lines;
     for (int i = 0; i < RecordingCount; ++i) {
         if (failing(Recording(i)))
-            lines << tr(failureTexts[i]).arg(failedPath[i]);
+            lines << tr(failureTexts[i]).arg(failedFolder[i]);
     }
     return lines.join("  ");
 }

@@ -19,8 +19,8 @@ public:
     // The outcome of one write of `which` to `path`; `error` says why it failed.
     void report(Recording which, const QString &path, bool written, const QString &error = QString());
     bool failing(Recording which) const;
-    // One sentence per recording that cannot be written, translated now;
-    // empty while every recording works.
+    // One sentence per recording that cannot be written, naming its folder,
+    // translated now; empty while every recording works.
     QString text() const;
 
 signals:
@@ -29,7 +29,7 @@ signals:
 private:
     RecordingStatus() = default;
 
-    QString failedPath[RecordingCount];
+    QString failedFolder[RecordingCount];
 };
 
 #endif

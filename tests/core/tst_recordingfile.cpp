@@ -118,7 +118,7 @@ void TestRecordingFile::readOnlyFolderIsReportedOnceAndRecovers()
         QVERIFY(!QFile::exists(m_file));
         QCOMPARE(changed.count(), 1);  // told once, not once a line
         QVERIFY(RecordingStatus::instance().failing(RecordingStatus::Real));
-        QCOMPARE(statusText(), QString("实时数据无法写入 %1，可写入后自动继续记录").arg(m_file));
+        QCOMPARE(statusText(), QString("实时数据无法写入 %1，可写入后自动继续记录").arg(path));
     }
     // Writable again: the next line makes the file, header first.
     m_recording->append("kept,\n");
@@ -134,7 +134,7 @@ void TestRecordingFile::missingFolderIsMadeOnceItCanBe()
     m_recording->start(folder(path), 10, kHeader, kStart);
     m_recording->append("lost,\n");
     QVERIFY(!QFileInfo::exists(path));
-    QVERIFY(statusText().contains(m_file));
+    QVERIFY(statusText().contains(QFileInfo(m_file).path()));
 
     QVERIFY(QDir().mkdir(parent));
     m_recording->append("kept,\n");
@@ -155,7 +155,7 @@ void TestRecordingFile::failedWriteLeavesNoHalfLineAndRecovers()
         m_recording->append("third line,\n");
         QCOMPARE(readFile(m_file), before);
         QCOMPARE(changed.count(), 1);
-        QVERIFY(statusText().contains(m_file));
+        QVERIFY(statusText().contains(QFileInfo(m_file).path()));
     }
     m_recording->append("fourth,\n");
     QCOMPARE(readFile(m_file), before + "fourth,\n");

@@ -397,12 +397,12 @@ void TestWindowMain::recordingFailureStaysInStatusBar()
     RecordingStatus &status = RecordingStatus::instance();
     status.report(RecordingStatus::Real, "/full/dataReal/a.csv", false, "No space left on device");
     QVERIFY(line->isVisible());
-    QCOMPARE(line->text(), QString("实时数据无法写入 /full/dataReal/a.csv，可写入后自动继续记录"));
+    QCOMPARE(line->text(), QString("实时数据无法写入 /full/dataReal，可写入后自动继续记录"));
     status.report(RecordingStatus::Real, "/full/dataReal/a.csv", false);
     QVERIFY(line->isVisible());
 
     child<QAction>("actionEnglish_1")->trigger();
-    QCOMPARE(line->text(), QString("Real-time data cannot be written to /full/dataReal/a.csv; recording resumes once it can."));
+    QCOMPARE(line->text(), QString("Real-time data cannot be written to /full/dataReal; recording resumes once it can."));
     status.report(RecordingStatus::Real, "/full/dataReal/a.csv", true);
     QVERIFY(!line->isVisible());
     child<QAction>("actionJTZW_1")->trigger();
