@@ -4,10 +4,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPasswordDigestor>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "accessfile.h"
 #include "accessstore.h"
 
 namespace {
@@ -24,18 +24,6 @@ void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &
 {
     if (type == QtWarningMsg)
         warnings.append(message);
-}
-
-QJsonObject hashedEntry(const QByteArray &secret, int iterations = 2000)
-{
-    QByteArray salt(16, '\0');
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), salt.size() / 4);
-    const QByteArray hash =
-        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, secret, salt, iterations, 32);
-    return QJsonObject{{"kdf", "PBKDF2-SHA256"},
-                       {"iterations", iterations},
-                       {"salt", QString::fromLatin1(salt.toBase64())},
-                       {"hash", QString::fromLatin1(hash.toBase64())}};
 }
 
 } // namespace
@@ -159,8 +147,8 @@ void TestAccessStore::createdFileHoldsSaltedHashesOnly()
 
 void TestAccessStore::fileEntriesReplaceBuiltInsAndAddNewNames()
 {
-    const QJsonObject entries{{AccessEntry::LoginLevel1, hashedEntry("new level one")},
-                              {"inverter.protocol", hashedEntry("1234")}};
+    const QJsonObject entries{{AccessEntry::LoginLevel1, hashedAccessEntry("new level one")},
+                              {"inverter.protocol", hashedAccessEntry("1234")}};
     writeFile(QJsonDocument(QJsonObject{{"entries", entries}}).toJson());
     const AccessStore store(path);
     QVERIFY(store.check(AccessEntry::LoginLevel1, "new level one"));
@@ -176,7 +164,7 @@ void TestAccessStore::fileEntriesReplaceBuiltInsAndAddNewNames()
 
 void TestAccessStore::brokenFileFallsBackToBuiltIns_data()
 {
-    const QJsonObject good = hashedEntry("typed by an intruder");
+    const QJsonObject good = hashedAccessEntry("typed by an intruder");
     auto withLevel1 = [](const QJsonObject &entry) {
         return QJsonDocument(QJsonObject{{"entries", QJsonObject{{AccessEntry::LoginLevel1, entry}}}}).toJson();
     };
@@ -231,7 +219,7 @@ void TestAccessStore::brokenFileFallsBackToBuiltIns()
 void TestAccessStore::brokenEntryNeverOpensItsLevel()
 {
     // A broken entry of a name without a built-in value grants nothing.
-    QJsonObject entry = hashedEntry("1234");
+    QJsonObject entry = hashedAccessEntry("1234");
     entry.insert("iterations", 10);
     writeFile(QJsonDocument(QJsonObject{{"entries", QJsonObject{{"inverter.protocol", entry}}}}).toJson());
     const AccessStore store(path);
@@ -292,9 +280,12 @@ void TestAccessStore::accountFromTheFile()
     QFETCH(QJsonValue, stored);
     QFETCH(QString, expected);
     QFETCH(bool, warned);
-    QJsonObject top{{"entries", QJsonObject{{AccessEntry::LoginLevel1, hashedEntry(level1)},
-                                            {AccessEntry::LoginLevel2, hashedEntry(level2)},
-                                            {AccessEntry::ProtocolSet, hashedEntry(protocol)}}}};
+    writeAccessFile(path, QString(), 2000);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QJsonObject top = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    top.remove("account");
     if (!stored.isUndefined())
         top.insert("account", stored);
     writeFile(QJsonDocument(top).toJson());
@@ -307,7 +298,7 @@ void TestAccessStore::accountFromTheFile()
 
 void TestAccessStore::iterationsAtTheBoundAreKept()
 {
-    const QJsonObject entry = hashedEntry("at the bound", AccessStore::maxIterations);
+    const QJsonObject entry = hashedAccessEntry("at the bound", AccessStore::maxIterations);
     writeFile(QJsonDocument(QJsonObject{{"account", account}, {"entries", QJsonObject{{AccessEntry::LoginLevel1, entry}}}})
                   .toJson());
     const AccessStore store(path);

@@ -1,14 +1,11 @@
-#include <QCryptographicHash>
 #include <QDir>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QPasswordDigestor>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "accessfile.h"
 #include "mainwindow/dialog_login.h"
 #include "messageboxanswerer.h"
 
@@ -39,7 +36,6 @@ private slots:
     void accountFromTheAccessFile();
 
 private:
-    void writeAccessFile(const QString &account, int iterations);
     QLineEdit *edit(const char *name) { return dialog->findChild<QLineEdit *>(name); }
     QPushButton *button() { return dialog->findChild<QPushButton *>("Button_LogIn"); }
 
@@ -179,7 +175,7 @@ void TestDialogLogIn::openingFillsGivenAccountAndClearsPassword()
 void TestDialogLogIn::windowAnswersWhileTheCheckRuns()
 {
     delete dialog;
-    writeAccessFile("QWT2473", AccessStore::maxIterations);
+    writeAccessFile(AccessStore::filePath(), "QWT2473", AccessStore::maxIterations);
     dialog = new Dialog_LogIn;
     dialog->show();
     edit("Edit_Password")->setText("HXN730451");
@@ -206,7 +202,7 @@ void TestDialogLogIn::windowAnswersWhileTheCheckRuns()
 void TestDialogLogIn::accountFromTheAccessFile()
 {
     delete dialog;
-    writeAccessFile("SERVICE-7", 2000);
+    writeAccessFile(AccessStore::filePath(), "SERVICE-7", 2000);
     dialog = new Dialog_LogIn;
     QCOMPARE(edit("Edit_Account")->text(), QString("SERVICE-7"));
     QCOMPARE(dialog->account(), QString("SERVICE-7"));
@@ -222,28 +218,6 @@ void TestDialogLogIn::accountFromTheAccessFile()
     }
     QCOMPARE(granted.count(), 1);
     QCOMPARE(granted[0][0].value<uint8_t>(), uint8_t(1));
-}
-
-// An access file with the given account and the specified passwords hashed
-// with `iterations`.
-void TestDialogLogIn::writeAccessFile(const QString &account, int iterations)
-{
-    auto entry = [iterations](const QByteArray &secret) {
-        const QByteArray salt = QByteArray("0123456789abcdef");
-        const QByteArray hash =
-            QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, secret, salt, iterations, 32);
-        return QJsonObject{{"kdf", "PBKDF2-SHA256"},
-                           {"iterations", iterations},
-                           {"salt", QString::fromLatin1(salt.toBase64())},
-                           {"hash", QString::fromLatin1(hash.toBase64())}};
-    };
-    const QJsonObject entries{{AccessEntry::LoginLevel1, entry("514207")},
-                              {AccessEntry::LoginLevel2, entry("HXN730451")},
-                              {AccessEntry::ProtocolSet, entry("514207")}};
-    QDir().mkpath("config");
-    QFile file(AccessStore::filePath());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QJsonDocument(QJsonObject{{"account", account}, {"entries", entries}}).toJson());
 }
 
 QTEST_MAIN(TestDialogLogIn)

@@ -105,12 +105,7 @@ void TestWindowSysSet::cleanup()
 
 void TestWindowSysSet::waitIdle()
 {
-    for (int i = 0; i < 3; ++i) {
-        QTest::qWait(10);
-        QTRY_COMPARE_WITH_TIMEOUT(int(g_config.linkState), int(LINK_IDLE), 10000);
-        f->run([] {});
-        QCoreApplication::processEvents();
-    }
+    QVERIFY(f->waitIdle());
 }
 
 void TestWindowSysSet::readAll()

@@ -1,6 +1,8 @@
 #include "enginefixture.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
+#include <QTest>
 
 #include "bms_records.h"
 #include "global_function.h"
@@ -61,6 +63,18 @@ EngineFixture::~EngineFixture()
 void EngineFixture::run(const std::function<void()> &work)
 {
     QMetaObject::invokeMethod(m_engine, work, Qt::BlockingQueuedConnection);
+}
+
+bool EngineFixture::waitIdle(int timeoutMs)
+{
+    for (int i = 0; i < 3; ++i) {
+        QTest::qWait(20);
+        if (!QTest::qWaitFor([] { return g_config.linkState == LINK_IDLE; }, timeoutMs))
+            return false;
+        run([] {});
+        QCoreApplication::processEvents();
+    }
+    return true;
 }
 
 void EngineFixture::post(const std::function<void()> &work)

@@ -29,6 +29,10 @@ public:
     void run(const std::function<void()> &work);
     // Queues `work` into the worker thread.
     void post(const std::function<void()> &work);
+    // Lets queued results reach the GUI thread and what they ask for reach the
+    // worker, then waits until the worker has finished it; false when the bus
+    // stays busy for `timeoutMs`.
+    bool waitIdle(int timeoutMs = 20000);
     // Points the engine's port at another bus.
     void usePort(const QString &portName);
 
