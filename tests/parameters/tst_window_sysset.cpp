@@ -17,6 +17,7 @@
 #include "register_images.h"
 #include "register_map.h"
 #include "task_bms.h"
+#include "writerelay.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ void TestWindowSysSet::init()
     connect(page.get(), &Window_SysSet::sig_getNet, engine, &Task_Bms::task_getBmsModuleData);
     connect(page.get(), &Window_SysSet::sig_getGyro, engine, &Task_Bms::task_getBmsModuleData);
     connect(page.get(), &Window_SysSet::sig_getBlueTh, engine, &Task_Bms::task_getBmsPackArgData);
-    connect(page.get(), &Window_SysSet::sig_setArg, engine, &Task_Bms::task_setArg);
+    connect(page.get(), &Window_SysSet::sig_setArg, &f->writes(), &WriteRelay::setArg);
 }
 
 void TestWindowSysSet::cleanup()
