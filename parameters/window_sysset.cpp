@@ -348,7 +348,7 @@ void Window_SysSet::write(QPushButton *button, const Write &write)
             QMessageBox::warning(this, title, refusal);
             return;
         }
-        emit sig_setArg(writeVersionByte(), write.span.start, write.span.length(), write.flag);
+        emit sig_setArg(writeVersionByte(verInfo), write.span.start, write.span.length(), write.flag);
     });
 }
 
