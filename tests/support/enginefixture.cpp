@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTest>
 
 #include "bms_records.h"
 #include "global_function.h"
@@ -75,6 +76,18 @@ void EngineFixture::settle()
     bool busy = true;
     while (busy)
         run([&busy] { busy = g_config.linkState.load() != LINK_IDLE; });
+}
+
+bool EngineFixture::waitIdle(int timeoutMs)
+{
+    for (int i = 0; i < 3; ++i) {
+        QTest::qWait(20);
+        if (!QTest::qWaitFor([] { return g_config.linkState == LINK_IDLE; }, timeoutMs))
+            return false;
+        run([] {});
+        QCoreApplication::processEvents();
+    }
+    return true;
 }
 
 void EngineFixture::post(const std::function<void()> &work)

@@ -37,6 +37,10 @@ public:
     void settle();
     // The pages' write requests go through this, as in the main window.
     WriteRelay &writes() { return *m_writes; }
+    // Lets queued results reach the GUI thread and what they ask for reach the
+    // worker, then waits until the worker has finished it; false when the bus
+    // stays busy for `timeoutMs`.
+    bool waitIdle(int timeoutMs = 20000);
     // Points the engine's port at another bus.
     void usePort(const QString &portName);
 
