@@ -104,7 +104,8 @@ struct BmsProArgData {
     uint16_t socLow_protectValue, socLow_protectRValue, socLow_protectDelay;
 };
 static_assert(sizeof(BmsProArgData) == 104 * 2, "protection block layout");
-static_assert(offsetof(BmsProArgData, socLow_alarmValue) == 0x18C4 - RegisterMap::protection.start, "protection block layout");
+static_assert(offsetof(BmsProArgData, socLow_alarmValue) == 0x18C4 - RegisterMap::protection.start,
+              "protection block layout");
 
 // The pack configuration, record byte = register - 0x1C00.
 struct BmsPackArgData {
@@ -137,7 +138,8 @@ struct BmsPackArgData {
     uint16_t bmsSoftAdd;
 };
 static_assert(sizeof(BmsPackArgData) == 138, "pack block layout");
-static_assert(offsetof(BmsPackArgData, manuCode) == RegisterMap::bluetoothName.start - RegisterMap::pack.start, "pack block layout");
+static_assert(offsetof(BmsPackArgData, manuCode) == RegisterMap::bluetoothName.start - RegisterMap::pack.start,
+              "pack block layout");
 static_assert(offsetof(BmsPackArgData, bmsSoftAdd) == 0x1C88 - RegisterMap::pack.start, "pack block layout");
 
 // The 32 capacity and configuration words of block 0x2000.
