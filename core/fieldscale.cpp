@@ -35,10 +35,12 @@ bool FieldScale::toRaw(const QString &text, qint64 *raw) const
     const double typed = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(typed))
         return false;
-    // Below the field's range before truncation: -1 must not become 0.
-    const double product = (typed + 0.00001 + m_offset) * m_scale;
+    // The correction moves away from zero, so a typed -20 A stays -200, not -199.
+    const double shifted = typed + m_offset;
+    const double product = (shifted + (shifted < 0 ? -0.00001 : 0.00001)) * m_scale;
     const double scaled = std::trunc(product);
-    if (product < double(minRaw()) || scaled > double(maxRaw()))
+    // An unsigned field takes nothing below zero: -0.5 must not become 0.
+    if (scaled < double(minRaw()) || scaled > double(maxRaw()) || (product < 0 && minRaw() == 0))
         return false;
     *raw = qint64(scaled);
     return true;

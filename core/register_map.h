@@ -37,6 +37,10 @@ constexpr RegisterBlock bluetoothName{0x1C58, 0x1C76};
 // Device command registers and the calibration-mode word inside the debug area.
 constexpr RegisterBlock commands{0x290C, 0x2914};
 constexpr uint16_t adjModeWord = 0x2914;
+// The areas the debug page reaches one register at a time by offset: the DV
+// variables and, up to the history, the DP parameters.
+constexpr RegisterBlock dvSpace{0x3000, 0x3800};
+constexpr RegisterBlock dpSpace{0x3800, 0x4000};
 } // namespace RegisterMap
 
 #endif

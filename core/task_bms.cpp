@@ -154,6 +154,7 @@ void Task_Bms::registerRead(RegisterDecoder decode, uint8_t mAddr, uint8_t order
 
 void Task_Bms::reportWrite(bool ok, uint8_t mAddr, const QString &text)
 {
+    m_writeAnswered = ok;
     emit sig_setBmsLinkStatus(mAddr, ok);
     if (ok && !text.isEmpty())
         emit sig_showInfomation(text);
@@ -452,9 +453,14 @@ bool Task_Bms::writeFits(const uint8_t *source, int startAddr, int len)
 void Task_Bms::task_setArg(int ver, int startAddr, int len, uint8_t flag)
 {
     const uint8_t *source = regBlockSlice(flag, startAddr, len);
-    if (!writeFits(source, startAddr, len))
-        return;
-    taskFrame(Origin::User, [=] { sendWrite(uint8_t(ver), startAddr, len, source, &Task_Bms::slot_setReg); });
+    bool answered = false;
+    if (writeFits(source, startAddr, len)) {
+        taskFrame(Origin::User, [&] {
+            sendWrite(uint8_t(ver), startAddr, len, source, &Task_Bms::slot_setReg);
+            answered = m_writeAnswered;
+        });
+    }
+    emit sig_setArgResult(startAddr, answered);
 }
 
 void Task_Bms::task_adj(int ver, int startAddr, int len, uint8_t flag)

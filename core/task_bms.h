@@ -92,6 +92,9 @@ signals:
     void sig_historyMissed();
     void sig_showInfomation(QString str);
     void sig_showCritical(QString str);
+    // The end of a register write asked for by sig_setArg: false when it was
+    // dropped, refused or not answered, so a page can show the BMS's state again.
+    void sig_setArgResult(int startAddr, bool ok);
     // Progress and result of a firmware upgrade (the upgrade requests).
     void sig_setUpgradePlan(int value);
     void sig_upgradePass();
@@ -124,6 +127,7 @@ private:
     bool sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                    const uint8_t *data);
     void reportWrite(bool ok, uint8_t mAddr, const QString &text);
+    bool m_writeAnswered = false;  // whether the last reported write was answered
     // One DV or DP register read, decoded by `decode` when it is answered.
     void registerRead(RegisterDecoder decode, uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr,
                       uint16_t len, const uint8_t *data);

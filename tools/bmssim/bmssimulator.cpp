@@ -13,6 +13,7 @@
 #include "checksum.h"
 #include "ddframe.h"
 #include "deviceprofile.h"
+#include "register_map.h"
 #include "serial_bms.h"
 
 namespace {
@@ -199,6 +200,18 @@ void BmsSimulator::setHistory(int address, const QList<QByteArray> &records)
         m_units[address].history = records;
         m_units[address].historyCursor = 0;
     }
+}
+
+bool BmsSimulator::adjMode(int address) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_units.contains(address) && m_units[address].adjMode;
+}
+
+QStringList BmsSimulator::commands(int address) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_units.contains(address) ? m_units[address].commands : QStringList();
 }
 
 int BmsSimulator::historyCount(int address) const
@@ -473,10 +486,37 @@ void BmsSimulator::applyWrite(Unit &unit, uint16_t start, const QByteArray &data
         if (set.isValid())
             unit.clockOffsetSecs = QDateTime::currentDateTime().secsTo(set);
     }
-    if (start == kClearHistoryRegister && data.left(2) == DeviceProfile::current().cmdClearHistory) {
+    const DeviceProfile &profile = DeviceProfile::current();
+    if (start == kClearHistoryRegister && data.left(2) == profile.cmdClearHistory) {
         unit.history.clear();
         unit.historyCursor = 0;
     }
+    applyCommand(unit, start, data.left(2));
+}
+
+// The command registers 0x290C..0x2913 and the calibration-mode word 0x2914
+// act on a write of exactly their own word.
+void BmsSimulator::applyCommand(Unit &unit, uint16_t start, const QByteArray &word)
+{
+    const DeviceProfile &profile = DeviceProfile::current();
+    const struct {
+        uint16_t reg;
+        const QByteArray &word;
+        const char *name;
+    } commands[] = {
+        {0x290C, profile.cmdRestoreDefault, "cmdRestoreDefault"},
+        {0x290E, profile.cmdFactoryReset, "cmdFactoryReset"},
+        {kClearHistoryRegister, profile.cmdClearHistory, "cmdClearHistory"},
+        {0x2912, profile.cmdRestart, "cmdRestart"},
+    };
+    for (const auto &c : commands) {
+        if (start == c.reg && word == c.word)
+            unit.commands << c.name;
+    }
+    if (start == RegisterMap::adjModeWord && word == profile.cmdAdjModeEnter)
+        unit.adjMode = true;
+    if (start == RegisterMap::adjModeWord && word == profile.cmdAdjModeExit)
+        unit.adjMode = false;
 }
 
 void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte)
