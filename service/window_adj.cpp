@@ -55,7 +55,14 @@ Window_Adj::Window_Adj(QWidget *parent)
     exitRetry.setInterval(kExitRetryStepMs);
     connect(&exitRetry, &QTimer::timeout, this, &Window_Adj::retryExit);
     fitFieldWidths();
+    showTitleAmpersand();
     enAdj(false);
+}
+
+// The group title holds a literal "&", which a group box would take for a shortcut mark.
+void Window_Adj::showTitleAmpersand()
+{
+    ui->groupBox_1->setTitle(ui->groupBox_1->title().replace('&', QLatin1String("&&")));
 }
 
 Window_Adj::~Window_Adj()
@@ -89,6 +96,7 @@ void Window_Adj::logIn(uint8_t level)
 void Window_Adj::refLanguage()
 {
     ui->retranslateUi(this);
+    showTitleAmpersand();
 }
 
 void Window_Adj::enAdj(bool enable)

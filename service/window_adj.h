@@ -75,6 +75,7 @@ private:
     void writeAdjMode(const QByteArray &word);
     void retryExit();
     void fitFieldWidths();
+    void showTitleAmpersand();
     QLineEdit *edit(const QString &name) const;
     QString caption(const QString &labelName) const;
 

@@ -78,31 +78,23 @@ void Window_SysDebug::connectActions()
         BusTakeover::waitSerialIdle(this, ui->btn_readDebug, tr("读取调试信息"), [this] { emit sig_getBmsDebugData(); });
     });
     connect(ui->btn_setDebug, &QPushButton::clicked, this, &Window_SysDebug::setDebugReg);
+    // The mode and sleep buttons: the selection changes only once the bus is taken.
     const struct {
         QPushButton *button;
         const char *title;
-        uint8_t mode;
-    } modes[] = {
-        {ui->btnGZMode, QT_TR_NOOP("设置工装模式"), DEBUG_MODE_TOOLING},
-        {ui->btnDvDpMode, QT_TR_NOOP("设置DV/DP模式"), DEBUG_MODE_DVDP},
-        {ui->btnNormalMode, QT_TR_NOOP("设置正常模式"), DEBUG_MODE_NORMAL},
+        int word;
+        uint8_t Window_SysDebug::*selection;
+        uint8_t value;
+    } selections[] = {
+        {ui->btnGZMode, QT_TR_NOOP("设置工装模式"), ModeWord, &Window_SysDebug::debugModeSel, DEBUG_MODE_TOOLING},
+        {ui->btnDvDpMode, QT_TR_NOOP("设置DV/DP模式"), ModeWord, &Window_SysDebug::debugModeSel, DEBUG_MODE_DVDP},
+        {ui->btnNormalMode, QT_TR_NOOP("设置正常模式"), ModeWord, &Window_SysDebug::debugModeSel, DEBUG_MODE_NORMAL},
+        {ui->btnDJSleep, QT_TR_NOOP("设置待机休眠"), SleepWord, &Window_SysDebug::sleepModeSel, SLEEP_MODE_STANDBY},
+        {ui->btnSDSleep, QT_TR_NOOP("设置深度休眠"), SleepWord, &Window_SysDebug::sleepModeSel, SLEEP_MODE_DEEP},
     };
-    for (const auto &m : modes) {
-        connect(m.button, &QPushButton::clicked, this, [this, m] {
-            writeDebugWords(m.button, tr(m.title), ModeWord, 1, [this, m] { debugModeSel = m.mode; });
-        });
-    }
-    const struct {
-        QPushButton *button;
-        const char *title;
-        uint8_t sleep;
-    } sleeps[] = {
-        {ui->btnDJSleep, QT_TR_NOOP("设置待机休眠"), SLEEP_MODE_STANDBY},
-        {ui->btnSDSleep, QT_TR_NOOP("设置深度休眠"), SLEEP_MODE_DEEP},
-    };
-    for (const auto &s : sleeps) {
-        connect(s.button, &QPushButton::clicked, this, [this, s] {
-            writeDebugWords(s.button, tr(s.title), SleepWord, 1, [this, s] { sleepModeSel = s.sleep; });
+    for (const auto &sel : selections) {
+        connect(sel.button, &QPushButton::clicked, this, [this, sel] {
+            writeDebugWords(sel.button, tr(sel.title), sel.word, 1, [this, sel] { this->*sel.selection = sel.value; });
         });
     }
     connect(ui->btn_readDV, &QPushButton::clicked, this, [this] {

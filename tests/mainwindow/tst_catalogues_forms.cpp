@@ -16,7 +16,10 @@
 #include "ui_dialog_login.h"
 #include "ui_scanstyle.h"
 #include "ui_window_basicinfo.h"
+#include "ui_window_adj.h"
+#include "ui_window_debug.h"
 #include "ui_window_main.h"
+#include "ui_window_sysdebug.h"
 
 namespace {
 
@@ -73,6 +76,15 @@ const QList<Form> &forms()
         {"CustomChart", buildForm<Ui_CustomChart, QWidget>, {}, {}},
         {"ChartSettings", buildForm<Ui_ChartSettings, QWidget>, {" - "}, {}},
         {"ScanStyle", buildForm<Ui_ScanStyle, QWidget>, {}, {}},
+        {"Window_Adj", buildForm<Ui_Window_Adj, QWidget>,
+         QStringList{"Form", "current", "A", "mV", "Air", "MOS"} + numbers(1, 24, "Cell%d") + numbers(1, 8, "Ntc%d"),
+         {}},
+        {"Window_SysDebug", buildForm<Ui_Window_SysDebug, QWidget>,
+         QStringList{"Form", "DP", "DV", "RUN_LED", "ALM_LED", "MOS_LED"} + numbers(0, 6, "LED%d"), {}},
+        {"Window_Debug", buildForm<Ui_Window_Debug, QDialog>,
+         {"Form", "Address：", "FunctionCode：", "StartAddress：", "EndAddress：", "DataLen：", "Data：", "crc：",
+          "send：", "send", "timeout(ms):", "clear", "auto(ms)", "01", "44", "00 00", "FF FF"},
+         {}},
     };
     return list;
 }

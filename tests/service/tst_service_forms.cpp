@@ -64,7 +64,8 @@ void TestServiceForms::calibrationFields()
     for (int k = 1; k <= 8; ++k)
         QCOMPARE(page.findChild<QLabel *>(QString("label_%1").arg(k + 24))->text(), QString("Ntc%1").arg(k));
     QCOMPARE(page.findChildren<QLineEdit *>().size(), 78);
-    QCOMPARE(page.findChild<QGroupBox *>("groupBox_1")->title(), QString("电压&温度校准"));
+    // Shown with its ampersand, not as a shortcut mark.
+    QCOMPARE(page.findChild<QGroupBox *>("groupBox_1")->title(), QString("电压&&温度校准"));
     // The widest values fit their fields.
     for (const char *name : {"edit_cur", "edit_ntc1", "edit_cell1", "edit_adjDsgCur", "edit_year"}) {
         auto *e = page.findChild<QLineEdit *>(name);

@@ -20,6 +20,7 @@
 #include "register_images.h"
 #include "serial_bms.h"
 #include "task_bms.h"
+#include "writewatch.h"
 #include "window_adj.h"
 
 using Fields = QMap<QString, QString>;
@@ -51,15 +52,12 @@ private slots:
 private:
     QPushButton *button(const QString &name) const { return page->findChild<QPushButton *>(name); }
     QLineEdit *edit(const QString &name) const { return page->findChild<QLineEdit *>(name); }
-    // The payload (after the write guard) of the next write to `start`.
-    QByteArray waitWrite(uint16_t start, int timeoutMs = 5000);
-    int writesTo(uint16_t start) const;
     void enterMode();
 
     std::unique_ptr<EngineFixture> f;
     std::unique_ptr<Window_Adj> page;
     std::unique_ptr<MessageBoxAnswerer> boxes;
-    int seenFrames = 0;
+    std::unique_ptr<WriteWatch> writes;
 };
 
 void TestWindowAdj::initTestCase()
@@ -83,11 +81,12 @@ void TestWindowAdj::init()
     connect(page.get(), &Window_Adj::sig_getBmsTimeData, f->engine(), &Task_Bms::task_getBmsTimeData);
     connect(page.get(), &Window_Adj::sig_setArg, f->engine(), &Task_Bms::task_setArg);
     connect(f->engine(), &Task_Bms::sig_setBmsTimeData, page.get(), &Window_Adj::setBmsTimeData);
-    seenFrames = 0;
+    writes.reset(new WriteWatch(f->sim));
 }
 
 void TestWindowAdj::cleanup()
 {
+    writes.reset();
     page.reset();
     f.reset();
     boxes.reset();
@@ -95,38 +94,12 @@ void TestWindowAdj::cleanup()
     g_config.linkState = LINK_IDLE;
 }
 
-int TestWindowAdj::writesTo(uint16_t start) const
-{
-    int n = 0;
-    for (const QByteArray &frame : f->sim.receivedFrames()) {
-        if (frame.size() > 8 && uint8_t(frame[1]) == ORDER_WRITE && get16be(bytesOf(frame) + 2) == start)
-            ++n;
-    }
-    return n;
-}
 
-QByteArray TestWindowAdj::waitWrite(uint16_t start, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        const QList<QByteArray> frames = f->sim.receivedFrames();
-        for (int i = seenFrames; i < frames.size(); ++i) {
-            const QByteArray &frame = frames[i];
-            if (frame.size() > 8 && uint8_t(frame[1]) == ORDER_WRITE && get16be(bytesOf(frame) + 2) == start) {
-                seenFrames = i + 1;
-                return frame.mid(12, get16be(bytesOf(frame) + 6) - kWriteGuardSize);
-            }
-        }
-        QTest::qWait(10);
-    }
-    return QByteArray();
-}
 
 void TestWindowAdj::enterMode()
 {
     button("btnEnterAdj")->click();
-    QCOMPARE(waitWrite(0x2914).toHex(' '), DeviceProfile::current().cmdAdjModeEnter.toHex(' '));
+    QCOMPARE(writes->next(0x2914).toHex(' '), DeviceProfile::current().cmdAdjModeEnter.toHex(' '));
     QTRY_VERIFY(f->sim.adjMode(1));
     QTRY_COMPARE(g_config.linkState.load(), uint16_t(LINK_IDLE));
 }
@@ -175,7 +148,7 @@ void TestWindowAdj::calibrationFrames()
         edit(it.key())->setText(it.value());
     QSignalSpy shown(f->engine(), &Task_Bms::sig_showInfomation);
     this->button(button)->click();
-    QCOMPARE(waitWrite(uint16_t(start)).toHex(' '), payload);
+    QCOMPARE(writes->next(uint16_t(start)).toHex(' '), payload);
     QVERIFY(shown.wait(5000));
     QCOMPARE(shown.first().first().toString(), QString("校准成功"));
     QVERIFY(boxes->boxes.isEmpty());
@@ -221,7 +194,7 @@ void TestWindowAdj::clockIsThePcClock()
     edit("edit_year")->setText("1999");
     const QDateTime before = QDateTime::currentDateTime();
     button("btn_setTime")->click();
-    const QByteArray payload = waitWrite(0x2800);
+    const QByteArray payload = writes->next(0x2800);
     QCOMPARE(payload.size(), 12);
     const auto *p = bytesOf(payload);
     const QDateTime sent(QDate(get16be(p), get16be(p + 2), get16be(p + 4)),
@@ -248,12 +221,12 @@ void TestWindowAdj::modeWordsComeFromTheProfile()
     DeviceProfile::reload();
 
     button("btnEnterAdj")->click();
-    QCOMPARE(waitWrite(0x2914).toHex(' '), QByteArray("12 34"));
+    QCOMPARE(writes->next(0x2914).toHex(' '), QByteArray("12 34"));
     QTRY_VERIFY(f->sim.adjMode(1));
     QVERIFY(page->findChild<QGroupBox *>("groupBox_1")->isEnabled());
     QTRY_COMPARE(g_config.linkState.load(), uint16_t(LINK_IDLE));
     button("btnExitAdj")->click();
-    QCOMPARE(waitWrite(0x2914).toHex(' '), QByteArray("56 78"));
+    QCOMPARE(writes->next(0x2914).toHex(' '), QByteArray("56 78"));
     QTRY_VERIFY(!f->sim.adjMode(1));
     QVERIFY(!page->findChild<QGroupBox *>("groupBox_3")->isEnabled());
     QVERIFY(boxes->boxes.isEmpty());  // the mode words succeed silently
@@ -267,7 +240,7 @@ void TestWindowAdj::leavingThePage()
     enterMode();
     page->enAdj(false);
     page->exitAdjUi();
-    QCOMPARE(waitWrite(0x2914).toHex(' '), DeviceProfile::current().cmdAdjModeExit.toHex(' '));
+    QCOMPARE(writes->next(0x2914).toHex(' '), DeviceProfile::current().cmdAdjModeExit.toHex(' '));
     QTRY_VERIFY(!f->sim.adjMode(1));
     QVERIFY(boxes->boxes.isEmpty());
 }
@@ -279,11 +252,11 @@ void TestWindowAdj::leavingWhileBusyRetriesWhenFree()
     g_config.linkState = LINK_BUSY;
     page->exitAdjUi();
     QCOMPARE(g_config.linkState.load(), uint16_t(LINK_ABORT));
-    QCOMPARE(writesTo(0x2914), 1);
+    QCOMPARE(writes->count(0x2914), 1);
     QTest::qWait(3 * Window_Adj::kExitRetryStepMs);
-    QCOMPARE(writesTo(0x2914), 1);
+    QCOMPARE(writes->count(0x2914), 1);
     g_config.linkState = LINK_IDLE;
-    QCOMPARE(waitWrite(0x2914).toHex(' '), DeviceProfile::current().cmdAdjModeExit.toHex(' '));
+    QCOMPARE(writes->next(0x2914).toHex(' '), DeviceProfile::current().cmdAdjModeExit.toHex(' '));
     QTRY_VERIFY(!f->sim.adjMode(1));
     QVERIFY(boxes->boxes.isEmpty());
 }
@@ -297,7 +270,7 @@ void TestWindowAdj::leavingWhileBusyTellsTheUser()
     QCOMPARE(boxes->boxes.first().title, QString("退出校准模式"));
     g_config.linkState = LINK_IDLE;
     QTest::qWait(3 * Window_Adj::kExitRetryStepMs);
-    QCOMPARE(writesTo(0x2914), 1);
+    QCOMPARE(writes->count(0x2914), 1);
     QVERIFY(f->sim.adjMode(1));
 }
 
@@ -310,7 +283,7 @@ void TestWindowAdj::leavingDuringUpgradeDoesNotAbortIt()
     QTest::qWait(3 * Window_Adj::kExitRetryStepMs);
     QCOMPARE(g_config.linkState.load(), uint16_t(LINK_BUSY));
     g_config.linkState = LINK_IDLE;
-    QCOMPARE(waitWrite(0x2914).toHex(' '), DeviceProfile::current().cmdAdjModeExit.toHex(' '));
+    QCOMPARE(writes->next(0x2914).toHex(' '), DeviceProfile::current().cmdAdjModeExit.toHex(' '));
 }
 
 void TestWindowAdj::liveDisplay_data()

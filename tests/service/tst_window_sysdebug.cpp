@@ -19,6 +19,7 @@
 #include "register_images.h"
 #include "serial_bms.h"
 #include "task_bms.h"
+#include "writewatch.h"
 #include "window_sysdebug.h"
 
 class TestWindowSysDebug : public QObject
@@ -50,14 +51,13 @@ private slots:
 private:
     QAbstractButton *control(const QString &name) const { return page->findChild<QAbstractButton *>(name); }
     QLineEdit *edit(const QString &name) const { return page->findChild<QLineEdit *>(name); }
-    QByteArray waitWrite(uint16_t start, int timeoutMs = 5000);
     void waitIdle();
     void answerCode(const QString &code);
 
     std::unique_ptr<EngineFixture> f;
     std::unique_ptr<Window_SysDebug> page;
     std::unique_ptr<MessageBoxAnswerer> boxes;
-    int seenFrames = 0;
+    std::unique_ptr<WriteWatch> writes;
 };
 
 void TestWindowSysDebug::initTestCase()
@@ -88,35 +88,19 @@ void TestWindowSysDebug::init()
     connect(engine, &Task_Bms::sig_setDVData, page.get(), &Window_SysDebug::setDVData);
     connect(engine, &Task_Bms::sig_setDPData, page.get(), &Window_SysDebug::setDPData);
     connect(engine, &Task_Bms::sig_setArgResult, page.get(), &Window_SysDebug::setArgResult);
-    seenFrames = 0;
+    writes.reset(new WriteWatch(f->sim));
 }
 
 void TestWindowSysDebug::cleanup()
 {
     FileDialogs::setText(nullptr);
+    writes.reset();
     page.reset();
     f.reset();
     boxes.reset();
     g_config.linkState = LINK_IDLE;
 }
 
-QByteArray TestWindowSysDebug::waitWrite(uint16_t start, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        const QList<QByteArray> frames = f->sim.receivedFrames();
-        for (int i = seenFrames; i < frames.size(); ++i) {
-            const QByteArray &frame = frames[i];
-            if (frame.size() > 8 && uint8_t(frame[1]) == ORDER_WRITE && get16be(bytesOf(frame) + 2) == start) {
-                seenFrames = i + 1;
-                return frame.mid(12, get16be(bytesOf(frame) + 6) - kWriteGuardSize);
-            }
-        }
-        QTest::qWait(10);
-    }
-    return QByteArray();
-}
 
 void TestWindowSysDebug::waitIdle()
 {
@@ -162,7 +146,7 @@ void TestWindowSysDebug::toggleFrames()
         control(name)->setChecked(true);
     QSignalSpy shown(f->engine(), &Task_Bms::sig_showInfomation);
     control(clicked)->click();
-    QCOMPARE(waitWrite(uint16_t(start)).toHex(' '), word);
+    QCOMPARE(writes->next(uint16_t(start)).toHex(' '), word);
     QVERIFY(shown.wait(5000));
     QCOMPARE(shown.first().first().toString(), QString("设置成功"));
     QCOMPARE(f->sim.registers(1, start, 2).toHex(' '), word);
@@ -190,7 +174,7 @@ void TestWindowSysDebug::modeAndSleepFrames()
     QFETCH(QByteArray, word);
 
     control(clicked)->click();
-    QCOMPARE(waitWrite(uint16_t(start)).toHex(' '), word);
+    QCOMPARE(writes->next(uint16_t(start)).toHex(' '), word);
 }
 
 void TestWindowSysDebug::writeAllSendsTheDebugWordsOnly()
@@ -199,13 +183,13 @@ void TestWindowSysDebug::writeAllSendsTheDebugWordsOnly()
     const QByteArray after = QByteArray::fromHex("11 22 33 44 55 66 77 88 a5 01");
     f->sim.setRegisters(1, 0x290C, after);
     control("btnDJSleep")->click();
-    waitWrite(0x2908);
+    writes->next(0x2908);
     waitIdle();
     control("radDsgMos")->setChecked(true);
     control("chkChannel3")->setChecked(true);
     control("btn_setDebug")->click();
     const QByteArray sleep = DeviceProfile::current().sleepModeMark.toHex() + " 01";
-    QCOMPARE(waitWrite(0x2900).toHex(' '), QByteArray("00 00 00 02 00 00 00 04 " + sleep + " 00 00"));
+    QCOMPARE(writes->next(0x2900).toHex(' '), QByteArray("00 00 00 02 00 00 00 04 " + sleep + " 00 00"));
     waitIdle();
     QCOMPARE(f->sim.registers(1, 0x290C, after.size()), after);
     QVERIFY(f->sim.commands(1).isEmpty());
@@ -214,11 +198,11 @@ void TestWindowSysDebug::writeAllSendsTheDebugWordsOnly()
 void TestWindowSysDebug::tripIsAPulse()
 {
     control("radTrip")->click();
-    QCOMPARE(waitWrite(0x2904).toHex(' '), QByteArray("00 08"));
+    QCOMPARE(writes->next(0x2904).toHex(' '), QByteArray("00 08"));
     QTRY_VERIFY(!control("radTrip")->isChecked());
     waitIdle();
     control("radDry1")->click();
-    QCOMPARE(waitWrite(0x2904).toHex(' '), QByteArray("00 01"));
+    QCOMPARE(writes->next(0x2904).toHex(' '), QByteArray("00 01"));
 }
 
 void TestWindowSysDebug::readBack()
@@ -344,12 +328,12 @@ void TestWindowSysDebug::dvdpWrite()
     edit("edit_dvAddress")->setText("6");
     edit("edit_dvData")->setText("4464");
     control("btn_setDV")->click();
-    QCOMPARE(waitWrite(0x3006).toHex(' '), QByteArray("11 70"));
+    QCOMPARE(writes->next(0x3006).toHex(' '), QByteArray("11 70"));
     waitIdle();
     edit("edit_dpAddress")->setText("2044");
     edit("edit_dpData")->setText("65535");
     control("btn_setDP")->click();
-    QCOMPARE(waitWrite(0x3800 + 2044).toHex(' '), QByteArray("ff ff"));
+    QCOMPARE(writes->next(0x3800 + 2044).toHex(' '), QByteArray("ff ff"));
     QVERIFY(boxes->boxes.isEmpty());
 }
 
