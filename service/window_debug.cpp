@@ -2,6 +2,8 @@
 #include "ui_window_debug.h"
 
 #include <QMessageBox>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "checksum.h"
 #include "globalconfig.h"
@@ -18,7 +20,8 @@ Window_Debug::Window_Debug(QWidget *parent)
     : QDialog(parent), ui(new Ui::Window_Debug)
 {
     ui->setupUi(this);
-    ui->editDebugInfo->document()->setMaximumBlockCount(kLogLines);
+    // The log's own undo history would grow with every line the bus brings.
+    ui->editDebugInfo->document()->setUndoRedoEnabled(false);
     flushTimer.start(100);
     autoSendTimer.start(1000);
     ui->editTimeout->setText("100");
@@ -151,27 +154,39 @@ void Window_Debug::slot_sendRefused()
 
 // ---- the log ------------------------------------------------------------------
 
+// One entry and the empty line after it. The oldest lines go in batches: the
+// view lays out all that follows a removal, so a line at a time would cost a
+// layout of the whole log per entry.
+void Window_Debug::appendLog(const QString &html)
+{
+    ui->editDebugInfo->append(html);
+    ui->editDebugInfo->append(QString());
+    QTextDocument *doc = ui->editDebugInfo->document();
+    if (doc->blockCount() <= kLogLines + kLogTrimLines)
+        return;
+    QTextCursor cursor(doc);
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, doc->blockCount() - kLogLines);
+    cursor.removeSelectedText();
+}
+
 void Window_Debug::note(const QString &text)
 {
-    ui->editDebugInfo->append(QString("<font color=\"#808080\">%1</font>").arg(text.toHtmlEscaped()));
-    ui->editDebugInfo->append(QString());
+    appendLog(QString("<font color=\"#808080\">%1</font>").arg(text.toHtmlEscaped()));
 }
 
 void Window_Debug::slot_addDebugInfo(QString str)
 {
-    if (str.contains("tx")) {
-        ui->editDebugInfo->append(str);
-        ui->editDebugInfo->append(QString());
-    } else if (str.contains("rx")) {
+    if (str.contains("tx"))
+        appendLog(str);
+    else if (str.contains("rx"))
         rxPending += rxPending.contains("rx") ? str.mid(kRxPrefix) : str;
-    }
 }
 
 void Window_Debug::flush()
 {
     if (!rxPending.contains("rx"))
         return;
-    ui->editDebugInfo->append(QString("<font color=\"#0000A0\">%1</font>").arg(rxPending));
-    ui->editDebugInfo->append(QString());
+    appendLog(QString("<font color=\"#0000A0\">%1</font>").arg(rxPending));
     rxPending.clear();
 }

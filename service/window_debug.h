@@ -17,8 +17,9 @@ class Window_Debug : public QDialog
 public:
     // The longest frame the console sends.
     static constexpr int kMaxFrame = 1950;
-    // Log lines kept; the oldest go first.
+    // Log lines kept; the oldest go first, kLogTrimLines at a time.
     static constexpr int kLogLines = 4000;
+    static constexpr int kLogTrimLines = 400;
     // The shortest intervals the timers take, so neither spins the GUI thread
     // nor queues frames faster than a line can carry them.
     static constexpr int kMinAutoSendMs = 20;
@@ -48,6 +49,7 @@ private:
     void transmit(const QByteArray &bytes);
     void flush();
     void autoSend();
+    void appendLog(const QString &html);
     void note(const QString &text);
     static void restart(QTimer &timer, const QString &text, int minimum);
 

@@ -1,6 +1,7 @@
 #include "window_sysdebug.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -61,6 +62,17 @@ Window_SysDebug::Window_SysDebug(QWidget *parent)
         {SwitchWord, named(leds), 0x03FF},
     };
     connectActions();
+    keepGroupContentsWhole();
+}
+
+// A group's own minimum height would let the page squeeze its toggles below
+// what they need; the page scrolls instead.
+void Window_SysDebug::keepGroupContentsWhole()
+{
+    for (QGroupBox *group : {ui->groupBox1, ui->groupBox2, ui->groupBox3, ui->groupBox4, ui->groupBox5, ui->groupBox6}) {
+        group->ensurePolished();
+        group->setMinimumHeight(qMax(group->minimumHeight(), group->minimumSizeHint().height()));
+    }
 }
 
 Window_SysDebug::~Window_SysDebug()

@@ -66,6 +66,7 @@ private:
     };
 
     void connectActions();
+    void keepGroupContentsWhole();
     void refDebugBuff();
     void setDebugReg();
     uint16_t toggleWord(const ToggleWord &group) const;

@@ -254,7 +254,8 @@ void TestWindowDebug::logKeepsItsBound()
     for (int i = 0; i < lines; ++i)
         console->slot_addDebugInfo(QString("<font color=\"#00A000\">00:00:00:000 tx->  %1 </font>").arg(i));
     QTextDocument *doc = log()->document();
-    QVERIFY(doc->blockCount() <= Window_Debug::kLogLines);
+    QVERIFY(doc->blockCount() <= Window_Debug::kLogLines + Window_Debug::kLogTrimLines);
+    QVERIFY(doc->blockCount() >= Window_Debug::kLogLines);
     const QStringList shown = log()->toPlainText().split('\n', Qt::SkipEmptyParts);
     QCOMPARE(shown.last().simplified(), QString("00:00:00:000 tx-> %1").arg(lines - 1));
     QVERIFY(shown.first().simplified() != "00:00:00:000 tx-> 0");
