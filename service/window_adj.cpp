@@ -24,7 +24,7 @@ constexpr int kCells = 24;
 constexpr int kSentCells = 16;
 constexpr int kSensors = 8;
 // Image byte of register 0x2914 inside the debug image.
-constexpr int kAdjModeOffset = RegisterMap::adjModeWord - 0x2900;
+constexpr int kAdjModeOffset = RegisterMap::adjModeWord - RegisterMap::debug.start;
 // An image word holding this has no reference typed for its channel.
 constexpr uint16_t kNotTyped = 0xFFFF;
 
