@@ -225,7 +225,7 @@ void Window_Adj::calibrate(QPushButton *button, const QString &title, const Coll
     BusTakeover::waitSerialIdle(this, button, title, [&] {
         for (const auto &w : words)
             put16be(regAddress_startAt0x2100 + w.first, w.second);
-        emit sig_adj(writeVersionByte(), startAddr, len, item);
+        emit sig_adj(writeVersionByte(verInfo), startAddr, len, item);
     });
 }
 
@@ -275,7 +275,7 @@ void Window_Adj::on_btnAdjDsgCur_clicked()
 void Window_Adj::writeAdjMode(const QByteArray &word)
 {
     std::memcpy(regAddress_startAt0x2900 + kAdjModeOffset, word.constData(), 2);
-    emit sig_setArg(writeVersionByte(), RegisterMap::adjModeWord, 2, RegBlock_AdjMode);
+    emit sig_setArg(writeVersionByte(verInfo), RegisterMap::adjModeWord, 2, RegBlock_AdjMode);
 }
 
 void Window_Adj::on_btnEnterAdj_clicked()
@@ -348,7 +348,7 @@ void Window_Adj::setTime()
 {
     BusTakeover::waitSerialIdle(this, ui->btn_setTime, tr("设置时间"), [this] {
         refTimeBuff();
-        emit sig_setArg(writeVersionByte(), RegisterMap::clock.start, 12, RegBlock_Time);
+        emit sig_setArg(writeVersionByte(verInfo), RegisterMap::clock.start, 12, RegBlock_Time);
     });
 }
 

@@ -206,7 +206,7 @@ bool Window_SysDebug::writeDebugWords(QAbstractButton *control, const QString &t
         for (int k = firstWord; k < firstWord + count; ++k)
             write.words << get16be(regAddress_startAt0x2900 + 2 * k);
         pending << write;
-        emit sig_setArg(writeVersionByte(), registerOf(firstWord), 2 * count, RegBlock_Debug);
+        emit sig_setArg(writeVersionByte(verInfo), registerOf(firstWord), 2 * count, RegBlock_Debug);
     });
 }
 
@@ -323,7 +323,7 @@ void Window_SysDebug::writeRegister(QPushButton *button, const QString &title, Q
     }
     BusTakeover::waitSerialIdle(this, button, title, [&] {
         put16be(image, uint16_t(value));
-        emit sig_setArg(writeVersionByte(), address, 2, flag);
+        emit sig_setArg(writeVersionByte(verInfo), address, 2, flag);
     });
 }
 

@@ -20,6 +20,7 @@
 #include "register_images.h"
 #include "serial_bms.h"
 #include "task_bms.h"
+#include "writerelay.h"
 #include "writewatch.h"
 #include "window_adj.h"
 
@@ -77,9 +78,9 @@ void TestWindowAdj::init()
     page.reset(new Window_Adj);
     page->logIn(1);
     // As the main window wires the page.
-    connect(page.get(), &Window_Adj::sig_adj, f->engine(), &Task_Bms::task_adj);
+    connect(page.get(), &Window_Adj::sig_adj, &f->writes(), &WriteRelay::adj);
     connect(page.get(), &Window_Adj::sig_getBmsTimeData, f->engine(), &Task_Bms::task_getBmsTimeData);
-    connect(page.get(), &Window_Adj::sig_setArg, f->engine(), &Task_Bms::task_setArg);
+    connect(page.get(), &Window_Adj::sig_setArg, &f->writes(), &WriteRelay::setArg);
     connect(f->engine(), &Task_Bms::sig_setBmsTimeData, page.get(), &Window_Adj::setBmsTimeData);
     writes.reset(new WriteWatch(f->sim));
 }
@@ -149,7 +150,7 @@ void TestWindowAdj::calibrationFrames()
     QSignalSpy shown(f->engine(), &Task_Bms::sig_showInfomation);
     this->button(button)->click();
     QCOMPARE(writes->next(uint16_t(start)).toHex(' '), payload);
-    QVERIFY(shown.wait(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, 5000);
     QCOMPARE(shown.first().first().toString(), QString("校准成功"));
     QVERIFY(boxes->boxes.isEmpty());
 }

@@ -19,6 +19,7 @@
 #include "register_images.h"
 #include "serial_bms.h"
 #include "task_bms.h"
+#include "writerelay.h"
 #include "writewatch.h"
 #include "window_sysdebug.h"
 
@@ -80,7 +81,7 @@ void TestWindowSysDebug::init()
     connect(page.get(), &Window_SysDebug::sig_getBmsDebugData, engine, &Task_Bms::task_getBmsDebugData);
     connect(page.get(), &Window_SysDebug::sig_getDV, engine, &Task_Bms::task_getBmsDV);
     connect(page.get(), &Window_SysDebug::sig_getDP, engine, &Task_Bms::task_getBmsDP);
-    connect(page.get(), &Window_SysDebug::sig_setArg, engine, &Task_Bms::task_setArg);
+    connect(page.get(), &Window_SysDebug::sig_setArg, &f->writes(), &WriteRelay::setArg);
     connect(page.get(), &Window_SysDebug::sig_HFCC, engine, &Task_Bms::task_leaveFactory);
     connect(page.get(), &Window_SysDebug::sig_HFMR, engine, &Task_Bms::task_leaveDefault);
     connect(page.get(), &Window_SysDebug::sig_CCXT, engine, &Task_Bms::task_resSys);
@@ -147,7 +148,7 @@ void TestWindowSysDebug::toggleFrames()
     QSignalSpy shown(f->engine(), &Task_Bms::sig_showInfomation);
     control(clicked)->click();
     QCOMPARE(writes->next(uint16_t(start)).toHex(' '), word);
-    QVERIFY(shown.wait(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, 5000);
     QCOMPARE(shown.first().first().toString(), QString("设置成功"));
     QCOMPARE(f->sim.registers(1, start, 2).toHex(' '), word);
 }
@@ -366,7 +367,7 @@ void TestWindowSysDebug::commands()
         QVERIFY(f->sim.commands(1).isEmpty());
         return;
     }
-    QVERIFY(shown.wait(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, 5000);
     QCOMPARE(shown.first().first().toString(), QString("操作成功"));
     QCOMPARE(f->sim.commands(1), QStringList{command});
 }
