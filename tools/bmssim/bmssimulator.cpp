@@ -512,10 +512,10 @@ void BmsSimulator::applyCommand(Unit &unit, uint16_t start, const QByteArray &wo
         const QByteArray &word;
         const char *name;
     } commands[] = {
-        {0x290C, profile.cmdRestoreDefault, "cmdRestoreDefault"},
-        {0x290E, profile.cmdFactoryReset, "cmdFactoryReset"},
-        {kClearHistoryRegister, profile.cmdClearHistory, "cmdClearHistory"},
-        {0x2912, profile.cmdRestart, "cmdRestart"},
+        {RegisterMap::restoreDefaultWord, profile.cmdRestoreDefault, "cmdRestoreDefault"},
+        {RegisterMap::factoryResetWord, profile.cmdFactoryReset, "cmdFactoryReset"},
+        {RegisterMap::clearHistoryWord, profile.cmdClearHistory, "cmdClearHistory"},
+        {RegisterMap::restartWord, profile.cmdRestart, "cmdRestart"},
     };
     for (const auto &c : commands) {
         if (start == c.reg && word == c.word)
