@@ -1,6 +1,7 @@
 #include "window_debug.h"
 #include "ui_window_debug.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -39,6 +40,16 @@ Window_Debug::Window_Debug(QWidget *parent)
     connect(ui->btnClear, &QPushButton::clicked, ui->editDebugInfo, &QTextEdit::clear);
     upAllData();
     rxPending.clear();
+    keepCaptionsWhole();
+}
+
+// The captions' width limit would cut "FunctionCode：" and its kin.
+void Window_Debug::keepCaptionsWhole()
+{
+    for (QLabel *caption : ui->widget->findChildren<QLabel *>()) {
+        caption->ensurePolished();
+        caption->setMaximumWidth(qMax(caption->maximumWidth(), caption->sizeHint().width()));
+    }
 }
 
 Window_Debug::~Window_Debug()

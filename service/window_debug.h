@@ -50,6 +50,7 @@ private:
     void flush();
     void autoSend();
     void appendLog(const QString &html);
+    void keepCaptionsWhole();
     void note(const QString &text);
     static void restart(QTimer &timer, const QString &text, int minimum);
 
