@@ -12,7 +12,7 @@
 #include "bytes.h"
 #include "deviceprofile.h"
 #include "fieldscale.h"
-#include "fieldwidth.h"
+#include "fieldfit.h"
 #include "globalconfig.h"
 #include "register_images.h"
 #include "register_map.h"
@@ -32,12 +32,10 @@ constexpr FieldScale kCellScale = FieldScale::integer();
 constexpr FieldScale kTempScale = FieldScale::temperature();
 constexpr FieldScale kCurrentScale{10, 1, 0.0, 16, true};
 
-// The widest texts the fields can hold, for their minimum widths.
-const char kWidestCell[] = "65535";
-const char kWidestTemp[] = "-3326.8";
-const char kWidestCurrent[] = "42949642.95";
-const char kWidestTypedTemp[] = "6503.5";
-const char kWidestTypedCurrent[] = "-3276.8";
+// The scales of the shown values: the live record's temperatures are read as
+// signed, its current is 32-bit with the -3000 A offset.
+constexpr FieldScale kShownTempScale{10, 1, 50.0, 16, true};
+constexpr FieldScale kShownCurrentScale{100, 2, 3000.0, 32};
 
 } // namespace
 
@@ -72,18 +70,20 @@ Window_Adj::~Window_Adj()
 
 void Window_Adj::fitFieldWidths()
 {
-    for (QLineEdit *edit : findChildren<QLineEdit *>(QRegularExpression("^edit_(adj)?[cC]ell\\d+$")))
-        fitFieldWidth(edit, kWidestCell);
-    for (QLineEdit *edit : findChildren<QLineEdit *>(QRegularExpression("^edit_(ntc\\d+|air|mos)$")))
-        fitFieldWidth(edit, kWidestTemp);
-    for (QLineEdit *edit : findChildren<QLineEdit *>(QRegularExpression("^edit_adj(Ntc\\d+|Air|Mos)$")))
-        fitFieldWidth(edit, kWidestTypedTemp);
-    fitFieldWidth(ui->edit_cur, kWidestCurrent);
-    fitFieldWidth(ui->edit_adjChgCur, kWidestTypedCurrent);
-    fitFieldWidth(ui->edit_adjDsgCur, kWidestTypedCurrent);
-    fitFieldWidth(ui->edit_allCellVol, kWidestCell);
-    for (QLineEdit *edit : {ui->edit_year, ui->edit_month, ui->edit_day, ui->edit_hour, ui->edit_minute, ui->edit_sec})
-        fitFieldWidth(edit, kWidestCell);
+    const struct {
+        const char *names;  // objectName pattern
+        FieldScale scale;
+    } fields[] = {
+        {"^edit_(adj)?[cC]ell\\d+$|^edit_allCellVol$|^edit_(year|month|day|hour|minute|sec)$", kCellScale},
+        {"^edit_(ntc\\d+|air|mos)$", kShownTempScale},
+        {"^edit_adj(Ntc\\d+|Air|Mos)$", kTempScale},
+        {"^edit_cur$", kShownCurrentScale},
+        {"^edit_adj(Chg|Dsg)Cur$", kCurrentScale},
+    };
+    for (const auto &field : fields) {
+        for (QLineEdit *edit : findChildren<QLineEdit *>(QRegularExpression(field.names)))
+            FieldFit::fitValue(edit, field.scale);
+    }
 }
 
 void Window_Adj::logIn(uint8_t level)

@@ -1,16 +1,14 @@
 // The forms of the calibration page, the system debug page and the raw frame
 // console are written by scripts from their tables; the committed forms must
 // be what the scripts write, and the forms must hold the specified widgets.
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
+#include "formprobe.h"
 #include "window_adj.h"
 #include "window_debug.h"
 #include "window_sysdebug.h"
@@ -37,19 +35,10 @@ void TestServiceForms::scriptReproducesForm_data()
 void TestServiceForms::scriptReproducesForm()
 {
     QFETCH(QString, form);
-    const QString source = qEnvironmentVariable("BMS_SOURCE_DIR");
-    if (source.isEmpty())
-        QSKIP("BMS_SOURCE_DIR not set (run through ctest)");
-    QTemporaryDir out;
-    QProcess script;
-    script.start("python3", {source + "/tools/forms/gen_" + form + ".py", out.path()});
-    QVERIFY(script.waitForFinished(60000));
-    QCOMPARE(script.exitCode(), 0);
-    QFile written(out.filePath(form + ".ui"));
-    QFile committed(source + "/forms/" + form + ".ui");
-    QVERIFY(written.open(QIODevice::ReadOnly));
-    QVERIFY(committed.open(QIODevice::ReadOnly));
-    QVERIFY2(written.readAll() == committed.readAll(), "run the form script and commit the form");
+    if (!formGeneratorsRun())
+        QSKIP("needs the source tree and python3 (run through ctest)");
+    const QString differs = generatedFormDiffers("gen_" + form + ".py", form + ".ui");
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
 }
 
 void TestServiceForms::calibrationFields()

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes forms/window_adj.ui, the calibration page form, from the tables below.
 
-Run from anywhere: python3 tools/forms/gen_window_adj.py [output-folder]
+Run from anywhere: python3 tools/forms/gen_window_adj.py [output-file]
 The generated form is committed; change the tables and run this again rather
 than editing the form by hand.
 """
@@ -130,7 +130,7 @@ def clock_group():
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "forms")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "forms", "window_adj.ui")
     groups = widget("QWidget", "widget", layout=layout("QGridLayout", "gridLayout_3", [
         (voltage_group(), (0, 0)), (current_group(), (1, 0)), (clock_group(), (2, 0)),
     ], rowstretch=[11, 2, 2]))
@@ -148,7 +148,7 @@ def main():
     page = widget("QWidget", "Window_Adj", [
         ("geometry", Rect(0, 0, 1041, 601)), FONT, ("windowTitle", Str("Form")), font_size(13)],
         layout=layout("QGridLayout", "gridLayout_5", [(scroll, (0, 0))], spacing=0, margins=0))
-    write_form(os.path.join(out, "window_adj.ui"), "Window_Adj", page)
+    write_form(out, "Window_Adj", page)
 
 
 if __name__ == "__main__":

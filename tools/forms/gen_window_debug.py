@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes forms/window_debug.ui, the raw frame console form, from the tables below.
 
-Run from anywhere: python3 tools/forms/gen_window_debug.py [output-folder]
+Run from anywhere: python3 tools/forms/gen_window_debug.py [output-file]
 The generated form is committed; change the tables and run this again rather
 than editing the form by hand.
 """
@@ -53,14 +53,14 @@ def left_panel():
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "forms")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "forms", "window_debug.ui")
     log = widget("QGroupBox", "groupBox", [min_size(450, 0), title("调试记录")],
                  layout=layout("QGridLayout", "gridLayout_2", [(widget("QTextEdit", "editDebugInfo"), (0, 0))]))
     dialog = widget("QDialog", "Window_Debug", [
         ("geometry", Rect(0, 0, 950, 500)), min_size(950, 500), ("font", Font("黑体")),
         ("windowTitle", Str("Form")), font_size(13)],
         layout=layout("QGridLayout", "gridLayout_3", [(left_panel(), (0, 0)), (log, (0, 1))]))
-    write_form(os.path.join(out, "window_debug.ui"), "Window_Debug", dialog)
+    write_form(out, "Window_Debug", dialog)
 
 
 if __name__ == "__main__":

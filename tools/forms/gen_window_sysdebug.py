@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes forms/window_sysdebug.ui, the system debug page form, from the tables below.
 
-Run from anywhere: python3 tools/forms/gen_window_sysdebug.py [output-folder]
+Run from anywhere: python3 tools/forms/gen_window_sysdebug.py [output-file]
 The generated form is committed; change the tables and run this again rather
 than editing the form by hand.
 """
@@ -97,7 +97,7 @@ def register_group(name, group_title, lay, inner, inner_lay, captions, edits, ro
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "forms")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "forms", "window_sysdebug.ui")
     dp = register_group("groupBox_19", "DP", "gridLayout_10", "widget_2", "gridLayout_2",
                         [("label_172", "偏移地址(0x3800+)："), ("label_173", "参数值：")],
                         ["edit_dpAddress", "edit_dpData"], "horizontalLayout_2",
@@ -126,7 +126,7 @@ def main():
                     children=[contents])
     page = widget("QWidget", "Window_SysDebug", [("geometry", Rect(0, 0, 1200, 861)), ("windowTitle", Str("Form"))],
                   layout=layout("QGridLayout", "gridLayout", [(scroll, (0, 0))]))
-    write_form(os.path.join(out, "window_sysdebug.ui"), "Window_SysDebug", page)
+    write_form(out, "Window_SysDebug", page)
 
 
 if __name__ == "__main__":
