@@ -52,7 +52,18 @@ const char *const kAddressStyles[] = {
     "background-color: rgb(255, 100, 100);font: 16px \"黑体\";",  // did not answer
     "font: 16px \"黑体\";",                                        // neutral
 };
+// Room beside an address button's caption.
+const int kCaptionPadding = 6;
+const int kStripSpacing = 3;
 const char *const kAddressSelected = "background-color: rgb(100, 255, 255);font: 16px \"黑体\";";
+
+// Setting a style sheet re-polishes the button; only a change of state does it.
+void restyle(QPushButton *button, const char *sheet)
+{
+    const QString text = QString::fromUtf8(sheet);
+    if (button->styleSheet() != text)
+        button->setStyleSheet(text);
+}
 
 QString addressCaption(int address)
 {
@@ -79,6 +90,7 @@ Window_Main::Window_Main(QWidget *parent)
         if (auto *button = findChild<QPushButton *>(QString("btnBms%1").arg(n)))
             btnList.append(button);
     }
+    fitAddressButtons();
     connectForm();
     connectEngine();
     connectPages();
@@ -175,6 +187,11 @@ void Window_Main::buildStatusBar()
         layout->addWidget(*f.value);
         ui->statusbar->addWidget(container, 0);
     }
+    labShownData = new QLabel(this);
+    labShownData->setObjectName("labShownData");
+    labShownData->setStyleSheet("color: rgb(160, 90, 0);");
+    labShownData->hide();
+    ui->statusbar->addWidget(labShownData, 1);
     ui->statusbar->setMaximumHeight(30);
     ui->statusbar->setContentsMargins(20, 0, 0, 0);
 }
@@ -389,6 +406,36 @@ void Window_Main::applyStartState()
     ui->progress_writeAll->setValue(0);
 }
 
+// The address strip gives way first when the window is narrow: each button
+// may narrow from 40 down to what its caption needs, so the connection bar
+// stays in view at 80 % of a small desktop.
+void Window_Main::fitAddressButtons()
+{
+    for (int n = 1; n <= 64; ++n) {
+        QPushButton *button = addressButton(n);
+        if (!button)
+            continue;
+        restyle(button, kAddressStyles[2]);
+        button->ensurePolished();
+        const int needed = button->fontMetrics().horizontalAdvance(QStringLiteral("63")) + kCaptionPadding;
+        button->setMinimumWidth(qMin(needed, button->maximumWidth()));
+        button->setSizePolicy(QSizePolicy::Preferred, button->sizePolicy().verticalPolicy());
+    }
+    // The strip's own gaps give way too; the pages keep their spacing of 3.
+    ui->gridLayout_5->setHorizontalSpacing(kStripSpacing);
+    for (QLayout *page : {static_cast<QLayout *>(ui->gridLayout_2), static_cast<QLayout *>(ui->gridLayout_35)})
+        page->setContentsMargins(0, 0, 0, 0);
+}
+
+// Captions of the connection bar show whole in every language.
+void Window_Main::fitConnectionCaptions()
+{
+    for (QLabel *label : {ui->label_25, ui->label_26, ui->label_2}) {
+        label->ensurePolished();
+        label->setMinimumWidth(label->minimumSizeHint().width());
+    }
+}
+
 // Loads the catalogue of a language, marks its menu entry and re-translates.
 void Window_Main::loadLanguage(uint8_t language)
 {
@@ -464,6 +511,7 @@ void Window_Main::on_btnOpen_clicked()
         g_config.f_firstOpenPoll = 0;
         if (myScan)
             myScan->hide();
+        markShownValues();
         return;
     }
     handPortSettings(ui->comPort->currentText(), ui->comBaud->currentText());
@@ -480,9 +528,11 @@ void Window_Main::handPortSettings(const QString &port, const QString &baud)
     Serial_BMS *serial = taskBms->serial();
     QMetaObject::invokeMethod(serial, [serial, port, baud] { serial->setPortSettings(port, baud); },
                               Qt::QueuedConnection);
+    if (g_config.f_comOpen == 1)
+        showPortInUse();
 }
 
-void Window_Main::onPortOpened(bool ok, QString portName, int baudRate)
+void Window_Main::onPortOpened(bool ok)
 {
     if (!openPending)
         return;
@@ -491,11 +541,19 @@ void Window_Main::onPortOpened(bool ok, QString portName, int baudRate)
         QMessageBox::warning(this, tr("提示"), tr("打开串口失败"), QMessageBox::Ok);
         return;
     }
-    labPortStatus->setText(QString("<font color=\"#00C000\">Open</font><font color=\"#000000\"> (%1 , %2)</font>")
-                               .arg(portName)
-                               .arg(baudRate));
     g_config.f_comOpen = 1;
+    showPortInUse();
     ui->btnOpen->setText(tr("关闭"));
+    markShownValues();
+}
+
+// The port as the user typed or chose it ("/dev/pts/2", "COM3"), and after a
+// change while connected the one the next request opens.
+void Window_Main::showPortInUse()
+{
+    labPortStatus->setText(QString("<font color=\"#00C000\">Open</font><font color=\"#000000\"> (%1 , %2)</font>")
+                               .arg(lastPortName.toHtmlEscaped())
+                               .arg(lastBaudText.toInt()));
 }
 
 void Window_Main::on_btnStartPoll_clicked()
@@ -573,9 +631,12 @@ void Window_Main::selectAddress(int address)
     QPushButton *button = addressButton(address);
     if (!button)
         return;
-    button->setStyleSheet(kAddressSelected);
+    restyle(button, kAddressSelected);
+    if (address != g_config.curAddr)
+        selectedFailed = false;
     g_config.curAddr = uint8_t(address);
     ui->lab_num->setText(addressCaption(address));
+    markShownValues();
     if (ui->stackedWidget->currentIndex() == 4)
         winPollTest->setUI();
 }
@@ -601,11 +662,17 @@ void Window_Main::setBtnStyle(uint8_t n, uint8_t style)
         labVersion->clear();
         labSn->clear();
     }
-    button->setStyleSheet(kAddressStyles[style <= 1 ? style : 2]);
+    restyle(button, kAddressStyles[style <= 1 ? style : 2]);
 }
 
 void Window_Main::slot_setBmsLinkStatus(uint8_t index, bool status)
 {
+    if (status)
+        lastGoodAddr = index;
+    if (index == g_config.curAddr) {
+        selectedFailed = !status;
+        markShownValues();
+    }
     for (int n = 1; n <= 64; ++n) {
         if (n == index)
             setBtnStyle(uint8_t(n), status ? 0 : 1);
@@ -659,7 +726,24 @@ void Window_Main::onLiveData()
     if (bmsInfo.extMark != 0xA55A)
         map <<= 1;
     setBmsLinkStatus(map);
+    shownAddr = lastGoodAddr;
+    shownAt = QDateTime::currentDateTime();
+    markShownValues();
     winBasicInfo->setBmsBasicData();
+}
+
+// Values kept from an earlier read stay shown, but greyed, with the status
+// bar saying where and when they came from, until the selected unit answers.
+void Window_Main::markShownValues()
+{
+    const bool live = shownAddr == g_config.curAddr && !selectedFailed && g_config.f_comOpen == 1;
+    const bool stale = shownAddr != 0 && !live;
+    winBasicInfo->setStale(stale);
+    if (stale) {
+        labShownData->setText(tr("显示的数值来自 %1，%2").arg(addressCaption(shownAddr),
+                                                          shownAt.toString("yyyy-MM-dd hh:mm:ss")));
+    }
+    labShownData->setVisible(stale);
 }
 
 void Window_Main::on_btnHide_clicked()
@@ -776,6 +860,8 @@ void Window_Main::refLanguage()
         ui->btnOpen->setText(tr("关闭"));
     ui->lab_num->setText(addressCaption(g_config.curAddr));
     rebuildHelpMenu();
+    fitConnectionCaptions();
+    markShownValues();
 }
 
 void Window_Main::rebuildHelpMenu()

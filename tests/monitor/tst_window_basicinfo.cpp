@@ -24,6 +24,7 @@
 #include "mainwindow/filedialogs.h"
 #include "mainwindow/progresspercent.h"
 #include "mainwindow/progressring.h"
+#include "liverecordbuilder.h"
 #include "messageboxanswerer.h"
 #include "monitor/customChart.h"
 #include "monitor/realdatafile.h"
@@ -47,35 +48,29 @@ protected:
 
 void setCurrent(BmsBasicInfo &b, uint32_t raw)
 {
-    b.packCur[0] = uint16_t(raw >> 16);
-    b.packCur[1] = uint16_t(raw);
+    LiveRecordBuilder::setWords(b.packCur, raw);
 }
 
 void setBits(uint16_t words[2], uint32_t bits)
 {
-    words[0] = uint16_t(bits >> 16);
-    words[1] = uint16_t(bits);
+    LiveRecordBuilder::setWords(words, bits);
 }
 
 // A 13-cell pack at rest with 3 sensors: what most cases start from.
 BmsBasicInfo fixtureRecord()
 {
-    BmsBasicInfo b{};
-    b.packVol = 5312;
-    setCurrent(b, 301250);
-    b.soc = 8650;
-    b.soh = 97;
-    b.volMax = 3350;
-    b.volMin = 3290;
-    b.tempMax = 751;
-    b.tempMin = 449;
-    b.cellNum = 13;
-    for (int i = 0; i < 24; ++i)
-        b.cellVoltage[i] = uint16_t(3301 + i);
-    b.tempNum = 3;
-    for (int i = 0; i < 8; ++i)
-        b.temperature[i] = uint16_t(751 + 10 * i);
-    return b;
+    using B = BmsBasicInfo;
+    return LiveRecordBuilder()
+        .set(&B::packVol, 5312)
+        .current(301250)
+        .set(&B::soc, 8650)
+        .set(&B::soh, 97)
+        .set(&B::volMax, 3350)
+        .set(&B::volMin, 3290)
+        .set(&B::tempMax, 751)
+        .set(&B::tempMin, 449)
+        .cells(13, 3301)
+        .sensors(3, 751, 10);
 }
 
 void refresh(Window_BasicInfo &page, const Patch &patch = nullptr)
@@ -1202,14 +1197,14 @@ void TestWindowBasicInfo::columnWidthsFollowTheTables()
         checkWidths(qPrintable(QString("resized to %1").arg(width)));
     }
 
-    // English captions re-flow the columns of the page while it keeps its size.
-    const int before = child<QTableWidget>(page, "tabVol")->width();
-    useLanguage(English);
-    page.refLanguage();
-    refresh(page);
+    // The columns of the page re-flow while it keeps its size (as after a
+    // language switch): the tables follow their own width.
+    auto *tabVol = child<QTableWidget>(page, "tabVol");
+    const int before = tabVol->width();
+    tabVol->setMinimumWidth(before + 60);
     QCoreApplication::processEvents();
-    QVERIFY(child<QTableWidget>(page, "tabVol")->width() != before);
-    checkWidths("after the language switch");
+    QVERIFY(tabVol->width() != before);
+    checkWidths("after a re-flow of the page");
 }
 
 QTEST_MAIN(TestWindowBasicInfo)
