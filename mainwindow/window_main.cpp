@@ -394,6 +394,7 @@ void Window_Main::applyStartState()
 
     for (int n = 1; n <= 64; ++n)
         setBtnStyle(uint8_t(n), 2);
+    applyAddressStyles();
     tickCount = 0;
 
     ui->btnArg->hide();
@@ -631,6 +632,7 @@ void Window_Main::selectAddress(int address)
     QPushButton *button = addressButton(address);
     if (!button)
         return;
+    pendingStyles[address] = nullptr;
     restyle(button, kAddressSelected);
     if (address != g_config.curAddr)
         selectedFailed = false;
@@ -662,7 +664,23 @@ void Window_Main::setBtnStyle(uint8_t n, uint8_t style)
         labVersion->clear();
         labSn->clear();
     }
-    restyle(button, kAddressStyles[style <= 1 ? style : 2]);
+    // The link status and the online map of one reply restyle the strip in
+    // turn; only the colours they leave are applied, once the reply is handled.
+    pendingStyles[n] = kAddressStyles[style <= 1 ? style : 2];
+    if (!restylePending) {
+        restylePending = true;
+        QMetaObject::invokeMethod(this, &Window_Main::applyAddressStyles, Qt::QueuedConnection);
+    }
+}
+
+void Window_Main::applyAddressStyles()
+{
+    restylePending = false;
+    for (int n = 1; n <= 64; ++n) {
+        if (pendingStyles[n] && addressButton(n))
+            restyle(addressButton(n), pendingStyles[n]);
+        pendingStyles[n] = nullptr;
+    }
 }
 
 void Window_Main::slot_setBmsLinkStatus(uint8_t index, bool status)

@@ -106,6 +106,7 @@ private:
     void bumpCounter(QLabel *label);
     void jiggleSize();
     void fitAddressButtons();
+    void applyAddressStyles();
     void fitConnectionCaptions();
     void showPortInUse();
     void markShownValues();
@@ -153,6 +154,10 @@ private:
     QString lastPortName;
     QString lastBaudText;
     bool openPending = false;
+    // Style sheet each address button is to get (index = address), applied
+    // together once the current reply is handled.
+    const char *pendingStyles[65] = {};
+    bool restylePending = false;
     // Address whose reply the real-time page shows (0: none yet), when it
     // came, the address of the last good reply, and whether the selected
     // address's last read failed.

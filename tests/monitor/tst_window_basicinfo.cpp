@@ -284,6 +284,10 @@ private slots:
     void storedProtocolsShown();
     void realDataRowsFollowTheCheckBox();
     void realDataExport();
+    void exportNameTranslatedWithSuffix_data();
+    void exportNameTranslatedWithSuffix();
+    void staleValuesGreyed();
+    void unchangedReplyTouchesNothing();
     void liveReplyRecordedWithItsAddress();
     void curvePoints_data();
     void curvePoints();
@@ -1205,6 +1209,123 @@ void TestWindowBasicInfo::columnWidthsFollowTheTables()
     QCoreApplication::processEvents();
     QVERIFY(tabVol->width() != before);
     checkWidths("after a re-flow of the page");
+}
+
+// The proposed name comes through the catalogues; saved as proposed, the
+// file gets the filter's suffix.
+void TestWindowBasicInfo::exportNameTranslatedWithSuffix_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("simplified") << int(Simplified) << QString("实时数据-");
+    QTest::newRow("traditional") << int(Traditional) << QString("實時數據-");
+    QTest::newRow("English") << int(English) << QString("Real time data-");
+}
+
+void TestWindowBasicInfo::exportNameTranslatedWithSuffix()
+{
+    QFETCH(int, language);
+    QFETCH(QString, prefix);
+    useLanguage(language);
+    QTemporaryDir dir;
+    QString proposed;
+    FileDialogs::setSaveFileName([&](QWidget *, const QString &, const QString &name, const QString &) {
+        proposed = name;
+        return dir.filePath(name);
+    });
+    Window_BasicInfo page;
+    QTest::mouseClick(child<QPushButton>(page, "btnExData"), Qt::LeftButton);
+    FileDialogs::setSaveFileName(nullptr);
+
+    QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(prefix) + "\\d{14}$").match(proposed).hasMatch(),
+             qPrintable(proposed));
+    QVERIFY(QFile::exists(dir.filePath(proposed + ".csv")));
+    QVERIFY(!QFile::exists(dir.filePath(proposed)));
+}
+
+// Kept values stay but greyed; the waves stop; the next good reply restores them.
+void TestWindowBasicInfo::staleValuesGreyed()
+{
+    Window_BasicInfo page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    refresh(page);
+    auto *soc = child<ProgressPercent>(page, "planSoc");
+    auto *waves = soc->findChild<QTimer *>();
+    const char *const fields[] = {"labPackVol", "labVolMax", "labTempMin", "tabVol", "tabTemp", "rad_DJ",
+                                  "planSoc", "planSoh", "widget_pro"};
+    for (const char *name : fields)
+        QVERIFY2(child<QWidget>(page, name)->isEnabled(), name);
+    QVERIFY(waves->isActive());
+
+    page.setStale(true);
+    QVERIFY(page.isStale());
+    for (const char *name : fields)
+        QVERIFY2(!child<QWidget>(page, name)->isEnabled(), name);
+    QCOMPARE(child<QLabel>(page, "labPackVol")->text(), QString("53.12"));
+    QVERIFY(!waves->isActive());
+    // Captions and the real-data controls stay as they are.
+    QVERIFY(child<QWidget>(page, "label_7")->isEnabled());
+    QVERIFY(child<QWidget>(page, "btnExData")->isEnabled());
+
+    page.setStale(false);
+    for (const char *name : fields)
+        QVERIFY2(child<QWidget>(page, name)->isEnabled(), name);
+    QVERIFY(waves->isActive());
+}
+
+// A reply equal to the last one changes no cell, no badge and no layout.
+void TestWindowBasicInfo::unchangedReplyTouchesNothing()
+{
+    Window_BasicInfo page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const Patch alarms = [](BmsBasicInfo &b) {
+        setBits(b.alarmBits, 0x3);
+        setBits(b.protectBits, (1u << 25) | 1u);
+        b.balanceBits = 0x11;
+    };
+    refresh(page, alarms);
+    QCoreApplication::processEvents();
+    auto *cells = child<QTableWidget>(page, "tabVol");
+    auto *temps = child<QTableWidget>(page, "tabTemp");
+    QSignalSpy cellChanges(cells->model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy tempChanges(temps->model(), &QAbstractItemModel::dataChanged);
+    QList<QLabel *> badges = child<QWidget>(page, "widget_ala")->findChildren<QLabel *>();
+    badges += child<QWidget>(page, "widget_pro")->findChildren<QLabel *>();
+    const QRect before = badges.first()->geometry();
+    int layoutRequests = 0;
+    struct Counter : QObject {
+        int *count;
+        explicit Counter(int *c) : count(c) {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::ShowToParent
+                || e->type() == QEvent::HideToParent)
+                ++*count;
+            return false;
+        }
+    } counter(&layoutRequests);
+    for (QWidget *area : {child<QWidget>(page, "widget_ala"), child<QWidget>(page, "widget_pro")}) {
+        area->installEventFilter(&counter);
+        for (QLabel *badge : area->findChildren<QLabel *>())
+            badge->installEventFilter(&counter);
+    }
+
+    refresh(page, alarms);
+    QCoreApplication::processEvents();
+    QCOMPARE(cellChanges.count(), 0);
+    QCOMPARE(tempChanges.count(), 0);
+    QCOMPARE(layoutRequests, 0);
+    QCOMPARE(badges.first()->geometry(), before);
+
+    // One cell changes: one cell is written.
+    refresh(page, [&alarms](BmsBasicInfo &b) {
+        alarms(b);
+        b.cellVoltage[2] = 3000;
+    });
+    QCOMPARE(cellChanges.count(), 1);
+    QCOMPARE(rowText(cells, 2).split('|').at(1), QString("3000"));
 }
 
 QTEST_MAIN(TestWindowBasicInfo)
