@@ -29,6 +29,10 @@
 
 namespace {
 
+// Memory and CPU are counted from this read on, once the windows are laid
+// out and the buffers past their first growth.
+const int kWarmUp = 1000;
+
 long residentKiB()
 {
     QFile status("/proc/self/status");
@@ -121,7 +125,7 @@ int main(int argc, char **argv)
         while (replies == before)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents();
-        if (i == 1000) {
+        if (i == kWarmUp) {
             rssAt1000 = residentKiB();
             heldAt1000 = heldBytes(table, page->curves());
             cpuAt1000 = cpuSeconds();
@@ -132,7 +136,7 @@ int main(int argc, char **argv)
             out.flush();
         }
     }
-    const double cpuPerRead = (cpuSeconds() - cpuAt1000) / (reads - 1000);
+    const double cpuPerRead = reads > kWarmUp ? (cpuSeconds() - cpuAt1000) / (reads - kWarmUp) : 0;
     const double grownBytes = (residentKiB() - rssAt1000) * 1024.0;
     const double heldGrowth = heldBytes(table, page->curves()) - heldAt1000;
 

@@ -1,10 +1,9 @@
 #include "startprobe.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QWidget>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,8 +26,8 @@ class ShownWatcher : public QObject
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (event->type() == QEvent::Expose && widget && widget->isWindow() && widget->isVisible()) {
+        auto *window = qobject_cast<QWindow *>(watched);
+        if (event->type() == QEvent::Expose && window && window->isExposed()) {
             std::printf("shown %ld %ld\n", statusField("VmRSS:"), statusField("Threads:"));
             std::fflush(stdout);
             std::_Exit(0);
