@@ -8,13 +8,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
-#include <ctime>
 
 #include "bms_records.h"
 #include "global_function.h"
@@ -23,6 +22,7 @@
 #include "monitor/realdatafile.h"
 #include "monitor/realdatatable.h"
 #include "monitor/window_basicinfo.h"
+#include "processstats.h"
 #include "scanstyle.h"
 #include "task_bms.h"
 #include "window_main.h"
@@ -32,25 +32,6 @@ namespace {
 // Memory and CPU are counted from this read on, once the windows are laid
 // out and the buffers past their first growth.
 const int kWarmUp = 1000;
-
-long residentKiB()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
 
 void runEvents(int ms)
 {
@@ -76,6 +57,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qRegisterMetaType<unsigned char>("uint8_t");
+    QLoggingCategory::setFilterRules("default.debug=false");  // only the figures
     QTextStream out(stdout);
     const int reads = argc > 1 ? QByteArray(argv[1]).toInt() : 86400;
 

@@ -3,30 +3,17 @@
 // time to add the last row (model and view) and to repaint after it.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTableView>
 #include <QTextStream>
 
 #include "bms_records.h"
 #include "liverecordbuilder.h"
 #include "monitor/realdatatable.h"
+#include "processstats.h"
 
 namespace {
 
 const int kRows = 86400;
-
-// Resident set of the process in KiB, from /proc/self/status.
-long residentKiB()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
 
 // A 16-cell pack whose values move from reply to reply.
 BmsBasicInfo reply(int t)
