@@ -186,6 +186,12 @@ void TestWindowFit::valuesShowWhole()
             QVERIFY2(button->width() >= needed, qPrintable(button->text()));
         }
     }
+    // Kept values greyed take no more room.
+    const QSize before = page->size();
+    page->setStale(true);
+    QCoreApplication::processEvents();
+    QCOMPARE(page->size(), before);
+    screenshot("stale");
 }
 
 // Headers and the time column whole at their default widths; the temperature
