@@ -459,13 +459,16 @@ void Window_Main::jiggleSize()
     resize(width() + 1, height() + 1);
 }
 
+// Looked up once: the strip is restyled after every reply.
 QPushButton *Window_Main::addressButton(int n) const
 {
-    if (n >= 1 && n <= 16)
-        return findChild<QPushButton *>(QString("btnBms%1").arg(n));
-    if (n >= 17 && n - 17 < btnList.size())
-        return btnList[n - 17];
-    return nullptr;
+    if (n < 1 || n > 64)
+        return nullptr;
+    if (!addressButtons[n]) {
+        addressButtons[n] = n <= 16 ? findChild<QPushButton *>(QString("btnBms%1").arg(n))
+                                    : btnList.value(n - 17, nullptr);
+    }
+    return addressButtons[n];
 }
 
 void Window_Main::slot_showInfomation(QString str)

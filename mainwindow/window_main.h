@@ -157,6 +157,7 @@ private:
     // Style sheet each address button is to get (index = address), applied
     // together once the current reply is handled.
     const char *pendingStyles[65] = {};
+    mutable QPushButton *addressButtons[65] = {};
     bool restylePending = false;
     // Address whose reply the real-time page shows (0: none yet), when it
     // came, the address of the last good reply, and whether the selected
