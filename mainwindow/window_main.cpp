@@ -18,6 +18,7 @@
 #include "catalogue.h"
 #include "customChart.h"
 #include "dialog_login.h"
+#include "fieldfit.h"
 #include "driverinstaller.h"
 #include "global_function.h"
 #include "scanstyle.h"
@@ -433,10 +434,7 @@ void Window_Main::fitAddressButtons()
 // Captions of the connection bar show whole in every language.
 void Window_Main::fitConnectionCaptions()
 {
-    for (QLabel *label : {ui->label_25, ui->label_26, ui->label_2}) {
-        label->ensurePolished();
-        label->setMinimumWidth(label->minimumSizeHint().width());
-    }
+    FieldFit::keepTextsWhole(ui->widget_2);
 }
 
 // Loads the catalogue of a language, marks its menu entry and re-translates.
