@@ -3,63 +3,45 @@
 // time to add the last row (model and view) and to repaint after it.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTableView>
 #include <QTextStream>
 
 #include "bms_records.h"
+#include "liverecordbuilder.h"
 #include "monitor/realdatatable.h"
+#include "processstats.h"
 
 namespace {
 
 const int kRows = 86400;
 
-// Resident set of the process in KiB, from /proc/self/status.
-long residentKiB()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
 // A 16-cell pack whose values move from reply to reply.
 BmsBasicInfo reply(int t)
 {
-    BmsBasicInfo info = {};
-    info.packVol = uint16_t(5300 + t % 50);
-    const uint32_t current = uint32_t(300000 + (t % 4000) - 2000);
-    info.packCur[0] = uint16_t(current >> 16);
-    info.packCur[1] = uint16_t(current & 0xFFFF);
-    info.soc = uint16_t(5000 + t % 500);
-    info.soh = 98;
-    info.protectBits[1] = uint16_t((t / 600) % 2 ? 0x0003 : 0);
-    info.alarmBits[1] = uint16_t((t / 300) % 2 ? 0x0011 : 0);
-    info.mosBits = 0x03;
-    info.signalBits = 0x01;
-    info.rmCap = uint16_t(10000 + t % 1000);
-    info.fullCap = 20000;
-    info.nomCap = 20000;
-    info.tempMos = uint16_t(750 + t % 20);
-    info.tempAir = 720;
-    info.packState = uint16_t(t % 3);
-    info.cycNum = 12;
-    info.volMax = uint16_t(3350 + t % 7);
-    info.volMin = 3300;
-    info.volAve = 3325;
-    info.tempMax = 760;
-    info.tempMin = 720;
-    info.cellNum = 16;
-    for (int i = 0; i < 16; ++i)
-        info.cellVoltage[i] = uint16_t(3300 + (t + i) % 50);
-    info.tempNum = 4;
-    for (int i = 0; i < 4; ++i)
-        info.temperature[i] = uint16_t(740 + i);
-    return info;
+    using B = BmsBasicInfo;
+    return LiveRecordBuilder()
+        .set(&B::packVol, uint16_t(5300 + t % 50))
+        .current(uint32_t(300000 + (t % 4000) - 2000))
+        .set(&B::soc, uint16_t(5000 + t % 500))
+        .set(&B::soh, 98)
+        .protect((t / 600) % 2 ? 0x0003 : 0)
+        .alarm((t / 300) % 2 ? 0x0011 : 0)
+        .set(&B::mosBits, 0x03)
+        .set(&B::signalBits, 0x01)
+        .set(&B::rmCap, uint16_t(10000 + t % 1000))
+        .set(&B::fullCap, 20000)
+        .set(&B::nomCap, 20000)
+        .set(&B::tempMos, uint16_t(750 + t % 20))
+        .set(&B::tempAir, 720)
+        .set(&B::packState, uint16_t(t % 3))
+        .set(&B::cycNum, 12)
+        .set(&B::volMax, uint16_t(3350 + t % 7))
+        .set(&B::volMin, 3300)
+        .set(&B::volAve, 3325)
+        .set(&B::tempMax, 760)
+        .set(&B::tempMin, 720)
+        .cells(16, 3300 + t % 50)
+        .sensors(4, 740);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "monitor/curvebuffers.h"
 #include "monitor/customChart.h"
 #include "monitor/window_basicinfo.h"
+#include "liverecordbuilder.h"
 
 namespace {
 
@@ -34,9 +35,7 @@ void decodeReply(const QByteArray &reply, int t)
 {
     decodeBasicInfo(bmsInfo, reinterpret_cast<const uint8_t *>(reply.constData()), reply.size());
     bmsInfo.packVol = uint16_t(5300 + 50 * std::sin(t / 300.0) + t % 7);
-    const uint32_t current = uint32_t(300000 + 2000 * std::sin(t / 500.0));
-    bmsInfo.packCur[0] = uint16_t(current >> 16);
-    bmsInfo.packCur[1] = uint16_t(current);
+    LiveRecordBuilder::setWords(bmsInfo.packCur, uint32_t(300000 + 2000 * std::sin(t / 500.0)));
     bmsInfo.volMax = uint16_t(3350 + 20 * std::sin(t / 200.0) + t % 3);
     bmsInfo.volMin = uint16_t(3290 + 15 * std::cos(t / 250.0) - t % 2);
     bmsInfo.tempMax = uint16_t(810 + 20 * std::sin(t / 900.0));

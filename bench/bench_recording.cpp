@@ -17,7 +17,6 @@
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
-#include <cstring>
 
 #include "bms_records.h"
 #include "bmssim/bmssimulator.h"
@@ -25,6 +24,7 @@
 #include "deviceprofile.h"
 #include "global_function.h"
 #include "globalconfig.h"
+#include "liverecordbuilder.h"
 #include "realdatafile.h"
 #include "serial_bms.h"
 #include "task_bms.h"
@@ -56,11 +56,11 @@ void benchAppend(int lines, QTextStream &out)
     g_config.saveRealMaxNum = 10;
     buildRealFile();
 
-    BmsBasicInfo info;
-    std::memset(&info, 0, sizeof(info));
-    info.packVol = 5320, info.soc = 8650, info.cellNum = 16, info.tempNum = 4;
-    for (int i = 0; i < 16; ++i)
-        info.cellVoltage[i] = uint16_t(3290 + i);
+    const BmsBasicInfo info = LiveRecordBuilder()
+                                  .set(&BmsBasicInfo::packVol, 5320)
+                                  .set(&BmsBasicInfo::soc, 8650)
+                                  .cells(16, 3290)
+                                  .sensors(4, 0, 0);
 
     QElapsedTimer clock;
     clock.start();

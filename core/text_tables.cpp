@@ -98,6 +98,13 @@ QString entry(const QStringList &list, int i)
     return translated(list.at(i));
 }
 
+QString pageEntry(const QStringList &list, int i)
+{
+    if (i < 0 || i >= list.size())
+        return QString();
+    return QCoreApplication::translate("Window_BasicInfo", list.at(i).toUtf8().constData());
+}
+
 QStringList allEntries(const QStringList &list)
 {
     QStringList result;
@@ -151,6 +158,20 @@ const QStringList sl_alarmList = {
 
 const QStringList sl_hisEventList = buildEventList();
 
+// The form generator reads these three lists from this file for the
+// real-time page's indicators: keep each on its own braces.
+const QStringList sl_packStateList = {
+    "待机", "充电", "放电",
+};
+
+const QStringList sl_mosBitList = {
+    "放电MOS", "充电MOS", "预充MOS", "加热MOS", "风扇MOS", "干接点1", "干接点2", "限流MOS",
+};
+
+const QStringList sl_signalBitList = {
+    "充电信号", "负载在线", "按键信号",
+};
+
 const QStringList sl_headTabVolJTZW = {
     "序号", "电压", "单位", "", "序号", "电压", "单位",
 };
@@ -186,6 +207,9 @@ QString fetStatusList(int i) { return entry(sl_fetStatusList, i); }
 QString protectList(int i) { return entry(sl_protectList, i); }
 QString alarmList(int i) { return entry(sl_alarmList, i); }
 QString hisEventList(int i) { return entry(sl_hisEventList, i); }
+QString packStateList(int state) { return pageEntry(sl_packStateList, state < sl_packStateList.size() ? state : 0); }
+QString mosBitList(int i) { return pageEntry(sl_mosBitList, i); }
+QString signalBitList(int i) { return pageEntry(sl_signalBitList, i); }
 
 QStringList headTabVolJTZW() { return allEntries(sl_headTabVolJTZW); }
 QStringList headTabTempJTZW() { return allEntries(sl_headTabTempJTZW); }

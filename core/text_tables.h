@@ -20,6 +20,14 @@ extern const QStringList sl_headTabVolJTZW;
 extern const QStringList sl_headTabTempJTZW;
 extern const QStringList sl_headTabRealJTZW;
 
+// Names of the charge states (0 standby, 1 charging, 2 discharging), of bits
+// 0-7 of the switch word and of bits 0-2 of the signal word. Translated in the
+// context "Window_BasicInfo", where the real-time page's indicators carry the
+// same texts.
+extern const QStringList sl_packStateList;
+extern const QStringList sl_mosBitList;
+extern const QStringList sl_signalBitList;
+
 // Rate texts of the serial boot loader, index = the baud code it exchanges.
 // Not translated.
 extern const QStringList uBaudList;
@@ -32,6 +40,10 @@ QString fetStatusList(int i);
 QString protectList(int i);
 QString alarmList(int i);
 QString hisEventList(int i);
+// Any other charge state reads as standby.
+QString packStateList(int state);
+QString mosBitList(int i);
+QString signalBitList(int i);
 
 // Every entry translated, in order; empty entries stay empty.
 QStringList headTabVolJTZW();

@@ -1,7 +1,9 @@
 #include "filedialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
+#include <QRegularExpression>
 
 namespace {
 
@@ -18,9 +20,18 @@ Answer &answerOf()
 QString FileDialogs::getSaveFileName(QWidget *parent, const QString &caption,
                                      const QString &dir, const QString &filter)
 {
-    if (answerOf<SaveFileName>())
-        return answerOf<SaveFileName>()(parent, caption, dir, filter);
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    const QString name = answerOf<SaveFileName>() ? answerOf<SaveFileName>()(parent, caption, dir, filter)
+                                                  : QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    return withSuffix(name, filter);
+}
+
+QString FileDialogs::withSuffix(const QString &name, const QString &filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    const QRegularExpressionMatch match = pattern.match(filter);
+    if (name.isEmpty() || !match.hasMatch() || !QFileInfo(name).suffix().isEmpty())
+        return name;
+    return name + "." + match.captured(1);
 }
 
 QString FileDialogs::getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)

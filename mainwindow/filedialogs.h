@@ -21,9 +21,11 @@ public:
     using Text = std::function<QString(QWidget *parent, const QString &title, const QString &label,
                                        QLineEdit::EchoMode echo)>;
 
-    // An empty name means the user cancelled.
+    // An empty name means the user cancelled. A name without a suffix gets
+    // the suffix of the filter's first pattern ("*.csv": ".csv").
     static QString getSaveFileName(QWidget *parent, const QString &caption,
                                    const QString &dir, const QString &filter);
+    static QString withSuffix(const QString &name, const QString &filter);
     // A folder (folders only shown); empty when cancelled.
     static QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
     // One line of text; a cancelled dialog gives an empty text.

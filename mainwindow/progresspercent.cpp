@@ -35,7 +35,6 @@ ProgressPercent::ProgressPercent(QWidget *parent)
     waveTimer->setInterval(100);
     connect(waveTimer, &QTimer::timeout, this, QOverload<>::of(&QWidget::update));
     setFont(QFont("Arial", 8));
-    // Through the setter, so the waves of a new gauge already move.
     setPercentStyle(PercentStyle_Arc_Wave);
 }
 
@@ -103,13 +102,35 @@ void ProgressPercent::setValue(int newValue)
     update();
     emit valueChanged(value);
 
-    // The waves stand still at an empty or full gauge.
-    if (isWaveStyle() && value != minValue && value != maxValue) {
-        if (!waveTimer->isActive())
-            waveTimer->start();
-    } else if (waveTimer->isActive()) {
+    updateWaves();
+}
+
+void ProgressPercent::setLive(bool on)
+{
+    live = on;
+    updateWaves();
+}
+
+void ProgressPercent::showEvent(QShowEvent *event)
+{
+    updateWaves();
+    QWidget::showEvent(event);
+}
+
+void ProgressPercent::hideEvent(QHideEvent *event)
+{
+    updateWaves();
+    QWidget::hideEvent(event);
+}
+
+// The waves stand still at an empty or full gauge, and while nobody sees them move.
+void ProgressPercent::updateWaves()
+{
+    const bool run = isWaveStyle() && value != minValue && value != maxValue && live && isVisible();
+    if (run && !waveTimer->isActive())
+        waveTimer->start();
+    else if (!run && waveTimer->isActive())
         waveTimer->stop();
-    }
 }
 
 void ProgressPercent::setNullPosition(int v)
@@ -194,8 +215,7 @@ void ProgressPercent::setPercentStyle(PercentStyle v)
 {
     if (!storeIfChanged(percentStyle, v))
         return;
-    if (isWaveStyle() && !waveTimer->isActive())
-        waveTimer->start();
+    updateWaves();
     update();
 }
 
@@ -204,6 +224,9 @@ void ProgressPercent::paintEvent(QPaintEvent *)
     const int side = qMin(width(), height());
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    // A disabled gauge shows a value kept from an earlier read: faded.
+    if (!isEnabled())
+        painter.setOpacity(0.35);
     painter.translate(width() / 2, height() / 2);
     painter.scale(side / 200.0, side / 200.0);
 

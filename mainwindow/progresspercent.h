@@ -78,6 +78,9 @@ public slots:
     void setMinValue(int minValue);
     void setMaxValue(int maxValue);
     void setValue(int value);
+    // The waves move only while the gauge is on screen and shows a live
+    // value; a kept value or a hidden gauge costs no repaints.
+    void setLive(bool live);
     void setNullPosition(int nullPosition);
     void setBorderWidth(int borderWidth);
     void setWaterHeight(double waterHeight);
@@ -95,9 +98,12 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     bool isWaveStyle() const;
+    void updateWaves();
     double share() const;
     void drawBackground(QPainter *painter, int radius);
     void drawArc(QPainter *painter, int radius);
@@ -124,6 +130,7 @@ private:
     PercentStyle percentStyle;
 
     double wavePhase = 0;
+    bool live = false;
     QTimer *waveTimer;
 };
 

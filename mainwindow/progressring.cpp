@@ -297,6 +297,9 @@ void ProgressRing::paintEvent(QPaintEvent *)
     const int side = qMin(width(), height());
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    // A disabled gauge shows a value kept from an earlier read: faded.
+    if (!isEnabled())
+        painter.setOpacity(0.35);
     painter.translate(width() / 2, height() / 2);
     painter.scale(side / 200.0, side / 200.0);
 

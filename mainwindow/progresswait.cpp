@@ -21,8 +21,20 @@ ProgressWait::ProgressWait(QWidget *parent)
 {
     timer->setInterval(interval);
     connect(timer, &QTimer::timeout, this, &ProgressWait::updateValue);
-    timer->start();
     setFont(QFont("Arial", 8));
+}
+
+// The indicator turns only while it is seen: a hidden one costs no wake-ups.
+void ProgressWait::showEvent(QShowEvent *event)
+{
+    timer->start();
+    QWidget::showEvent(event);
+}
+
+void ProgressWait::hideEvent(QHideEvent *event)
+{
+    timer->stop();
+    QWidget::hideEvent(event);
 }
 
 ProgressWait::~ProgressWait()

@@ -1,11 +1,51 @@
 #include "startup.h"
 
+#include <QApplication>
+#include <QDebug>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
+#include "crashhandler.h"
+#include "deviceprofile.h"
 #include "driverinstaller.h"
 #include "global_function.h"
+#include "realdatafile.h"
+#include "scanstyle.h"
 #include "serial_functions.h"
+#include "window_main.h"
+
+int StartUp::run(int argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    installCrashHandler();
+    DisableSetUnhandledExceptionFilter();
+    qSetMessagePattern("%{file}:%{line} %{function}: %{message}");
+    qRegisterMetaType<unsigned char>("uint8_t");
+    dataInit();
+    inputConfig();
+    DeviceProfile::reload();
+    buildRealFile();
+    UpperIcon = getUpperIcon();
+    UpperTitle = getUpperTitle();
+
+    QApplication app(argc, argv);
+    Window_Main window;
+    window.show();
+    myScan = new ScanStyle(&window);
+    myScan->hide();
+    window.setWindowTitle("KYZ-TQ-NV-V1.22.35");
+    if (!UpperIcon.isEmpty())
+        window.setWindowIcon(QIcon(UpperIcon));
+    window.setWindowTitle(windowTitle(&UpperTitle));
+
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    qDebug() << "桌面尺寸" << available;
+    window.resize(windowSize(available));
+    offerDriverInstaller(&window);
+    return app.exec();
+}
 
 QString StartUp::windowTitle(QString *upperTitle)
 {

@@ -7,10 +7,13 @@
 
 class QWidget;
 
-// The parts of start-up that follow the main window's creation.
+// The start-up sequence of the program.
 class StartUp
 {
 public:
+    // The whole start-up, from the crash handler to the event loop; the
+    // program's main is this alone.
+    static int run(int argc, char **argv);
     // The window title: the title file's text without its line breaks (the
     // text itself is stripped in place) followed by the version, or the
     // product title when the file was empty.

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QThread>
 #include <QTimer>
 #include <QTranslator>
@@ -18,6 +19,7 @@
 #include "catalogue.h"
 #include "customChart.h"
 #include "dialog_login.h"
+#include "fieldfit.h"
 #include "driverinstaller.h"
 #include "global_function.h"
 #include "recordingstatus.h"
@@ -54,7 +56,18 @@ const char *const kAddressStyles[] = {
     "background-color: rgb(255, 100, 100);font: 16px \"黑体\";",  // did not answer
     "font: 16px \"黑体\";",                                        // neutral
 };
+// Room beside an address button's caption.
+const int kCaptionPadding = 6;
+const int kStripSpacing = 3;
 const char *const kAddressSelected = "background-color: rgb(100, 255, 255);font: 16px \"黑体\";";
+
+// Setting a style sheet re-polishes the button; only a change of state does it.
+void restyle(QPushButton *button, const char *sheet)
+{
+    const QString text = QString::fromUtf8(sheet);
+    if (button->styleSheet() != text)
+        button->setStyleSheet(text);
+}
 
 QString addressCaption(int address)
 {
@@ -81,6 +94,7 @@ Window_Main::Window_Main(QWidget *parent)
         if (auto *button = findChild<QPushButton *>(QString("btnBms%1").arg(n)))
             btnList.append(button);
     }
+    fitAddressButtons();
     connectForm();
     connectEngine();
     connectPages();
@@ -102,26 +116,38 @@ Window_Main::~Window_Main()
     delete ui;
 }
 
+// Each page scrolls on its own when it is wider or taller than the window, so
+// the widest page does not push the connection bar out of reach.
+void Window_Main::placePage(QLayout *layout, QWidget *page)
+{
+    auto *area = new QScrollArea(this);
+    area->setObjectName(page->objectName() + "_scroll");
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    layout->addWidget(area);
+}
+
 void Window_Main::createPages()
 {
     winBasicInfo = new Window_BasicInfo(this);
-    ui->layoutPage0->addWidget(winBasicInfo);
+    placePage(ui->layoutPage0, winBasicInfo);
     winHistory = new Window_History(this);
-    ui->layoutPage2->addWidget(winHistory);
+    placePage(ui->layoutPage2, winHistory);
     winAdj = new Window_Adj(this);
-    ui->layoutPage3->addWidget(winAdj);
+    placePage(ui->layoutPage3, winAdj);
     winPollTest = new Window_PollTest(this);
-    ui->layoutPage4->addWidget(winPollTest);
+    placePage(ui->layoutPage4, winPollTest);
     winSysDebug = new Window_SysDebug(this);
-    ui->layoutPage5->addWidget(winSysDebug);
+    placePage(ui->layoutPage5, winSysDebug);
     winXNCS = new Window_XNCS(this);
-    ui->layoutPage6->addWidget(winXNCS);
+    placePage(ui->layoutPage6, winXNCS);
     winXTCS = new Window_XTCS(this);
-    ui->layoutPage7->addWidget(winXTCS);
+    placePage(ui->layoutPage7, winXTCS);
     winPollMonitor = new Window_PollMonitor(this);
-    ui->layoutPage8->addWidget(winPollMonitor);
+    placePage(ui->layoutPage8, winPollMonitor);
     winSysSet = new Window_SysSet(this);
-    ui->layoutPage9->addWidget(winSysSet);
+    placePage(ui->layoutPage9, winSysSet);
 }
 
 void Window_Main::startWorker()
@@ -178,14 +204,20 @@ void Window_Main::buildStatusBar()
         layout->addWidget(*f.value);
         ui->statusbar->addWidget(container, 0);
     }
-    // Stays while a recording cannot be written; cleared by its next good line.
-    labRecording = new QLabel(this);
-    labRecording->setObjectName("labRecording");
-    labRecording->setStyleSheet("color: rgb(200, 0, 0);");
-    labRecording->hide();
-    ui->statusbar->addWidget(labRecording, 1);
+    // Notes that stay in the status bar while their condition holds, hidden otherwise.
+    const auto addNote = [this](const char *name, const char *color) {
+        auto *label = new QLabel(this);
+        label->setObjectName(name);
+        label->setStyleSheet(QString("color: %1;").arg(color));
+        label->hide();
+        ui->statusbar->addWidget(label, 1);
+        return label;
+    };
+    // A recording that cannot be written; cleared by its next good line.
+    labRecording = addNote("labRecording", "rgb(200, 0, 0)");
     connect(&RecordingStatus::instance(), &RecordingStatus::changed, this, &Window_Main::showRecordingStatus);
     showRecordingStatus();
+    labShownData = addNote("labShownData", "rgb(160, 90, 0)");
     ui->statusbar->setMaximumHeight(30);
     ui->statusbar->setContentsMargins(20, 0, 0, 0);
 }
@@ -398,6 +430,7 @@ void Window_Main::applyStartState()
 
     for (int n = 1; n <= 64; ++n)
         setBtnStyle(uint8_t(n), 2);
+    applyAddressStyles();
     tickCount = 0;
 
     ui->btnArg->hide();
@@ -408,6 +441,33 @@ void Window_Main::applyStartState()
     ui->menubar->removeAction(ui->menu_6->menuAction());
     ui->menu_9->menuAction()->setVisible(false);
     ui->progress_writeAll->setValue(0);
+}
+
+// The address strip gives way first when the window is narrow: each button
+// may narrow from 40 down to what its caption needs, so the connection bar
+// stays in view at 80 % of a small desktop.
+void Window_Main::fitAddressButtons()
+{
+    for (int n = 1; n <= 64; ++n) {
+        QPushButton *button = addressButton(n);
+        if (!button)
+            continue;
+        restyle(button, kAddressStyles[2]);
+        button->ensurePolished();
+        const int needed = button->fontMetrics().horizontalAdvance(QStringLiteral("63")) + kCaptionPadding;
+        button->setMinimumWidth(qMin(needed, button->maximumWidth()));
+        button->setSizePolicy(QSizePolicy::Preferred, button->sizePolicy().verticalPolicy());
+    }
+    // The strip's own gaps give way too; the pages keep their spacing of 3.
+    ui->gridLayout_5->setHorizontalSpacing(kStripSpacing);
+    for (QLayout *page : {static_cast<QLayout *>(ui->gridLayout_2), static_cast<QLayout *>(ui->gridLayout_35)})
+        page->setContentsMargins(0, 0, 0, 0);
+}
+
+// Captions of the connection bar show whole in every language.
+void Window_Main::fitConnectionCaptions()
+{
+    FieldFit::keepTextsWhole(ui->widget_2);
 }
 
 // Loads the catalogue of a language, marks its menu entry and re-translates.
@@ -432,13 +492,16 @@ void Window_Main::jiggleSize()
     resize(width() + 1, height() + 1);
 }
 
+// Looked up once: the strip is restyled after every reply.
 QPushButton *Window_Main::addressButton(int n) const
 {
-    if (n >= 1 && n <= 16)
-        return findChild<QPushButton *>(QString("btnBms%1").arg(n));
-    if (n >= 17 && n - 17 < btnList.size())
-        return btnList[n - 17];
-    return nullptr;
+    if (n < 1 || n > 64)
+        return nullptr;
+    if (!addressButtons[n]) {
+        addressButtons[n] = n <= 16 ? findChild<QPushButton *>(QString("btnBms%1").arg(n))
+                                    : btnList.value(n - 17, nullptr);
+    }
+    return addressButtons[n];
 }
 
 void Window_Main::slot_showInfomation(QString str)
@@ -485,6 +548,7 @@ void Window_Main::on_btnOpen_clicked()
         g_config.f_firstOpenPoll = 0;
         if (myScan)
             myScan->hide();
+        markShownValues();
         return;
     }
     handPortSettings(ui->comPort->currentText(), ui->comBaud->currentText());
@@ -501,9 +565,11 @@ void Window_Main::handPortSettings(const QString &port, const QString &baud)
     Serial_BMS *serial = taskBms->serial();
     QMetaObject::invokeMethod(serial, [serial, port, baud] { serial->setPortSettings(port, baud); },
                               Qt::QueuedConnection);
+    if (g_config.f_comOpen == 1)
+        showPortInUse();
 }
 
-void Window_Main::onPortOpened(bool ok, QString portName, int baudRate)
+void Window_Main::onPortOpened(bool ok)
 {
     if (!openPending)
         return;
@@ -512,11 +578,19 @@ void Window_Main::onPortOpened(bool ok, QString portName, int baudRate)
         QMessageBox::warning(this, tr("提示"), tr("打开串口失败"), QMessageBox::Ok);
         return;
     }
-    labPortStatus->setText(QString("<font color=\"#00C000\">Open</font><font color=\"#000000\"> (%1 , %2)</font>")
-                               .arg(portName)
-                               .arg(baudRate));
     g_config.f_comOpen = 1;
+    showPortInUse();
     ui->btnOpen->setText(tr("关闭"));
+    markShownValues();
+}
+
+// The port as the user typed or chose it ("/dev/pts/2", "COM3"), and after a
+// change while connected the one the next request opens.
+void Window_Main::showPortInUse()
+{
+    labPortStatus->setText(QString("<font color=\"#00C000\">Open</font><font color=\"#000000\"> (%1 , %2)</font>")
+                               .arg(lastPortName.toHtmlEscaped())
+                               .arg(lastBaudText.toInt()));
 }
 
 void Window_Main::on_btnStartPoll_clicked()
@@ -594,9 +668,13 @@ void Window_Main::selectAddress(int address)
     QPushButton *button = addressButton(address);
     if (!button)
         return;
-    button->setStyleSheet(kAddressSelected);
+    pendingStyles[address] = nullptr;
+    restyle(button, kAddressSelected);
+    if (address != g_config.curAddr)
+        selectedFailed = false;
     g_config.curAddr = uint8_t(address);
     ui->lab_num->setText(addressCaption(address));
+    markShownValues();
     if (ui->stackedWidget->currentIndex() == 4)
         winPollTest->setUI();
 }
@@ -622,11 +700,33 @@ void Window_Main::setBtnStyle(uint8_t n, uint8_t style)
         labVersion->clear();
         labSn->clear();
     }
-    button->setStyleSheet(kAddressStyles[style <= 1 ? style : 2]);
+    // The link status and the online map of one reply restyle the strip in
+    // turn; only the colours they leave are applied, once the reply is handled.
+    pendingStyles[n] = kAddressStyles[style <= 1 ? style : 2];
+    if (!restylePending) {
+        restylePending = true;
+        QMetaObject::invokeMethod(this, &Window_Main::applyAddressStyles, Qt::QueuedConnection);
+    }
+}
+
+void Window_Main::applyAddressStyles()
+{
+    restylePending = false;
+    for (int n = 1; n <= 64; ++n) {
+        if (pendingStyles[n] && addressButton(n))
+            restyle(addressButton(n), pendingStyles[n]);
+        pendingStyles[n] = nullptr;
+    }
 }
 
 void Window_Main::slot_setBmsLinkStatus(uint8_t index, bool status)
 {
+    if (status)
+        lastGoodAddr = index;
+    if (index == g_config.curAddr) {
+        selectedFailed = !status;
+        markShownValues();
+    }
     for (int n = 1; n <= 64; ++n) {
         if (n == index)
             setBtnStyle(uint8_t(n), status ? 0 : 1);
@@ -680,7 +780,24 @@ void Window_Main::onLiveData()
     if (bmsInfo.extMark != 0xA55A)
         map <<= 1;
     setBmsLinkStatus(map);
+    shownAddr = lastGoodAddr;
+    shownAt = QDateTime::currentDateTime();
+    markShownValues();
     winBasicInfo->setBmsBasicData();
+}
+
+// Values kept from an earlier read stay shown, but greyed, with the status
+// bar saying where and when they came from, until the selected unit answers.
+void Window_Main::markShownValues()
+{
+    const bool live = shownAddr == g_config.curAddr && !selectedFailed && g_config.f_comOpen == 1;
+    const bool stale = shownAddr != 0 && !live;
+    winBasicInfo->setStale(stale);
+    if (stale) {
+        labShownData->setText(tr("显示的数值来自 %1，%2").arg(addressCaption(shownAddr),
+                                                          shownAt.toString("yyyy-MM-dd hh:mm:ss")));
+    }
+    labShownData->setVisible(stale);
 }
 
 void Window_Main::on_btnHide_clicked()
@@ -798,6 +915,8 @@ void Window_Main::refLanguage()
         ui->btnOpen->setText(tr("关闭"));
     ui->lab_num->setText(addressCaption(g_config.curAddr));
     rebuildHelpMenu();
+    fitConnectionCaptions();
+    markShownValues();
 }
 
 void Window_Main::rebuildHelpMenu()

@@ -1,6 +1,7 @@
 #ifndef WINDOW_MAIN_H
 #define WINDOW_MAIN_H
 
+#include <QDateTime>
 #include <QList>
 #include <QMainWindow>
 #include <QString>
@@ -84,6 +85,7 @@ protected:
 
 private:
     void createPages();
+    void placePage(QLayout *layout, QWidget *page);
     void startWorker();
     void createWindowsAndTiles();
     void buildStatusBar();
@@ -97,7 +99,7 @@ private:
     void navigate(QAbstractButton *button, int page);
     void selectAddress(int address);
     void handPortSettings(const QString &port, const QString &baud);
-    void onPortOpened(bool ok, QString portName, int baudRate);
+    void onPortOpened(bool ok);
     void onScanProgress(int address);
     void onScanResult(int index);
     void onLiveData();
@@ -106,6 +108,11 @@ private:
     void bumpCounter(QLabel *label);
     void showRecordingStatus();
     void jiggleSize();
+    void fitAddressButtons();
+    void applyAddressStyles();
+    void fitConnectionCaptions();
+    void showPortInUse();
+    void markShownValues();
     QPushButton *addressButton(int n) const;
     QList<QAbstractButton *> navigationButtons() const;
 
@@ -145,11 +152,26 @@ private:
     QLabel *labVersionTitle = nullptr;
     QLabel *labSnTitle = nullptr;
     QLabel *labRecording = nullptr;
+    // Says from which address and when the values shown came, while they are
+    // not the selected unit's latest reply; hidden otherwise.
+    QLabel *labShownData = nullptr;
     QList<QPushButton *> btnList;
     Ui_Window_Main *ui = nullptr;
     QString lastPortName;
     QString lastBaudText;
     bool openPending = false;
+    // Style sheet each address button is to get (index = address), applied
+    // together once the current reply is handled.
+    const char *pendingStyles[65] = {};
+    mutable QPushButton *addressButtons[65] = {};
+    bool restylePending = false;
+    // Address whose reply the real-time page shows (0: none yet), when it
+    // came, the address of the last good reply, and whether the selected
+    // address's last read failed.
+    int shownAddr = 0;
+    QDateTime shownAt;
+    int lastGoodAddr = 0;
+    bool selectedFailed = false;
 };
 
 #endif

@@ -8,24 +8,9 @@
 #include <deque>
 
 #include "bms_records.h"
+#include "liverecordtext.h"
 
 class QTableView;
-
-// The values of one real-time reply that the real-data table shows, kept raw:
-// a day of rows at one a second stays a few megabytes, and the texts are made
-// only for the rows on screen or being exported.
-struct RealDataRow {
-    qint64 time;  // seconds since the epoch, shown as local time
-    int32_t addr; // 0-based address index of the BMS that answered
-    uint32_t packCur;
-    uint32_t protectBits;
-    uint32_t alarmBits;
-    uint16_t packVol, soc, soh, mosBits, rmCap, fullCap, nomCap, tempMos, tempAir, packState, signalBits;
-    uint16_t cycNum, volAve, volMaxNum, volMax, volMinNum, volMin, tempMaxNum, tempMax, tempMinNum, tempMin;
-    uint16_t cellNum, tempNum;
-    uint16_t cellVoltage[16];
-    uint16_t temperature[4];
-};
 
 // The rows of the real-data table of the real-time page: one row per reply,
 // newest at the top, 51 columns of live values with coded texts for the
@@ -36,6 +21,8 @@ class RealDataTable : public QAbstractTableModel
     Q_OBJECT
 public:
     static constexpr int kColumnCount = 51;
+    // A day at one reply a second; beyond it the oldest row goes.
+    static constexpr int kMaxRows = 24 * 60 * 60;
 
     explicit RealDataTable(QObject *parent = nullptr);
 
@@ -47,7 +34,8 @@ public:
     // `addr` at the top.
     void addRow(const BmsBasicInfo &info, int addr, const QDateTime &time = QDateTime::currentDateTime());
     void clear();
-    // Header and coded texts in the language now loaded.
+    // Header and coded texts in the language now loaded; the attached view's
+    // columns are widened to show them whole.
     void refLanguage();
 
     // Text of a cell; empty outside the table.
@@ -63,10 +51,14 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    const RealDataRow &rowAt(int row) const;
+    const LiveRecordRow &rowAt(int row) const;
+    void fitColumns();
 
-    std::deque<RealDataRow> rows;  // oldest first; view row r is rows[size - 1 - r]
+    std::deque<LiveRecordRow> rows;
+    // Rows dropped at the bottom since the last clear: the numbers go on.
+    int dropped = 0;  // oldest first; view row r is rows[size - 1 - r]
     QStringList header;
+    QTableView *view = nullptr;
 };
 
 #endif

@@ -47,13 +47,8 @@ void dropPictures()
     pictures = nullptr;
 }
 
-} // namespace
-
-QString capacityPicturePath(int soc)
-{
-    return QString::fromLatin1(capacitySteps[stepOf(soc)].path);
-}
-
+// Decodes the six pictures once, at the first tile that shows one, and keeps
+// them until the application ends: a side panel never opened costs none.
 void loadCapacityPictures()
 {
     if (pictures)
@@ -63,6 +58,18 @@ void loadCapacityPictures()
     for (int i = 0; i < capacityStepCount; ++i)
         pictures[i].load(QString::fromLatin1(capacitySteps[i].path));
     qAddPostRoutine(dropPictures);
+}
+
+} // namespace
+
+void registerTileImages()
+{
+    registerImages();
+}
+
+QString capacityPicturePath(int soc)
+{
+    return QString::fromLatin1(capacitySteps[stepOf(soc)].path);
 }
 
 const QPixmap &capacityPicture(int soc)

@@ -12,12 +12,12 @@ class QLabel;
 // Resource path of the battery picture for a state of charge in percent.
 QString capacityPicturePath(int soc);
 
-// Decodes the six pictures once and keeps them until the application ends, so
-// the once-a-second refresh of seventeen tiles never decodes a PNG. Also makes
-// the image resources known to the tile forms; call before building a form.
-void loadCapacityPictures();
+// Makes the image resources known to the tile forms; call before building a form.
+void registerTileImages();
 
-// The kept picture for a state of charge in percent.
+// The picture for a state of charge in percent. The six are decoded once, at
+// the first call, and kept until the application ends, so the once-a-second
+// refresh of seventeen tiles never decodes a PNG.
 const QPixmap &capacityPicture(int soc);
 
 // Pack voltage (0.01 V), signed current (0.01 A, high word first), state of

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QValueAxis>
+#include <cstring>
 #include <iterator>
 
 #include "bms_records.h"
@@ -16,6 +17,23 @@
 #include "tablecell.h"
 #include "text_tables.h"
 #include "ui_window_basicinfo.h"
+
+// What a cell table is to show, cell by cell; written over the table in one
+// pass that touches only the cells whose text or background changes.
+struct CellGrid {
+    int columns;
+    QVector<QString> texts;
+    QVector<bool> green;
+
+    explicit CellGrid(const QTableWidget *table)
+        : columns(table->columnCount())
+        , texts(table->rowCount() * columns)
+        , green(texts.size())
+    {
+    }
+    void set(int row, int column, const QString &text) { texts[row * columns + column] = text; }
+    void mark(int row, int column) { green[row * columns + column] = true; }
+};
 
 namespace {
 
@@ -36,6 +54,10 @@ const int kRowHeight = 30;
 const int kStoredCells = int(sizeof(BmsBasicInfo::cellVoltage) / sizeof(uint16_t));
 const int kStoredSensors = int(sizeof(BmsBasicInfo::temperature) / sizeof(uint16_t));
 const int kBalanceBits = 32;
+// Room between a value and the frame of its field.
+const int kFieldPadding = 6;
+const int kValueAreaMargin = 6;
+const int kPageSideMargin = 3;
 
 // Column widths of the two cell tables, in percent of the table's width.
 const int kColumnPercents[] = {13, 20, 16, 1, 13, 20, 15};
@@ -121,15 +143,18 @@ const StateBit kStateBits[] = {
     {&Form::rad_AJXH, &BmsBasicInfo::signalBits, 2},
 };
 
-// Empties every cell; the cell-voltage table also drops its balancing marks.
-void clearCells(QTableWidget *table, bool whiten)
+void writeGrid(QTableWidget *table, const CellGrid &grid, bool backgrounds)
 {
-    for (int r = 0; r < table->rowCount(); ++r) {
-        for (int c = 0; c < table->columnCount(); ++c) {
-            QTableWidgetItem *item = table->item(r, c);
-            item->setText(QString());
-            if (whiten)
-                item->setBackground(QBrush(Qt::white));
+    const QBrush white(Qt::white);
+    const QBrush green(Qt::green);
+    for (int i = 0; i < grid.texts.size(); ++i) {
+        QTableWidgetItem *item = table->item(i / grid.columns, i % grid.columns);
+        if (item->text() != grid.texts[i])
+            item->setText(grid.texts[i]);
+        if (backgrounds) {
+            const QBrush &brush = grid.green[i] ? green : white;
+            if (item->background() != brush)
+                item->setBackground(brush);
         }
     }
 }
@@ -155,13 +180,22 @@ void setupCellTable(QTableWidget *table, int rows, const QStringList &heads)
     }
 }
 
-void showBadge(FlowLayout *layout, QLabel *badge, bool on)
+// Shows exactly `wanted`, in that order; a layout that already shows them is
+// left alone, so an unchanged reply moves no badge.
+void showBadges(FlowLayout *layout, QList<QLabel *> &shown, const QList<QLabel *> &wanted)
 {
-    // Taken out and added again, so the shown badges keep the order of their bits.
-    layout->removeWidget(badge);
-    if (on)
+    if (shown == wanted)
+        return;
+    for (QLabel *badge : qAsConst(shown)) {
+        layout->removeWidget(badge);
+        if (!wanted.contains(badge))
+            badge->hide();
+    }
+    for (QLabel *badge : wanted) {
         layout->addWidget(badge);
-    badge->setVisible(on);
+        badge->show();
+    }
+    shown = wanted;
 }
 
 } // namespace
@@ -182,6 +216,9 @@ Window_BasicInfo::Window_BasicInfo(QWidget *parent)
     ui->textProtect->hide();
     setupBadges();
 
+    fitValueFields();
+    fitFixedLabels();
+    narrowValueAreas();
     setupCellTable(ui->tabVol, kVolRows, headTabVolJTZW());
     setupCellTable(ui->tabTemp, kTempRows, headTabTempJTZW());
     ui->tabVol->installEventFilter(this);
@@ -275,6 +312,86 @@ void Window_BasicInfo::setBmsBasicData()
     protocolBox->showLive(bmsInfo);
 }
 
+namespace {
+
+// The extremes of the record's words: between them they give every value
+// field its widest text.
+QList<BmsBasicInfo> extremeRecords()
+{
+    QList<BmsBasicInfo> records;
+    for (const int byte : {0x00, 0xFF, 0x7F, 0x80}) {
+        BmsBasicInfo record;
+        std::memset(&record, byte, sizeof(record));
+        records << record;
+    }
+    BmsBasicInfo widestDifference{};
+    widestDifference.volMin = 0xFFFF;
+    records << widestDifference;
+    return records;
+}
+
+} // namespace
+
+// No value field clips its value: each is at least as wide as the widest text
+// it can show, in its own font, plus its frame.
+void Window_BasicInfo::fitValueFields()
+{
+    const QList<BmsBasicInfo> records = extremeRecords();
+    for (const ValueLabel &value : kValueLabels) {
+        QLabel *label = ui->*value.label;
+        label->ensurePolished();
+        int widest = 0;
+        for (const BmsBasicInfo &record : records)
+            widest = qMax(widest, label->fontMetrics().horizontalAdvance(value.text(record)));
+        const int width = widest + 2 * label->frameWidth() + 2 * label->margin() + kFieldPadding;
+        label->setMinimumWidth(qMax(label->minimumWidth(), width));
+        label->setMaximumWidth(qMax(label->maximumWidth(), width));
+    }
+}
+
+// Units and separators of a fixed width still show their text whole in
+// every language.
+void Window_BasicInfo::fitFixedLabels()
+{
+    for (QLabel *label : ui->scrollAreaWidgetContents->findChildren<QLabel *>()) {
+        if (label->minimumWidth() != label->maximumWidth() || label->text().isEmpty())
+            continue;
+        label->ensurePolished();
+        const int needed = label->minimumSizeHint().width();
+        if (needed > label->minimumWidth())
+            label->setFixedWidth(needed);
+    }
+}
+
+// The battery information and SOP areas and the page itself keep narrow side
+// margins, so the three columns fit 80 % of a common desktop in every language.
+void Window_BasicInfo::narrowValueAreas()
+{
+    const QMargins page = ui->gridLayout_11->contentsMargins();
+    ui->gridLayout_11->setContentsMargins(kPageSideMargin, page.top(), kPageSideMargin, page.bottom());
+    for (QLayout *area : {static_cast<QLayout *>(ui->gridLayout_9), static_cast<QLayout *>(ui->gridLayout_18)}) {
+        const QMargins m = area->contentsMargins();
+        area->setContentsMargins(kValueAreaMargin, m.top(), kValueAreaMargin, m.bottom());
+    }
+}
+
+void Window_BasicInfo::setStale(bool on)
+{
+    if (on == stale)
+        return;
+    stale = on;
+    QList<QWidget *> fields = {ui->tabVol, ui->tabTemp, ui->planSoc, ui->planSoh, ui->widget_ala, ui->widget_pro};
+    for (const ValueLabel &value : kValueLabels)
+        fields << ui->*value.label;
+    for (const StateValue &state : kPackStates)
+        fields << ui->*state.button;
+    for (const StateBit &state : kStateBits)
+        fields << ui->*state.button;
+    for (QWidget *field : qAsConst(fields))
+        field->setEnabled(!stale);
+    ui->planSoc->setLive(!stale);
+}
+
 void Window_BasicInfo::appendCurvePoints()
 {
     if (curveRestart) {
@@ -302,43 +419,47 @@ void Window_BasicInfo::showValues()
     for (const ValueLabel &value : kValueLabels)
         (ui->*value.label)->setText(value.text(bmsInfo));
     ui->planSoc->setValue(int(bmsInfo.soc * 0.01));
+    ui->planSoc->setLive(!stale);
     ui->planSoh->setValue(int(bmsInfo.soh));
 }
 
 void Window_BasicInfo::showCellTable()
 {
-    clearCells(ui->tabVol, true);
-    fillHalves(ui->tabVol, bmsInfo.cellNum, [this](int row, int column, int cell) { showCell(row, column, cell); });
+    CellGrid grid(ui->tabVol);
+    fillHalves(ui->tabVol, bmsInfo.cellNum,
+               [this, &grid](int row, int column, int cell) { showCell(grid, row, column, cell); });
+    writeGrid(ui->tabVol, grid, true);
 }
 
 // One cell (from 0) in the three columns from `column`: number, voltage, unit,
 // green while it balances. A cell the record holds no voltage for shows its number only.
-void Window_BasicInfo::showCell(int row, int column, int cell)
+void Window_BasicInfo::showCell(CellGrid &grid, int row, int column, int cell)
 {
     const bool stored = cell < kStoredCells;
-    setVolOneCell(row, column, whole(cell + 1));
-    setVolOneCell(row, column + 1, stored ? whole(bmsInfo.cellVoltage[cell]) : QString());
-    setVolOneCell(row, column + 2, stored ? tr("mV") : QString());
+    grid.set(row, column, whole(cell + 1));
+    grid.set(row, column + 1, stored ? whole(bmsInfo.cellVoltage[cell]) : QString());
+    grid.set(row, column + 2, stored ? tr("mV") : QString());
     if (cell < kBalanceBits && (bmsInfo.balanceBits >> cell) & 1u) {
         for (int c = column; c < column + 3; ++c)
-            ui->tabVol->item(row, c)->setBackground(QBrush(Qt::green));
+            grid.mark(row, c);
     }
 }
 
 void Window_BasicInfo::showTempTable()
 {
-    clearCells(ui->tabTemp, false);
+    CellGrid grid(ui->tabTemp);
     fillHalves(ui->tabTemp, bmsInfo.tempNum,
-               [this](int row, int column, int sensor) { showSensor(row, column, sensor); });
+               [this, &grid](int row, int column, int sensor) { showSensor(grid, row, column, sensor); });
+    writeGrid(ui->tabTemp, grid, false);
 }
 
 // One sensor (from 0): name, temperature, unit; without a stored value its name only.
-void Window_BasicInfo::showSensor(int row, int column, int sensor)
+void Window_BasicInfo::showSensor(CellGrid &grid, int row, int column, int sensor)
 {
     const bool stored = sensor < kStoredSensors;
-    setTempOneCell(row, column, tr("温度%1").arg(sensor + 1));
-    setTempOneCell(row, column + 1, stored ? fixed(offsetTenthsToCelsius(bmsInfo.temperature[sensor]), 1) : QString());
-    setTempOneCell(row, column + 2, stored ? QString::fromUtf8("℃") : QString());
+    grid.set(row, column, tr("温度%1").arg(sensor + 1));
+    grid.set(row, column + 1, stored ? fixed(offsetTenthsToCelsius(bmsInfo.temperature[sensor]), 1) : QString());
+    grid.set(row, column + 2, stored ? QString::fromUtf8("℃") : QString());
 }
 
 void Window_BasicInfo::showStates()
@@ -349,19 +470,28 @@ void Window_BasicInfo::showStates()
         (ui->*state.button)->setChecked((bmsInfo.*state.word >> state.bit) & 1u);
 }
 
+// The protection area shows its badges by rising bit; the alarm area the
+// full-charge badge first, then the alarms by rising bit.
 void Window_BasicInfo::showBadges()
 {
+    QList<QLabel *> alarms;
+    QList<QLabel *> protections;
     const uint32_t protect = joinWords(bmsInfo.protectBits);
     for (int i = 0; i < protectLabels.size(); ++i) {
-        const bool on = (protect >> i) & 1u;
+        if (!((protect >> i) & 1u))
+            continue;
         if (sl_protectList[i] == QString::fromUtf8(kFullChargeProtection))
-            showBadge(alarmLayout, alarmLabels.last(), on);
+            alarms.prepend(alarmLabels.last());
         else
-            showBadge(protectLayout, protectLabels[i], on);
+            protections.append(protectLabels[i]);
     }
     const uint32_t alarm = joinWords(bmsInfo.alarmBits);
-    for (int i = 0; i < alarmLabels.size() - 1; ++i)
-        showBadge(alarmLayout, alarmLabels[i], (alarm >> i) & 1u);
+    for (int i = 0; i < alarmLabels.size() - 1; ++i) {
+        if ((alarm >> i) & 1u)
+            alarms.append(alarmLabels[i]);
+    }
+    ::showBadges(alarmLayout, shownAlarms, alarms);
+    ::showBadges(protectLayout, shownProtections, protections);
 }
 
 void Window_BasicInfo::resizeEvent(QResizeEvent *event)
@@ -391,6 +521,7 @@ void Window_BasicInfo::fitColumns(QTableWidget *table)
 void Window_BasicInfo::refLanguage()
 {
     ui->retranslateUi(this);
+    fitFixedLabels();
     ui->tabVol->setHorizontalHeaderLabels(headTabVolJTZW());
     ui->tabTemp->setHorizontalHeaderLabels(headTabTempJTZW());
     realTable->refLanguage();

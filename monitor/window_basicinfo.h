@@ -9,6 +9,7 @@
 #include "curvebuffers.h"
 
 class CustomChart;
+struct CellGrid;
 class ProtocolBox;
 class RealDataTable;
 class FlowLayout;
@@ -35,6 +36,10 @@ public:
     CustomChart *chartTemp;
 
     void refLanguage();
+    // Greys every value field while the values shown are not the selected
+    // unit's latest reply; the next good reply's caller clears it.
+    void setStale(bool stale);
+    bool isStale() const { return stale; }
     // Text of an existing cell of the cell-voltage or temperature table.
     void setVolOneCell(int row, int column, QString text);
     void setTempOneCell(int row, int column, QString text);
@@ -69,15 +74,18 @@ protected:
 
 private:
     void setupBadges();
+    void fitValueFields();
+    void fitFixedLabels();
+    void narrowValueAreas();
     QLabel *newBadge(QWidget *area, const char *style, const QString &text);
     void nameCurves();
     void restartCurves();
     void appendCurvePoints();
     void showValues();
     void showCellTable();
-    void showCell(int row, int column, int cell);
+    void showCell(CellGrid &grid, int row, int column, int cell);
     void showTempTable();
-    void showSensor(int row, int column, int sensor);
+    void showSensor(CellGrid &grid, int row, int column, int sensor);
     void showStates();
     void showBadges();
     void fitColumns(QTableWidget *table);
@@ -88,11 +96,15 @@ private:
     // Index = bit number; the last alarm badge stands for the full-charge state.
     QList<QLabel *> alarmLabels;
     QList<QLabel *> protectLabels;
+    // The badges each area shows now, in order.
+    QList<QLabel *> shownAlarms;
+    QList<QLabel *> shownProtections;
     RealDataTable *realTable;
     ProtocolBox *protocolBox;
     CurveBuffers curveData;
     QElapsedTimer curveClock;
     bool curveRestart = true;
+    bool stale = false;
 };
 
 #endif

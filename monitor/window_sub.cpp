@@ -27,7 +27,7 @@ QString chargeState(uint16_t fetBits)
 Window_SUB::Window_SUB(QWidget *parent)
     : QWidget(parent), ui(new Ui_Window_SUB)
 {
-    loadCapacityPictures();
+    registerTileImages();
     ui->setupUi(this);
 }
 

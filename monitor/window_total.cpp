@@ -7,7 +7,7 @@
 Window_Total::Window_Total(QWidget *parent)
     : QWidget(parent), ui(new Ui_Window_Total)
 {
-    loadCapacityPictures();
+    registerTileImages();
     ui->setupUi(this);
 }
 

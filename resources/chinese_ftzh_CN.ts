@@ -184,65 +184,6 @@
     </message>
 </context>
 <context>
-    <name>RealDataTable</name>
-    <message>
-        <source>待机</source>
-        <translation>待機</translation>
-    </message>
-    <message>
-        <source>充电</source>
-        <translation>充電</translation>
-    </message>
-    <message>
-        <source>放电</source>
-        <translation>放電</translation>
-    </message>
-    <message>
-        <source>放电MOS</source>
-        <translation>放電MOS</translation>
-    </message>
-    <message>
-        <source>充电MOS</source>
-        <translation>充電MOS</translation>
-    </message>
-    <message>
-        <source>预充MOS</source>
-        <translation>預充MOS</translation>
-    </message>
-    <message>
-        <source>加热MOS</source>
-        <translation>加熱MOS</translation>
-    </message>
-    <message>
-        <source>风扇MOS</source>
-        <translation>風扇MOS</translation>
-    </message>
-    <message>
-        <source>干接点1</source>
-        <translation>乾接點1</translation>
-    </message>
-    <message>
-        <source>干接点2</source>
-        <translation>乾接點2</translation>
-    </message>
-    <message>
-        <source>限流MOS</source>
-        <translation>限流MOS</translation>
-    </message>
-    <message>
-        <source>充电信号</source>
-        <translation>充電信號</translation>
-    </message>
-    <message>
-        <source>负载在线</source>
-        <translation>負載在線</translation>
-    </message>
-    <message>
-        <source>按键信号</source>
-        <translation>按鍵信號</translation>
-    </message>
-</context>
-<context>
     <name>RecordingStatus</name>
     <message>
         <source>实时数据无法写入 %1，可写入后自动继续记录</source>
@@ -742,6 +683,10 @@
         <translation>限流模塊</translation>
     </message>
     <message>
+        <source>限流MOS</source>
+        <translation>限流MOS</translation>
+    </message>
+    <message>
         <source>充电信号</source>
         <translation>充電信號</translation>
     </message>
@@ -896,6 +841,10 @@
     <message>
         <source>导出数据</source>
         <translation>導出數據</translation>
+    </message>
+    <message>
+        <source>实时数据-%1</source>
+        <translation>實時數據-%1</translation>
     </message>
     <message>
         <source>总电压,总电流</source>
@@ -1709,6 +1658,10 @@
     <message>
         <source>SN码：</source>
         <translation>SN碼：</translation>
+    </message>
+    <message>
+        <source>显示的数值来自 %1，%2</source>
+        <translation>顯示的數值來自 %1，%2</translation>
     </message>
 </context>
 <context>

@@ -184,65 +184,6 @@
     </message>
 </context>
 <context>
-    <name>RealDataTable</name>
-    <message>
-        <source>待机</source>
-        <translation>待机</translation>
-    </message>
-    <message>
-        <source>充电</source>
-        <translation>充电</translation>
-    </message>
-    <message>
-        <source>放电</source>
-        <translation>放电</translation>
-    </message>
-    <message>
-        <source>放电MOS</source>
-        <translation>放电MOS</translation>
-    </message>
-    <message>
-        <source>充电MOS</source>
-        <translation>充电MOS</translation>
-    </message>
-    <message>
-        <source>预充MOS</source>
-        <translation>预充MOS</translation>
-    </message>
-    <message>
-        <source>加热MOS</source>
-        <translation>加热MOS</translation>
-    </message>
-    <message>
-        <source>风扇MOS</source>
-        <translation>风扇MOS</translation>
-    </message>
-    <message>
-        <source>干接点1</source>
-        <translation>干接点1</translation>
-    </message>
-    <message>
-        <source>干接点2</source>
-        <translation>干接点2</translation>
-    </message>
-    <message>
-        <source>限流MOS</source>
-        <translation>限流MOS</translation>
-    </message>
-    <message>
-        <source>充电信号</source>
-        <translation>充电信号</translation>
-    </message>
-    <message>
-        <source>负载在线</source>
-        <translation>负载在线</translation>
-    </message>
-    <message>
-        <source>按键信号</source>
-        <translation>按键信号</translation>
-    </message>
-</context>
-<context>
     <name>RecordingStatus</name>
     <message>
         <source>实时数据无法写入 %1，可写入后自动继续记录</source>
@@ -742,6 +683,10 @@
         <translation>限流模块</translation>
     </message>
     <message>
+        <source>限流MOS</source>
+        <translation>限流MOS</translation>
+    </message>
+    <message>
         <source>充电信号</source>
         <translation>充电信号</translation>
     </message>
@@ -896,6 +841,10 @@
     <message>
         <source>导出数据</source>
         <translation>导出数据</translation>
+    </message>
+    <message>
+        <source>实时数据-%1</source>
+        <translation>实时数据-%1</translation>
     </message>
     <message>
         <source>总电压,总电流</source>
@@ -1709,6 +1658,10 @@
     <message>
         <source>SN码：</source>
         <translation>SN码：</translation>
+    </message>
+    <message>
+        <source>显示的数值来自 %1，%2</source>
+        <translation>显示的数值来自 %1，%2</translation>
     </message>
 </context>
 <context>

@@ -183,65 +183,6 @@
     </message>
 </context>
 <context>
-    <name>RealDataTable</name>
-    <message>
-        <source>待机</source>
-        <translation>Idle</translation>
-    </message>
-    <message>
-        <source>充电</source>
-        <translation>Chargine</translation>
-    </message>
-    <message>
-        <source>放电</source>
-        <translation>Discharge</translation>
-    </message>
-    <message>
-        <source>放电MOS</source>
-        <translation>Discharge MOS</translation>
-    </message>
-    <message>
-        <source>充电MOS</source>
-        <translation>Charge MOS</translation>
-    </message>
-    <message>
-        <source>预充MOS</source>
-        <translation>Precharge MOS</translation>
-    </message>
-    <message>
-        <source>加热MOS</source>
-        <translation>Heat MOS</translation>
-    </message>
-    <message>
-        <source>风扇MOS</source>
-        <translation>Fan MOS</translation>
-    </message>
-    <message>
-        <source>干接点1</source>
-        <translation>Node1</translation>
-    </message>
-    <message>
-        <source>干接点2</source>
-        <translation>Node2</translation>
-    </message>
-    <message>
-        <source>限流MOS</source>
-        <translation>Current-limiting MOS</translation>
-    </message>
-    <message>
-        <source>充电信号</source>
-        <translation>Charger</translation>
-    </message>
-    <message>
-        <source>负载在线</source>
-        <translation>LOAD</translation>
-    </message>
-    <message>
-        <source>按键信号</source>
-        <translation>SW</translation>
-    </message>
-</context>
-<context>
     <name>RecordingStatus</name>
     <message>
         <source>实时数据无法写入 %1，可写入后自动继续记录</source>
@@ -748,6 +689,10 @@ discharge current</translation>
         <translation>Limiting</translation>
     </message>
     <message>
+        <source>限流MOS</source>
+        <translation>Current-limiting MOS</translation>
+    </message>
+    <message>
         <source>充电信号</source>
         <translation>Charger</translation>
     </message>
@@ -902,6 +847,10 @@ discharge current</translation>
     <message>
         <source>导出数据</source>
         <translation>Export</translation>
+    </message>
+    <message>
+        <source>实时数据-%1</source>
+        <translation>Real time data-%1</translation>
     </message>
     <message>
         <source>总电压,总电流</source>
@@ -1717,6 +1666,10 @@ information</translation>
     <message>
         <source>SN码：</source>
         <translation>SN code:</translation>
+    </message>
+    <message>
+        <source>显示的数值来自 %1，%2</source>
+        <translation>Values shown are from %1, read %2</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,7 @@ private slots:
     void valueWithinRange();
     void wavesStopAtTheEnds_data();
     void wavesStopAtTheEnds();
+    void wavesOnlyWhileShownAndLive();
     void rangeMovesTheValue();
     void waterHeightCapped();
     void percentText_data();
@@ -50,8 +51,8 @@ void TestProgressPercent::defaults()
     QCOMPARE(gauge.getPercentStyle(), ProgressPercent::PercentStyle_Arc_Wave);
     QCOMPARE(gauge.sizeHint(), QSize(200, 200));
     QCOMPARE(gauge.minimumSizeHint(), QSize(10, 10));
-    // The waves of a new gauge already move.
-    QVERIFY(waveTimer(&gauge)->isActive());
+    // A new gauge is neither shown nor live: its waves stand still.
+    QVERIFY(!waveTimer(&gauge)->isActive());
     QCOMPARE(waveTimer(&gauge)->interval(), 100);
 }
 
@@ -102,7 +103,6 @@ void TestProgressPercent::valueWithinRange()
     QCOMPARE(gauge.getValue(), 57);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(gauge.valueText(), QString("57%"));
-    QVERIFY(waveTimer(&gauge)->isActive());
 }
 
 void TestProgressPercent::wavesStopAtTheEnds_data()
@@ -124,10 +124,31 @@ void TestProgressPercent::wavesStopAtTheEnds()
     QFETCH(int, value);
     QFETCH(bool, running);
     ProgressPercent gauge;
+    gauge.setLive(true);
+    gauge.show();
     gauge.setValue(value == 0 ? 30 : value - 1);
     gauge.setPercentStyle(ProgressPercent::PercentStyle(style));
     gauge.setValue(value);
     QCOMPARE(waveTimer(&gauge)->isActive(), running);
+}
+
+// The waves repaint only while the gauge is seen and its value is live.
+void TestProgressPercent::wavesOnlyWhileShownAndLive()
+{
+    ProgressPercent gauge;
+    gauge.setValue(57);
+    QVERIFY(!waveTimer(&gauge)->isActive());
+    gauge.setLive(true);
+    QVERIFY(!waveTimer(&gauge)->isActive());
+    gauge.show();
+    QVERIFY(waveTimer(&gauge)->isActive());
+    gauge.hide();
+    QVERIFY(!waveTimer(&gauge)->isActive());
+    gauge.show();
+    gauge.setLive(false);
+    QVERIFY(!waveTimer(&gauge)->isActive());
+    gauge.setLive(true);
+    QVERIFY(waveTimer(&gauge)->isActive());
 }
 
 void TestProgressPercent::rangeMovesTheValue()

@@ -39,8 +39,14 @@ void TestProgressWait::defaults()
     QCOMPARE(wait.font().family(), QString("Arial"));
     QCOMPARE(wait.font().pointSize(), 8);
     QTimer *timer = wait.findChild<QTimer *>();
-    QVERIFY(timer && timer->isActive());
+    QVERIFY(timer);
     QCOMPARE(timer->interval(), 100);
+    // It turns only while shown.
+    QVERIFY(!timer->isActive());
+    wait.show();
+    QVERIFY(timer->isActive());
+    wait.hide();
+    QVERIFY(!timer->isActive());
 }
 
 void TestProgressWait::propertyRoundTrip_data()
@@ -80,6 +86,7 @@ void TestProgressWait::intervalDrivesTheTimer()
 {
     ProgressWait wait;
     wait.setInterval(40);
+    wait.show();
     QCOMPARE(wait.findChild<QTimer *>()->interval(), 40);
     QSignalSpy ticks(wait.findChild<QTimer *>(), &QTimer::timeout);
     QVERIFY(ticks.wait(1000));

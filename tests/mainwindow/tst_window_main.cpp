@@ -25,6 +25,7 @@
 #include "recordingstatus.h"
 #include "scanstyle.h"
 #include "task_bms.h"
+#include "window_basicinfo.h"
 #include "window_main.h"
 
 namespace {
@@ -58,6 +59,9 @@ private slots:
     void failedReadMarksAddress();
     void echoingAdapter_data();
     void echoingAdapter();
+    void portShownAsTypedAndInUse();
+    void keptValuesMarkedStale();
+    void addressButtonsRestyledOnChangeOnly();
     void accessLevels();
     void loginOpeningShowsAccount();
     void recordingFailureStaysInStatusBar();
@@ -373,6 +377,108 @@ void TestWindowMain::echoingAdapter()
     QVERIFY(sent >= (answers ? 1 : 3));
     QCOMPARE(replies, answers ? m_sim->receivedCount() : 0);
     QCOMPARE(child<QLabel>("lab_pollNum")->text() == "1", answers);
+}
+
+// The status bar names the port as typed, and after a change while
+// connected the port the next request opens.
+void TestWindowMain::portShownAsTypedAndInUse()
+{
+    SimDevice::install(*m_sim, 1);
+    makeWindow();
+    connectTo(m_sim->portName());
+    QVERIFY2(statusText("Open").contains(QString("(%1 , 115200)").arg(m_sim->portName())),
+             qPrintable(statusText("Open")));
+
+    BmsSimulator other;
+    QVERIFY(other.start());
+    child<QComboBox>("comPort")->setEditText(other.portName());
+    m_window->slot_timerTask();
+    QVERIFY2(statusText("Open").contains(QString("(%1 , 115200)").arg(other.portName())),
+             qPrintable(statusText("Open")));
+}
+
+// Values kept from an earlier read stay shown but greyed, with the status bar
+// naming their address and time, until the selected unit answers again.
+void TestWindowMain::keptValuesMarkedStale()
+{
+    SimDevice::install(*m_sim, 1);
+    makeWindow();
+    m_window->show();
+    auto *page = m_window->findChild<Window_BasicInfo *>();
+    auto *shown = child<QLabel>("labShownData");
+    connectTo(m_sim->portName());
+    m_window->slot_timerTask();
+    QTRY_VERIFY(!child<QLabel>("labPackVol")->text().isEmpty());
+    QVERIFY(!page->isStale());
+    QVERIFY(shown->isHidden());
+    const QString volts = child<QLabel>("labPackVol")->text();
+
+    // Another unit selected, one that does not answer.
+    child<QPushButton>("btnBms5")->click();
+    QVERIFY(page->isStale());
+    QVERIFY(!child<QLabel>("labPackVol")->isEnabled());
+    QCOMPARE(child<QLabel>("labPackVol")->text(), volts);
+    QVERIFY(!shown->isHidden());
+    QVERIFY2(shown->text().contains("BMS00"), qPrintable(shown->text()));
+    QVERIFY2(QRegularExpression("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d").match(shown->text()).hasMatch(),
+             qPrintable(shown->text()));
+    QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
+    m_window->slot_timerTask();
+    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("btnBms5")->styleSheet().startsWith(kRed), 10000);
+    QVERIFY(page->isStale());
+
+    // Back on the unit that answers: the next good reply restores the page.
+    child<QPushButton>("btnBms1")->click();
+    QVERIFY(!page->isStale());
+    QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
+    m_sim->injectFault(BmsSimulator::Fault::Silence, 3);
+    m_window->slot_timerTask();
+    QTRY_VERIFY_WITH_TIMEOUT(page->isStale(), 10000);
+    QVERIFY(!shown->isHidden());
+    m_sim->clearFaults();
+    QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
+    m_window->slot_timerTask();
+    QTRY_VERIFY(!page->isStale());
+    QVERIFY(child<QLabel>("labPackVol")->isEnabled());
+    QVERIFY(shown->isHidden());
+
+    // The port closed: what is shown is no longer live.
+    child<QPushButton>("btnOpen")->click();
+    QVERIFY(page->isStale());
+    QVERIFY(!shown->isHidden());
+}
+
+// A reply that leaves every address in its state restyles no button.
+void TestWindowMain::addressButtonsRestyledOnChangeOnly()
+{
+    makeWindow();
+    bmsInfo.linkStatus0 = 0x0005;
+    bmsInfo.extMark = 0xA55A;
+    auto reply = [this] {
+        emit m_window->engine()->sig_setBmsLinkStatus(1, true);
+        emit m_window->engine()->sig_setBmsBasicInfo();
+        QCoreApplication::processEvents();
+    };
+    reply();
+    QTRY_VERIFY(child<QPushButton>("btnBms3")->styleSheet().startsWith(kGreen));
+
+    struct StyleCount : QObject {
+        int changes = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            changes += event->type() == QEvent::StyleChange;
+            return false;
+        }
+    } count;
+    for (int n = 1; n <= 64; ++n)
+        child<QPushButton>(qPrintable(QString("btnBms%1").arg(n)))->installEventFilter(&count);
+    reply();
+    QCOMPARE(count.changes, 0);
+
+    bmsInfo.linkStatus0 = 0x0001;
+    reply();
+    QCOMPARE(count.changes, 1);
+    QCOMPARE(child<QPushButton>("btnBms3")->styleSheet(), QString("font: 16px \"黑体\";"));
 }
 
 void TestWindowMain::accessLevels()

@@ -169,7 +169,7 @@ void TestCsvTableExport::cancelledWritesNothing()
 void TestCsvTableExport::failureIsTold()
 {
     // A path that names a folder cannot be written as a file.
-    const QString path = m_dir->path() + "/folder";
+    const QString path = m_dir->path() + "/folder.csv";
     QVERIFY(QDir().mkdir(path));
     SaveAnswer answer(path);
     MessageBoxAnswerer boxes;

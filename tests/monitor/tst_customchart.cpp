@@ -371,10 +371,10 @@ void TestCustomChart::saveCancelledOrFailed_data()
     QTest::addColumn<QString>("answer");   // below the scratch folder; empty: cancelled
     QTest::addColumn<QString>("message");  // start of the message shown; empty: none
 
-    // "plain" is an existing file, "folder" an existing folder.
+    // "plain" is an existing file, "folder.txt" an existing folder.
     QTest::newRow("cancelled") << QString() << QString();
     QTest::newRow("folder cannot be made") << "plain/c.txt" << QStringLiteral("无法创建文件夹：");
-    QTest::newRow("file cannot be written") << "folder" << QStringLiteral("导出文件失败");
+    QTest::newRow("file cannot be written") << "folder.txt" << QStringLiteral("导出文件失败");
 }
 
 void TestCustomChart::saveCancelledOrFailed()
@@ -385,7 +385,7 @@ void TestCustomChart::saveCancelledOrFailed()
     QFile plain(dir.path() + "/plain");
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
-    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    QVERIFY(QDir(dir.path()).mkdir("folder.txt"));
 
     VolCurWindow fixture;
     CustomChart &w = fixture.window;
@@ -401,8 +401,8 @@ void TestCustomChart::saveCancelledOrFailed()
         QVERIFY2(answerer.boxes.first().text.startsWith(message), qPrintable(answerer.boxes.first().text));
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-             QStringList({"folder", "plain"}));
-    QVERIFY(QDir(dir.path() + "/folder").isEmpty());
+             QStringList({"folder.txt", "plain"}));
+    QVERIFY(QDir(dir.path() + "/folder.txt").isEmpty());
 }
 
 // A day of points: the series are reused, drawn thinned, and saved whole.

@@ -6,13 +6,13 @@
 #include <QTextCodec>
 #include <QTranslator>
 #include <QtTest>
-#include <cstring>
 #include <functional>
 
 #include "bms_records.h"
 #include "catalogue.h"
 #include "enginefixture.h"
 #include "global_function.h"
+#include "liverecordbuilder.h"
 #include "realdatafile.h"
 #include "recordingstatus.h"
 #include "bmssim/simdevice.h"
@@ -49,34 +49,38 @@ QString csvLine(const QStringList &cells)
     return cells.join(',') + ",\n";
 }
 
-// A pack of 16 cells and 4 sensors: 53.20 V, 12.50 A charging, all cells 3300 mV.
+// A pack of 16 cells and 4 sensors: 53.20 V, 16.50 A charging.
 BmsBasicInfo basePack()
 {
-    BmsBasicInfo b;
-    std::memset(&b, 0, sizeof(b));
-    b.packVol = 5320;
-    b.packCur[0] = 0x0004, b.packCur[1] = 0x9A52;  // 301650 -> 16.50 A
-    b.soc = 8550;
-    b.rmCap = 8470, b.fullCap = 9800, b.nomCap = 10000;
-    b.tempMos = 751, b.tempAir = 748;
-    b.packState = 1;
-    b.soh = 99;
-    b.cycNum = 12;
-    b.volMaxNum = 3, b.volMax = 3312, b.volMinNum = 7, b.volMin = 3290, b.volAve = 3300;
-    b.tempMaxNum = 2, b.tempMax = 760, b.tempMinNum = 4, b.tempMin = 745;
-    b.cellNum = 16;
-    for (int i = 0; i < 24; ++i)
-        b.cellVoltage[i] = uint16_t(3300 + i);
-    b.tempNum = 4;
-    for (int i = 0; i < 8; ++i)
-        b.temperature[i] = uint16_t(750 + 10 * i);
-    return b;
+    using B = BmsBasicInfo;
+    return LiveRecordBuilder()
+        .set(&B::packVol, 5320)
+        .current(301650)
+        .set(&B::soc, 8550)
+        .set(&B::rmCap, 8470)
+        .set(&B::fullCap, 9800)
+        .set(&B::nomCap, 10000)
+        .set(&B::tempMos, 751)
+        .set(&B::tempAir, 748)
+        .set(&B::packState, 1)
+        .set(&B::soh, 99)
+        .set(&B::cycNum, 12)
+        .set(&B::volMaxNum, 3)
+        .set(&B::volMax, 3312)
+        .set(&B::volMinNum, 7)
+        .set(&B::volMin, 3290)
+        .set(&B::volAve, 3300)
+        .set(&B::tempMaxNum, 2)
+        .set(&B::tempMax, 760)
+        .set(&B::tempMinNum, 4)
+        .set(&B::tempMin, 745)
+        .cells(16, 3300)
+        .sensors(4, 750, 10);
 }
 
 void setWords(uint16_t words[2], uint32_t value)
 {
-    words[0] = uint16_t(value >> 16);
-    words[1] = uint16_t(value & 0xFFFF);
+    LiveRecordBuilder::setWords(words, value);
 }
 
 using Change = std::function<void(BmsBasicInfo &)>;

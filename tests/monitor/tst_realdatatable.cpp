@@ -6,6 +6,7 @@
 
 #include "bms_records.h"
 #include "catalogue.h"
+#include "liverecordbuilder.h"
 #include "monitor/realdatatable.h"
 #include "text_tables.h"
 
@@ -13,53 +14,43 @@ namespace {
 
 const QDateTime fixtureTime(QDate(2024, 3, 5), QTime(7, 8, 9));
 
-void setWords(uint16_t words[2], uint32_t value)
-{
-    words[0] = uint16_t(value >> 16);
-    words[1] = uint16_t(value & 0xFFFF);
-}
 
-// Temperature word of the live block: 0.1 degC with a +50 degC offset.
 uint16_t tempRaw(double celsius)
 {
-    return uint16_t(qRound((celsius + 50) * 10));
+    return LiveRecordBuilder::tempRaw(celsius);
 }
 
 // A reply of a 4-cell pack with 3 sensors, charging, a few bits in every word.
 BmsBasicInfo fixture()
 {
-    BmsBasicInfo info = {};
-    info.packVol = 5321;
-    setWords(info.packCur, 301234);
-    info.soc = 5012;
-    info.soh = 97;
-    setWords(info.protectBits, (1u << 1) | (1u << 3));
-    setWords(info.alarmBits, (1u << 0) | (1u << 17));
-    info.mosBits = 0x83;
-    info.signalBits = 0x05;
-    info.rmCap = 10050;
-    info.fullCap = 20000;
-    info.nomCap = 20500;
-    info.tempMos = tempRaw(25.1);
-    info.tempAir = tempRaw(20.0);
-    info.packState = 1;
-    info.cycNum = 123;
-    info.volMaxNum = 5;
-    info.volMax = 3350;
-    info.volMinNum = 9;
-    info.volMin = 3300;
-    info.volAve = 3325;
-    info.tempMaxNum = 2;
-    info.tempMax = tempRaw(26.0);
-    info.tempMinNum = 3;
-    info.tempMin = tempRaw(22.0);
-    info.cellNum = 4;
-    for (int i = 0; i < 24; ++i)
-        info.cellVoltage[i] = uint16_t(3301 + i);
-    info.tempNum = 3;
-    for (int i = 0; i < 8; ++i)
-        info.temperature[i] = tempRaw(25.1 - i);
-    return info;
+    using B = BmsBasicInfo;
+    return LiveRecordBuilder()
+        .set(&B::packVol, 5321)
+        .current(301234)
+        .set(&B::soc, 5012)
+        .set(&B::soh, 97)
+        .protect((1u << 1) | (1u << 3))
+        .alarm((1u << 0) | (1u << 17))
+        .set(&B::mosBits, 0x83)
+        .set(&B::signalBits, 0x05)
+        .set(&B::rmCap, 10050)
+        .set(&B::fullCap, 20000)
+        .set(&B::nomCap, 20500)
+        .set(&B::tempMos, tempRaw(25.1))
+        .set(&B::tempAir, tempRaw(20.0))
+        .set(&B::packState, 1)
+        .set(&B::cycNum, 123)
+        .set(&B::volMaxNum, 5)
+        .set(&B::volMax, 3350)
+        .set(&B::volMinNum, 9)
+        .set(&B::volMin, 3300)
+        .set(&B::volAve, 3325)
+        .set(&B::tempMaxNum, 2)
+        .set(&B::tempMax, tempRaw(26.0))
+        .set(&B::tempMinNum, 3)
+        .set(&B::tempMin, tempRaw(22.0))
+        .cells(4, 3301)
+        .sensors(3, tempRaw(25.1), -10);
 }
 
 QStringList rowTexts(const RealDataTable &table, int row)
@@ -206,8 +197,8 @@ void TestRealDataTable::codedTexts()
     QFETCH(int, packState);
     QFETCH(QStringList, texts);
     BmsBasicInfo info = fixture();
-    setWords(info.protectBits, protectBits);
-    setWords(info.alarmBits, alarmBits);
+    LiveRecordBuilder::setWords(info.protectBits, protectBits);
+    LiveRecordBuilder::setWords(info.alarmBits, alarmBits);
     info.mosBits = uint16_t(mosBits);
     info.signalBits = uint16_t(signalBits);
     info.packState = uint16_t(packState);
@@ -276,7 +267,7 @@ void TestRealDataTable::numberFormats()
     QFETCH(QString, text);
     BmsBasicInfo info = fixture();
     if (field == "packCur")
-        setWords(info.packCur, raw);
+        LiveRecordBuilder::setWords(info.packCur, raw);
     else if (field == "soc")
         info.soc = uint16_t(raw);
     else if (field == "tempMos")
@@ -302,7 +293,7 @@ void TestRealDataTable::languageSwitch()
 {
     RealDataTable table;
     BmsBasicInfo info = fixture();
-    setWords(info.protectBits, (1u << 25) | (1u << 0));
+    LiveRecordBuilder::setWords(info.protectBits, (1u << 25) | (1u << 0));
     table.addRow(info, 0, fixtureTime);
     QCOMPARE(table.headerData(3, Qt::Horizontal).toString(), QString("总电压(V)"));
 

@@ -24,6 +24,7 @@
 #include "mainwindow/filedialogs.h"
 #include "mainwindow/progresspercent.h"
 #include "mainwindow/progressring.h"
+#include "liverecordbuilder.h"
 #include "messageboxanswerer.h"
 #include "monitor/customChart.h"
 #include "monitor/realdatafile.h"
@@ -47,35 +48,29 @@ protected:
 
 void setCurrent(BmsBasicInfo &b, uint32_t raw)
 {
-    b.packCur[0] = uint16_t(raw >> 16);
-    b.packCur[1] = uint16_t(raw);
+    LiveRecordBuilder::setWords(b.packCur, raw);
 }
 
 void setBits(uint16_t words[2], uint32_t bits)
 {
-    words[0] = uint16_t(bits >> 16);
-    words[1] = uint16_t(bits);
+    LiveRecordBuilder::setWords(words, bits);
 }
 
 // A 13-cell pack at rest with 3 sensors: what most cases start from.
 BmsBasicInfo fixtureRecord()
 {
-    BmsBasicInfo b{};
-    b.packVol = 5312;
-    setCurrent(b, 301250);
-    b.soc = 8650;
-    b.soh = 97;
-    b.volMax = 3350;
-    b.volMin = 3290;
-    b.tempMax = 751;
-    b.tempMin = 449;
-    b.cellNum = 13;
-    for (int i = 0; i < 24; ++i)
-        b.cellVoltage[i] = uint16_t(3301 + i);
-    b.tempNum = 3;
-    for (int i = 0; i < 8; ++i)
-        b.temperature[i] = uint16_t(751 + 10 * i);
-    return b;
+    using B = BmsBasicInfo;
+    return LiveRecordBuilder()
+        .set(&B::packVol, 5312)
+        .current(301250)
+        .set(&B::soc, 8650)
+        .set(&B::soh, 97)
+        .set(&B::volMax, 3350)
+        .set(&B::volMin, 3290)
+        .set(&B::tempMax, 751)
+        .set(&B::tempMin, 449)
+        .cells(13, 3301)
+        .sensors(3, 751, 10);
 }
 
 void refresh(Window_BasicInfo &page, const Patch &patch = nullptr)
@@ -289,6 +284,10 @@ private slots:
     void storedProtocolsShown();
     void realDataRowsFollowTheCheckBox();
     void realDataExport();
+    void exportNameTranslatedWithSuffix_data();
+    void exportNameTranslatedWithSuffix();
+    void staleValuesGreyed();
+    void unchangedReplyTouchesNothing();
     void liveReplyRecordedWithItsAddress();
     void curvePoints_data();
     void curvePoints();
@@ -1202,14 +1201,131 @@ void TestWindowBasicInfo::columnWidthsFollowTheTables()
         checkWidths(qPrintable(QString("resized to %1").arg(width)));
     }
 
-    // English captions re-flow the columns of the page while it keeps its size.
-    const int before = child<QTableWidget>(page, "tabVol")->width();
-    useLanguage(English);
-    page.refLanguage();
-    refresh(page);
+    // The columns of the page re-flow while it keeps its size (as after a
+    // language switch): the tables follow their own width.
+    auto *tabVol = child<QTableWidget>(page, "tabVol");
+    const int before = tabVol->width();
+    tabVol->setMinimumWidth(before + 60);
     QCoreApplication::processEvents();
-    QVERIFY(child<QTableWidget>(page, "tabVol")->width() != before);
-    checkWidths("after the language switch");
+    QVERIFY(tabVol->width() != before);
+    checkWidths("after a re-flow of the page");
+}
+
+// The proposed name comes through the catalogues; saved as proposed, the
+// file gets the filter's suffix.
+void TestWindowBasicInfo::exportNameTranslatedWithSuffix_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("simplified") << int(Simplified) << QString("实时数据-");
+    QTest::newRow("traditional") << int(Traditional) << QString("實時數據-");
+    QTest::newRow("English") << int(English) << QString("Real time data-");
+}
+
+void TestWindowBasicInfo::exportNameTranslatedWithSuffix()
+{
+    QFETCH(int, language);
+    QFETCH(QString, prefix);
+    useLanguage(language);
+    QTemporaryDir dir;
+    QString proposed;
+    FileDialogs::setSaveFileName([&](QWidget *, const QString &, const QString &name, const QString &) {
+        proposed = name;
+        return dir.filePath(name);
+    });
+    Window_BasicInfo page;
+    QTest::mouseClick(child<QPushButton>(page, "btnExData"), Qt::LeftButton);
+    FileDialogs::setSaveFileName(nullptr);
+
+    QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(prefix) + "\\d{14}$").match(proposed).hasMatch(),
+             qPrintable(proposed));
+    QVERIFY(QFile::exists(dir.filePath(proposed + ".csv")));
+    QVERIFY(!QFile::exists(dir.filePath(proposed)));
+}
+
+// Kept values stay but greyed; the waves stop; the next good reply restores them.
+void TestWindowBasicInfo::staleValuesGreyed()
+{
+    Window_BasicInfo page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    refresh(page);
+    auto *soc = child<ProgressPercent>(page, "planSoc");
+    auto *waves = soc->findChild<QTimer *>();
+    const char *const fields[] = {"labPackVol", "labVolMax", "labTempMin", "tabVol", "tabTemp", "rad_DJ",
+                                  "planSoc", "planSoh", "widget_pro"};
+    for (const char *name : fields)
+        QVERIFY2(child<QWidget>(page, name)->isEnabled(), name);
+    QVERIFY(waves->isActive());
+
+    page.setStale(true);
+    QVERIFY(page.isStale());
+    for (const char *name : fields)
+        QVERIFY2(!child<QWidget>(page, name)->isEnabled(), name);
+    QCOMPARE(child<QLabel>(page, "labPackVol")->text(), QString("53.12"));
+    QVERIFY(!waves->isActive());
+    // Captions and the real-data controls stay as they are.
+    QVERIFY(child<QWidget>(page, "label_7")->isEnabled());
+    QVERIFY(child<QWidget>(page, "btnExData")->isEnabled());
+
+    page.setStale(false);
+    for (const char *name : fields)
+        QVERIFY2(child<QWidget>(page, name)->isEnabled(), name);
+    QVERIFY(waves->isActive());
+}
+
+// A reply equal to the last one changes no cell, no badge and no layout.
+void TestWindowBasicInfo::unchangedReplyTouchesNothing()
+{
+    Window_BasicInfo page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const Patch alarms = [](BmsBasicInfo &b) {
+        setBits(b.alarmBits, 0x3);
+        setBits(b.protectBits, (1u << 25) | 1u);
+        b.balanceBits = 0x11;
+    };
+    refresh(page, alarms);
+    QCoreApplication::processEvents();
+    auto *cells = child<QTableWidget>(page, "tabVol");
+    auto *temps = child<QTableWidget>(page, "tabTemp");
+    QSignalSpy cellChanges(cells->model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy tempChanges(temps->model(), &QAbstractItemModel::dataChanged);
+    QList<QLabel *> badges = child<QWidget>(page, "widget_ala")->findChildren<QLabel *>();
+    badges += child<QWidget>(page, "widget_pro")->findChildren<QLabel *>();
+    const QRect before = badges.first()->geometry();
+    int layoutRequests = 0;
+    struct Counter : QObject {
+        int *count;
+        explicit Counter(int *c) : count(c) {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::ShowToParent
+                || e->type() == QEvent::HideToParent)
+                ++*count;
+            return false;
+        }
+    } counter(&layoutRequests);
+    for (QWidget *area : {child<QWidget>(page, "widget_ala"), child<QWidget>(page, "widget_pro")}) {
+        area->installEventFilter(&counter);
+        for (QLabel *badge : area->findChildren<QLabel *>())
+            badge->installEventFilter(&counter);
+    }
+
+    refresh(page, alarms);
+    QCoreApplication::processEvents();
+    QCOMPARE(cellChanges.count(), 0);
+    QCOMPARE(tempChanges.count(), 0);
+    QCOMPARE(layoutRequests, 0);
+    QCOMPARE(badges.first()->geometry(), before);
+
+    // One cell changes: one cell is written.
+    refresh(page, [&alarms](BmsBasicInfo &b) {
+        alarms(b);
+        b.cellVoltage[2] = 3000;
+    });
+    QCOMPARE(cellChanges.count(), 1);
+    QCOMPARE(rowText(cells, 2).split('|').at(1), QString("3000"));
 }
 
 QTEST_MAIN(TestWindowBasicInfo)

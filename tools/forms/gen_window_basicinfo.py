@@ -7,6 +7,7 @@ than editing the form by hand.
 """
 
 import os
+import re
 import xml.etree.ElementTree as ET
 
 from uixml import (CENTRED, GROUP_STYLE, Bool, Enum, Font, Num, Rect, Set, Str, QWIDGETSIZE_MAX,
@@ -107,13 +108,29 @@ SOP_STATE = [
     ("label_37", "最大放电电流：", "labMaxDsgCur", "label_32", "A"),
 ]
 
+
+
+def text_table(name):
+    """The entries of the list sl_<name> in core/text_tables.cpp: the
+    indicators carry the names the recording file and the tables use."""
+    with open(os.path.join(ROOT, "core", "text_tables.cpp"), encoding="utf-8") as f:
+        source = f.read()
+    body = re.search(r"const QStringList sl_%s = \{(.*?)\};" % name, source, re.S).group(1)
+    return re.findall(r'"([^"]*)"', body)
+
+
+PACK_STATES = text_table("packStateList")
+MOS_BITS = text_table("mosBitList")
+SIGNAL_BITS = text_table("signalBitList")
+
 # State indicators: (objectName, text, row, column); rows 1 and 2 stay empty.
+# The indicator of switch bit 7 names the module, not the switch.
 INDICATORS = [
-    ("rad_DJ", "待机", 0, 0), ("rad_CD", "充电", 0, 1), ("rad_FD", "放电", 0, 2),
-    ("rad_FDMOS", "放电MOS", 3, 0), ("rad_CDMOS", "充电MOS", 3, 1), ("rad_YCMOS", "预充MOS", 3, 2),
-    ("rad_JRMOS", "加热MOS", 4, 0), ("rad_FSMOS", "风扇MOS", 4, 1), ("rad_GJD1", "干接点1", 4, 2),
-    ("rad_GJD2", "干接点2", 5, 0), ("rad_XLMK", "限流模块", 5, 1),
-    ("rad_CDXH", "充电信号", 6, 0), ("rad_FZZX", "负载在线", 6, 1), ("rad_AJXH", "按键信号", 6, 2),
+    ("rad_DJ", PACK_STATES[0], 0, 0), ("rad_CD", PACK_STATES[1], 0, 1), ("rad_FD", PACK_STATES[2], 0, 2),
+    ("rad_FDMOS", MOS_BITS[0], 3, 0), ("rad_CDMOS", MOS_BITS[1], 3, 1), ("rad_YCMOS", MOS_BITS[2], 3, 2),
+    ("rad_JRMOS", MOS_BITS[3], 4, 0), ("rad_FSMOS", MOS_BITS[4], 4, 1), ("rad_GJD1", MOS_BITS[5], 4, 2),
+    ("rad_GJD2", MOS_BITS[6], 5, 0), ("rad_XLMK", "限流模块", 5, 1),
+    ("rad_CDXH", SIGNAL_BITS[0], 6, 0), ("rad_FZZX", SIGNAL_BITS[1], 6, 1), ("rad_AJXH", SIGNAL_BITS[2], 6, 2),
 ]
 
 # The item index is the protocol number the BMS uses: the order is fixed.

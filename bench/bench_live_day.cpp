@@ -1,0 +1,145 @@
+// A day of live reads (86,400) against the simulator, accelerated: the main
+// window with the real-time page shown, the real-data table recording and the
+// three curve windows fed, one read after the other. Prints the resident
+// memory the reads add after the first thousand against what the table and
+// the curves deliberately hold, the CPU time of one read, and the CPU the
+// window costs idle with the port closed.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include "bms_records.h"
+#include "global_function.h"
+#include "monitor/curvebuffers.h"
+#include "monitor/customChart.h"
+#include "monitor/realdatafile.h"
+#include "monitor/realdatatable.h"
+#include "monitor/window_basicinfo.h"
+#include "processstats.h"
+#include "scanstyle.h"
+#include "task_bms.h"
+#include "window_main.h"
+
+namespace {
+
+// Memory and CPU are counted from this read on, once the windows are laid
+// out and the buffers past their first growth.
+const int kWarmUp = 1000;
+
+void runEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Bytes the table rows and the curve buffers hold now.
+double heldBytes(const RealDataTable &table, const CurveBuffers &curves)
+{
+    double bytes = double(table.rowCount()) * sizeof(LiveRecordRow);
+    for (const QVector<QPointF> &curve : curves.data())
+        bytes += double(curve.capacity()) * sizeof(QPointF);
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qRegisterMetaType<unsigned char>("uint8_t");
+    QLoggingCategory::setFilterRules("default.debug=false");  // only the figures
+    QTextStream out(stdout);
+    const int reads = argc > 1 ? QByteArray(argv[1]).toInt() : 86400;
+
+    QTemporaryDir work;
+    QDir::setCurrent(work.path());
+    QProcess simulator;
+    simulator.start(BMS_SIMULATOR, {"--units", "1"});
+    if (!simulator.waitForReadyRead(10000)) {
+        out << "the simulator did not start\n";
+        return 1;
+    }
+    const QString port = QString::fromLocal8Bit(simulator.readLine()).trimmed();
+
+    dataInit();
+    g_config.f_saveReal = 1;
+    buildRealFile();
+    Window_Main window;
+    myScan = new ScanStyle(&window);
+    myScan->hide();
+    window.resize(1536, 864);
+    window.show();
+    auto *page = window.findChild<Window_BasicInfo *>();
+    page->findChild<QCheckBox *>("chkReal")->setChecked(true);
+    for (CustomChart *chart : {page->chartVolCur, page->chartCellVol, page->chartTemp}) {
+        chart->show();
+        chart->setIsShow(true);
+    }
+    window.findChild<QComboBox *>("comPort")->setEditText(port);
+    window.findChild<QComboBox *>("comBaud")->setCurrentText("115200");
+    window.findChild<QPushButton *>("btnOpen")->click();
+    while (g_config.f_comOpen != 1)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    int replies = 0;
+    QObject::connect(window.engine(), &Task_Bms::sig_addRealTab, [&replies] { ++replies; });
+    const RealDataTable &table = *page->findChild<RealDataTable *>();
+    long rssAt1000 = 0;
+    double heldAt1000 = 0;
+    double cpuAt1000 = 0;
+    QElapsedTimer wall;
+    wall.start();
+    for (int i = 1; i <= reads; ++i) {
+        const int before = replies;
+        while (g_config.linkState.load() != LINK_IDLE)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        emit window.sig_getBasicData();
+        while (replies == before)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();
+        if (i == kWarmUp) {
+            rssAt1000 = residentKiB();
+            heldAt1000 = heldBytes(table, page->curves());
+            cpuAt1000 = cpuSeconds();
+        }
+        if (i % 10000 == 0) {
+            out << QString("  %1 reads, %2 MB resident, %3 s\n")
+                       .arg(i).arg(residentKiB() / 1024.0, 0, 'f', 1).arg(wall.elapsed() / 1000);
+            out.flush();
+        }
+    }
+    const double cpuPerRead = reads > kWarmUp ? (cpuSeconds() - cpuAt1000) / (reads - kWarmUp) : 0;
+    const double grownBytes = (residentKiB() - rssAt1000) * 1024.0;
+    const double heldGrowth = heldBytes(table, page->curves()) - heldAt1000;
+
+    window.findChild<QPushButton *>("btnOpen")->click();
+    runEvents(2000);
+    const double idleFrom = cpuSeconds();
+    const int idleMs = 20000;
+    runEvents(idleMs);
+    const double idleShare = (cpuSeconds() - idleFrom) / (idleMs / 1000.0);
+
+    out << QString("A day of live reads: %1 reads, page shown, table recording, curves fed\n").arg(reads);
+    out << QString("  resident memory, end minus at 1,000 reads: %1 MB (bound: held growth %2 MB + 10 % = %3 MB)\n")
+               .arg(grownBytes / 1048576, 0, 'f', 2)
+               .arg(heldGrowth / 1048576, 0, 'f', 2)
+               .arg(heldGrowth * 1.1 / 1048576, 0, 'f', 2);
+    out << QString("  CPU per live read: %1 ms; at one read a second %2 % of a core with the idle cost "
+                   "(bound 1 %)\n")
+               .arg(cpuPerRead * 1000, 0, 'f', 2)
+               .arg((cpuPerRead + idleShare) * 100, 0, 'f', 2);
+    out << QString("  idle, page shown, port closed: %1 % of a core (bound 0.2 %)\n").arg(idleShare * 100, 0, 'f', 3);
+    simulator.kill();
+    simulator.waitForFinished();
+    return 0;
+}

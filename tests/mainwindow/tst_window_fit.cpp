@@ -1,0 +1,227 @@
+// The main window with the real-time page as a user sees it, in every language
+// at 80 % of the two common desktops: nothing clipped, nothing out of reach.
+// With BMS_SCREENSHOT_DIR set, each case also leaves a screenshot there.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QtTest>
+#include <cstring>
+
+#include "bms_records.h"
+#include "global_function.h"
+#include "globalconfig.h"
+#include "liverecordbuilder.h"
+#include "scanstyle.h"
+#include "window_basicinfo.h"
+#include "window_main.h"
+
+namespace {
+
+// The value fields of the real-time page.
+const char *const kValueFields[] = {
+    "labPackVol", "labPackCur", "labRmCap", "labFullCap", "labNomCap", "labCyc", "labVolMaxNum", "labVolMax",
+    "labVolMinNum", "labVolMin", "labVolDiff", "labVolAve", "labTempAir", "labTempMos", "labTempMaxNum",
+    "labTempMax", "labTempMinNum", "labTempMin", "labMaxChgVol", "labMaxChgCur", "labMaxDsgVol", "labMaxDsgCur",
+};
+
+// Rect of `widget` in the coordinates of `area`'s viewport.
+QRect inViewport(QWidget *widget, QScrollArea *area)
+{
+    return QRect(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+}
+
+} // namespace
+
+class TestWindowFit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void sizes_data();
+    void fitsTheDesktop_data() { sizes_data(); }
+    void fitsTheDesktop();
+    void valuesShowWhole_data() { sizes_data(); }
+    void valuesShowWhole();
+    void tablesShowTheirTexts_data() { sizes_data(); }
+    void tablesShowTheirTexts();
+
+private:
+    void openWindow();
+    void screenshot(const QString &what);
+    template <class T>
+    T *child(const char *name) const
+    {
+        T *w = m_window->findChild<T *>(name);
+        if (!w)
+            qFatal("no child %s", name);
+        return w;
+    }
+
+    Window_Main *m_window = nullptr;
+};
+
+void TestWindowFit::initTestCase()
+{
+    qRegisterMetaType<unsigned char>("uint8_t");
+}
+
+void TestWindowFit::cleanup()
+{
+    delete m_window;
+    m_window = nullptr;
+    myScan = nullptr;
+    bmsInfo = BmsBasicInfo{};
+}
+
+void TestWindowFit::sizes_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QSize>("size");
+    const char *const names[] = {"simplified", "traditional", "English"};
+    // 80 % of 1920x1080 and of 1366x768.
+    for (int language = 0; language < 3; ++language) {
+        QTest::newRow(qPrintable(QString("%1, 1536x864").arg(names[language]))) << language << QSize(1536, 864);
+        QTest::newRow(qPrintable(QString("%1, 1093x614").arg(names[language]))) << language << QSize(1093, 614);
+    }
+}
+
+// A window in the language of the row at its size, showing a reply with the
+// widest values each field can hold.
+void TestWindowFit::openWindow()
+{
+    QFETCH(int, language);
+    QFETCH(QSize, size);
+    QFile::remove("config/config.json");
+    dataInit();
+    g_config.f_language = uint8_t(language);
+    // The scan button shows only while the start-up scan is on.
+    g_config.f_openPoll = 1;
+    m_window = new Window_Main;
+    myScan = new ScanStyle(m_window);
+    myScan->hide();
+    m_window->resize(size);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+
+    BmsBasicInfo widest;
+    std::memset(&widest, 0x80, sizeof(widest));
+    widest.cellNum = 16;
+    widest.tempNum = 4;
+    widest.volMin = 0xFFFF;
+    widest.volMax = 0;
+    bmsInfo = widest;
+    m_window->findChild<Window_BasicInfo *>()->setBmsBasicData();
+    QCoreApplication::processEvents();
+}
+
+void TestWindowFit::screenshot(const QString &what)
+{
+    const QString dir = qEnvironmentVariable("BMS_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    const QString name = QString("%1-%2.png").arg(what, QTest::currentDataTag()).replace(' ', "").replace(',', '-');
+    m_window->grab().save(QDir(dir).filePath(name));
+}
+
+// At 80 % of 1920x1080 nothing scrolls sideways; at 80 % of 1366x768 the
+// connection bar and the scan button are in view without scrolling.
+void TestWindowFit::fitsTheDesktop()
+{
+    openWindow();
+    screenshot("window");
+    QFETCH(QSize, size);
+    auto *outer = child<QScrollArea>("scrollArea_2");
+    if (size.width() >= 1536) {
+        QVERIFY2(!outer->horizontalScrollBar()->isVisible(), "the window scrolls sideways");
+        auto *page = m_window->findChild<Window_BasicInfo *>()->findChild<QScrollArea *>("scrollArea");
+        QVERIFY2(!page->horizontalScrollBar()->isVisible(), "the real-time page scrolls sideways");
+    }
+    const QRect view = outer->viewport()->rect();
+    auto *bar = child<QWidget>("widget_2");
+    for (const char *name : {"comPort", "comBaud", "btnRef", "btnOpen", "btnStartPoll", "label_25", "label_26"}) {
+        QWidget *w = bar->findChild<QWidget *>(name);
+        QVERIFY2(w, name);
+        QVERIFY2(w->isVisible(), name);
+        QVERIFY2(view.contains(inViewport(w, outer)), qPrintable(QString("%1 at %2,%3 %4x%5 in %6x%7").arg(name).arg(inViewport(w, outer).x()).arg(inViewport(w, outer).y()).arg(w->width()).arg(w->height()).arg(view.width()).arg(view.height())));
+    }
+}
+
+// Every value field shows its widest value, every indicator and caption its
+// text whole.
+void TestWindowFit::valuesShowWhole()
+{
+    openWindow();
+    for (const char *name : kValueFields) {
+        QLabel *label = child<QLabel>(name);
+        const int needed = label->fontMetrics().horizontalAdvance(label->text());
+        QVERIFY2(label->contentsRect().width() >= needed,
+                 qPrintable(QString("%1 shows \"%2\" in %3 of %4 px")
+                                .arg(name, label->text())
+                                .arg(label->contentsRect().width())
+                                .arg(needed)));
+    }
+    auto *page = m_window->findChild<Window_BasicInfo *>();
+    for (QRadioButton *indicator : page->findChildren<QRadioButton *>()) {
+        QVERIFY2(indicator->width() >= indicator->sizeHint().width(), qPrintable(indicator->text()));
+    }
+    for (QLabel *caption : page->findChildren<QLabel *>()) {
+        if (!caption->isVisible() || caption->text().isEmpty() || caption->wordWrap())
+            continue;
+        QVERIFY2(caption->width() >= caption->minimumSizeHint().width(), qPrintable(caption->text()));
+    }
+    for (QPushButton *button : m_window->findChildren<QPushButton *>()) {
+        if (button->isVisible()) {
+            const int needed = button->fontMetrics().horizontalAdvance(button->text()) + 4;
+            QVERIFY2(button->width() >= needed, qPrintable(button->text()));
+        }
+    }
+    // Kept values greyed take no more room.
+    const QSize before = page->size();
+    page->setStale(true);
+    QCoreApplication::processEvents();
+    QCOMPARE(page->size(), before);
+    screenshot("stale");
+}
+
+// Headers and the time column whole at their default widths; the temperature
+// table shows the rows of 4 sensors without scrolling.
+void TestWindowFit::tablesShowTheirTexts()
+{
+    openWindow();
+    child<QCheckBox>("chkReal")->setChecked(true);
+    m_window->findChild<Window_BasicInfo *>()->slot_addRealTab(0);
+    QCoreApplication::processEvents();
+
+    for (const char *name : {"tabVol", "tabTemp", "tabRealData"}) {
+        auto *table = child<QTableView>(name);
+        QHeaderView *header = table->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c) {
+            QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c),
+                     qPrintable(QString("%1 column %2 \"%3\"")
+                                    .arg(name)
+                                    .arg(c)
+                                    .arg(table->model()->headerData(c, Qt::Horizontal).toString())));
+        }
+    }
+    auto *real = child<QTableView>("tabRealData");
+    const QString time = real->model()->index(0, 1).data().toString();
+    QVERIFY(real->columnWidth(1) > real->fontMetrics().horizontalAdvance(time));
+
+    auto *temps = child<QTableWidget>("tabTemp");
+    QVERIFY(temps->rowViewportPosition(1) + temps->rowHeight(1) <= temps->viewport()->height());
+    QVERIFY(!temps->item(1, 4)->text().isEmpty());
+}
+
+QTEST_MAIN(TestWindowFit)
+#include "tst_window_fit.moc"

@@ -1,0 +1,10 @@
+#ifndef PROCESSSTATS_H
+#define PROCESSSTATS_H
+
+// Figures of the running process for the benchmarks.
+// Resident set in KiB, from /proc/self/status; -1 when unreadable.
+long residentKiB();
+// CPU time of all threads of the process, in seconds.
+double cpuSeconds();
+
+#endif
