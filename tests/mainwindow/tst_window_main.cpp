@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "dialog_login.h"
 #include "global_function.h"
 #include "messageboxanswerer.h"
+#include "recordingstatus.h"
 #include "scanstyle.h"
 #include "task_bms.h"
 #include "window_main.h"
@@ -57,6 +59,8 @@ private slots:
     void echoingAdapter_data();
     void echoingAdapter();
     void accessLevels();
+    void loginOpeningShowsAccount();
+    void recordingFailureStaysInStatusBar();
     void navigation();
     void closingMainWindowEndsProgram();
 
@@ -393,6 +397,54 @@ void TestWindowMain::accessLevels()
     QVERIFY(!child<QPushButton>("BtnWriteAll")->isEnabled());
     // Logging out takes the configuration menu with it.
     QVERIFY(!configMenu->isVisible());
+}
+
+// Every opening shows the account and waits for the password, also after a
+// login and after the account field was changed.
+void TestWindowMain::loginOpeningShowsAccount()
+{
+    makeWindow();
+    m_window->show();
+    auto *login = m_window->findChild<Dialog_LogIn *>();
+    auto *account = login->findChild<QLineEdit *>("Edit_Account");
+    auto *password = login->findChild<QLineEdit *>("Edit_Password");
+    QSignalSpy granted(login, &Dialog_LogIn::result_lodin);
+    for (int opening = 0; opening < 2; ++opening) {
+        child<QAction>("actionLogin")->trigger();
+        QVERIFY(login->isVisible());
+        QCOMPARE(account->text(), QString("QWT2473"));
+        QCOMPARE(password->text(), QString());
+        QTRY_COMPARE(QApplication::focusWidget(), password);
+
+        MessageBoxAnswerer answerer;
+        password->setText("HXN730451");
+        login->findChild<QPushButton *>("Button_LogIn")->click();
+        QVERIFY(granted.wait(10000));
+        QVERIFY(!login->isVisible());
+        account->setText("changed");
+    }
+    QCOMPARE(granted.count(), 2);
+}
+
+// One line, kept while recording fails, gone with the next good write.
+void TestWindowMain::recordingFailureStaysInStatusBar()
+{
+    makeWindow();
+    m_window->show();
+    auto *line = child<QLabel>("labRecording");
+    QVERIFY(!line->isVisible());
+    RecordingStatus &status = RecordingStatus::instance();
+    status.report(RecordingStatus::Real, "/full/dataReal/a.csv", false, "No space left on device");
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), QString("实时数据无法写入 /full/dataReal，可写入后自动继续记录"));
+    status.report(RecordingStatus::Real, "/full/dataReal/a.csv", false);
+    QVERIFY(line->isVisible());
+
+    child<QAction>("actionEnglish_1")->trigger();
+    QCOMPARE(line->text(), QString("Real-time data cannot be written to /full/dataReal; recording resumes once it can."));
+    status.report(RecordingStatus::Real, "/full/dataReal/a.csv", true);
+    QVERIFY(!line->isVisible());
+    child<QAction>("actionJTZW_1")->trigger();
 }
 
 void TestWindowMain::navigation()

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTest>
 
 #include "bms_records.h"
 #include "global_function.h"
@@ -84,6 +85,18 @@ void EngineFixture::settle()
 void EngineFixture::shortenRequestPlan()
 {
     run([this] { m_engine->setRequestPlan(kShortPlan); });
+}
+
+bool EngineFixture::waitIdle(int timeoutMs)
+{
+    for (int i = 0; i < 3; ++i) {
+        QTest::qWait(20);
+        if (!QTest::qWaitFor([] { return g_config.linkState == LINK_IDLE; }, timeoutMs))
+            return false;
+        run([] {});
+        QCoreApplication::processEvents();
+    }
+    return true;
 }
 
 void EngineFixture::post(const std::function<void()> &work)

@@ -40,6 +40,10 @@ public:
     // A shorter request timeout than the tool's (same tries and interval), for
     // tests whose subject is not the plan nor any time that depends on it.
     void shortenRequestPlan();
+    // Lets queued results reach the GUI thread and what they ask for reach the
+    // worker, then waits until the worker has finished it; false when the bus
+    // stays busy for `timeoutMs`.
+    bool waitIdle(int timeoutMs = 20000);
     // Points the engine's port at another bus.
     void usePort(const QString &portName);
 
