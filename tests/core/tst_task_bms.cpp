@@ -81,6 +81,7 @@ void TestTaskBms::init()
 {
     f.reset(new EngineFixture);
     QVERIFY(f->started());
+    f->shortenRequestPlan();
 }
 
 void TestTaskBms::cleanup()

@@ -83,6 +83,7 @@ void TestWindowHistory::init()
 {
     f.reset(new EngineFixture);
     QVERIFY(f->started());
+    f->shortenRequestPlan();
     SimDevice::install(f->sim, 1);
     g_config.curAddr = 1;
     boxes.reset(new MessageBoxAnswerer);

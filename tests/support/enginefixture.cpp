@@ -15,7 +15,7 @@ namespace {
 
 // The request plan's tries and interval with a shorter timeout: an unanswered
 // request costs less than half the time, and a reply 300 ms late still counts.
-constexpr RetryPlan kFixturePlan{kRequestPlan.tries, 600, kRequestPlan.interval};
+constexpr RetryPlan kShortPlan{kRequestPlan.tries, 600, kRequestPlan.interval};
 
 QString text(const QString &v)
 {
@@ -56,7 +56,6 @@ EngineFixture::EngineFixture()
     m_thread.start();
     recordSignals();
     usePort(sim.portName());
-    run([this] { m_engine->setRequestPlan(kFixturePlan); });
     m_started = true;
 }
 
@@ -81,6 +80,11 @@ void EngineFixture::settle()
     bool busy = true;
     while (busy)
         run([&busy] { busy = g_config.linkState.load() != LINK_IDLE; });
+}
+
+void EngineFixture::shortenRequestPlan()
+{
+    run([this] { m_engine->setRequestPlan(kShortPlan); });
 }
 
 bool EngineFixture::waitIdle(int timeoutMs)

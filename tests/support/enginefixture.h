@@ -14,9 +14,8 @@ class WriteRelay;
 
 // A simulated bus on a pseudo-terminal and the request engine in a worker thread
 // of its own, its port set to the bus, with the write relay the main window
-// puts in front of it, and a shorter request timeout than the tool's. Records
-// every signal of the engine in the order the GUI (this) thread receives it.
-// Starts from the default global state.
+// puts in front of it. Records every signal of the engine in the order the GUI
+// (this) thread receives it. Starts from the default global state.
 class EngineFixture
 {
 public:
@@ -38,6 +37,9 @@ public:
     void settle();
     // The pages' write requests go through this, as in the main window.
     WriteRelay &writes() { return *m_writes; }
+    // A shorter request timeout than the tool's (same tries and interval), for
+    // tests whose subject is not the plan nor any time that depends on it.
+    void shortenRequestPlan();
     // Lets queued results reach the GUI thread and what they ask for reach the
     // worker, then waits until the worker has finished it; false when the bus
     // stays busy for `timeoutMs`.
