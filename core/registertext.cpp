@@ -1,28 +1,23 @@
 #include "registertext.h"
 
-#include <QByteArray>
-#include <cstring>
-
-QString RegisterText::toString(const uint8_t *field, int width)
+QByteArray RegisterText::toBytes(const QString &text, int width)
 {
-    const auto *bytes = reinterpret_cast<const char *>(field);
-    const void *end = std::memchr(bytes, 0, size_t(width));
-    const int length = end ? int(static_cast<const char *>(end) - bytes) : width;
-    return QString::fromUtf8(bytes, length);
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() > width) {
+        int cut = width;
+        // Step back over continuation bytes (10xxxxxx) to the start of the cut character.
+        while (cut > 0 && (uint8_t(bytes[cut]) & 0xC0) == 0x80)
+            --cut;
+        bytes.truncate(cut);
+    }
+    bytes.append(QByteArray(width - bytes.size(), '\0'));
+    return bytes;
 }
 
-void RegisterText::fill(uint8_t *field, int width, const QString &text)
+QString RegisterText::fromBytes(const uint8_t *bytes, int width)
 {
-    QByteArray bytes;
-    for (int i = 0; i < text.size();) {
-        // A character is one code unit, or two for a surrogate pair.
-        const int units = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QByteArray character = text.mid(i, units).toUtf8();
-        if (bytes.size() + character.size() > width)
-            break;
-        bytes += character;
-        i += units;
-    }
-    std::memset(field, 0, size_t(width));
-    std::memcpy(field, bytes.constData(), size_t(bytes.size()));
+    int length = 0;
+    while (length < width && bytes[length] != 0)
+        ++length;
+    return QString::fromUtf8(reinterpret_cast<const char *>(bytes), length);
 }

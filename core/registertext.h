@@ -1,18 +1,19 @@
 #ifndef REGISTERTEXT_H
 #define REGISTERTEXT_H
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
-// A text in a register block: UTF-8, zero-filled to the field's width.
+// Texts in register blocks: UTF-8, zero-padded to the field's width.
 class RegisterText
 {
 public:
-    // The text of a field: its bytes up to the first zero byte or the width.
-    static QString toString(const uint8_t *field, int width);
-    // Writes `text` into a field of `width` bytes: its UTF-8 bytes, cut at a
-    // character boundary so that they fit, then zero bytes.
-    static void fill(uint8_t *field, int width, const QString &text);
+    // The field's bytes for `text`: its UTF-8 encoding cut at the last whole
+    // character that fits, then zeros up to `width`.
+    static QByteArray toBytes(const QString &text, int width);
+    // The text of a field: its bytes up to the first zero, at most `width`, as UTF-8.
+    static QString fromBytes(const uint8_t *bytes, int width);
 };
 
 #endif

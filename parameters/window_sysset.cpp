@@ -169,9 +169,8 @@ void putReversed(uint8_t *block, size_t offset, const uint8_t *record, int size)
 // The password in the record's order, cut at a character boundary.
 void putPassword(const QString &text, uint8_t *block)
 {
-    uint8_t password[kPasswordBytes];
-    RegisterText::fill(password, kPasswordBytes, text);
-    putReversed(block, offsetof(BmsModuleData, gyroPassword), password, kPasswordBytes);
+    const QByteArray password = RegisterText::toBytes(text, kPasswordBytes);
+    putReversed(block, offsetof(BmsModuleData, gyroPassword), bytesOf(password), kPasswordBytes);
 }
 
 void storeSpan(const uint8_t *block, const RegisterBlock &span)
@@ -264,7 +263,7 @@ void Window_SysSet::setGyroData()
 {
     ui->chk_TXFD->setChecked(moduleInfo.txfd == kSwitchOn);
     ui->chk_WLFD->setChecked(moduleInfo.wlfd == kSwitchOn);
-    ui->edit_gyroPassword->setText(RegisterText::toString(moduleInfo.gyroPassword, kPasswordBytes));
+    ui->edit_gyroPassword->setText(RegisterText::fromBytes(moduleInfo.gyroPassword, kPasswordBytes));
     for (const WordField &field : gyroWords) {
         uint16_t word = 0;
         std::memcpy(&word, moduleRecord() + field.offset, sizeof word);
@@ -274,7 +273,7 @@ void Window_SysSet::setGyroData()
 
 void Window_SysSet::setBlueThData()
 {
-    ui->edit_bluetooth->setText(RegisterText::toString(packInfo.manuCode, kNameBytes));
+    ui->edit_bluetooth->setText(RegisterText::fromBytes(packInfo.manuCode, kNameBytes));
 }
 
 bool Window_SysSet::refWifiBuff(QString *refusal)
@@ -329,8 +328,9 @@ bool Window_SysSet::refPasswordBuff(QString *)
 
 bool Window_SysSet::refBlueThBuff(QString *)
 {
-    RegisterText::fill(regAddress_startAt0x1C00 + (RegisterMap::bluetoothName.start - RegisterMap::pack.start),
-                       kNameBytes, ui->edit_bluetooth->text());
+    const QByteArray name = RegisterText::toBytes(ui->edit_bluetooth->text(), kNameBytes);
+    std::memcpy(regAddress_startAt0x1C00 + (RegisterMap::bluetoothName.start - RegisterMap::pack.start),
+                name.constData(), kNameBytes);
     return true;
 }
 

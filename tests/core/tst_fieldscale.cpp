@@ -80,6 +80,12 @@ void TstFieldScale::shownText_data()
     QTest::newRow("degC max") << FieldScale::temperature() << qint64(65535) << "6503.5";
     QTest::newRow("32-bit total all digits") << FieldScale::fixed(10, 1, 32) << qint64(4294967295LL)
                                              << "429496729.5";
+    QTest::newRow("shortest drops trailing zeros") << FieldScale::shortest(100, 2) << qint64(5840) << "58.4";
+    QTest::newRow("shortest whole number") << FieldScale::shortest(100, 2) << qint64(28000) << "280";
+    QTest::newRow("shortest keeps inner zeros") << FieldScale::shortest(100, 2) << qint64(1005) << "10.05";
+    QTest::newRow("shortest zero") << FieldScale::shortest(1000, 3) << qint64(0) << "0";
+    QTest::newRow("shortest total, every digit") << FieldScale::shortest(10, 1, 32) << qint64(1234567)
+                                                 << "123456.7";
 }
 
 void TstFieldScale::shownText()
@@ -103,6 +109,9 @@ void TstFieldScale::everyWordRoundTrips_data()
     QTest::newRow("signed integer") << FieldScale(1, 0, 0.0, 16, true);
     QTest::newRow("signed tenths") << FieldScale(10, 1, 0.0, 16, true);
     QTest::newRow("signed hundredths") << FieldScale(100, 2, 0.0, 16, true);
+    QTest::newRow("hundredths, shortest") << FieldScale::shortest(100, 2);
+    QTest::newRow("tenths, shortest") << FieldScale::shortest(10, 1);
+    QTest::newRow("thousandths, shortest") << FieldScale::shortest(1000, 3);
 }
 
 void TstFieldScale::everyWordRoundTrips()
