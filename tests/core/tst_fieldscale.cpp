@@ -106,12 +106,12 @@ void TstFieldScale::everyWordRoundTrips_data()
     QTest::newRow("temperature") << FieldScale::temperature();
     QTest::newRow("temperature difference") << FieldScale::fixed(10, 1);
     QTest::newRow("thousandths") << FieldScale::fixed(1000, 3);
-    QTest::newRow("signed integer") << FieldScale(1, 0, 0.0, 16, true);
-    QTest::newRow("signed tenths") << FieldScale(10, 1, 0.0, 16, true);
-    QTest::newRow("signed hundredths") << FieldScale(100, 2, 0.0, 16, true);
     QTest::newRow("hundredths, shortest") << FieldScale::shortest(100, 2);
     QTest::newRow("tenths, shortest") << FieldScale::shortest(10, 1);
     QTest::newRow("thousandths, shortest") << FieldScale::shortest(1000, 3);
+    QTest::newRow("signed integer") << FieldScale(1, 0, 0.0, 16, true);
+    QTest::newRow("signed tenths") << FieldScale(10, 1, 0.0, 16, true);
+    QTest::newRow("signed hundredths") << FieldScale(100, 2, 0.0, 16, true);
 }
 
 void TstFieldScale::everyWordRoundTrips()

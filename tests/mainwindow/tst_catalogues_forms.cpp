@@ -199,6 +199,16 @@ void TestCataloguesForms::exceptionsNameRealFormTexts()
     }
 }
 
+// The place of a form in forms(), by its translation context.
+static int formIndex(const char *context)
+{
+    for (int i = 0; i < forms().size(); ++i) {
+        if (qstrcmp(forms().at(i).context, context) == 0)
+            return i;
+    }
+    qFatal("no form %s", context);
+}
+
 void TestCataloguesForms::formsShowTheirTranslations_data()
 {
     QTest::addColumn<int>("form");
@@ -206,7 +216,8 @@ void TestCataloguesForms::formsShowTheirTranslations_data()
     QTest::addColumn<QString>("object");
     QTest::addColumn<QString>("expected");
 
-    const int mainForm = 0, login = 1, basic = 2, chart = 3, settings = 4, module = 8;
+    const int mainForm = 0, login = 1, basic = 2, chart = 3, settings = 4;
+    const int module = formIndex("Window_SysSet");
     QTest::newRow("monitor zh") << mainForm << int(Simplified) << "btnBasic" << "实时监控";
     QTest::newRow("monitor zh_TW") << mainForm << int(Traditional) << "btnBasic" << "實時監控";
     QTest::newRow("monitor en") << mainForm << int(English) << "btnBasic" << "Monitor";
@@ -230,7 +241,7 @@ void TestCataloguesForms::formsShowTheirTranslations_data()
     QTest::newRow("real data en") << basic << int(English) << "groupBox_7" << "Data Recording";
     QTest::newRow("chart save en") << chart << int(English) << "btnSave" << "Save";
     QTest::newRow("time axis en") << settings << int(English) << "labX" << "Time(S)";
-    const int protection = 6, configuration = 7;
+    const int protection = formIndex("Window_XNCS"), configuration = formIndex("Window_XTCS");
     QTest::newRow("protection set zh_TW") << protection << int(Traditional) << "btn_cellOV_alarmValue" << "設定";
     QTest::newRow("protection group zh_TW") << protection << int(Traditional) << "groupBox_13" << "MOS高溫";
     QTest::newRow("protection row zh_TW") << protection << int(Traditional) << "label_chgOC_alarmRValue"

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -55,6 +56,8 @@ private slots:
     void onlineMap_data();
     void onlineMap();
     void failedReadMarksAddress();
+    void echoingAdapter_data();
+    void echoingAdapter();
     void accessLevels();
     void loginOpeningShowsAccount();
     void recordingFailureStaysInStatusBar();
@@ -336,6 +339,40 @@ void TestWindowMain::failedReadMarksAddress()
     emit m_window->engine()->sig_setBmsLinkStatus(5, true);
     QTRY_VERIFY(child<QPushButton>("btnBms5")->styleSheet().startsWith(kGreen));
     QCOMPARE(child<QPushButton>("btnBms3")->styleSheet(), QString("font: 16px \"黑体\";"));
+}
+
+void TestWindowMain::echoingAdapter_data()
+{
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("BMS answers") << true;
+    QTest::newRow("BMS silent") << false;
+}
+
+// An adapter that hands every request back: the status bar counts only the
+// BMS's replies (one for each request answered, none from a silent BMS), and a
+// silent BMS shows as not answering.
+void TestWindowMain::echoingAdapter()
+{
+    QFETCH(bool, answers);
+    m_sim->setLineEcho(true);
+    if (answers)
+        SimDevice::install(*m_sim, 1);
+    makeWindow();
+    Task_Bms *engine = m_window->engine();
+    QMetaObject::invokeMethod(engine, [engine] { engine->setRequestPlan({3, 300, 50}); },
+                              Qt::BlockingQueuedConnection);
+    connectTo(m_sim->portName());
+
+    m_window->slot_timerTask();
+    QTRY_VERIFY(child<QPushButton>("btnBms1")->styleSheet().startsWith(answers ? kGreen : kRed));
+    child<QPushButton>("btnOpen")->click();
+    QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
+    const QList<QLabel *> status = child<QStatusBar>("statusbar")->findChildren<QLabel *>();
+    const int sent = status.at(1)->text().toInt();
+    const int replies = status.at(3)->text().toInt();
+    QVERIFY(sent >= (answers ? 1 : 3));
+    QCOMPARE(replies, answers ? m_sim->receivedCount() : 0);
+    QCOMPARE(child<QLabel>("lab_pollNum")->text() == "1", answers);
 }
 
 void TestWindowMain::accessLevels()

@@ -13,6 +13,10 @@
 
 namespace {
 
+// The request plan's tries and interval with a shorter timeout: an unanswered
+// request costs less than half the time, and a reply 300 ms late still counts.
+constexpr RetryPlan kFixturePlan{kRequestPlan.tries, 600, kRequestPlan.interval};
+
 QString text(const QString &v)
 {
     return v;
@@ -52,6 +56,7 @@ EngineFixture::EngineFixture()
     m_thread.start();
     recordSignals();
     usePort(sim.portName());
+    run([this] { m_engine->setRequestPlan(kFixturePlan); });
     m_started = true;
 }
 

@@ -14,8 +14,9 @@ class WriteRelay;
 
 // A simulated bus on a pseudo-terminal and the request engine in a worker thread
 // of its own, its port set to the bus, with the write relay the main window
-// puts in front of it. Records every signal of the engine in the order the GUI
-// (this) thread receives it. Starts from the default global state.
+// puts in front of it, and a shorter request timeout than the tool's. Records
+// every signal of the engine in the order the GUI (this) thread receives it.
+// Starts from the default global state.
 class EngineFixture
 {
 public:
