@@ -31,12 +31,15 @@ void atLeastHint(QWidget *widget)
 
 void FieldFit::fitValue(QLineEdit *edit, const FieldScale &scale)
 {
-    edit->ensurePolished();
-    const QFontMetrics metrics = edit->fontMetrics();
-    int widest = 0;
     for (qint64 raw : {scale.minRaw(), scale.maxRaw(), qint64(0)})
-        widest = std::max(widest, metrics.horizontalAdvance(scale.toText(raw)));
-    edit->setMinimumWidth(std::max(edit->minimumWidth(), widest + kEditPadding));
+        fitText(edit, scale.toText(raw));
+}
+
+void FieldFit::fitText(QLineEdit *edit, const QString &widest)
+{
+    edit->ensurePolished();
+    const int width = edit->fontMetrics().horizontalAdvance(widest) + kEditPadding;
+    edit->setMinimumWidth(std::max(edit->minimumWidth(), width));
 }
 
 void FieldFit::keepTextsWhole(QWidget *root)

@@ -3,6 +3,7 @@
 
 class FieldScale;
 class QLineEdit;
+class QString;
 class QWidget;
 
 // Minimum widths that keep what a form shows whole in every language, so that
@@ -12,6 +13,8 @@ class FieldFit
 public:
     // An edit as wide as the widest value its field can show.
     static void fitValue(QLineEdit *edit, const FieldScale &scale);
+    // An edit as wide as `widest`, the widest text it can hold.
+    static void fitText(QLineEdit *edit, const QString &widest);
     // Every label and combo box under `root` at least as wide as its text in
     // the current language, the form's own minimum kept as the floor. Run
     // again after each language change.

@@ -9,6 +9,7 @@
 #include "bms_records.h"
 #include "bustakeover.h"
 #include "bytes.h"
+#include "fieldfit.h"
 #include "fieldscale.h"
 #include "register_images.h"
 #include "register_map.h"
@@ -169,22 +170,14 @@ void putReversed(uint8_t *block, size_t offset, const uint8_t *record, int size)
 // The password in the record's order, cut at a character boundary.
 void putPassword(const QString &text, uint8_t *block)
 {
-    uint8_t password[kPasswordBytes];
-    std::memcpy(password, RegisterText::toBytes(text, kPasswordBytes).constData(), kPasswordBytes);
-    putReversed(block, offsetof(BmsModuleData, gyroPassword), password, kPasswordBytes);
+    const QByteArray password = RegisterText::toBytes(text, kPasswordBytes);
+    putReversed(block, offsetof(BmsModuleData, gyroPassword), bytesOf(password), kPasswordBytes);
 }
 
 void storeSpan(const uint8_t *block, const RegisterBlock &span)
 {
     const int from = span.start - RegisterMap::module.start;
     std::memcpy(regAddress_startAt0x2400 + from, block + from, size_t(span.length()));
-}
-
-int widthFor(const QLineEdit *edit, const QString &widest)
-{
-    // The text margins, the frame and the rounded border around the text.
-    constexpr int kPadding = 16;
-    return edit->fontMetrics().horizontalAdvance(widest) + kPadding;
 }
 
 } // namespace
@@ -224,28 +217,29 @@ void Window_SysSet::refLanguage()
 {
     ui->retranslateUi(this);
     btnShowPassword->setText(tr("显示"));
+    FieldFit::keepTextsWhole(this);
 }
 
 // Every value fits its edit in every language and font.
 void Window_SysSet::setMinimumWidths()
 {
-    auto byteWidths = [this](const ByteGroup &group) {
+    auto fitBytes = [this](const ByteGroup &group) {
         for (int i = 0; i < group.count; ++i) {
             QLineEdit *edit = ui->*group.edits[i];
-            edit->setMinimumWidth(widthFor(edit, group.digits == Digits::Hex ? "ff" : "255"));
+            if (group.digits == Digits::Hex)
+                FieldFit::fitText(edit, "ff");
+            else
+                FieldFit::fitValue(edit, FieldScale::integer(8));
         }
     };
     for (const ByteGroup &group : wifiGroups)
-        byteWidths(group);
+        fitBytes(group);
     for (const ByteGroup &group : netGroups)
-        byteWidths(group);
-    for (const WordField &field : gyroWords) {
-        QLineEdit *edit = ui->*field.edit;
-        const QString widest = field.scale.isSigned() ? "-32768" : "65535";
-        edit->setMinimumWidth(qMax(edit->minimumWidth(), widthFor(edit, widest)));
-    }
-    ui->edit_gyroPassword->setMinimumWidth(widthFor(ui->edit_gyroPassword, QString(kPasswordBytes, 'W')));
-    ui->edit_bluetooth->setMinimumWidth(widthFor(ui->edit_bluetooth, QString(kNameBytes, 'W')));
+        fitBytes(group);
+    for (const WordField &field : gyroWords)
+        FieldFit::fitValue(ui->*field.edit, field.scale);
+    FieldFit::fitText(ui->edit_gyroPassword, QString(kPasswordBytes, 'W'));
+    FieldFit::fitText(ui->edit_bluetooth, QString(kNameBytes, 'W'));
 }
 
 void Window_SysSet::setWifiData()
@@ -329,8 +323,9 @@ bool Window_SysSet::refPasswordBuff(QString *)
 
 bool Window_SysSet::refBlueThBuff(QString *)
 {
+    const QByteArray name = RegisterText::toBytes(ui->edit_bluetooth->text(), kNameBytes);
     std::memcpy(regAddress_startAt0x1C00 + (RegisterMap::bluetoothName.start - RegisterMap::pack.start),
-                RegisterText::toBytes(ui->edit_bluetooth->text(), kNameBytes).constData(), kNameBytes);
+                name.constData(), kNameBytes);
     return true;
 }
 

@@ -242,7 +242,7 @@ void TestAccessStore::unwritableFolderStillChecks()
 
 void TestAccessStore::loginLevel_data()
 {
-    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("typedAccount");
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("level");
     QTest::newRow("first password") << account << level1 << 1;
@@ -257,11 +257,12 @@ void TestAccessStore::loginLevel_data()
 
 void TestAccessStore::loginLevel()
 {
-    QFETCH(QString, account);
+    QFETCH(QString, typedAccount);
     QFETCH(QString, password);
     QFETCH(int, level);
+    writeAccessFile(path, account, 2000);  // cheap hashes of the specified values
     const AccessStore store(path);
-    QCOMPARE(int(store.loginLevel(account, password)), level);
+    QCOMPARE(int(store.loginLevel(typedAccount, password)), level);
 }
 
 void TestAccessStore::accountFromTheFile_data()

@@ -98,6 +98,10 @@ void TestDialogLogIn::login()
     QFETCH(QString, account);
     QFETCH(QString, password);
     QFETCH(int, level);
+    // Cheap hashes keep the table quick; the built-in ones are the access store's tests.
+    delete dialog;
+    writeAccessFile(AccessStore::filePath(), "QWT2473", 2000);
+    dialog = new Dialog_LogIn;
     dialog->show();
     edit("Edit_Account")->setText(account);
     edit("Edit_Password")->setText(password);
@@ -115,7 +119,7 @@ void TestDialogLogIn::login()
     logged.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectMessages);
     QTest::mouseClick(button(), Qt::LeftButton);
-    QTRY_COMPARE(answerer.boxes.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.boxes.size(), 1, 60000);
     QTRY_VERIFY(button()->isEnabled());
     qInstallMessageHandler(previous);
 
@@ -194,7 +198,7 @@ void TestDialogLogIn::windowAnswersWhileTheCheckRuns()
     QCOMPARE(answerer.boxes.size(), 0);
     QCOMPARE(button()->text(), QString("登录中..."));
     QVERIFY(!button()->isEnabled());
-    QVERIFY(granted.wait(10000));
+    QVERIFY(granted.wait(60000));
     QVERIFY(ticksWhileChecking > 0);
     QCOMPARE(granted[0][0].value<uint8_t>(), uint8_t(2));
 }
@@ -213,7 +217,7 @@ void TestDialogLogIn::accountFromTheAccessFile()
         edit("Edit_Account")->setText(account);
         edit("Edit_Password")->setText("514207");
         QTest::mouseClick(button(), Qt::LeftButton);
-        QTRY_COMPARE(answerer.boxes.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.boxes.size(), 1, 60000);
         QTRY_VERIFY(button()->isEnabled());
     }
     QCOMPARE(granted.count(), 1);

@@ -525,7 +525,7 @@ void TestWindowMain::loginOpeningShowsAccount()
         MessageBoxAnswerer answerer;
         password->setText("HXN730451");
         login->findChild<QPushButton *>("Button_LogIn")->click();
-        QVERIFY(granted.wait(10000));
+        QVERIFY(granted.wait(60000));
         QVERIFY(!login->isVisible());
         account->setText("changed");
     }

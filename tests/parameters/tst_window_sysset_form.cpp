@@ -1,26 +1,13 @@
 #include <QCheckBox>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "formprobe.h"
 #include "ui_window_sysset.h"
-
-namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 // The module settings form as its generator writes it.
 class TestWindowSysSetForm : public QObject
@@ -52,15 +39,10 @@ void TestWindowSysSetForm::cleanup()
 
 void TestWindowSysSetForm::generatorReproducesTheForm()
 {
-    const QString source = qEnvironmentVariable("BMS_SOURCE_DIR");
-    QVERIFY(!source.isEmpty());
-    QTemporaryDir dir;
-    const QString out = dir.filePath("window_sysset.ui");
-    QProcess python;
-    python.start("python3", {source + "/tools/forms/gen_window_sysset.py", out});
-    QVERIFY(python.waitForFinished(30000));
-    QCOMPARE(python.exitCode(), 0);
-    QCOMPARE(readFile(out), readFile(source + "/forms/window_sysset.ui"));
+    if (!formGeneratorsRun())
+        QSKIP("needs the source tree and python3");
+    const QString differs = generatedFormDiffers("gen_window_sysset.py", "window_sysset.ui");
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
 }
 
 void TestWindowSysSetForm::widgetCounts()
