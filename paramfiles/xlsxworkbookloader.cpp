@@ -251,7 +251,8 @@ bool WorkbookLoader::readRow(QXmlStreamReader &xml, int row, Worksheet *sheet)
             xml.skipCurrentElement();
             continue;
         }
-        const QStringRef ref = xml.attributes().value(QLatin1String("r"));
+        const QXmlStreamAttributes attributes = xml.attributes();
+        const QStringRef ref = attributes.value(QLatin1String("r"));
         int cellRow = row;
         if (ref.isEmpty()) {
             ++column;
@@ -262,15 +263,16 @@ bool WorkbookLoader::readRow(QXmlStreamReader &xml, int row, Worksheet *sheet)
             cellRow = cell.row();
             column = cell.column();
         }
-        if (column > CellReference::kMaxColumn || !readCell(xml, cellRow, column, sheet))
+        if (column > CellReference::kMaxColumn
+            || !readCell(xml, attributes.value(QLatin1String("t")), cellRow, column, sheet))
             return false;
     }
     return !xml.hasError();
 }
 
-bool WorkbookLoader::readCell(QXmlStreamReader &xml, int row, int column, Worksheet *sheet)
+bool WorkbookLoader::readCell(QXmlStreamReader &xml, const QStringRef &type, int row, int column,
+                              Worksheet *sheet)
 {
-    const QString type = xml.attributes().value(QLatin1String("t")).toString();
     QString raw;
     bool hasValue = false;
     while (xml.readNextStartElement()) {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringRef>
 #include <QStringList>
 #include <memory>
 
@@ -51,7 +52,7 @@ private:
     bool loadSheet(const QString &path, const QString &name);
     bool readSheetData(QXmlStreamReader &xml, Worksheet *sheet);
     bool readRow(QXmlStreamReader &xml, int row, Worksheet *sheet);
-    bool readCell(QXmlStreamReader &xml, int row, int column, Worksheet *sheet);
+    bool readCell(QXmlStreamReader &xml, const QStringRef &type, int row, int column, Worksheet *sheet);
 
     std::unique_ptr<PartReader> m_parts;
     QStringList m_sharedStrings;
