@@ -1,0 +1,35 @@
+#include "parameterfile.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include "parametertable.h"
+
+QByteArray ParameterFile::toBytes()
+{
+    QJsonObject object;
+    for (const Parameter &parameter : ParameterTable::parameters()) {
+        if (parameter.isText)
+            object.insert(parameter.key, textOf(ParameterTable::textBytes(parameter)));
+        else
+            object.insert(parameter.key, int(ParameterTable::word(parameter)));
+    }
+    // Line breaks inside strings are escaped, so every LF ends a line.
+    QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    bytes.replace("\n", "\r\n");
+    return bytes;
+}
+
+bool ParameterFile::save(const QString &path)
+{
+    const QByteArray bytes = toBytes();
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+QString ParameterFile::textOf(const QByteArray &field)
+{
+    const int end = field.indexOf('\0');
+    return QString::fromUtf8(end < 0 ? field : field.left(end));
+}
