@@ -17,9 +17,13 @@
 #include "bms_records.h"
 #include "catalogue.h"
 #include "customChart.h"
+#include "dialog_exportarg.h"
 #include "dialog_login.h"
 #include "driverinstaller.h"
+#include "filedialogs.h"
 #include "global_function.h"
+#include "parameterfile.h"
+#include "parameterworkbook.h"
 #include "scanstyle.h"
 #include "serial_bms.h"
 #include "serial_functions.h"
@@ -805,7 +809,44 @@ void Window_Main::on_btnReadArg_clicked()
         winXTCS->readArg();
 }
 
-// Parameter files and the write-all come with their own pages.
+// Parameter import and write-all come with their own pages.
 void Window_Main::on_BtnLeadArg_clicked() {}
-void Window_Main::on_BtnDeriveArg_clicked() {}
+
+void Window_Main::on_BtnDeriveArg_clicked()
+{
+    auto *choice = new Dialog_ExportArg(nullptr);
+    choice->show();
+    connect(choice, &Dialog_ExportArg::sig_exportArgResult, this, [this](int flag) {
+        if (flag == 0)
+            exportArgCfig();
+        else
+            exportArgXls();
+    });
+}
+
+void Window_Main::exportArgCfig()
+{
+    exportArg(QStringLiteral("*.cfig"), &ParameterFile::save);
+}
+
+void Window_Main::exportArgXls()
+{
+    exportArg(QStringLiteral("*.xls"), &ParameterWorkbook::save);
+}
+
+// The file holds what the two pages show. A page that refuses a typed value
+// has said which one, and nothing is written; a cancelled question says
+// nothing; a file that cannot be written stays as it was and the user is told.
+void Window_Main::exportArg(const QString &filter, bool (*save)(const QString &path))
+{
+    if (!winXNCS->saveArg() || !winXTCS->savePackArg() || !winXTCS->saveAdjArg())
+        return;
+    const QString name = FileDialogs::getSaveFileName(nullptr, QStringLiteral("Save File"), QStringLiteral("."), filter);
+    qDebug() << name;
+    if (name.isEmpty())
+        return;
+    if (!save(name))
+        QMessageBox::critical(this, tr("导出参数"), tr("导出参数失败"), QMessageBox::Ok);
+}
+
 void Window_Main::on_BtnWriteAll_clicked() {}

@@ -50,6 +50,8 @@ public:
     void initBtnStyle();
     void refLanguage();
     void setAllArg();
+    void exportArgCfig();
+    void exportArgXls();
 
     Task_Bms *engine() const { return taskBms; }
 
@@ -104,6 +106,7 @@ private:
     void openConsole();
     void bumpCounter(QLabel *label);
     void jiggleSize();
+    void exportArg(const QString &filter, bool (*save)(const QString &path));
     QPushButton *addressButton(int n) const;
     QList<QAbstractButton *> navigationButtons() const;
 

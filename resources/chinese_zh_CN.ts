@@ -82,6 +82,13 @@
     </message>
 </context>
 <context>
+    <name>Dialog_ExportArg</name>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
     <name>Dialog_LogIn</name>
     <message>
         <source>用户登录</source>
@@ -1771,6 +1778,10 @@
     <message>
         <source>功能配置</source>
         <translation>功能配置</translation>
+    </message>
+    <message>
+        <source>导出参数失败</source>
+        <translation>导出参数失败</translation>
     </message>
 </context>
 <context>

@@ -82,6 +82,13 @@
     </message>
 </context>
 <context>
+    <name>Dialog_ExportArg</name>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>Dialog_LogIn</name>
     <message>
         <source>用户登录</source>
@@ -1778,6 +1785,10 @@ current</translation>
     <message>
         <source>功能配置</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出参数失败</source>
+        <translation>Failed to export parameters</translation>
     </message>
 </context>
 <context>
