@@ -809,8 +809,57 @@ void Window_Main::on_btnReadArg_clicked()
         winXTCS->readArg();
 }
 
-// Parameter import and write-all come with their own pages.
-void Window_Main::on_BtnLeadArg_clicked() {}
+void Window_Main::on_BtnLeadArg_clicked()
+{
+    const QString name = FileDialogs::getOpenFileName(nullptr, tr("导入参数"), QString(), tr("参数文件(*.cfig;*.xls)"));
+    if (name.isEmpty())
+        return;
+    const QString suffix = QFileInfo(name).suffix();
+    ParameterImport import;
+    ParameterImport::Result result;
+    if (suffix == QLatin1String("cfig")) {
+        result = import.readParameterFile(name);
+    } else if (suffix == QLatin1String("xls")) {
+        result = import.readWorkbook(name);
+    } else {
+        QMessageBox::critical(this, tr("导入参数"), tr("文件类型错误"), QMessageBox::Ok);
+        return;
+    }
+    showImportResult(result, import);
+}
+
+void Window_Main::showImportResult(ParameterImport::Result result, const ParameterImport &import)
+{
+    switch (result) {
+    case ParameterImport::Result::FileMissing:
+        QMessageBox::critical(this, tr("导入参数"), tr("文件不存在"), QMessageBox::Ok);
+        return;
+    case ParameterImport::Result::OpenFailed:
+        QMessageBox::critical(this, tr("导入参数"), tr("打开文件失败"), QMessageBox::Ok);
+        return;
+    case ParameterImport::Result::BadContent:
+        QMessageBox::critical(this, tr("导入参数"), tr("文件内容错误"), QMessageBox::Ok);
+        return;
+    case ParameterImport::Result::Done:
+        break;
+    }
+    setAllArg();
+    g_config.loadedArgMask.fetch_or(import.loadedSets());
+    const QStringList refused = import.refusals();
+    if (refused.isEmpty()) {
+        QMessageBox::information(this, tr("导入参数"), tr("导入参数成功"), QMessageBox::Ok);
+        return;
+    }
+    // The first few name the values; the count says how many there were.
+    constexpr int kNamed = 10;
+    QString text = tr("导入参数成功，%1 个值无效，保留原值：").arg(refused.size());
+    text += QLatin1Char('\n') + refused.mid(0, kNamed).join(QLatin1Char('\n'));
+    if (refused.size() > kNamed)
+        text += QStringLiteral("\n…");
+    QMessageBox::warning(this, tr("导入参数"), text, QMessageBox::Ok);
+}
+
+// Write-all comes with its own page.
 
 void Window_Main::on_BtnDeriveArg_clicked()
 {

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "parameterimport.h"
+
 class QAbstractButton;
 class QLabel;
 class QPushButton;
@@ -107,6 +109,7 @@ private:
     void bumpCounter(QLabel *label);
     void jiggleSize();
     void exportArg(const QString &filter, bool (*save)(const QString &path));
+    void showImportResult(ParameterImport::Result result, const ParameterImport &import);
     QPushButton *addressButton(int n) const;
     QList<QAbstractButton *> navigationButtons() const;
 

@@ -5,13 +5,16 @@
 #include <QSaveFile>
 
 #include "parametertable.h"
+#include "registertext.h"
 
 QByteArray ParameterFile::toBytes()
 {
     QJsonObject object;
     for (const Parameter &parameter : ParameterTable::parameters()) {
         if (parameter.isText)
-            object.insert(parameter.key, textOf(ParameterTable::textBytes(parameter)));
+            object.insert(parameter.key, RegisterText::fromBytes(reinterpret_cast<const uint8_t *>(
+                                             ParameterTable::textBytes(parameter).constData()),
+                                         ParameterTable::kTextBytes));
         else
             object.insert(parameter.key, int(ParameterTable::word(parameter)));
     }
@@ -26,10 +29,4 @@ bool ParameterFile::save(const QString &path)
     const QByteArray bytes = toBytes();
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
-
-QString ParameterFile::textOf(const QByteArray &field)
-{
-    const int end = field.indexOf('\0');
-    return QString::fromUtf8(end < 0 ? field : field.left(end));
 }

@@ -14,8 +14,6 @@ public:
     static QByteArray toBytes();
     // Replaces the file whole; false (the old file untouched) when it cannot be written.
     static bool save(const QString &path);
-    // A text field as the file carries it: its bytes up to the first zero, as UTF-8.
-    static QString textOf(const QByteArray &field);
 };
 
 #endif

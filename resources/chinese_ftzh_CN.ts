@@ -1783,6 +1783,34 @@
         <source>导出参数失败</source>
         <translation>導出參數失敗</translation>
     </message>
+    <message>
+        <source>参数文件(*.cfig;*.xls)</source>
+        <translation>參數文件(*.cfig;*.xls)</translation>
+    </message>
+    <message>
+        <source>文件类型错误</source>
+        <translation>文件類型錯誤</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>文件不存在</translation>
+    </message>
+    <message>
+        <source>打开文件失败</source>
+        <translation>打開文件失敗</translation>
+    </message>
+    <message>
+        <source>文件内容错误</source>
+        <translation>文件內容錯誤</translation>
+    </message>
+    <message>
+        <source>导入参数成功</source>
+        <translation>導入參數成功</translation>
+    </message>
+    <message>
+        <source>导入参数成功，%1 个值无效，保留原值：</source>
+        <translation>導入參數成功，%1 個值無效，保留原值：</translation>
+    </message>
 </context>
 <context>
     <name>Window_SUB</name>

@@ -1783,6 +1783,34 @@
         <source>导出参数失败</source>
         <translation>导出参数失败</translation>
     </message>
+    <message>
+        <source>参数文件(*.cfig;*.xls)</source>
+        <translation>参数文件(*.cfig;*.xls)</translation>
+    </message>
+    <message>
+        <source>文件类型错误</source>
+        <translation>文件类型错误</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>文件不存在</translation>
+    </message>
+    <message>
+        <source>打开文件失败</source>
+        <translation>打开文件失败</translation>
+    </message>
+    <message>
+        <source>文件内容错误</source>
+        <translation>文件内容错误</translation>
+    </message>
+    <message>
+        <source>导入参数成功</source>
+        <translation>导入参数成功</translation>
+    </message>
+    <message>
+        <source>导入参数成功，%1 个值无效，保留原值：</source>
+        <translation>导入参数成功，%1 个值无效，保留原值：</translation>
+    </message>
 </context>
 <context>
     <name>Window_SUB</name>

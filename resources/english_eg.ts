@@ -1790,6 +1790,34 @@ current</translation>
         <source>导出参数失败</source>
         <translation>Failed to export parameters</translation>
     </message>
+    <message>
+        <source>参数文件(*.cfig;*.xls)</source>
+        <translation>Parameter file (*.cfig;*.xls)</translation>
+    </message>
+    <message>
+        <source>文件类型错误</source>
+        <translation>File type error</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>File does not exist</translation>
+    </message>
+    <message>
+        <source>打开文件失败</source>
+        <translation>Failed to open file</translation>
+    </message>
+    <message>
+        <source>文件内容错误</source>
+        <translation>File content error</translation>
+    </message>
+    <message>
+        <source>导入参数成功</source>
+        <translation>Importing parameters succeeded</translation>
+    </message>
+    <message>
+        <source>导入参数成功，%1 个值无效，保留原值：</source>
+        <translation>Parameters imported; %1 values are invalid and were not changed:</translation>
+    </message>
 </context>
 <context>
     <name>Window_SUB</name>
