@@ -1877,6 +1877,245 @@ current</translation>
     </message>
 </context>
 <context>
+    <name>Window_WriteAllConfig</name>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>性能参数</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>PACK参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>容量参数</source>
+        <translation>Capacity info</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>修改配置成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电池类型</source>
+        <translation>battery type</translation>
+    </message>
+    <message>
+        <source>电池厂家</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>均衡开启电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>均衡开启压差</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加热开启温度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加热关闭温度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>满充校准电压</source>
+        <translation>Full charge calibration voltage</translation>
+    </message>
+    <message>
+        <source>满充校准电流</source>
+        <translation>Full charge calibration current</translation>
+    </message>
+    <message>
+        <source>BMS条码</source>
+        <translation>BMS Code</translation>
+    </message>
+    <message>
+        <source>BMS生产日期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SN码</source>
+        <translation>SN Code</translation>
+    </message>
+    <message>
+        <source>PCAK生产日期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>厂家代号</source>
+        <translation>mfrs name</translation>
+    </message>
+    <message>
+        <source>CAN协议配置</source>
+        <translation>CAN protocol configuration</translation>
+    </message>
+    <message>
+        <source>待机休眠电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>待机休眠延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>均衡模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RS485协议配置</source>
+        <translation>RS485 Protocol Configuration</translation>
+    </message>
+    <message>
+        <source>CAN特波特设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RS485波特率设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>待机休眠电流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标称容量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>满充容量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剩余容量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SOC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SOH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环衰减系数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环系数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>累计充电AH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>累计放电AH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电池自功耗系数</source>
+        <translation>Battery self-consumption coefficient</translation>
+    </message>
+    <message>
+        <source>OCV校准电压1</source>
+        <translation>OCV Volt01</translation>
+    </message>
+    <message>
+        <source>OCV校准SOC1</source>
+        <translation>OCV SOC01</translation>
+    </message>
+    <message>
+        <source>OCV校准电压2</source>
+        <translation>OCV Volt02</translation>
+    </message>
+    <message>
+        <source>OCV校准SOC2</source>
+        <translation>OCV SOC02</translation>
+    </message>
+    <message>
+        <source>OCV校准电压3</source>
+        <translation>OCV Volt03</translation>
+    </message>
+    <message>
+        <source>OCV校准SOC3</source>
+        <translation>OCV SOC03</translation>
+    </message>
+    <message>
+        <source>OCV校准电压4</source>
+        <translation>OCV Volt04</translation>
+    </message>
+    <message>
+        <source>OCV校准SOC4</source>
+        <translation>OCV SOC04</translation>
+    </message>
+    <message>
+        <source>充电需求电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电需求电流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>放电需求电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>放电需求电流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电池串数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>采样电阻值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>温度个数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>短路电流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>短路延时档位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>容量算法配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Window_XNCS</name>
     <message>
         <source>单体过压</source>
