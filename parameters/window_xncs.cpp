@@ -8,6 +8,7 @@
 #include "bms_records.h"
 #include "bustakeover.h"
 #include "bytes.h"
+#include "fieldfit.h"
 #include "protectiontable.h"
 #include "register_images.h"
 #include "ui_window_xncs.h"
@@ -39,9 +40,11 @@ void Window_XNCS::classInit()
         if (ProtectionTable::word(i).visibility == ProtectionVisibility::HiddenRow)
             hideRow(field);
         editList.append(findChild<QLineEdit *>("edit_" + field));
+        FieldFit::fitValue(editList.last(), ProtectionTable::scale(i));
         btnList.append(findChild<QPushButton *>("btn_" + field));
         connect(btnList.last(), &QPushButton::clicked, this, [this, i] { setWord(i); });
     }
+    FieldFit::keepTextsWhole(this);
 }
 
 void Window_XNCS::hideRow(const QString &field)
@@ -60,6 +63,7 @@ void Window_XNCS::logIn(uint8_t level)
 void Window_XNCS::refLanguage()
 {
     ui->retranslateUi(this);
+    FieldFit::keepTextsWhole(this);
 }
 
 void Window_XNCS::readProArg()
@@ -124,7 +128,7 @@ void Window_XNCS::setWord(int index)
     uint16_t word = 0;
     if (typedWord(index, title, &word) && BusTakeover::waitSerialIdle(this, title)) {
         put16be(regAddress_startAt0x1800 + 2 * index, word);
-        emit sig_setArg(writeVersionByte(), ProtectionTable::address(index), 2, RegBlock_Protect);
+        emit sig_setArg(writeVersionByte(verInfo), ProtectionTable::address(index), 2, RegBlock_Protect);
     }
     button->setEnabled(m_level != 0);
 }

@@ -11,6 +11,7 @@
 #include "bustakeover.h"
 #include "bytes.h"
 #include "capacitytable.h"
+#include "fieldfit.h"
 #include "packtable.h"
 #include "record_decoder.h"
 #include "register_images.h"
@@ -75,11 +76,14 @@ void Window_XTCS::classInit()
     for (const Block *block : {&packBlock(), &capacityBlock()}) {
         for (int i = 0; i < block->fields; ++i) {
             const ConfigField &f = block->field(i);
+            if (f.kind == ConfigKind::Number)
+                FieldFit::fitValue(findChild<QLineEdit *>(f.widget), f.scale);
             if (f.button)
                 connect(findChild<QPushButton *>(f.button), &QPushButton::clicked, this,
                         [this, block, i] { setItem(*block, i); });
         }
     }
+    FieldFit::keepTextsWhole(this);
 }
 
 void Window_XTCS::logIn(uint8_t level)
@@ -110,6 +114,7 @@ void Window_XTCS::showAdvanced(bool shown)
 void Window_XTCS::refLanguage()
 {
     ui->retranslateUi(this);
+    FieldFit::keepTextsWhole(this);
 }
 
 void Window_XTCS::readArg()
@@ -239,13 +244,18 @@ bool Window_XTCS::refAdjBuff()
 
 bool Window_XTCS::savePackArg()
 {
-    return refPackBuff() && decodePackArg(packInfo, regAddress_startAt0x1C00, PackTable::kBytes);
+    if (!refPackBuff())
+        return false;
+    decodePackArg(packInfo, regAddress_startAt0x1C00, PackTable::kBytes);
+    return true;
 }
 
 bool Window_XTCS::saveAdjArg()
 {
-    return refAdjBuff() && decodeWordBlock(&adjInfo, CapacityTable::kBytes / 2, 0, regAddress_startAt0x2000,
-                                           CapacityTable::kBytes);
+    if (!refAdjBuff())
+        return false;
+    decodeWordBlock(&adjInfo, CapacityTable::kBytes / 2, 0, regAddress_startAt0x2000, CapacityTable::kBytes);
+    return true;
 }
 
 // Sends the item's slice as the widgets held it when the button was clicked,
@@ -263,7 +273,7 @@ void Window_XTCS::setItem(const Block &block, int index)
         typed = fieldBytes(block.field(i), title, slice + (block.field(i).address - first.address));
     if (typed && BusTakeover::waitSerialIdle(this, title)) {
         std::memcpy(block.image + offset, slice, first.sendBytes);
-        emit sig_setArg(writeVersionByte(), first.address, first.sendBytes, block.flag);
+        emit sig_setArg(writeVersionByte(verInfo), first.address, first.sendBytes, block.flag);
     }
     button->setEnabled(m_level != 0);
 }

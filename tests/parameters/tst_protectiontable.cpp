@@ -1,6 +1,9 @@
 #include <QtTest>
 
+#include <QTranslator>
+
 #include "bms_records.h"
+#include "catalogue.h"
 #include "protectiontable.h"
 
 Q_DECLARE_METATYPE(ProtectionKind)
@@ -145,6 +148,7 @@ private slots:
     void kindsConvert();
     void voltAndAmpRowsRoundTripEveryWord_data();
     void voltAndAmpRowsRoundTripEveryWord();
+    void catalogueTexts();
 };
 
 void TestProtectionTable::everyWord_data()
@@ -291,6 +295,44 @@ void TestProtectionTable::voltAndAmpRowsRoundTripEveryWord()
         if (!scale.toRaw(text, &back) || back != raw)
             QFAIL(qPrintable(QString("%1 shown as %2 came back as %3").arg(raw).arg(text).arg(back)));
     }
+}
+
+// The traditional texts are the simplified ones with a fixed set of characters replaced.
+QString traditional(const QString &simplified)
+{
+    const QString from = QString::fromUtf8("体写单占压参复总护数时温环电设读过锁置");
+    const QString to = QString::fromUtf8("體寫單佔壓參復總護數時溫環電設讀過鎖定");
+    QString out = simplified;
+    for (int i = 0; i < from.size(); ++i)
+        out.replace(from[i], to[i]);
+    return out;
+}
+
+void TestProtectionTable::catalogueTexts()
+{
+    QTranslator english, chinese;
+    QVERIFY(english.load(cataloguePath(2)));
+    QVERIFY(chinese.load(cataloguePath(1)));
+    auto check = [&](const char *source, const char *englishText, const char *traditionalText) {
+        const QString en = english.translate(ProtectionTable::kContext, source);
+        const QString tw = chinese.translate(ProtectionTable::kContext, source);
+        QCOMPARE(en, englishText ? QString(englishText) : QString());
+        QCOMPARE(tw, traditionalText ? QString(traditionalText) : QString());
+        if (traditionalText)
+            QCOMPARE(QString(traditionalText), traditional(source));
+    };
+    for (int i = 0; i < ProtectionTable::kWords; ++i) {
+        const ProtectionWord &w = ProtectionTable::word(i);
+        check(w.label, w.english, w.traditional);
+    }
+    for (int g = 0; g < ProtectionTable::kGroups; ++g) {
+        const ProtectionGroup &group = ProtectionTable::group(g);
+        check(group.title, group.english, group.traditional);
+    }
+    check("设置", "Set", "設定");
+    // Units stay as they are but the lock count's, which is a blank in English.
+    QCOMPARE(english.translate(ProtectionTable::kContext, "次"), QString(" "));
+    QCOMPARE(english.translate(ProtectionTable::kContext, "mV"), QString());
 }
 
 QTEST_GUILESS_MAIN(TestProtectionTable)

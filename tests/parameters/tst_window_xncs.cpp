@@ -19,6 +19,7 @@
 #include "register_images.h"
 #include "task_bms.h"
 #include "window_xncs.h"
+#include "writerelay.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ private:
     void wire();
     QLineEdit *edit(int word) const { return page->findChild<QLineEdit *>(QString("edit_") + ProtectionTable::word(word).field); }
     QPushButton *button(int word) const { return page->findChild<QPushButton *>(QString("btn_") + ProtectionTable::word(word).field); }
-    void settleWorker() { f->run([] {}); }
+    void settleWorker() { f->settle(); }
 
     std::unique_ptr<EngineFixture> f;
     std::unique_ptr<Window_XNCS> page;
@@ -89,7 +90,7 @@ void TestWindowXncs::wire()
 {
     Task_Bms *engine = f->engine();
     connect(page.get(), &Window_XNCS::sig_getBmsProArgData, engine, &Task_Bms::task_getBmsProArgData);
-    connect(page.get(), &Window_XNCS::sig_setArg, engine, &Task_Bms::task_setArg);
+    connect(page.get(), &Window_XNCS::sig_setArg, &f->writes(), &WriteRelay::setArg);
     connect(engine, &Task_Bms::sig_setBmsProArgData, page.get(), &Window_XNCS::showProArg);
 }
 

@@ -2,11 +2,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "formprobe.h"
@@ -53,20 +50,10 @@ void TestWindowXncsForm::initTestCase()
 
 void TestWindowXncsForm::generatorReproducesTheForm()
 {
-    const QString source = qEnvironmentVariable("BMS_SOURCE_DIR");
-    const QString python = QStandardPaths::findExecutable("python3");
-    if (source.isEmpty() || python.isEmpty())
+    if (!formGeneratorsRun())
         QSKIP("needs the source tree and python3");
-    QTemporaryDir dir;
-    const QString out = dir.filePath("window_xncs.ui");
-    QProcess script;
-    script.start(python, {source + "/tools/forms/gen_window_xncs.py", out});
-    QVERIFY(script.waitForFinished(60000));
-    QCOMPARE(script.exitCode(), 0);
-    QFile generated(out), committed(source + "/forms/window_xncs.ui");
-    QVERIFY(generated.open(QIODevice::ReadOnly));
-    QVERIFY(committed.open(QIODevice::ReadOnly));
-    QVERIFY2(generated.readAll() == committed.readAll(), "run tools/forms/gen_window_xncs.py and commit the form");
+    const QString differs = generatedFormDiffers("gen_window_xncs.py", "window_xncs.ui");
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
 }
 
 void TestWindowXncsForm::page()

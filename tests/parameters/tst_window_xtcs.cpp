@@ -23,6 +23,7 @@
 #include "register_images.h"
 #include "task_bms.h"
 #include "window_xtcs.h"
+#include "writerelay.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ private:
     template <class W>
     W *w(const char *name) const { return page->findChild<W *>(name); }
     QLineEdit *edit(const char *name) const { return w<QLineEdit>(name); }
-    void settleWorker() { f->run([] {}); }
+    void settleWorker() { f->settle(); }
 
     std::unique_ptr<EngineFixture> f;
     std::unique_ptr<Window_XTCS> page;
@@ -110,7 +111,7 @@ void TestWindowXtcs::wire()
     Task_Bms *engine = f->engine();
     connect(page.get(), &Window_XTCS::sig_getBmsPackData, engine, &Task_Bms::task_getBmsPackArgData);
     connect(page.get(), &Window_XTCS::sig_getBmsAdjData, engine, &Task_Bms::task_getBmsAdjData);
-    connect(page.get(), &Window_XTCS::sig_setArg, engine, &Task_Bms::task_setArg);
+    connect(page.get(), &Window_XTCS::sig_setArg, &f->writes(), &WriteRelay::setArg);
     connect(engine, &Task_Bms::sig_setBmsPackArgData, page.get(), &Window_XTCS::showPackArg);
     connect(engine, &Task_Bms::sig_setBmsAdjData, page.get(), &Window_XTCS::showAdjArg);
 }
@@ -401,9 +402,11 @@ void TestWindowXtcs::totalsKeepEveryDigit()
 void TestWindowXtcs::everyFieldRoundTripsThroughItsWidget()
 {
     const QByteArray pack = SimDevice::packBlock(1);
-    QVERIFY(decodePackArg(packInfo, reinterpret_cast<const uint8_t *>(pack.constData()), pack.size()));
+    QVERIFY(decodePackArg(packInfo, reinterpret_cast<const uint8_t *>(pack.constData()), pack.size())
+            == Decoded::Whole);
     const QByteArray capacity = SimDevice::capacityBlock();
-    QVERIFY(decodeWordBlock(&adjInfo, 32, 0, reinterpret_cast<const uint8_t *>(capacity.constData()), 64));
+    QVERIFY(decodeWordBlock(&adjInfo, 32, 0, reinterpret_cast<const uint8_t *>(capacity.constData()), 64)
+            == Decoded::Whole);
     for (int extreme : {0x0000, 0xFFFF, 0x7FFF}) {
         uint16_t packWords[69];
         std::memcpy(packWords, &packInfo, sizeof packInfo);

@@ -4,11 +4,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "capacitytable.h"
@@ -41,20 +38,10 @@ void TestWindowXtcsForm::initTestCase()
 
 void TestWindowXtcsForm::generatorReproducesTheForm()
 {
-    const QString source = qEnvironmentVariable("BMS_SOURCE_DIR");
-    const QString python = QStandardPaths::findExecutable("python3");
-    if (source.isEmpty() || python.isEmpty())
+    if (!formGeneratorsRun())
         QSKIP("needs the source tree and python3");
-    QTemporaryDir dir;
-    const QString out = dir.filePath("window_xtcs.ui");
-    QProcess script;
-    script.start(python, {source + "/tools/forms/gen_window_xtcs.py", out});
-    QVERIFY(script.waitForFinished(60000));
-    QCOMPARE(script.exitCode(), 0);
-    QFile generated(out), committed(source + "/forms/window_xtcs.ui");
-    QVERIFY(generated.open(QIODevice::ReadOnly));
-    QVERIFY(committed.open(QIODevice::ReadOnly));
-    QVERIFY2(generated.readAll() == committed.readAll(), "run tools/forms/gen_window_xtcs.py and commit the form");
+    const QString differs = generatedFormDiffers("gen_window_xtcs.py", "window_xtcs.ui");
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
 }
 
 void TestWindowXtcsForm::pageGrid()
