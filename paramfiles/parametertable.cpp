@@ -213,6 +213,14 @@ int offsetOf(const Parameter &parameter)
 
 } // namespace
 
+QHash<QString, const Parameter *> ParameterTable::indexBy(QString Parameter::*name)
+{
+    QHash<QString, const Parameter *> index;
+    for (const Parameter &row : parameters())
+        index.insert(row.*name, &row);
+    return index;
+}
+
 const QVector<Parameter> &ParameterTable::parameters()
 {
     static const QVector<Parameter> rows = buildParameters();
@@ -232,23 +240,13 @@ const QVector<WorkbookLine> &ParameterTable::workbookLines()
 
 const Parameter *ParameterTable::byKey(const QString &key)
 {
-    static const QHash<QString, const Parameter *> index = [] {
-        QHash<QString, const Parameter *> built;
-        for (const Parameter &row : parameters())
-            built.insert(row.key, &row);
-        return built;
-    }();
+    static const QHash<QString, const Parameter *> index = indexBy(&Parameter::key);
     return index.value(key);
 }
 
 const Parameter *ParameterTable::byCode(const QString &code)
 {
-    static const QHash<QString, const Parameter *> index = [] {
-        QHash<QString, const Parameter *> built;
-        for (const Parameter &row : parameters())
-            built.insert(row.code, &row);
-        return built;
-    }();
+    static const QHash<QString, const Parameter *> index = indexBy(&Parameter::code);
     return index.value(code);
 }
 

@@ -2,6 +2,7 @@
 #define PARAMETERTABLE_H
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <cstdint>
@@ -54,6 +55,9 @@ public:
     static void setWord(const Parameter &parameter, uint16_t value);
     static QByteArray textBytes(const Parameter &parameter); // all 30 bytes
     static void setTextBytes(const Parameter &parameter, const QByteArray &bytes);
+
+private:
+    static QHash<QString, const Parameter *> indexBy(QString Parameter::*name);
 };
 
 #endif
