@@ -67,6 +67,7 @@ private slots:
     void refusedEntrySendsNothing_data();
     void refusedEntrySendsNothing();
     void busyBusSendsNothing();
+    void typedValueSentDespiteRefreshAndLogout();
     void nonAsciiTextSurvives();
     void totalsKeepEveryDigit();
     void everyFieldRoundTripsThroughItsWidget();
@@ -362,6 +363,28 @@ void TestWindowXtcs::busyBusSendsNothing()
     QTRY_COMPARE(edit("editVolOpenBalance")->text(), QString("3400"));
     settleWorker();
     QCOMPARE(f->sim.receivedCount(), 1);
+}
+
+// A refresh during the take-over wait does not change what the click sends, and a
+// logout meanwhile leaves the button disabled.
+void TestWindowXtcs::typedValueSentDespiteRefreshAndLogout()
+{
+    wire();
+    MessageBoxAnswerer boxes;
+    edit("editSleepVol")->setText("3100");
+    g_config.linkState = LINK_BUSY;
+    QTimer::singleShot(150, this, [this] {
+        packInfo.sleepVol = 2500;
+        page->showPackArg();
+        page->logIn(0);
+        g_config.linkState = LINK_IDLE;
+    });
+    w<QPushButton>("btnSetSleepVol")->click();
+    QCOMPARE(edit("editSleepVol")->text(), QString("2500"));
+    QVERIFY(!w<QPushButton>("btnSetSleepVol")->isEnabled());
+    QTRY_VERIFY(f->events().contains(kWritten));
+    QCOMPARE(f->sim.registers(1, 0x1C78, 2), QByteArray::fromHex("0C1C"));
+    QCOMPARE(boxes.boxes.size(), 0);
 }
 
 void TestWindowXtcs::nonAsciiTextSurvives()
