@@ -63,7 +63,9 @@ signals:
     void sig_pollData();
     void sig_getRQMasterData();
     void sig_firstOpenPoll();
-    void sig_setAllArg();
+    // The write-all sequence: bus address, the three images' bytes, the selection.
+    void sig_setAllArg(int addr, QByteArray protection, QByteArray pack, QByteArray capacity, quint32 perfMask,
+                       quint32 packMask, quint32 capMask);
 
 public slots:
     void slot_setBmsLinkStatus(uint8_t index, bool status);
@@ -118,6 +120,7 @@ private:
     QTranslator *translator = nullptr;
     uint8_t tickCount = 0;
     uint8_t panelShown = 0;
+    uint8_t accessLevel = 0;
     QTimer *timer = nullptr;
     QThread *workThread = nullptr;
     Task_Bms *taskBms = nullptr;

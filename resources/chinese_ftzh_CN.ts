@@ -326,6 +326,14 @@
         <source>串口被占用</source>
         <translation>串口被佔用</translation>
     </message>
+    <message>
+        <source>设置失败</source>
+        <translation>設置失敗</translation>
+    </message>
+    <message>
+        <source>没有选中的参数，未写入</source>
+        <translation>沒有選中的參數，未寫入</translation>
+    </message>
 </context>
 <context>
     <name>Window_BasicInfo</name>
@@ -1810,6 +1818,36 @@
     <message>
         <source>导入参数成功，%1 个值无效，保留原值：</source>
         <translation>導入參數成功，%1 個值無效，保留原值：</translation>
+    </message>
+    <message>
+        <source>请先导入参数文件 或 读取告警保护参数</source>
+        <translation>請先導入參數文件 或 讀取告警保護參數</translation>
+    </message>
+    <message>
+        <source>请先导入参数文件 或 读取PACK参数</source>
+        <translation>請先導入參數文件 或 讀取PACK參數</translation>
+    </message>
+    <message>
+        <source>请先导入参数文件 或 读取容量参数</source>
+        <translation>請先導入參數文件 或 讀取容量參數</translation>
+    </message>
+    <message>
+        <source>重要操作</source>
+        <translation>重要操作</translation>
+    </message>
+    <message>
+        <source>如果确定修改所有参数,
+请输入 5917ok</source>
+        <translation>如果確定修改所有參數,
+請輸入 5917ok</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>錯誤</translation>
+    </message>
+    <message>
+        <source>密令错误</source>
+        <translation>密令錯誤</translation>
     </message>
 </context>
 <context>

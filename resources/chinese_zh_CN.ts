@@ -326,6 +326,14 @@
         <source>串口被占用</source>
         <translation>串口被占用</translation>
     </message>
+    <message>
+        <source>设置失败</source>
+        <translation>设置失败</translation>
+    </message>
+    <message>
+        <source>没有选中的参数，未写入</source>
+        <translation>没有选中的参数，未写入</translation>
+    </message>
 </context>
 <context>
     <name>Window_BasicInfo</name>
@@ -1810,6 +1818,36 @@
     <message>
         <source>导入参数成功，%1 个值无效，保留原值：</source>
         <translation>导入参数成功，%1 个值无效，保留原值：</translation>
+    </message>
+    <message>
+        <source>请先导入参数文件 或 读取告警保护参数</source>
+        <translation>请先导入参数文件 或 读取告警保护参数</translation>
+    </message>
+    <message>
+        <source>请先导入参数文件 或 读取PACK参数</source>
+        <translation>请先导入参数文件 或 读取PACK参数</translation>
+    </message>
+    <message>
+        <source>请先导入参数文件 或 读取容量参数</source>
+        <translation>请先导入参数文件 或 读取容量参数</translation>
+    </message>
+    <message>
+        <source>重要操作</source>
+        <translation>重要操作</translation>
+    </message>
+    <message>
+        <source>如果确定修改所有参数,
+请输入 5917ok</source>
+        <translation>如果确定修改所有参数,
+请输入 5917ok</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>密令错误</source>
+        <translation>密令错误</translation>
     </message>
 </context>
 <context>

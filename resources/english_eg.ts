@@ -325,6 +325,14 @@
         <source>串口被占用</source>
         <translation>The serial port is occupied.</translation>
     </message>
+    <message>
+        <source>设置失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有选中的参数，未写入</source>
+        <translation>No parameter selected; nothing written</translation>
+    </message>
 </context>
 <context>
     <name>Window_BasicInfo</name>
@@ -1817,6 +1825,36 @@ current</translation>
     <message>
         <source>导入参数成功，%1 个值无效，保留原值：</source>
         <translation>Parameters imported; %1 values are invalid and were not changed:</translation>
+    </message>
+    <message>
+        <source>请先导入参数文件 或 读取告警保护参数</source>
+        <translation>Import a parameter file or read the protection parameters first</translation>
+    </message>
+    <message>
+        <source>请先导入参数文件 或 读取PACK参数</source>
+        <translation>Import a parameter file or read the PACK parameters first</translation>
+    </message>
+    <message>
+        <source>请先导入参数文件 或 读取容量参数</source>
+        <translation>Import a parameter file or read the capacity parameters first</translation>
+    </message>
+    <message>
+        <source>重要操作</source>
+        <translation>Important operation</translation>
+    </message>
+    <message>
+        <source>如果确定修改所有参数,
+请输入 5917ok</source>
+        <translation>To change all parameters,
+enter 5917ok</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>密令错误</source>
+        <translation>Wrong code</translation>
     </message>
 </context>
 <context>
