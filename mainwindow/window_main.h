@@ -110,6 +110,7 @@ private:
     void onLoginResult(uint8_t level);
     void openConsole();
     void bumpCounter(QLabel *label);
+    void showRecordingStatus();
     void jiggleSize();
     void exportArg(const QString &filter, bool (*save)(const QString &path));
     void showImportResult(ParameterImport::Result result, const ParameterImport &import);
@@ -152,6 +153,7 @@ private:
     QLabel *labPortTitle = nullptr;
     QLabel *labVersionTitle = nullptr;
     QLabel *labSnTitle = nullptr;
+    QLabel *labRecording = nullptr;
     QList<QPushButton *> btnList;
     Ui_Window_Main *ui = nullptr;
     QString lastPortName;
