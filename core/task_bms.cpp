@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QtGlobal>
+#include <QVector>
 #include <cstring>
 
 #include "bms_records.h"
@@ -563,6 +564,88 @@ bool Task_Bms::registerWrite(int ver, int startAddr, const QByteArray &bytes, Ex
         });
     }
     return answered;
+}
+
+namespace {
+
+// One write of the write-all sequence, in the order sent: the mask (0
+// protection, 1 pack, 2 capacity) and bit that select it (-1: any bit of the
+// mask), where it starts and how long it is, the progress emitted after it
+// whether sent or not (0: none), and whether its result counts.
+struct WriteAllItem {
+    int mask;
+    int bit;
+    uint16_t start;
+    int bytes;
+    int progress;
+    bool examined;
+};
+
+QVector<WriteAllItem> writeAllItems()
+{
+    // The cell count goes first and alone; the BMS needs a pause after it.
+    QVector<WriteAllItem> items{{2, 23, 0x2032, 2, 5, false}, {0, -1, 0x1800, 202, 10, true}};
+    for (int k = 0; k <= 7; ++k)
+        items.append({1, k, uint16_t(0x1C00 + 2 * k), 2, k == 7 ? 30 : 0, true});
+    const WriteAllItem packMiddle[] = {{1, 8, 0x1C10, 30, 35, true}, {1, 9, 0x1C2E, 6, 40, true},
+                                       {1, 10, 0x1C34, 30, 45, true}, {1, 11, 0x1C52, 6, 50, true},
+                                       {1, 12, 0x1C58, 30, 55, true}};
+    for (const WriteAllItem &item : packMiddle)
+        items.append(item);
+    for (int k = 13; k <= 20; ++k)
+        items.append({1, k, uint16_t(0x1C76 + 2 * (k - 13)), 2, k == 20 ? 60 : 0, true});
+    for (int k = 0; k <= 7; ++k)
+        items.append({2, k, uint16_t(0x2000 + 2 * k), 2, 0, true});
+    items.append({2, 8, 0x2010, 4, 0, true});
+    items.append({2, 9, 0x2014, 4, 0, true});
+    for (int k = 10; k <= 29; ++k) {
+        if (k != 23)
+            items.append({2, k, uint16_t(0x2000 + 2 * (k + 2)), 2, k == 29 ? 90 : 0, true});
+    }
+    return items;
+}
+
+constexpr int kWriteAllPauseMs = 5000;
+
+} // namespace
+
+void Task_Bms::task_setAllArg(int addr, QByteArray protection, QByteArray pack, QByteArray capacity,
+                              quint32 perfMask, quint32 packMask, quint32 capMask)
+{
+    taskFrame(Origin::User, [&] {
+        const quint32 masks[] = {perfMask, packMask, capMask};
+        const QByteArray *images[] = {&protection, &pack, &capacity};
+        const uint16_t bases[] = {Map::protection.start, Map::pack.start, Map::capacity.start};
+        static const QVector<WriteAllItem> items = writeAllItems();
+        emit sig_setAllArgProcess(0);
+        bool sent = false;
+        for (const WriteAllItem &item : items) {
+            const bool selected = item.bit < 0 ? masks[item.mask] != 0 : (masks[item.mask] >> item.bit) & 1;
+            const QByteArray bytes = images[item.mask]->mid(item.start - bases[item.mask], item.bytes);
+            if (selected && bytes.size() == item.bytes) {
+                writeGuard(m_request, writeVersionByte(m_version));
+                std::memcpy(m_request + kWriteGuardSize, bytes.constData(), size_t(bytes.size()));
+                const bool ok = exchange(uint8_t(addr), ORDER_WRITE, item.start, uint16_t(item.start + item.bytes),
+                                         uint16_t(item.bytes + kWriteGuardSize), m_request);
+                if (item.examined && !ok) {
+                    emit sig_showCritical(tr("设置失败"));
+                    return;
+                }
+                sent = sent || item.examined;
+                if (!item.examined)
+                    delayMs(kWriteAllPauseMs);
+            }
+            if (item.progress != 0 && (item.examined || selected))
+                emit sig_setAllArgProcess(item.progress);
+        }
+        emit sig_setAllArgProcess(100);
+        // Nothing checked went out: no success to report.
+        if (sent)
+            emit sig_showInfomation(tr("设置成功"));
+        else
+            emit sig_showInfomation(tr("没有选中的参数，未写入"));
+    });
+    emit sig_setAllArgEnded();
 }
 
 void Task_Bms::task_setArg(int ver, int startAddr, QByteArray bytes)

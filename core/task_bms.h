@@ -56,6 +56,11 @@ public:
     // (WriteRelay); `ver` gives the version byte.
     void task_setArg(int ver, int startAddr, QByteArray bytes);
     void task_adj(int ver, int startAddr, QByteArray bytes);
+    // The write-all sequence to bus address `addr`: the protection, pack and
+    // capacity image bytes from their block bases and the three selection
+    // masks, all as they were when the user started it.
+    void task_setAllArg(int addr, QByteArray protection, QByteArray pack, QByteArray capacity, quint32 perfMask,
+                        quint32 packMask, quint32 capMask);
     void task_leaveDefault();
     void task_leaveFactory();
     void task_clearhistory();
@@ -114,8 +119,9 @@ signals:
     void sig_upgradeNg();
     void sig_getSubDataRight(int index);
     void sig_firstOpenComPollResult(int index);
-    // Progress of the write-all sequence.
+    // Progress of the write-all sequence, and its end (also when it was dropped).
     void sig_setAllArgProcess(int data);
+    void sig_setAllArgEnded();
     void sig_addRealTab(int addr);
     void sig_scanProgress(int address);
 

@@ -7,8 +7,9 @@
 
 namespace {
 
-// The stand-in answer of one kind of question; empty while the real dialog asks.
-template <class Answer>
+// The stand-in answer of one kind of question; empty while the real dialog
+// asks. Questions of one signature are told apart by their kind.
+template <class Answer, int kind = 0>
 Answer &answerOf()
 {
     static Answer answer;
@@ -34,6 +35,14 @@ QString FileDialogs::withSuffix(const QString &name, const QString &filter)
     return name + "." + match.captured(1);
 }
 
+QString FileDialogs::getOpenFileName(QWidget *parent, const QString &caption,
+                                     const QString &dir, const QString &filter)
+{
+    if (answerOf<OpenFileName, 1>())
+        return answerOf<OpenFileName, 1>()(parent, caption, dir, filter);
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
 QString FileDialogs::getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)
 {
     if (answerOf<ExistingDirectory>())
@@ -54,6 +63,11 @@ QString FileDialogs::getText(QWidget *parent, const QString &title, const QStrin
 void FileDialogs::setSaveFileName(SaveFileName answer)
 {
     answerOf<SaveFileName>() = std::move(answer);
+}
+
+void FileDialogs::setOpenFileName(OpenFileName answer)
+{
+    answerOf<OpenFileName, 1>() = std::move(answer);
 }
 
 void FileDialogs::setExistingDirectory(ExistingDirectory answer)

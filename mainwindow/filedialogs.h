@@ -15,6 +15,7 @@ class FileDialogs
 public:
     using SaveFileName = std::function<QString(QWidget *parent, const QString &caption,
                                                const QString &dir, const QString &filter)>;
+    using OpenFileName = SaveFileName;
     using ExistingDirectory = std::function<QString(QWidget *parent, const QString &caption,
                                                     const QString &dir)>;
     // Returns the typed text, or an empty text for a cancelled dialog.
@@ -26,6 +27,9 @@ public:
     static QString getSaveFileName(QWidget *parent, const QString &caption,
                                    const QString &dir, const QString &filter);
     static QString withSuffix(const QString &name, const QString &filter);
+    // An existing file; empty when cancelled.
+    static QString getOpenFileName(QWidget *parent, const QString &caption,
+                                   const QString &dir, const QString &filter);
     // A folder (folders only shown); empty when cancelled.
     static QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
     // One line of text; a cancelled dialog gives an empty text.
@@ -34,6 +38,7 @@ public:
 
     // Each replaces its dialog; an empty function restores the real one.
     static void setSaveFileName(SaveFileName answer);
+    static void setOpenFileName(OpenFileName answer);
     static void setExistingDirectory(ExistingDirectory answer);
     static void setText(Text answer);
 };

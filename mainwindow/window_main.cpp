@@ -15,14 +15,20 @@
 #include <QUrl>
 
 #include "b_upgradeapp.h"
+#include "bustakeover.h"
 #include "bms_records.h"
 #include "catalogue.h"
 #include "customChart.h"
+#include "dialog_exportarg.h"
 #include "dialog_login.h"
 #include "fieldfit.h"
 #include "driverinstaller.h"
+#include "filedialogs.h"
 #include "global_function.h"
+#include "parameterfile.h"
+#include "parameterworkbook.h"
 #include "recordingstatus.h"
+#include "register_images.h"
 #include "scanstyle.h"
 #include "serial_bms.h"
 #include "serial_functions.h"
@@ -352,6 +358,8 @@ void Window_Main::connectEngine()
     connect(taskBms, &Task_Bms::sig_showInfomation, this, &Window_Main::slot_showInfomation);
     connect(taskBms, &Task_Bms::sig_showCritical, this, &Window_Main::slot_showCritical);
     connect(taskBms, &Task_Bms::sig_setAllArgProcess, ui->progress_writeAll, &QProgressBar::setValue);
+    connect(this, &Window_Main::sig_setAllArg, taskBms, &Task_Bms::task_setAllArg);
+    connect(taskBms, &Task_Bms::sig_setAllArgEnded, this, [this] { ui->BtnWriteAll->setEnabled(accessLevel != 0); });
     connect(serial, &Serial_BMS::sig_isSend, this, [this] { bumpCounter(labTxCount); });
     connect(serial, &Serial_BMS::sig_isRead, this, [this] { bumpCounter(labRxCount); });
     connect(taskBms, &Task_Bms::sig_upgradePass, winUpgrade, &Window_Upgrade::upgradePass);
@@ -872,6 +880,7 @@ void Window_Main::logIn(uint8_t level)
     winSysDebug->logIn(level);
     winAdj->logIn(level);
     winHistory->logIn(level);
+    accessLevel = level;
     ui->BtnWriteAll->setEnabled(level != 0);
     if (level == 0) {
         ui->btnPollTest->hide();
@@ -946,7 +955,136 @@ void Window_Main::on_btnReadArg_clicked()
         winXTCS->readArg();
 }
 
-// Parameter files and the write-all come with their own pages.
-void Window_Main::on_BtnLeadArg_clicked() {}
-void Window_Main::on_BtnDeriveArg_clicked() {}
-void Window_Main::on_BtnWriteAll_clicked() {}
+void Window_Main::on_BtnLeadArg_clicked()
+{
+    const QString name = FileDialogs::getOpenFileName(nullptr, tr("导入参数"), QString(), tr("参数文件(*.cfig;*.xls)"));
+    if (name.isEmpty())
+        return;
+    const QString suffix = QFileInfo(name).suffix();
+    ParameterImport import;
+    ParameterImport::Result result;
+    if (suffix == QLatin1String("cfig")) {
+        result = import.readParameterFile(name);
+    } else if (suffix == QLatin1String("xls")) {
+        result = import.readWorkbook(name);
+    } else {
+        QMessageBox::critical(this, tr("导入参数"), tr("文件类型错误"), QMessageBox::Ok);
+        return;
+    }
+    showImportResult(result, import);
+}
+
+void Window_Main::showImportResult(ParameterImport::Result result, const ParameterImport &import)
+{
+    switch (result) {
+    case ParameterImport::Result::FileMissing:
+        QMessageBox::critical(this, tr("导入参数"), tr("文件不存在"), QMessageBox::Ok);
+        return;
+    case ParameterImport::Result::OpenFailed:
+        QMessageBox::critical(this, tr("导入参数"), tr("打开文件失败"), QMessageBox::Ok);
+        return;
+    case ParameterImport::Result::BadContent:
+        QMessageBox::critical(this, tr("导入参数"), tr("文件内容错误"), QMessageBox::Ok);
+        return;
+    case ParameterImport::Result::Done:
+        break;
+    }
+    setAllArg();
+    g_config.loadedArgMask.fetch_or(import.loadedSets());
+    const QStringList refused = import.refusals();
+    if (refused.isEmpty()) {
+        QMessageBox::information(this, tr("导入参数"), tr("导入参数成功"), QMessageBox::Ok);
+        return;
+    }
+    // The first few name the values; the count says how many there were.
+    constexpr int kNamed = 10;
+    QString text = tr("导入参数成功，%1 个值无效，保留原值：").arg(refused.size());
+    text += QLatin1Char('\n') + refused.mid(0, kNamed).join(QLatin1Char('\n'));
+    if (refused.size() > kNamed)
+        text += QStringLiteral("\n…");
+    QMessageBox::warning(this, tr("导入参数"), text, QMessageBox::Ok);
+}
+
+
+void Window_Main::on_BtnDeriveArg_clicked()
+{
+    auto *choice = new Dialog_ExportArg(nullptr);
+    choice->show();
+    connect(choice, &Dialog_ExportArg::sig_exportArgResult, this, [this](int flag) {
+        if (flag == 0)
+            exportArgCfig();
+        else
+            exportArgXls();
+    });
+}
+
+void Window_Main::exportArgCfig()
+{
+    exportArg(QStringLiteral("*.cfig"), &ParameterFile::save);
+}
+
+void Window_Main::exportArgXls()
+{
+    exportArg(QStringLiteral("*.xls"), &ParameterWorkbook::save);
+}
+
+// The file holds what the two pages show. A page that refuses a typed value
+// has said which one, and nothing is written; a cancelled question says
+// nothing; a file that cannot be written stays as it was and the user is told.
+void Window_Main::exportArg(const QString &filter, bool (*save)(const QString &path))
+{
+    if (!winXNCS->saveArg() || !winXTCS->savePackArg() || !winXTCS->saveAdjArg())
+        return;
+    const QString name = FileDialogs::getSaveFileName(nullptr, QStringLiteral("Save File"), QStringLiteral("."), filter);
+    qDebug() << name;
+    if (name.isEmpty())
+        return;
+    if (!save(name))
+        QMessageBox::critical(this, tr("导出参数"), tr("导出参数失败"), QMessageBox::Ok);
+}
+
+namespace {
+// What write-all sends of each image: protection words 0 to 100, the pack
+// block up to 0x1C85, the whole capacity block.
+constexpr int kWriteAllProtectionBytes = 202;
+constexpr int kWriteAllPackBytes = 134;
+constexpr int kWriteAllCapacityBytes = 64;
+} // namespace
+
+// Checks that all three sets are present, asks for the typed code, takes the
+// bus over and hands the worker the images and the selection as they are now,
+// so later edits, a change of the selected unit or of the selection change
+// nothing in the run. The button stays off until the run has ended.
+void Window_Main::on_BtnWriteAll_clicked()
+{
+    const char *const missing[] = {QT_TR_NOOP("请先导入参数文件 或 读取告警保护参数"),
+                                   QT_TR_NOOP("请先导入参数文件 或 读取PACK参数"),
+                                   QT_TR_NOOP("请先导入参数文件 或 读取容量参数")};
+    for (int set = 0; set < 3; ++set) {
+        if (!(g_config.loadedArgMask & (1 << set))) {
+            QMessageBox::warning(this, tr("提示"), tr(missing[set]), QMessageBox::Ok);
+            return;
+        }
+    }
+    const QString code = FileDialogs::getText(this, tr("重要操作"), tr("如果确定修改所有参数,\n请输入 5917ok"),
+                                              QLineEdit::Password);
+    if (code.isEmpty())
+        return;
+    if (code != QLatin1String("5917ok")) {
+        QMessageBox::critical(this, tr("错误"), tr("密令错误"), QMessageBox::Ok);
+        return;
+    }
+    ui->BtnWriteAll->setEnabled(false);
+    if (!BusTakeover::waitSerialIdle(this, tr("一键写入参数")) || !winXNCS->refProBuff() || !winXTCS->refAdjBuff()
+        || !winXTCS->refPackBuff()) {
+        ui->BtnWriteAll->setEnabled(true);
+        return;
+    }
+    const auto image = [](const uint8_t *bytes, int size) {
+        return QByteArray(reinterpret_cast<const char *>(bytes), size);
+    };
+    emit sig_setAllArg(g_config.curAddr, image(regAddress_startAt0x1800, kWriteAllProtectionBytes),
+                       image(regAddress_startAt0x1C00, kWriteAllPackBytes),
+                       image(regAddress_startAt0x2000, kWriteAllCapacityBytes), g_config.writeAllMaskPerf,
+                       g_config.writeAllMaskPack, g_config.writeAllMaskCap);
+}

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "parameterimport.h"
+
 class QAbstractButton;
 class QLabel;
 class QPushButton;
@@ -52,6 +54,8 @@ public:
     void initBtnStyle();
     void refLanguage();
     void setAllArg();
+    void exportArgCfig();
+    void exportArgXls();
 
     Task_Bms *engine() const { return taskBms; }
 
@@ -60,7 +64,9 @@ signals:
     void sig_pollData();
     void sig_getRQMasterData();
     void sig_firstOpenPoll();
-    void sig_setAllArg();
+    // The write-all sequence: bus address, the three images' bytes, the selection.
+    void sig_setAllArg(int addr, QByteArray protection, QByteArray pack, QByteArray capacity, quint32 perfMask,
+                       quint32 packMask, quint32 capMask);
 
 public slots:
     void slot_setBmsLinkStatus(uint8_t index, bool status);
@@ -113,6 +119,8 @@ private:
     void fitConnectionCaptions();
     void showPortInUse();
     void markShownValues();
+    void exportArg(const QString &filter, bool (*save)(const QString &path));
+    void showImportResult(ParameterImport::Result result, const ParameterImport &import);
     QPushButton *addressButton(int n) const;
     QList<QAbstractButton *> navigationButtons() const;
 
@@ -120,6 +128,7 @@ private:
     QTranslator *translator = nullptr;
     uint8_t tickCount = 0;
     uint8_t panelShown = 0;
+    uint8_t accessLevel = 0;
     QTimer *timer = nullptr;
     QThread *workThread = nullptr;
     Task_Bms *taskBms = nullptr;

@@ -82,6 +82,13 @@
     </message>
 </context>
 <context>
+    <name>Dialog_ExportArg</name>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>Dialog_LogIn</name>
     <message>
         <source>用户登录</source>
@@ -110,6 +117,29 @@
     <message>
         <source>登录失败!</source>
         <translation>Login failed!</translation>
+    </message>
+</context>
+<context>
+    <name>Excel_Function</name>
+    <message>
+        <source>参数列表</source>
+        <translation>Paramter Setting</translation>
+    </message>
+    <message>
+        <source>参数名称</source>
+        <translation>Paramter Name</translation>
+    </message>
+    <message>
+        <source>参数值</source>
+        <translation>Parameter Value</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Units</translation>
+    </message>
+    <message>
+        <source>标志</source>
+        <translation>Sign</translation>
     </message>
 </context>
 <context>
@@ -246,6 +276,14 @@
     <message>
         <source>串口被占用</source>
         <translation>The serial port is occupied.</translation>
+    </message>
+    <message>
+        <source>设置失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有选中的参数，未写入</source>
+        <translation>No parameter selected; nothing written</translation>
     </message>
 </context>
 <context>
@@ -1671,6 +1709,474 @@ information</translation>
         <source>显示的数值来自 %1，%2</source>
         <translation>Values shown are from %1, read %2</translation>
     </message>
+    <message>
+        <source>单体过压告警值</source>
+        <translation>COV alarm value</translation>
+    </message>
+    <message>
+        <source>单体过压告警恢复值</source>
+        <translation>COV alarm recover</translation>
+    </message>
+    <message>
+        <source>单体过压告警延时</source>
+        <translation>COV alarm delay</translation>
+    </message>
+    <message>
+        <source>单体过压保护值</source>
+        <translation>COV protect value</translation>
+    </message>
+    <message>
+        <source>单体过压保护恢复值</source>
+        <translation>COV protect recover</translation>
+    </message>
+    <message>
+        <source>单体过压保护延时</source>
+        <translation>COV protect delay</translation>
+    </message>
+    <message>
+        <source>单体欠压告警值</source>
+        <translation>CUV alarm value</translation>
+    </message>
+    <message>
+        <source>单体欠压告警恢复值</source>
+        <translation>CUV alarm recover</translation>
+    </message>
+    <message>
+        <source>单体欠压告警延时</source>
+        <translation>CUV alarm delay</translation>
+    </message>
+    <message>
+        <source>单体欠压保护值</source>
+        <translation>CUV protect value</translation>
+    </message>
+    <message>
+        <source>单体欠压保护恢复值</source>
+        <translation>CUV protect recover</translation>
+    </message>
+    <message>
+        <source>单体欠压保护延时</source>
+        <translation>CUV protect delay</translation>
+    </message>
+    <message>
+        <source>总压过压告警值</source>
+        <translation>BOV alarm value</translation>
+    </message>
+    <message>
+        <source>总压过压告警恢复值</source>
+        <translation>BOV alarm recover</translation>
+    </message>
+    <message>
+        <source>总压过压告警延时</source>
+        <translation>BOV alarm delay</translation>
+    </message>
+    <message>
+        <source>总压过压保护值</source>
+        <translation>BOV protect value</translation>
+    </message>
+    <message>
+        <source>总压过压保护恢复值</source>
+        <translation>BOV protect recover</translation>
+    </message>
+    <message>
+        <source>总压过压保护延时</source>
+        <translation>BOV protect delay</translation>
+    </message>
+    <message>
+        <source>总压欠压告警值</source>
+        <translation>BUV alarm value</translation>
+    </message>
+    <message>
+        <source>总压欠压告警恢复值</source>
+        <translation>BUV alarm recover</translation>
+    </message>
+    <message>
+        <source>总压欠压告警延时</source>
+        <translation>BUV alarm delay</translation>
+    </message>
+    <message>
+        <source>总压欠压保护值</source>
+        <translation>BUV protect value</translation>
+    </message>
+    <message>
+        <source>总压欠压保护恢复值</source>
+        <translation>BUV protect recover</translation>
+    </message>
+    <message>
+        <source>总压欠压保护延时</source>
+        <translation>BUV protect delay</translation>
+    </message>
+    <message>
+        <source>充电过流告警值</source>
+        <translation>OCC alarm value</translation>
+    </message>
+    <message>
+        <source>充电过流告警延时</source>
+        <translation>OCC alarm delay</translation>
+    </message>
+    <message>
+        <source>充电过流保护值</source>
+        <translation>OCC protect value</translation>
+    </message>
+    <message>
+        <source>充电过流保护延时</source>
+        <translation>OCC protect delay</translation>
+    </message>
+    <message>
+        <source>充电过流恢复延时</source>
+        <translation>OCC recover delay</translation>
+    </message>
+    <message>
+        <source>充电过流锁定次数</source>
+        <translation>OCC locking number</translation>
+    </message>
+    <message>
+        <source>充电过流2保护值</source>
+        <translation>OCC2 protect value</translation>
+    </message>
+    <message>
+        <source>充电过流2保护延时</source>
+        <translation>OCC2 protect delay</translation>
+    </message>
+    <message>
+        <source>充电过流2恢复延时</source>
+        <translation>OCC2 recover delay</translation>
+    </message>
+    <message>
+        <source>放电过流告警值</source>
+        <translation>OCD alarm value</translation>
+    </message>
+    <message>
+        <source>放电过流告警延时</source>
+        <translation>OCD alarm delay</translation>
+    </message>
+    <message>
+        <source>放电过流保护值</source>
+        <translation>OCD protect value</translation>
+    </message>
+    <message>
+        <source>放电过流保护延时</source>
+        <translation>OCD protect delay</translation>
+    </message>
+    <message>
+        <source>放电过流恢复延时</source>
+        <translation>OCD recover delay</translation>
+    </message>
+    <message>
+        <source>放电过流锁定次数</source>
+        <translation>OCD locking number</translation>
+    </message>
+    <message>
+        <source>放电过流2保护值</source>
+        <translation>OCD2 protect value</translation>
+    </message>
+    <message>
+        <source>放电过流2保护延时</source>
+        <translation>OCD2 protect delay</translation>
+    </message>
+    <message>
+        <source>放电过流2恢复延时</source>
+        <translation>OCD2 recover delay</translation>
+    </message>
+    <message>
+        <source>充电高温告警值</source>
+        <translation>CHG OT alarm value</translation>
+    </message>
+    <message>
+        <source>充电高温告警恢复值</source>
+        <translation>CHG OT alarm recover</translation>
+    </message>
+    <message>
+        <source>充电高温保护值</source>
+        <translation>CHG OT protect value</translation>
+    </message>
+    <message>
+        <source>充电高温保护恢复值</source>
+        <translation>CHG OT protect recover</translation>
+    </message>
+    <message>
+        <source>充电低温告警值</source>
+        <translation>CHG UT alarm value</translation>
+    </message>
+    <message>
+        <source>充电低温告警恢复值</source>
+        <translation>CHG UT alarm recover</translation>
+    </message>
+    <message>
+        <source>充电低温保护值</source>
+        <translation>CHG UT protect value</translation>
+    </message>
+    <message>
+        <source>充电低温保护恢复值</source>
+        <translation>CHG UT protect recover</translation>
+    </message>
+    <message>
+        <source>放电高温告警值</source>
+        <translation>DSG OT alarm value</translation>
+    </message>
+    <message>
+        <source>放电高温告警恢复值</source>
+        <translation>DSG OT alarm recover</translation>
+    </message>
+    <message>
+        <source>放电高温保护值</source>
+        <translation>DSG OT protect value</translation>
+    </message>
+    <message>
+        <source>放电高温保护恢复值</source>
+        <translation>DSG OT protect recover</translation>
+    </message>
+    <message>
+        <source>放电低温告警值</source>
+        <translation>DSG UT alarm value</translation>
+    </message>
+    <message>
+        <source>放电低温告警恢复值</source>
+        <translation>DSG UT alarm recover</translation>
+    </message>
+    <message>
+        <source>放电低温保护值</source>
+        <translation>DSG UT protect value</translation>
+    </message>
+    <message>
+        <source>放电低温保护恢复值</source>
+        <translation>DSG UT protect recover</translation>
+    </message>
+    <message>
+        <source>MOS高温告警值</source>
+        <translation>MOS OT alarm value</translation>
+    </message>
+    <message>
+        <source>MOS高温告警恢复值</source>
+        <translation>MOS OT alarm recover</translation>
+    </message>
+    <message>
+        <source>MOS高温保护值</source>
+        <translation>MOS OT protect value</translation>
+    </message>
+    <message>
+        <source>MOS高温保护恢复值</source>
+        <translation>MOS OT protect recover</translation>
+    </message>
+    <message>
+        <source>环境高温告警值</source>
+        <translation>ENV OT alarm value</translation>
+    </message>
+    <message>
+        <source>环境高温告警恢复值</source>
+        <translation>ENV OT alarm recover</translation>
+    </message>
+    <message>
+        <source>环境高温保护值</source>
+        <translation>ENV OT protect value</translation>
+    </message>
+    <message>
+        <source>环境高温保护恢复值</source>
+        <translation>ENV OT protect recover</translation>
+    </message>
+    <message>
+        <source>压差过大告警值</source>
+        <translation>Volt Diff alarm value</translation>
+    </message>
+    <message>
+        <source>压差过大告警恢复值</source>
+        <translation>Volt Diff alarm recover</translation>
+    </message>
+    <message>
+        <source>压差过大保护值</source>
+        <translation>Volt Diff protect value</translation>
+    </message>
+    <message>
+        <source>压差过大保护恢复值</source>
+        <translation>Volt Diff protect recover</translation>
+    </message>
+    <message>
+        <source>SOC过低告警值</source>
+        <translation>SOC under alarm value</translation>
+    </message>
+    <message>
+        <source>SOC过低告警恢复值</source>
+        <translation>SOC under alarm recover</translation>
+    </message>
+    <message>
+        <source>SOC过低告警延时</source>
+        <translation>SOC under alarm delay</translation>
+    </message>
+    <message>
+        <source>均衡开启电压</source>
+        <translation>balance 
+open volt</translation>
+    </message>
+    <message>
+        <source>均衡开启压差</source>
+        <translation>balance 
+open vdiff</translation>
+    </message>
+    <message>
+        <source>加热开启温度</source>
+        <translation>hot start temp</translation>
+    </message>
+    <message>
+        <source>加热关闭温度</source>
+        <translation>hot stop temp</translation>
+    </message>
+    <message>
+        <source>满充校准电压</source>
+        <translation>Full CHG Voltage</translation>
+    </message>
+    <message>
+        <source>满充校准电流</source>
+        <translation>Full CHG Current</translation>
+    </message>
+    <message>
+        <source>CAN协议配置</source>
+        <translation>CAN protocol configuration</translation>
+    </message>
+    <message>
+        <source>待机休眠电压</source>
+        <translation>sleep voltage</translation>
+    </message>
+    <message>
+        <source>待机休眠延时</source>
+        <translation>sleep delay</translation>
+    </message>
+    <message>
+        <source>均衡模式</source>
+        <translation>balance mode</translation>
+    </message>
+    <message>
+        <source>RS485协议配置</source>
+        <translation>RS485 Protocol Configuration</translation>
+    </message>
+    <message>
+        <source>待机休眠电流</source>
+        <translation>Standby sleep current</translation>
+    </message>
+    <message>
+        <source>标称容量</source>
+        <translation>Rated capacity</translation>
+    </message>
+    <message>
+        <source>循环衰减系数</source>
+        <translation>cycle damp 
+coeff</translation>
+    </message>
+    <message>
+        <source>循环系数</source>
+        <translation>cycle coeff</translation>
+    </message>
+    <message>
+        <source>电池自功耗系数</source>
+        <translation>Battery self-consumption coefficient</translation>
+    </message>
+    <message>
+        <source>充电需求电压</source>
+        <translation>CHG</translation>
+    </message>
+    <message>
+        <source>充电需求电流</source>
+        <translation>Charging demand
+current</translation>
+    </message>
+    <message>
+        <source>放电需求电压</source>
+        <translation>Discharge demand
+voltage</translation>
+    </message>
+    <message>
+        <source>放电需求电流</source>
+        <translation>Discharge demand
+current</translation>
+    </message>
+    <message>
+        <source>电池串数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>采样电阻值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>温度个数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>短路电路</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>短路延时档位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>容量算法配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出参数失败</source>
+        <translation>Failed to export parameters</translation>
+    </message>
+    <message>
+        <source>参数文件(*.cfig;*.xls)</source>
+        <translation>Parameter file (*.cfig;*.xls)</translation>
+    </message>
+    <message>
+        <source>文件类型错误</source>
+        <translation>File type error</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>File does not exist</translation>
+    </message>
+    <message>
+        <source>打开文件失败</source>
+        <translation>Failed to open file</translation>
+    </message>
+    <message>
+        <source>文件内容错误</source>
+        <translation>File content error</translation>
+    </message>
+    <message>
+        <source>导入参数成功</source>
+        <translation>Importing parameters succeeded</translation>
+    </message>
+    <message>
+        <source>导入参数成功，%1 个值无效，保留原值：</source>
+        <translation>Parameters imported; %1 values are invalid and were not changed:</translation>
+    </message>
+    <message>
+        <source>请先导入参数文件 或 读取告警保护参数</source>
+        <translation>Import a parameter file or read the protection parameters first</translation>
+    </message>
+    <message>
+        <source>请先导入参数文件 或 读取PACK参数</source>
+        <translation>Import a parameter file or read the PACK parameters first</translation>
+    </message>
+    <message>
+        <source>请先导入参数文件 或 读取容量参数</source>
+        <translation>Import a parameter file or read the capacity parameters first</translation>
+    </message>
+    <message>
+        <source>重要操作</source>
+        <translation>Important operation</translation>
+    </message>
+    <message>
+        <source>如果确定修改所有参数,
+请输入 5917ok</source>
+        <translation>To change all parameters,
+enter 5917ok</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>密令错误</source>
+        <translation>Wrong code</translation>
+    </message>
 </context>
 <context>
     <name>Window_SUB</name>
@@ -2197,6 +2703,245 @@ information</translation>
     <message>
         <source>总电流：</source>
         <translation>Total current:</translation>
+    </message>
+</context>
+<context>
+    <name>Window_WriteAllConfig</name>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>性能参数</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>PACK参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>容量参数</source>
+        <translation>Capacity info</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>修改配置成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电池类型</source>
+        <translation>battery type</translation>
+    </message>
+    <message>
+        <source>电池厂家</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>均衡开启电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>均衡开启压差</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加热开启温度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加热关闭温度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>满充校准电压</source>
+        <translation>Full charge calibration voltage</translation>
+    </message>
+    <message>
+        <source>满充校准电流</source>
+        <translation>Full charge calibration current</translation>
+    </message>
+    <message>
+        <source>BMS条码</source>
+        <translation>BMS Code</translation>
+    </message>
+    <message>
+        <source>BMS生产日期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SN码</source>
+        <translation>SN Code</translation>
+    </message>
+    <message>
+        <source>PCAK生产日期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>厂家代号</source>
+        <translation>mfrs name</translation>
+    </message>
+    <message>
+        <source>CAN协议配置</source>
+        <translation>CAN protocol configuration</translation>
+    </message>
+    <message>
+        <source>待机休眠电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>待机休眠延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>均衡模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RS485协议配置</source>
+        <translation>RS485 Protocol Configuration</translation>
+    </message>
+    <message>
+        <source>CAN特波特设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RS485波特率设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>待机休眠电流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标称容量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>满充容量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剩余容量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SOC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SOH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环衰减系数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环系数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>累计充电AH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>累计放电AH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电池自功耗系数</source>
+        <translation>Battery self-consumption coefficient</translation>
+    </message>
+    <message>
+        <source>OCV校准电压1</source>
+        <translation>OCV Volt01</translation>
+    </message>
+    <message>
+        <source>OCV校准SOC1</source>
+        <translation>OCV SOC01</translation>
+    </message>
+    <message>
+        <source>OCV校准电压2</source>
+        <translation>OCV Volt02</translation>
+    </message>
+    <message>
+        <source>OCV校准SOC2</source>
+        <translation>OCV SOC02</translation>
+    </message>
+    <message>
+        <source>OCV校准电压3</source>
+        <translation>OCV Volt03</translation>
+    </message>
+    <message>
+        <source>OCV校准SOC3</source>
+        <translation>OCV SOC03</translation>
+    </message>
+    <message>
+        <source>OCV校准电压4</source>
+        <translation>OCV Volt04</translation>
+    </message>
+    <message>
+        <source>OCV校准SOC4</source>
+        <translation>OCV SOC04</translation>
+    </message>
+    <message>
+        <source>充电需求电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电需求电流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>放电需求电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>放电需求电流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电池串数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>采样电阻值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>温度个数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>短路电流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>短路延时档位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>容量算法配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能配置</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -55,3 +55,9 @@ seed("write", 3, 0x1800, frame(0, 0x79, 0x1800, 0x1802, b""))
 PY
 
 "$build/fuzz_replies" -max_total_time="$seconds" -max_len=4096 -artifact_prefix="$build/" "$corpus"
+
+# The workbook reader starts from the workbooks the tests read.
+corpus="$build/corpus/fuzz_workbook"
+mkdir -p "$corpus"
+cp "$root"/tests/paramfiles/fixtures/*.xls "$corpus/"
+"$build/fuzz_workbook" -max_total_time="$seconds" -max_len=65536 -artifact_prefix="$build/" "$corpus"

@@ -158,6 +158,7 @@ void EngineFixture::recordSignals()
     record("sig_getSubDataRight", &Task_Bms::sig_getSubDataRight);
     record("sig_firstOpenComPollResult", &Task_Bms::sig_firstOpenComPollResult);
     record("sig_setAllArgProcess", &Task_Bms::sig_setAllArgProcess);
+    record("sig_setAllArgEnded", &Task_Bms::sig_setAllArgEnded);
     record("sig_addRealTab", &Task_Bms::sig_addRealTab);
     record("sig_scanProgress", &Task_Bms::sig_scanProgress);
 }

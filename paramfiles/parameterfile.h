@@ -1,0 +1,19 @@
+#ifndef PARAMETERFILE_H
+#define PARAMETERFILE_H
+
+#include <QByteArray>
+#include <QString>
+
+// The parameter file (.cfig): one JSON object of the 161 keyed parameters,
+// raw words as integers and the three texts as strings, indented, every line
+// ending in CR LF, UTF-8 without byte-order mark.
+class ParameterFile
+{
+public:
+    // The file's bytes, from the records.
+    static QByteArray toBytes();
+    // Replaces the file whole; false (the old file untouched) when it cannot be written.
+    static bool save(const QString &path);
+};
+
+#endif

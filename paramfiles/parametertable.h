@@ -1,0 +1,63 @@
+#ifndef PARAMETERTABLE_H
+#define PARAMETERTABLE_H
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVector>
+#include <cstdint>
+
+#include "fieldscale.h"
+
+// Which record and register block a parameter lives in.
+enum class ParameterBlock { Protection, Pack, Capacity };
+
+// One keyed parameter of the three parameter sets: a 16-bit word, or a
+// 30-byte text of the pack block.
+struct Parameter {
+    QString key;         // parameter-file key, "a1_cellOV_alarmValue"
+    QString code;        // workbook code, the key up to its first underscore
+    ParameterBlock block;
+    uint16_t address;    // register byte address
+    bool isText;
+    FieldScale scale;    // the workbook's value text, as the page shows it
+    bool isChoice;       // an index: the workbook takes whole numbers only
+    int workbookRow;     // row of the workbook export; 0: not exported there
+};
+
+// One line of the workbook export below its header rows: a parameter, or a
+// blank line between two groups.
+struct WorkbookLine {
+    const Parameter *parameter; // null for a blank line
+    const char *name;           // source text of the context "Window_Main"
+    const char *unit;           // written as it stands in every language
+};
+
+// The 161 keyed parameters of the protection, pack and capacity sets in
+// record order, built from the tables the parameter pages edit with, and the
+// workbook's 117 lines. The parameter file, the workbook, the import and
+// write-all all take their rows from here.
+class ParameterTable
+{
+public:
+    static constexpr int kParameters = 161;
+    static constexpr int kWorkbookLines = 117;
+    static constexpr int kFirstWorkbookRow = 3;
+    static constexpr int kTextBytes = 30;
+
+    static const QVector<Parameter> &parameters();
+    static const QVector<WorkbookLine> &workbookLines();
+    static const Parameter *byKey(const QString &key);
+    static const Parameter *byCode(const QString &code);
+
+    // The value held in the records (bmsProInfo, packInfo, adjInfo).
+    static uint16_t word(const Parameter &parameter);
+    static void setWord(const Parameter &parameter, uint16_t value);
+    static QByteArray textBytes(const Parameter &parameter); // all 30 bytes
+    static void setTextBytes(const Parameter &parameter, const QByteArray &bytes);
+
+private:
+    static QHash<QString, const Parameter *> indexBy(QString Parameter::*name);
+};
+
+#endif

@@ -1,0 +1,28 @@
+#include "parameterworkbook.h"
+
+#include <QCoreApplication>
+
+#include "excel_function.h"
+#include "parametertable.h"
+
+void ParameterWorkbook::addRows(Excel_Function &excel)
+{
+    for (const WorkbookLine &line : ParameterTable::workbookLines()) {
+        if (!line.parameter) {
+            excel.addStoredCfg(QString(), QString(), QString(), QString());
+            continue;
+        }
+        const Parameter &parameter = *line.parameter;
+        excel.addStoredCfg(QCoreApplication::translate("Window_Main", line.name),
+                           parameter.scale.toText(ParameterTable::word(parameter)),
+                           QString::fromUtf8(line.unit), parameter.code);
+    }
+}
+
+bool ParameterWorkbook::save(const QString &path)
+{
+    Excel_Function excel;
+    excel.setStoredCfgStyle();
+    addRows(excel);
+    return excel.saveExcel(path);
+}

@@ -1,0 +1,18 @@
+#ifndef PARAMETERWORKBOOK_H
+#define PARAMETERWORKBOOK_H
+
+#include <QString>
+
+class Excel_Function;
+
+// The parameter workbook: the header rows, then the 117 lines of the
+// parameter table with the records' values as their value texts.
+class ParameterWorkbook
+{
+public:
+    static void addRows(Excel_Function &excel);
+    // Writes the whole workbook; false (the old file untouched) when it cannot be saved.
+    static bool save(const QString &path);
+};
+
+#endif

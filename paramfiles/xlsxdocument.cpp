@@ -1,0 +1,94 @@
+#include "xlsxdocument.h"
+
+#include "xlsxpartreader.h"
+#include "xlsxworkbookloader.h"
+#include "xlsxworkbooksaver.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace QXlsx {
+
+namespace {
+const QString kFirstSheetName = QStringLiteral("Sheet1");
+}
+
+Document::Document(QObject *parent)
+    : QObject(parent)
+{
+}
+
+Document::~Document() = default;
+
+bool Document::write(const CellReference &cell, const QVariant &value, const Format &format)
+{
+    Worksheet *sheet = currentWorksheet();
+    return sheet && sheet->write(cell, value, format);
+}
+
+bool Document::write(int row, int column, const QVariant &value, const Format &format)
+{
+    Worksheet *sheet = currentWorksheet();
+    return sheet && sheet->write(row, column, value, format);
+}
+
+bool Document::mergeCells(const CellRange &range, const Format &format)
+{
+    Worksheet *sheet = currentWorksheet();
+    return sheet && sheet->mergeCells(range, format);
+}
+
+bool Document::setColumnWidth(int column, double width)
+{
+    return setColumnWidth(column, column, width);
+}
+
+bool Document::setColumnWidth(int firstColumn, int lastColumn, double width)
+{
+    Worksheet *sheet = currentWorksheet();
+    return sheet && sheet->setColumnWidth(firstColumn, lastColumn, width);
+}
+
+bool Document::setRowHeight(int firstRow, int lastRow, double height)
+{
+    Worksheet *sheet = currentWorksheet();
+    return sheet && sheet->setRowHeight(firstRow, lastRow, height);
+}
+
+bool Document::saveAs(const QString &name) const
+{
+    const Worksheet empty(kFirstSheetName);
+    const QByteArray package = WorkbookSaver(m_sheet ? *m_sheet : empty).package();
+    QSaveFile file(name);
+    if (package.isEmpty() || !file.open(QIODevice::WriteOnly))
+        return false;
+    return file.write(package) == package.size() && file.commit();
+}
+
+Worksheet *Document::currentWorksheet()
+{
+    if (!m_activeIsWorksheet)
+        return nullptr;
+    if (!m_sheet)
+        m_sheet = std::make_unique<Worksheet>(kFirstSheetName);
+    return m_sheet.get();
+}
+
+void Document::setXlsxName(const QString &name)
+{
+    m_name = name;
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    // Read at most one byte past the bound: a device file never ends.
+    const QByteArray package = file.read(PartReader::kMaxPackageBytes + 1);
+    if (package.size() > PartReader::kMaxPackageBytes)
+        return;
+    WorkbookLoader loader(package);
+    if (!loader.load())
+        return;
+    m_sheet = loader.takeActiveSheet();
+    m_activeIsWorksheet = m_sheet != nullptr;
+}
+
+} // namespace QXlsx

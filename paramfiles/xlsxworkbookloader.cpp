@@ -1,0 +1,308 @@
+#include "xlsxworkbookloader.h"
+
+#include "xlsxpartreader.h"
+
+#include <QDir>
+#include <QXmlStreamReader>
+
+namespace QXlsx {
+
+namespace {
+
+const QLatin1String kOfficeDocument("/officeDocument");
+const QLatin1String kWorksheet("/worksheet");
+const QLatin1String kSharedStrings("/sharedStrings");
+
+// Moves to the root element; a DTD (and with it any entity declaration) is
+// refused, so no entity of the file can ever be expanded.
+bool enterRoot(QXmlStreamReader &xml, QLatin1String root)
+{
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::DTD:
+        case QXmlStreamReader::EntityReference:
+            return false;
+        case QXmlStreamReader::StartElement:
+            return xml.name() == root;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// The folder of a part, for resolving its relationship targets.
+QString folderOf(const QString &part)
+{
+    const int slash = part.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : part.left(slash + 1);
+}
+
+QString resolveTarget(const QString &sourceFolder, const QString &target)
+{
+    if (target.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(target.mid(1));
+    return QDir::cleanPath(sourceFolder + target);
+}
+
+// The relationships part of a part: "xl/workbook.xml" -> "xl/_rels/workbook.xml.rels".
+QString relationshipsPartOf(const QString &part)
+{
+    const QString folder = folderOf(part);
+    return folder + QLatin1String("_rels/") + part.mid(folder.size()) + QLatin1String(".rels");
+}
+
+// A text of shared or inline strings: plain or rich-text runs; phonetic
+// guides are no part of the text.
+QString readRichText(QXmlStreamReader &xml)
+{
+    QString text;
+    while (xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("t")) {
+            text += xml.readElementText();
+        } else if (xml.name() == QLatin1String("r")) {
+            while (xml.readNextStartElement()) {
+                if (xml.name() == QLatin1String("t"))
+                    text += xml.readElementText();
+                else
+                    xml.skipCurrentElement();
+            }
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    return text;
+}
+
+// The relationship id of a sheet entry ("r:id" under whatever prefix).
+QString relationshipIdOf(const QXmlStreamAttributes &attributes)
+{
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        if (attribute.name() == QLatin1String("id") && !attribute.namespaceUri().isEmpty())
+            return attribute.value().toString();
+    }
+    return QString();
+}
+
+} // namespace
+
+WorkbookLoader::WorkbookLoader(const QByteArray &package)
+    : m_parts(std::make_unique<PartReader>(package))
+{
+}
+
+WorkbookLoader::~WorkbookLoader() = default;
+
+bool WorkbookLoader::load()
+{
+    if (!m_parts->isOpen() || !m_parts->hasPart(QStringLiteral("[Content_Types].xml")))
+        return false;
+    QHash<QString, Relationship> packageRels;
+    if (!loadRelationships(QString(), &packageRels))
+        return false;
+    QString workbookPath;
+    for (const Relationship &rel : qAsConst(packageRels)) {
+        if (rel.type.endsWith(kOfficeDocument))
+            workbookPath = rel.target;
+    }
+    QList<SheetEntry> sheets;
+    int activeTab = 0;
+    QHash<QString, Relationship> workbookRels;
+    if (workbookPath.isEmpty() || !loadWorkbook(workbookPath, &sheets, &activeTab)
+        || !loadRelationships(workbookPath, &workbookRels) || sheets.isEmpty())
+        return false;
+    for (const Relationship &rel : qAsConst(workbookRels)) {
+        if (rel.type.endsWith(kSharedStrings) && !loadSharedStrings(rel.target))
+            return false;
+    }
+    const SheetEntry &active = sheets.at(activeTab >= 0 && activeTab < sheets.size() ? activeTab : 0);
+    const auto rel = workbookRels.constFind(active.relationshipId);
+    if (rel == workbookRels.constEnd())
+        return false;
+    if (!rel->type.endsWith(kWorksheet))
+        return m_parts->hasPart(rel->target); // a chart sheet: no worksheet, but a sound file
+    return loadSheet(rel->target, active.name);
+}
+
+bool WorkbookLoader::loadRelationships(const QString &sourcePart, QHash<QString, Relationship> *byId)
+{
+    const QString relsPath = sourcePart.isEmpty() ? QStringLiteral("_rels/.rels")
+                                                  : relationshipsPartOf(sourcePart);
+    QByteArray bytes;
+    if (!m_parts->readPart(relsPath, &bytes))
+        return false;
+    QXmlStreamReader xml(bytes);
+    if (!enterRoot(xml, QLatin1String("Relationships")))
+        return false;
+    const QString folder = folderOf(sourcePart);
+    while (xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("Relationship")) {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            if (attributes.value(QLatin1String("TargetMode")) != QLatin1String("External")) {
+                byId->insert(attributes.value(QLatin1String("Id")).toString(),
+                             {attributes.value(QLatin1String("Type")).toString(),
+                              resolveTarget(folder, attributes.value(QLatin1String("Target")).toString())});
+            }
+        }
+        xml.skipCurrentElement();
+    }
+    return !xml.hasError();
+}
+
+bool WorkbookLoader::loadWorkbook(const QString &path, QList<SheetEntry> *sheets, int *activeTab)
+{
+    QByteArray bytes;
+    if (!m_parts->readPart(path, &bytes))
+        return false;
+    QXmlStreamReader xml(bytes);
+    if (!enterRoot(xml, QLatin1String("workbook")))
+        return false;
+    while (xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("bookViews")) {
+            if (xml.readNextStartElement()) {
+                *activeTab = xml.attributes().value(QLatin1String("activeTab")).toInt();
+                xml.skipCurrentElement();
+            }
+            while (xml.readNextStartElement())
+                xml.skipCurrentElement();
+        } else if (xml.name() == QLatin1String("sheets")) {
+            while (xml.readNextStartElement()) {
+                if (xml.name() == QLatin1String("sheet"))
+                    sheets->append({xml.attributes().value(QLatin1String("name")).toString(),
+                                    relationshipIdOf(xml.attributes())});
+                xml.skipCurrentElement();
+            }
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    return !xml.hasError();
+}
+
+bool WorkbookLoader::loadSharedStrings(const QString &path)
+{
+    QByteArray bytes;
+    if (!m_parts->readPart(path, &bytes))
+        return false;
+    QXmlStreamReader xml(bytes);
+    if (!enterRoot(xml, QLatin1String("sst")))
+        return false;
+    while (xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("si"))
+            m_sharedStrings.append(readRichText(xml));
+        else
+            xml.skipCurrentElement();
+    }
+    return !xml.hasError();
+}
+
+bool WorkbookLoader::loadSheet(const QString &path, const QString &name)
+{
+    QByteArray bytes;
+    if (!m_parts->readPart(path, &bytes))
+        return false;
+    QXmlStreamReader xml(bytes);
+    if (!enterRoot(xml, QLatin1String("worksheet")))
+        return false;
+    auto sheet = std::make_unique<Worksheet>(name);
+    CellRange recorded;
+    while (xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("dimension")) {
+            recorded = CellRange::fromText(xml.attributes().value(QLatin1String("ref")));
+            xml.skipCurrentElement();
+        } else if (xml.name() == QLatin1String("sheetData")) {
+            if (!readSheetData(xml, sheet.get()))
+                return false;
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    if (xml.hasError())
+        return false;
+    // Calc records A1:F1048576 once a whole column carries a style; no row
+    // past the last cell holds anything, so the range ends there.
+    if (recorded.isValid())
+        sheet->setDimension(recorded.intersected(sheet->dimension()));
+    m_sheet = std::move(sheet);
+    return true;
+}
+
+bool WorkbookLoader::readSheetData(QXmlStreamReader &xml, Worksheet *sheet)
+{
+    int row = 0;
+    while (xml.readNextStartElement()) {
+        if (xml.name() != QLatin1String("row")) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        const QStringRef number = xml.attributes().value(QLatin1String("r"));
+        row = number.isEmpty() ? row + 1 : number.toInt();
+        if (row < 1 || row > CellReference::kMaxRow || !readRow(xml, row, sheet))
+            return false;
+    }
+    return !xml.hasError();
+}
+
+bool WorkbookLoader::readRow(QXmlStreamReader &xml, int row, Worksheet *sheet)
+{
+    int column = 0;
+    while (xml.readNextStartElement()) {
+        if (xml.name() != QLatin1String("c")) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        const QXmlStreamAttributes attributes = xml.attributes();
+        const QStringRef ref = attributes.value(QLatin1String("r"));
+        int cellRow = row;
+        if (ref.isEmpty()) {
+            ++column;
+        } else {
+            const CellReference cell = CellReference::fromText(ref);
+            if (!cell.isValid())
+                return false;
+            cellRow = cell.row();
+            column = cell.column();
+        }
+        if (column > CellReference::kMaxColumn
+            || !readCell(xml, attributes.value(QLatin1String("t")), cellRow, column, sheet))
+            return false;
+    }
+    return !xml.hasError();
+}
+
+bool WorkbookLoader::readCell(QXmlStreamReader &xml, const QStringRef &type, int row, int column,
+                              Worksheet *sheet)
+{
+    QString raw;
+    bool hasValue = false;
+    while (xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("v")) {
+            raw = xml.readElementText();
+            hasValue = true;
+        } else if (xml.name() == QLatin1String("is")) {
+            raw = readRichText(xml);
+            hasValue = true;
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    QVariant value;
+    bool ok = true;
+    if (!hasValue) {
+        // a blank cell, formatted only
+    } else if (type == QLatin1String("s")) {
+        const int index = raw.toInt(&ok);
+        ok = ok && index >= 0 && index < m_sharedStrings.size();
+        if (ok)
+            value = m_sharedStrings.at(index);
+    } else if (type.isEmpty() || type == QLatin1String("n")) {
+        value = raw.toDouble(&ok);
+    } else if (type == QLatin1String("b")) {
+        value = raw.trimmed() == QLatin1String("1");
+    } else {
+        value = raw; // inline, formula and error texts, ISO dates
+    }
+    return ok && !xml.hasError() && sheet->write(row, column, value);
+}
+
+} // namespace QXlsx

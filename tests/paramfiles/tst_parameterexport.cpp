@@ -1,0 +1,216 @@
+// The export command of the main window: the choice window, both exports of
+// what the pages show, a cancelled question, a refused value and a file that
+// cannot be written.
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "bms_records.h"
+#include "deviceprofile.h"
+#include "dialog_exportarg.h"
+#include "excel_function.h"
+#include "filedialogs.h"
+#include "global_function.h"
+#include "messageboxanswerer.h"
+#include "parameterfile.h"
+#include "scanstyle.h"
+#include "window_main.h"
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+Dialog_ExportArg *openChoice()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *choice = qobject_cast<Dialog_ExportArg *>(widget); choice && choice->isVisible())
+            return choice;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestParameterExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void exportsWhatThePagesShow_data();
+    void exportsWhatThePagesShow();
+    void cancelledQuestionSaysNothing();
+    void failedWriteKeepsOldFileAndTells();
+    void refusedValueExportsNothing();
+    void closingTheChoiceExportsNothing();
+
+private:
+    QLineEdit *cellOvEdit() const { return m_window->findChild<QLineEdit *>("edit_cellOV_alarmValue"); }
+    // Clicks the export button and answers the choice window.
+    void exportThrough(bool workbook);
+    void answerSaveWith(const QString &path);
+
+    Window_Main *m_window = nullptr;
+    std::unique_ptr<QTemporaryDir> m_folder; // a fresh one per test
+    QDir m_dir;
+    int m_questions = 0;
+    QStringList m_asked; // parent, caption, folder, filter of the last question
+};
+
+void TestParameterExport::initTestCase()
+{
+    qRegisterMetaType<unsigned char>("uint8_t");
+    DeviceProfile::reload();
+}
+
+void TestParameterExport::init()
+{
+    QFile::remove("config/config.json");
+    dataInit();
+    g_config.f_openPoll = 0;
+    m_window = new Window_Main;
+    myScan = new ScanStyle(m_window);
+    myScan->hide();
+    // The pages show the (zeroed) records; empty edits would be refused.
+    m_window->setAllArg();
+    m_questions = 0;
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_dir = QDir(m_folder->path());
+}
+
+void TestParameterExport::cleanup()
+{
+    FileDialogs::setSaveFileName(nullptr);
+    delete m_window;
+    m_window = nullptr;
+    myScan = nullptr;
+}
+
+void TestParameterExport::answerSaveWith(const QString &path)
+{
+    FileDialogs::setSaveFileName([this, path](QWidget *parent, const QString &caption, const QString &dir,
+                                              const QString &filter) {
+        ++m_questions;
+        m_asked = QStringList{parent ? QStringLiteral("parent") : QString(), caption, dir, filter};
+        return path;
+    });
+}
+
+void TestParameterExport::exportThrough(bool workbook)
+{
+    m_window->findChild<QPushButton *>("BtnDeriveArg")->click();
+    QPointer<Dialog_ExportArg> choice = openChoice();
+    QVERIFY(choice);
+    QCOMPARE(choice->windowTitle(), QStringLiteral("文件类型"));
+    QVERIFY(choice->findChild<QRadioButton *>("radio_cfig")->isChecked());
+    if (workbook)
+        choice->findChild<QRadioButton *>("radio_xlsx")->setChecked(true);
+    choice->findChild<QPushButton *>("btn_sure")->click();
+    QTRY_VERIFY(choice.isNull());
+}
+
+void TestParameterExport::exportsWhatThePagesShow_data()
+{
+    QTest::addColumn<bool>("workbook");
+    QTest::newRow("parameter file") << false;
+    QTest::newRow("workbook") << true;
+}
+
+void TestParameterExport::exportsWhatThePagesShow()
+{
+    QFETCH(bool, workbook);
+    const QString path = m_dir.filePath(workbook ? "params.xls" : "params.cfig");
+    answerSaveWith(path);
+    cellOvEdit()->setText(QStringLiteral("3700"));
+    MessageBoxAnswerer boxes;
+    exportThrough(workbook);
+    QCOMPARE(m_questions, 1);
+    QCOMPARE(m_asked, (QStringList{QString(), "Save File", ".", workbook ? "*.xls" : "*.cfig"}));
+    QVERIFY(boxes.boxes.isEmpty());
+    QCOMPARE(int(bmsProInfo.cellOV_alarmValue), 3700);
+    if (workbook) {
+        Excel_Function excel;
+        excel.openExcel(path);
+        QCOMPARE(excel.getEcxelCellData(3, 3), QStringLiteral("3700"));
+        QCOMPARE(excel.getEcxelRow(), 119);
+    } else {
+        QCOMPARE(readFile(path), ParameterFile::toBytes());
+        QVERIFY(readFile(path).contains("    \"a1_cellOV_alarmValue\": 3700,\r\n"));
+    }
+}
+
+void TestParameterExport::cancelledQuestionSaysNothing()
+{
+    for (bool workbook : {false, true}) {
+        answerSaveWith(QString());
+        MessageBoxAnswerer boxes;
+        exportThrough(workbook);
+        QCOMPARE(m_questions, workbook ? 2 : 1);
+        QVERIFY(boxes.boxes.isEmpty());
+    }
+    QCOMPARE(m_dir.entryList(QDir::Files), QStringList());
+}
+
+void TestParameterExport::failedWriteKeepsOldFileAndTells()
+{
+    // A folder stands where the file should go: it cannot be replaced. It
+    // carries the suffix, so the save question gives its name unchanged.
+    for (bool workbook : {false, true}) {
+        const QString taken = m_dir.filePath(workbook ? "taken.xls" : "taken.cfig");
+        QVERIFY(QDir().mkpath(taken));
+        answerSaveWith(taken);
+        MessageBoxAnswerer boxes;
+        exportThrough(workbook);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes.first().title, QStringLiteral("导出参数"));
+        QCOMPARE(boxes.boxes.first().text, QStringLiteral("导出参数失败"));
+        QCOMPARE(boxes.boxes.first().icon, QMessageBox::Critical);
+        QVERIFY(QFileInfo(taken).isDir());
+    }
+}
+
+void TestParameterExport::refusedValueExportsNothing()
+{
+    answerSaveWith(m_dir.filePath("params.cfig"));
+    cellOvEdit()->setText(QStringLiteral("abc"));
+    MessageBoxAnswerer boxes;
+    exportThrough(false);
+    QCOMPARE(m_questions, 0);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QVERIFY(boxes.boxes.first().text.contains(QStringLiteral("abc")));
+    QVERIFY(!QFile::exists(m_dir.filePath("params.cfig")));
+}
+
+void TestParameterExport::closingTheChoiceExportsNothing()
+{
+    answerSaveWith(m_dir.filePath("params.cfig"));
+    m_window->findChild<QPushButton *>("BtnDeriveArg")->click();
+    QPointer<Dialog_ExportArg> choice = openChoice();
+    QVERIFY(choice);
+    QVERIFY(choice->isModal());
+    choice->close();
+    QTRY_VERIFY(choice.isNull());
+    QCOMPARE(m_questions, 0);
+
+    // The next export opens a fresh window with the parameter file chosen.
+    m_window->findChild<QPushButton *>("BtnDeriveArg")->click();
+    choice = openChoice();
+    QVERIFY(choice && choice->findChild<QRadioButton *>("radio_cfig")->isChecked());
+    choice->close();
+    QTRY_VERIFY(choice.isNull());
+}
+
+QTEST_MAIN(TestParameterExport)
+#include "tst_parameterexport.moc"

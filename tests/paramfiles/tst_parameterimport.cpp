@@ -1,0 +1,350 @@
+// Parameter import: parameter files and workbooks (the tool's own, edited
+// ones, other programs'), the values refused by name, the sets marked loaded,
+// and the messages of the import command.
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstring>
+
+#include "bms_records.h"
+#include "deviceprofile.h"
+#include "excel_function.h"
+#include "filedialogs.h"
+#include "global_function.h"
+#include "messageboxanswerer.h"
+#include "parameterfile.h"
+#include "parameterimport.h"
+#include "parametertable.h"
+#include "parameterworkbook.h"
+#include "scanstyle.h"
+#include "window_main.h"
+
+namespace {
+
+QString fixture(const QString &name)
+{
+    return qEnvironmentVariable("BMS_SOURCE_DIR") + QStringLiteral("/tests/paramfiles/fixtures/") + name;
+}
+
+// Every word of the three records takes `seed` plus its place; the texts are empty.
+void fillRecords(uint16_t seed)
+{
+    const auto fill = [seed](void *record, size_t bytes) {
+        auto *words = static_cast<uint16_t *>(record);
+        for (size_t i = 0; i < bytes / 2; ++i)
+            words[i] = uint16_t(seed + i);
+    };
+    fill(&bmsProInfo, sizeof bmsProInfo);
+    fill(&packInfo, sizeof packInfo);
+    fill(&adjInfo, sizeof adjInfo);
+    std::memset(packInfo.bmsCode, 0, 30);
+    std::memset(packInfo.snCode, 0, 30);
+    std::memset(packInfo.manuCode, 0, 30);
+}
+
+QByteArray recordBytes()
+{
+    return QByteArray(reinterpret_cast<const char *>(&bmsProInfo), sizeof bmsProInfo)
+        + QByteArray(reinterpret_cast<const char *>(&packInfo), sizeof packInfo)
+        + QByteArray(reinterpret_cast<const char *>(&adjInfo), sizeof adjInfo);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A workbook with the marker and the given (code, value text) rows from row 3.
+void writeWorkbook(const QString &path, const QList<std::pair<QString, QString>> &rows,
+                   const QString &marker = QStringLiteral("FileCode:3842"))
+{
+    Excel_Function excel;
+    excel.setStoredCfgStyle();
+    for (const auto &row : rows)
+        excel.addStoredCfg(QString(), row.second, QString(), row.first);
+    QVERIFY(excel.saveExcel(path));
+    if (marker != QLatin1String("FileCode:3842")) {
+        // Rewrite A1 through a document of its own.
+        QXlsx::Document document;
+        document.setXlsxName(path);
+        document.write(1, 1, marker);
+        QVERIFY(document.saveAs(path));
+    }
+}
+
+} // namespace
+
+class TestParameterImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void parameterFileRoundTrip();
+    void parameterFileValues_data();
+    void parameterFileValues();
+    void refusedFilesChangeNothing_data();
+    void refusedFilesChangeNothing();
+    void workbookRoundTrip();
+    void workbookValues_data();
+    void workbookValues();
+    void workbooksOfOtherPrograms();
+    void importCommand();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestParameterImport::init()
+{
+    fillRecords(100);
+}
+
+void TestParameterImport::parameterFileRoundTrip()
+{
+    const QString name = QStringLiteral("电池包-一号·αβ");
+    ParameterTable::setTextBytes(*ParameterTable::byKey("y016_manuCode"), name.toUtf8());
+    ParameterTable::setTextBytes(*ParameterTable::byKey("y008_bmsCode"), QByteArray(30, 'B'));
+    const QString path = m_dir.filePath("own.cfig");
+    QVERIFY(ParameterFile::save(path));
+    const QByteArray exported = recordBytes();
+    fillRecords(2000);
+    packInfo.staticSleepDelay = 7;
+    packInfo.bmsSoftAdd = 8;
+
+    ParameterImport import;
+    QCOMPARE(import.readParameterFile(path), ParameterImport::Result::Done);
+    QCOMPARE(int(import.loadedSets()), 7);
+    QVERIFY(import.refusals().isEmpty());
+    // Everything came back but the two words without keys.
+    QCOMPARE(int(packInfo.staticSleepDelay), 7);
+    QCOMPARE(int(packInfo.bmsSoftAdd), 8);
+    packInfo.staticSleepDelay = uint16_t(100 + 0x86 / 2);
+    packInfo.bmsSoftAdd = uint16_t(100 + 0x88 / 2);
+    QCOMPARE(recordBytes(), exported);
+    QCOMPARE(QString::fromUtf8(reinterpret_cast<const char *>(packInfo.manuCode)), name);
+}
+
+void TestParameterImport::parameterFileValues_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("word");      // -1: refused, the field kept
+    QTest::addColumn<int>("loadedSets");
+    QTest::newRow("whole number") << QByteArray("{\"a1_cellOV_alarmValue\": 3650}") << "a1_cellOV_alarmValue"
+                                  << 3650 << 1;
+    QTest::newRow("whole as fraction") << QByteArray("{\"a1_cellOV_alarmValue\": 3650.0}")
+                                       << "a1_cellOV_alarmValue" << 3650 << 1;
+    QTest::newRow("fraction") << QByteArray("{\"a1_cellOV_alarmValue\": 3650.5}") << "a1_cellOV_alarmValue"
+                              << -1 << 1;
+    QTest::newRow("number as text") << QByteArray("{\"a1_cellOV_alarmValue\": \"3650\"}")
+                                    << "a1_cellOV_alarmValue" << -1 << 1;
+    QTest::newRow("negative") << QByteArray("{\"y002_balanceVol\": -1}") << "y002_balanceVol" << -1 << 2;
+    QTest::newRow("past the word") << QByteArray("{\"z000_nomCap\": 65536}") << "z000_nomCap" << -1 << 4;
+    QTest::newRow("largest") << QByteArray("{\"z000_nomCap\": 65535}") << "z000_nomCap" << 65535 << 4;
+    QTest::newRow("high half alone") << QByteArray("{\"z008_allChg_H\": 3}") << "z009_allChg_L"
+                                     << 100 + 9 << 4;
+    QTest::newRow("pack and capacity")
+        << QByteArray("{\"y023_485Baud\": 2, \"z031_functionCfg\": 5, \"unknown\": 1}") << "y023_485Baud" << 2
+        << 6;
+}
+
+void TestParameterImport::parameterFileValues()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, key);
+    QFETCH(int, word);
+    QFETCH(int, loadedSets);
+    const Parameter &parameter = *ParameterTable::byKey(key);
+    const uint16_t before = ParameterTable::word(parameter);
+    const QString path = m_dir.filePath("values.cfig");
+    writeFile(path, json);
+    ParameterImport import;
+    QCOMPARE(import.readParameterFile(path), ParameterImport::Result::Done);
+    QCOMPARE(int(import.loadedSets()), loadedSets);
+    QCOMPARE(int(ParameterTable::word(parameter)), word < 0 ? int(before) : word);
+    QCOMPARE(import.refusals().size(), word < 0 ? 1 : 0);
+    if (word < 0)
+        QVERIFY(import.refusals().first().contains(key));
+}
+
+void TestParameterImport::refusedFilesChangeNothing_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("workbook");
+    QTest::newRow("not JSON") << QByteArray("a1_cellOV_alarmValue=3650") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("empty object") << QByteArray("{}") << false;
+    QTest::newRow("array") << QByteArray("[{\"a1_cellOV_alarmValue\": 1}]") << false;
+    QTest::newRow("no known key") << QByteArray("{\"A1_cellOV_alarmValue\": 1}") << false;
+    QTest::newRow("workbook that is text") << QByteArray("FileCode:3842") << true;
+}
+
+void TestParameterImport::refusedFilesChangeNothing()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, workbook);
+    const QByteArray before = recordBytes();
+    const QString path = m_dir.filePath(workbook ? "bad.xls" : "bad.cfig");
+    writeFile(path, content);
+    ParameterImport import;
+    QCOMPARE(workbook ? import.readWorkbook(path) : import.readParameterFile(path),
+             ParameterImport::Result::BadContent);
+    QCOMPARE(recordBytes(), before);
+    QCOMPARE(int(import.loadedSets()), 0);
+
+    QCOMPARE(import.readParameterFile(m_dir.filePath("missing.cfig")), ParameterImport::Result::FileMissing);
+    QCOMPARE(import.readWorkbook(m_dir.filePath("missing.xls")), ParameterImport::Result::BadContent);
+}
+
+void TestParameterImport::workbookRoundTrip()
+{
+    fillRecords(300);
+    const QString path = m_dir.filePath("own.xls");
+    QVERIFY(ParameterWorkbook::save(path));
+    QByteArray exported = recordBytes();
+    fillRecords(5000);
+    const QByteArray other = recordBytes();
+
+    ParameterImport import;
+    QCOMPARE(import.readWorkbook(path), ParameterImport::Result::Done);
+    QCOMPARE(int(import.loadedSets()), 7);
+    QVERIFY2(import.refusals().isEmpty(), qPrintable(import.refusals().join('\n')));
+    // The 100 exported rows came back; the 61 others kept their values.
+    for (const Parameter &parameter : ParameterTable::parameters()) {
+        if (parameter.isText)
+            continue;
+        const QByteArray &expected = parameter.workbookRow ? exported : other;
+        const int offset = parameter.block == ParameterBlock::Protection ? parameter.address - 0x1800
+            : parameter.block == ParameterBlock::Pack                    ? 208 + parameter.address - 0x1C00
+                                                                         : 208 + 138 + parameter.address - 0x2000;
+        uint16_t word;
+        std::memcpy(&word, expected.constData() + offset, 2);
+        QVERIFY2(ParameterTable::word(parameter) == word, qPrintable(parameter.key));
+    }
+}
+
+void TestParameterImport::workbookValues_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("word"); // -1: refused, the field kept
+    QTest::newRow("temperature") << "i1" << "25.0" << 750;
+    QTest::newRow("lowest temperature") << "i1" << "-50.0" << 0;
+    QTest::newRow("empty temperature") << "i1" << "" << -1;
+    QTest::newRow("temperature text") << "i1" << "abc" << -1;
+    QTest::newRow("0.1 A") << "e1" << "100.50" << 1005;
+    QTest::newRow("0.01 V past 256") << "c1" << "256.02" << 25602;
+    QTest::newRow("shortest form") << "y006" << "280" << 28000;
+    QTest::newRow("resistor") << "z026" << "0.25" << 250;
+    QTest::newRow("negative") << "a1" << "-5" << -1;
+    QTest::newRow("past the word") << "a1" << "65536" << -1;
+    QTest::newRow("index") << "y017" << "1" << 1;
+    QTest::newRow("index as fraction") << "y017" << "1.0" << -1;
+    QTest::newRow("row without a workbook row") << "o1" << "-10.0" << 400;
+}
+
+void TestParameterImport::workbookValues()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, text);
+    QFETCH(int, word);
+    const Parameter &parameter = *ParameterTable::byCode(code);
+    const uint16_t before = ParameterTable::word(parameter);
+    const QString path = m_dir.filePath("values.xls");
+    // Codes that differ in case or by a blank are no codes.
+    writeWorkbook(path, {{"A1", "1"}, {"a1 ", "2"}, {code, text}});
+    const uint16_t a1 = bmsProInfo.cellOV_alarmValue;
+    ParameterImport import;
+    QCOMPARE(import.readWorkbook(path), ParameterImport::Result::Done);
+    QCOMPARE(int(ParameterTable::word(parameter)), word < 0 ? int(before) : word);
+    QCOMPARE(import.refusals().size(), word < 0 ? 1 : 0);
+    if (code != QLatin1String("a1"))
+        QCOMPARE(bmsProInfo.cellOV_alarmValue, a1);
+}
+
+void TestParameterImport::workbooksOfOtherPrograms()
+{
+    ParameterImport import;
+    QCOMPARE(import.readWorkbook(fixture("calc_edited.xls")), ParameterImport::Result::Done);
+    QCOMPARE(int(import.loadedSets()), 7);
+    QVERIFY(import.refusals().isEmpty());
+    QCOMPARE(int(bmsProInfo.cellOV_alarmValue), 3700);   // a number edited in Calc
+    QCOMPARE(int(bmsProInfo.packOV_alarmValue), 5520);   // a text edited in Calc
+    QCOMPARE(int(bmsProInfo.cellOV_alarmRValue), 3550);  // the moved row
+    QCOMPARE(int(bmsProInfo.chgOT_alarmValue), 300);
+    QCOMPARE(int(packInfo.fullAdjVol), 28000);
+    QCOMPARE(int(adjInfo.rsns), 250);
+    QCOMPARE(int(adjInfo.bunch), 16);
+
+    const QString path = m_dir.filePath("marker.xls");
+    writeWorkbook(path, {{"a1", "1"}}, QStringLiteral("FileCode:3843"));
+    QCOMPARE(import.readWorkbook(path), ParameterImport::Result::BadContent);
+    writeWorkbook(path, {});
+    QCOMPARE(import.readWorkbook(path), ParameterImport::Result::BadContent); // headers only
+    QCOMPARE(int(bmsProInfo.cellOV_alarmValue), 3700);
+}
+
+void TestParameterImport::importCommand()
+{
+    qRegisterMetaType<unsigned char>("uint8_t");
+    DeviceProfile::reload();
+    QFile::remove("config/config.json");
+    dataInit();
+    g_config.f_openPoll = 0;
+    fillRecords(100);
+    Window_Main window;
+    myScan = new ScanStyle(&window);
+    QString answer;
+    QStringList asked;
+    FileDialogs::setOpenFileName([&](QWidget *parent, const QString &caption, const QString &dir,
+                                     const QString &filter) {
+        asked = QStringList{parent ? QStringLiteral("parent") : QString(), caption, dir, filter};
+        return answer;
+    });
+    const auto import = [&](const QString &name) {
+        answer = name;
+        MessageBoxAnswerer boxes;
+        window.findChild<QPushButton *>("BtnLeadArg")->click();
+        return boxes.boxes;
+    };
+
+    QVERIFY(import(QString()).isEmpty()); // cancelled: nothing said
+    QCOMPARE(asked, (QStringList{QString(), "导入参数", QString(), "参数文件(*.cfig;*.xls)"}));
+    for (const char *name : {"x.CFIG", "x.xlsx", "x"}) {
+        const auto boxes = import(m_dir.filePath(name));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().text, QStringLiteral("文件类型错误"));
+        QCOMPARE(boxes.first().title, QStringLiteral("导入参数"));
+    }
+    QCOMPARE(import(m_dir.filePath("missing.cfig")).first().text, QStringLiteral("文件不存在"));
+    writeFile(m_dir.filePath("bad.cfig"), "{}");
+    QCOMPARE(import(m_dir.filePath("bad.cfig")).first().text, QStringLiteral("文件内容错误"));
+    QCOMPARE(int(g_config.loadedArgMask), 0);
+
+    writeFile(m_dir.filePath("pack.cfig"), "{\"y002_balanceVol\": 3400}");
+    auto boxes = import(m_dir.filePath("pack.cfig"));
+    QCOMPARE(boxes.first().text, QStringLiteral("导入参数成功"));
+    QCOMPARE(boxes.first().icon, QMessageBox::Information);
+    QCOMPARE(int(g_config.loadedArgMask), 2);
+    QCOMPARE(window.findChild<QLineEdit *>("editVolOpenBalance")->text(), QStringLiteral("3400"));
+
+    writeFile(m_dir.filePath("mixed.cfig"), "{\"a1_cellOV_alarmValue\": 3650, \"a2_cellOV_alarmRValue\": \"x\", "
+                                            "\"a3_cellOV_alarmDelay\": 1.5}");
+    boxes = import(m_dir.filePath("mixed.cfig"));
+    QCOMPARE(boxes.first().icon, QMessageBox::Warning);
+    QVERIFY(boxes.first().text.contains(QStringLiteral("2 个值无效")));
+    QVERIFY(boxes.first().text.contains(QStringLiteral("a2_cellOV_alarmRValue")));
+    QVERIFY(boxes.first().text.contains(QStringLiteral("a3_cellOV_alarmDelay")));
+    QCOMPARE(int(g_config.loadedArgMask), 3);
+    QCOMPARE(window.findChild<QLineEdit *>("edit_cellOV_alarmValue")->text(), QStringLiteral("3650"));
+    FileDialogs::setOpenFileName(nullptr);
+    myScan = nullptr;
+}
+
+QTEST_MAIN(TestParameterImport)
+#include "tst_parameterimport.moc"
