@@ -130,7 +130,8 @@ void Serial_BMS::onReadyRead()
 
 void Serial_BMS::sendData(QByteArray frame)
 {
-    if (!m_port->isOpen())
+    // A console frame inside a boot transfer would corrupt it.
+    if (!m_port->isOpen() || g_config.f_upgradeRunning.load())
         return;
     m_rxMode = RX_RQ;
     m_port->write(frame);

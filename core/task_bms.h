@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+class FirmwareUpgrade;
 class Serial_BMS;
 
 // The request engine: the one object of the worker thread that does bus work.
@@ -49,6 +50,13 @@ public:
     void task_resSys();
     void task_set485Deal(int index);
     void task_setCanDeal(int index);
+
+    // Firmware upgrades of the image handed over (FirmwareImage::handOver);
+    // each ends with sig_upgradePass or sig_upgradeNg, also when it was dropped
+    // or asked to give up.
+    void task_upgradeFirm();
+    void task_forceUpgradeFirm();
+    void task_canUpgradeFirm();
 
     // Decoding of a verified reply into its record, with the refresh signals.
     void comDataToStruct_0x44(const uint8_t *data, int len);
@@ -138,6 +146,10 @@ private:
     void sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot);
     // Writes an inverter-protocol index to its register.
     void sendProtocolIndex(uint16_t reg, int index);
+
+    // Runs one upgrade sequence; on the serial port inside the request frame,
+    // over CAN with the bus word alone.
+    void runUpgrade(bool serialPort, void (FirmwareUpgrade::*sequence)());
 
     Serial_BMS *m_serial;
     uint8_t m_request[kRequestBufferSize] = {};

@@ -23,6 +23,14 @@ QString FileDialogs::getSaveFileName(QWidget *parent, const QString &caption,
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
 
+QString FileDialogs::getOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                     const QString &filter)
+{
+    if (answerOf<OpenFileName>())
+        return answerOf<OpenFileName>()(parent, caption, dir, filter);
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
 QString FileDialogs::getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)
 {
     if (answerOf<ExistingDirectory>())
@@ -43,6 +51,11 @@ QString FileDialogs::getText(QWidget *parent, const QString &title, const QStrin
 void FileDialogs::setSaveFileName(SaveFileName answer)
 {
     answerOf<SaveFileName>() = std::move(answer);
+}
+
+void FileDialogs::setOpenFileName(OpenFileName answer)
+{
+    answerOf<OpenFileName>() = std::move(answer);
 }
 
 void FileDialogs::setExistingDirectory(ExistingDirectory answer)

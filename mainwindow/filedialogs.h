@@ -15,6 +15,8 @@ class FileDialogs
 public:
     using SaveFileName = std::function<QString(QWidget *parent, const QString &caption,
                                                const QString &dir, const QString &filter)>;
+    using OpenFileName = std::function<QString(QWidget *parent, const QString &caption, const QString &dir,
+                                               const QString &filter)>;
     using ExistingDirectory = std::function<QString(QWidget *parent, const QString &caption,
                                                     const QString &dir)>;
     // Returns the typed text, or an empty text for a cancelled dialog.
@@ -24,6 +26,9 @@ public:
     // An empty name means the user cancelled.
     static QString getSaveFileName(QWidget *parent, const QString &caption,
                                    const QString &dir, const QString &filter);
+    // An existing file to read; empty when cancelled.
+    static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                   const QString &filter);
     // A folder (folders only shown); empty when cancelled.
     static QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
     // One line of text; a cancelled dialog gives an empty text.
@@ -32,6 +37,7 @@ public:
 
     // Each replaces its dialog; an empty function restores the real one.
     static void setSaveFileName(SaveFileName answer);
+    static void setOpenFileName(OpenFileName answer);
     static void setExistingDirectory(ExistingDirectory answer);
     static void setText(Text answer);
 };
