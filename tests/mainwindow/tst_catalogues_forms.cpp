@@ -17,6 +17,7 @@
 #include "ui_scanstyle.h"
 #include "ui_window_basicinfo.h"
 #include "ui_window_main.h"
+#include "ui_window_upgrade.h"
 
 namespace {
 
@@ -42,6 +43,15 @@ std::unique_ptr<QWidget> buildForm()
     Ui ui;
     ui.setupUi(widget.get());
     return widget;
+}
+
+// Texts of the upgrade window that no catalogue translates: units, counters,
+// format names and the items of its combo boxes.
+QStringList upgradeSourcesOnly()
+{
+    return {"Form", "9600", "19200", "38400", "57600", "115200", "s", "Pass", "Ng", "0.Other", "1.PCI5121",
+            "2.PCI9810", "3.USBCAN1", "4.USBCAN2", "5.USBCAN2A", "50K", "80K", "100K", "125K", "200K", "250K",
+            "400K", "500K", "666K", "800K", "1000K", "0", "1", "hex", "bin", "CRC32:"};
 }
 
 QStringList numbers(int first, int last, const char *pattern)
@@ -73,6 +83,7 @@ const QList<Form> &forms()
         {"CustomChart", buildForm<Ui_CustomChart, QWidget>, {}, {}},
         {"ChartSettings", buildForm<Ui_ChartSettings, QWidget>, {" - "}, {}},
         {"ScanStyle", buildForm<Ui_ScanStyle, QWidget>, {}, {}},
+        {"Window_Upgrade", buildForm<Ui_Window_Upgrade, QDialog>, upgradeSourcesOnly(), upgradeSourcesOnly()},
     };
     return list;
 }
