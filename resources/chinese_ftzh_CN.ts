@@ -113,6 +113,45 @@
     </message>
 </context>
 <context>
+    <name>DownloadTool</name>
+    <message>
+        <source>检测更新</source>
+        <translation>檢測更新</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>錯誤</translation>
+    </message>
+    <message>
+        <source>下载失败</source>
+        <translation>下載失敗</translation>
+    </message>
+    <message>
+        <source>更新成功</source>
+        <translation>更新成功</translation>
+    </message>
+    <message>
+        <source>立即重启</source>
+        <translation>立即重啓</translation>
+    </message>
+    <message>
+        <source>继续↪</source>
+        <translation>繼續 ↪</translation>
+    </message>
+    <message>
+        <source>已下载%1，但无法校验，不会启动</source>
+        <translation>已下載%1，但無法校驗，不會啓動</translation>
+    </message>
+    <message>
+        <source>Downloading %1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloaded %1 bytes to %2 in %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FieldScale</name>
     <message>
         <source>“%1”的值“%2”无效：不是数字或超出范围</source>
@@ -1726,6 +1765,29 @@
     <message>
         <source>CRC32:</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>b_UpgradeApp</name>
+    <message>
+        <source>检测更新</source>
+        <translation>檢測更新</translation>
+    </message>
+    <message>
+        <source>当前版本已是最新版本</source>
+        <translation>當前版本已是最新版本</translation>
+    </message>
+    <message>
+        <source>上位机最新版本：</source>
+        <translation>上位機最新版本：</translation>
+    </message>
+    <message>
+        <source>立即下载</source>
+        <translation>立即下載</translation>
+    </message>
+    <message>
+        <source>继续↪</source>
+        <translation>繼續 ↪</translation>
     </message>
 </context>
 <context>

@@ -113,6 +113,45 @@
     </message>
 </context>
 <context>
+    <name>DownloadTool</name>
+    <message>
+        <source>检测更新</source>
+        <translation>Detection update</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>error</translation>
+    </message>
+    <message>
+        <source>下载失败</source>
+        <translation>Download failure</translation>
+    </message>
+    <message>
+        <source>更新成功</source>
+        <translation>Update successfully</translation>
+    </message>
+    <message>
+        <source>立即重启</source>
+        <translation>Restart immediately</translation>
+    </message>
+    <message>
+        <source>继续↪</source>
+        <translation>Continue ↪</translation>
+    </message>
+    <message>
+        <source>已下载%1，但无法校验，不会启动</source>
+        <translation>%1 was downloaded but could not be verified; it will not be started</translation>
+    </message>
+    <message>
+        <source>Downloading %1...</source>
+        <translation>Downloading %1...</translation>
+    </message>
+    <message>
+        <source>Downloaded %1 bytes to %2 in %3</source>
+        <translation>Downloaded %1 bytes to %2 in %3</translation>
+    </message>
+</context>
+<context>
     <name>FieldScale</name>
     <message>
         <source>“%1”的值“%2”无效：不是数字或超出范围</source>
@@ -1727,6 +1766,29 @@ information</translation>
     <message>
         <source>CRC32:</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>b_UpgradeApp</name>
+    <message>
+        <source>检测更新</source>
+        <translation>Detection update</translation>
+    </message>
+    <message>
+        <source>当前版本已是最新版本</source>
+        <translation>The current version is the latest version</translation>
+    </message>
+    <message>
+        <source>上位机最新版本：</source>
+        <translation>PC latest version:</translation>
+    </message>
+    <message>
+        <source>立即下载</source>
+        <translation>Download now</translation>
+    </message>
+    <message>
+        <source>继续↪</source>
+        <translation>Continue ↪</translation>
     </message>
 </context>
 <context>
