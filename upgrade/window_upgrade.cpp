@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr int kFormMinimumWidth = 600;
+
 // uBaudList index of each entry of the rate box.
 const int kBaudCodes[] = {0, 2, 3, 5, 6};
 
@@ -48,6 +50,7 @@ Window_Upgrade::Window_Upgrade(QWidget *parent)
     ui->btn_setVersion->hide();
     m_secondTimer->setInterval(1000);
     fitValueFields();
+    fitCaptions();
 
     connect(ui->btn_upgrade, &QPushButton::clicked, this, &Window_Upgrade::startUpgrade);
     connect(ui->btn_readVersion, &QPushButton::clicked, this, &Window_Upgrade::readVersion);
@@ -68,7 +71,7 @@ Window_Upgrade::~Window_Upgrade()
 void Window_Upgrade::fitValueFields()
 {
     const QFontMetrics metrics(ui->editPass->font());
-    const int counterWidth = metrics.horizontalAdvance("999999") + 12;
+    const int counterWidth = metrics.horizontalAdvance("99999") + 10;
     for (QLineEdit *edit : {ui->editPass, ui->editNg, ui->editTime, ui->editIntTime}) {
         edit->setMinimumWidth(counterWidth);
         edit->setMaximumWidth(qMax(edit->maximumWidth(), counterWidth));
@@ -87,6 +90,18 @@ void Window_Upgrade::setUpgradePlan(int upgrade_plan)
 void Window_Upgrade::refLanguage()
 {
     ui->retranslateUi(this);
+    fitCaptions();
+}
+
+// The rate caption is held to 100 pixels, which its English text exceeds; the
+// window grows beyond its 600 pixels where a language needs more.
+void Window_Upgrade::fitCaptions()
+{
+    QLabel *caption = ui->label_10;
+    const int needed = caption->fontMetrics().horizontalAdvance(caption->text()) + 4;
+    caption->setMaximumWidth(qMax(100, needed));
+    caption->setMinimumWidth(needed);
+    setMinimumWidth(qMax(kFormMinimumWidth, layout()->totalMinimumSize().width()));
 }
 
 // Escape ends a dialog without a close event; the polling must resume then too.

@@ -53,6 +53,7 @@ private:
     // Reads the chosen file into image; false after telling the user why.
     bool readImage(const QString &path, bool hex, QByteArray *image);
     void fitValueFields();
+    void fitCaptions();
     static unsigned counter(const QLineEdit *edit);
     static void countUp(QLineEdit *edit);
 
