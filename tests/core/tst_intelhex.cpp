@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "firmwarefixtures.h"
 #include "intelhex.h"
 
 namespace {
@@ -57,16 +58,9 @@ QByteArray load(const QByteArray &text, QString *error = nullptr)
     return image;
 }
 
-// One record line with its count and checksum.
 QByteArray record(uint8_t type, uint16_t address, const QByteArray &data)
 {
-    QByteArray bytes;
-    bytes.append(char(data.size())).append(char(address >> 8)).append(char(address)).append(char(type)).append(data);
-    uint8_t sum = 0;
-    for (char b : bytes)
-        sum = uint8_t(sum + uint8_t(b));
-    bytes.append(char(uint8_t(-sum)));
-    return ":" + bytes.toHex().toUpper() + "\n";
+    return FirmwareFixtures::hexRecord(type, address, data);
 }
 
 const QByteArray kEnd = ":00000001FF\n";

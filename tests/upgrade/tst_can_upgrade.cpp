@@ -7,28 +7,18 @@
 #include "checksum.h"
 #include "deviceprofile.h"
 #include "enginefixture.h"
+#include "firmwarefixtures.h"
 #include "firmwareimage.h"
 #include "globalconfig.h"
 #include "task_bms.h"
 
 namespace {
 
-QByteArray image(int size)
-{
-    QByteArray bytes(size, 0);
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char((i * 37 + 11) & 0xFF);
-    return bytes;
-}
+using namespace FirmwareFixtures;
 
 QStringList with(const QStringList &events, const QString &prefix)
 {
-    QStringList out;
-    for (const QString &e : events) {
-        if (e.startsWith(prefix))
-            out << e;
-    }
-    return out;
+    return startingWith(events, prefix);
 }
 
 } // namespace
@@ -88,7 +78,7 @@ void TestCanUpgrade::cleanup()
 
 QStringList TestCanUpgrade::runUpgrade(const QByteArray &bytes, int timeoutMs)
 {
-    FirmwareImage::handOver({bytes, crc32(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size())});
+    handOver(bytes);
     fx->post([this] { fx->engine()->task_canUpgradeFirm(); });
     if (!QTest::qWaitFor([this] { return !with(fx->events(), "sig_upgrade").isEmpty(); }, timeoutMs)
         || !QTest::qWaitFor([] { return g_config.linkState.load() == LINK_IDLE; }, 2000))

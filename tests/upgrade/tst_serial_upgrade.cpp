@@ -5,6 +5,7 @@
 #include "checksum.h"
 #include "deviceprofile.h"
 #include "enginefixture.h"
+#include "firmwarefixtures.h"
 #include "firmwareimage.h"
 #include "globalconfig.h"
 #include "serial_bms.h"
@@ -13,27 +14,11 @@
 
 namespace {
 
-QByteArray image(int size)
-{
-    QByteArray bytes(size, 0);
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char((i * 131 + 7) & 0xFF);
-    return bytes;
-}
-
-void handOver(const QByteArray &bytes)
-{
-    FirmwareImage::handOver({bytes, crc32(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size())});
-}
+using namespace FirmwareFixtures;
 
 QStringList only(const QStringList &events, const QString &prefix)
 {
-    QStringList out;
-    for (const QString &e : events) {
-        if (e.startsWith(prefix))
-            out << e;
-    }
-    return out;
+    return startingWith(events, prefix);
 }
 
 QStringList results(const QStringList &events)

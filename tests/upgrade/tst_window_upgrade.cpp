@@ -21,6 +21,7 @@
 #include "deviceprofile.h"
 #include "enginefixture.h"
 #include "filedialogs.h"
+#include "firmwarefixtures.h"
 #include "firmwareimage.h"
 #include "global_function.h"
 #include "messageboxanswerer.h"
@@ -37,13 +38,7 @@ T *child(QWidget *w, const char *name)
 
 QByteArray hexRecord(uint8_t type, uint16_t address, const QByteArray &data)
 {
-    QByteArray bytes;
-    bytes.append(char(data.size())).append(char(address >> 8)).append(char(address)).append(char(type)).append(data);
-    uint8_t sum = 0;
-    for (char b : bytes)
-        sum = uint8_t(sum + uint8_t(b));
-    bytes.append(char(uint8_t(-sum)));
-    return ":" + bytes.toHex().toUpper() + "\r\n";
+    return FirmwareFixtures::hexRecord(type, address, data, "\r\n");
 }
 
 QString crcText(const QByteArray &bytes)
