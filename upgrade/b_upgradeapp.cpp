@@ -31,6 +31,11 @@ QByteArray fetch(const QUrl &url)
 {
     QNetworkAccessManager manager;
     QNetworkReply *reply = manager.get(DownloadTool::makeRequest(url));
+    // The network layer keeps a body whole until the end: stop one that grows too large.
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > b_UpgradeApp::kMaxAnswerBytes)
+            reply->abort();
+    });
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();

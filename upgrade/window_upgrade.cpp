@@ -9,9 +9,9 @@
 
 #include "bms_records.h"
 #include "bustakeover.h"
+#include "checksum.h"
 #include "filedialogs.h"
 #include "firmwareimage.h"
-#include "checksum.h"
 #include "global_function.h"
 #include "intelhex.h"
 #include "serial_functions.h"
@@ -24,9 +24,9 @@ constexpr int kFormMinimumWidth = 600;
 // uBaudList index of each entry of the rate box.
 const int kBaudCodes[] = {0, 2, 3, 5, 6};
 
-// A HEX text holds at least two characters per image byte plus its record
-// frame; anything far beyond is not a firmware file.
-constexpr qint64 kMaxHexFileBytes = qint64(IntelHex::kMaxImageBytes) * 4;
+// A HEX text takes at most 13 characters per image byte (one-byte records
+// with CR LF); a larger file cannot hold an image the upgrade can send.
+constexpr qint64 kMaxHexFileBytes = qint64(IntelHex::kMaxImageBytes) * 13;
 
 QString nameText(const uint8_t (&bytes)[16])
 {
