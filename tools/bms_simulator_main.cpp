@@ -24,6 +24,7 @@ int main(int argc, char **argv)
     parser.addOption({"units", "Bus addresses that answer, comma separated (default 1).", "list", "1"});
     parser.addOption({"pace", "Send replies at the line rate of this baud rate.", "baud", "0"});
     parser.addOption({"boot", "Start with the boot loader waiting for an upgrade."});
+    parser.addOption({"echo", "Copy every request back before the answer, as some RS485 adapters do."});
     parser.process(app);
 
     DeviceProfile::reload();
@@ -34,6 +35,7 @@ int main(int argc, char **argv)
             SimDevice::install(sim, address);
     }
     sim.setPacingBaud(parser.value("pace").toInt());
+    sim.setLineEcho(parser.isSet("echo"));
     if (parser.isSet("boot"))
         sim.enterBootLoader();
     if (!sim.start()) {
