@@ -1,7 +1,7 @@
 // A 256 KiB serial firmware upgrade at 115200 baud against the simulator
 // answering at the line rate: total time beside the wire time of all frames and
-// beside the protocol's own floor (its fixed waits: the first poll interval of
-// every reply wait, the pause after each block, the handshake's settle time).
+// beside the protocol's own floor (its fixed waits: the pause after each block
+// and the handshake's settle time; the reply waits end with the reply).
 // Then the HEX loader on a 1 MiB image beside objcopy reading the same file.
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,6 +17,7 @@
 #include "ddframe.h"
 #include "deviceprofile.h"
 #include "firmwareimage.h"
+#include "firmwareupgrade.h"
 #include "global_function.h"
 #include "intelhex.h"
 #include "serial_bms.h"
@@ -68,8 +69,8 @@ void serialUpgrade(QTextStream &out, int blockUnits)
                           + blocks * (blockFrame + blockReply)               // blocks
                           + (10 + BootFrame::kOverhead) + (1 + BootFrame::kOverhead);  // jump
     const double wire = wireBytes * 10.0 * 1000.0 / kBaud;
-    const double floor = kBootNegotiatePlan.interval + kBootHeadPlan.interval + 20
-                         + blocks * (kBootBlockPlan.interval + 5) + kBootJumpPlan.interval;
+    constexpr int kHandshakeSettleMs = 20;
+    const double floor = kHandshakeSettleMs + (kImage / blockSize) * FirmwareUpgrade::kBlockPauseMs;
     out << QString("serial upgrade, 256 KiB at %1 baud, %2-byte blocks (%3): total %4 s, wire time %5 s, "
                    "fixed waits %6 s, wire + waits %7 s\n")
                .arg(kBaud)

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr uint8_t kEnterBootRegister = 2;
-constexpr int kBlockPauseMs = 5;
 constexpr int kEnterBootFrames = 3;
 constexpr int kEnterBootPauseMs = 300;
 constexpr int kCanBootRateIndex = 7;  // 500 kbit/s

@@ -24,6 +24,8 @@ public:
     static constexpr int kMaxBlockSize = kBlockBufferSize - 2;
     static constexpr int kLegacyBlockSize = 128;
     static constexpr int kCanBlockSize = 128;
+    // Pause after each whole serial block.
+    static constexpr int kBlockPauseMs = 5;
     // Error code of a serial upgrade that ended before the jump frame.
     static constexpr int kErrorBeforeJump = 253;
     // Error code of a jump that got no reply from a unit that then did not answer either.
