@@ -1,7 +1,7 @@
 #include "firmwareupgrade.h"
 
 #include <QDebug>
-#include <QSerialPort>
+#include <algorithm>
 
 #include "bootframe.h"
 #include "bytes.h"
