@@ -336,6 +336,17 @@
     </message>
 </context>
 <context>
+    <name>RecordingStatus</name>
+    <message>
+        <source>实时数据无法写入 %1，可写入后自动继续记录</source>
+        <translation>實時數據無法寫入 %1，可寫入後自動繼續記錄</translation>
+    </message>
+    <message>
+        <source>并机数据无法写入 %1，可写入后自动继续记录</source>
+        <translation>並機數據無法寫入 %1，可寫入後自動繼續記錄</translation>
+    </message>
+</context>
+<context>
     <name>Task_Bms</name>
     <message>
         <source>读取保护参数成功</source>
@@ -1490,6 +1501,169 @@
     </message>
 </context>
 <context>
+    <name>Window_SysSet</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>陀螺仪模块</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>倾斜角：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X轴：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y轴：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Z轴：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理防盗</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通信防盗</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理防盗延时：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通信防盗延时：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解锁密码：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解锁</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>讀取</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>蓝牙模块</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>蓝牙名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WIFI模块配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WIFI：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MAC地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器地址：</source>
+        <translation>伺服器地址：</translation>
+    </message>
+    <message>
+        <source>服务器端口：</source>
+        <translation>服務器埠：</translation>
+    </message>
+    <message>
+        <source>模块参数</source>
+        <translation>模塊參數</translation>
+    </message>
+    <message>
+        <source>IP地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>子网掩码：</source>
+        <translation>子網路遮罩：</translation>
+    </message>
+    <message>
+        <source>默认网关：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trap地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取Wifi配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置Wifi配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取网络配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置网络配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取陀螺仪配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置陀螺仪配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取蓝牙配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置蓝牙配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解锁密码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation>顯示</translation>
+    </message>
+</context>
+<context>
     <name>Window_Total</name>
     <message>
         <source>总电压：</source>
@@ -1764,6 +1938,1120 @@
     </message>
     <message>
         <source>CRC32:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Window_XNCS</name>
+    <message>
+        <source>单体过压</source>
+        <translation>單體過壓</translation>
+    </message>
+    <message>
+        <source>单体欠压</source>
+        <translation>單體欠壓</translation>
+    </message>
+    <message>
+        <source>总压过压</source>
+        <translation>總壓過壓</translation>
+    </message>
+    <message>
+        <source>总压欠压</source>
+        <translation>總壓欠壓</translation>
+    </message>
+    <message>
+        <source>充电过流</source>
+        <translation>充電過流</translation>
+    </message>
+    <message>
+        <source>充电过流2</source>
+        <translation>充電過流2</translation>
+    </message>
+    <message>
+        <source>放电过流</source>
+        <translation>放電過流</translation>
+    </message>
+    <message>
+        <source>放电过流2</source>
+        <translation>放電過流2</translation>
+    </message>
+    <message>
+        <source>充电高温</source>
+        <translation>充電高溫</translation>
+    </message>
+    <message>
+        <source>充电低温</source>
+        <translation>充電低溫</translation>
+    </message>
+    <message>
+        <source>放电高温</source>
+        <translation>放電高溫</translation>
+    </message>
+    <message>
+        <source>放电低温</source>
+        <translation>放電低溫</translation>
+    </message>
+    <message>
+        <source>MOS高温</source>
+        <translation>MOS高溫</translation>
+    </message>
+    <message>
+        <source>环境高温</source>
+        <translation>環境高溫</translation>
+    </message>
+    <message>
+        <source>环境低温</source>
+        <translation>環境低溫</translation>
+    </message>
+    <message>
+        <source>温差过大</source>
+        <translation>溫差過大</translation>
+    </message>
+    <message>
+        <source>压差过大</source>
+        <translation>壓差過大</translation>
+    </message>
+    <message>
+        <source>SOC过低</source>
+        <translation>SOC過低</translation>
+    </message>
+    <message>
+        <source>单体过压告警值</source>
+        <translation>單體過壓告警值</translation>
+    </message>
+    <message>
+        <source>单体过压告警恢复值</source>
+        <translation>單體過壓告警恢復值</translation>
+    </message>
+    <message>
+        <source>单体过压告警延时</source>
+        <translation>單體過壓告警延時</translation>
+    </message>
+    <message>
+        <source>单体过压保护值</source>
+        <translation>單體過壓保護值</translation>
+    </message>
+    <message>
+        <source>单体过压保护恢复值</source>
+        <translation>單體過壓保護恢復值</translation>
+    </message>
+    <message>
+        <source>单体过压保护延时</source>
+        <translation>單體過壓保護延時</translation>
+    </message>
+    <message>
+        <source>单体欠压告警值</source>
+        <translation>單體欠壓告警值</translation>
+    </message>
+    <message>
+        <source>单体欠压告警恢复值</source>
+        <translation>單體欠壓告警恢復值</translation>
+    </message>
+    <message>
+        <source>单体欠压告警延时</source>
+        <translation>單體欠壓告警延時</translation>
+    </message>
+    <message>
+        <source>单体欠压保护值</source>
+        <translation>單體欠壓保護值</translation>
+    </message>
+    <message>
+        <source>单体欠压保护恢复值</source>
+        <translation>單體欠壓保護恢復值</translation>
+    </message>
+    <message>
+        <source>单体欠压保护延时</source>
+        <translation>單體欠壓保護延時</translation>
+    </message>
+    <message>
+        <source>总压过压告警值</source>
+        <translation>總壓過壓告警值</translation>
+    </message>
+    <message>
+        <source>总压过压告警恢复值</source>
+        <translation>總壓過壓告警恢復值</translation>
+    </message>
+    <message>
+        <source>总压过压告警延时</source>
+        <translation>總壓過壓告警延時</translation>
+    </message>
+    <message>
+        <source>总压过压保护值</source>
+        <translation>總壓過壓保護值</translation>
+    </message>
+    <message>
+        <source>总压过压保护恢复值</source>
+        <translation>總壓過壓保護恢復值</translation>
+    </message>
+    <message>
+        <source>总压过压保护延时</source>
+        <translation>總壓過壓保護延時</translation>
+    </message>
+    <message>
+        <source>总压欠压告警值</source>
+        <translation>總壓欠壓告警值</translation>
+    </message>
+    <message>
+        <source>总压欠压告警恢复值</source>
+        <translation>總壓欠壓告警恢復值</translation>
+    </message>
+    <message>
+        <source>总压欠压告警延时</source>
+        <translation>總壓欠壓告警延時</translation>
+    </message>
+    <message>
+        <source>总压欠压保护值</source>
+        <translation>總壓欠壓保護值</translation>
+    </message>
+    <message>
+        <source>总压欠压保护恢复值</source>
+        <translation>總壓欠壓保護恢復值</translation>
+    </message>
+    <message>
+        <source>总压欠压保护延时</source>
+        <translation>總壓欠壓保護延時</translation>
+    </message>
+    <message>
+        <source>充电过流告警值</source>
+        <translation>充電過流告警值</translation>
+    </message>
+    <message>
+        <source>充电过流告警恢复值</source>
+        <translation>充電過流告警恢復值</translation>
+    </message>
+    <message>
+        <source>充电过流告警延时</source>
+        <translation>充電過流告警延時</translation>
+    </message>
+    <message>
+        <source>充电过流保护值</source>
+        <translation>充電過流保護值</translation>
+    </message>
+    <message>
+        <source>充电过流保护延时</source>
+        <translation>充電過流保護延時</translation>
+    </message>
+    <message>
+        <source>充电过流恢复延时</source>
+        <translation>充電過流恢復延時</translation>
+    </message>
+    <message>
+        <source>充电过流锁定次数</source>
+        <translation>充電過流鎖定次數</translation>
+    </message>
+    <message>
+        <source>充电过流2保护值</source>
+        <translation>充電過流2保護值</translation>
+    </message>
+    <message>
+        <source>充电过流2保护延时</source>
+        <translation>充電過流2保護延時</translation>
+    </message>
+    <message>
+        <source>充电过流2恢复延时</source>
+        <translation>充電過流2恢復延時</translation>
+    </message>
+    <message>
+        <source>放电过流告警值</source>
+        <translation>放電過流告警值</translation>
+    </message>
+    <message>
+        <source>放电过流告警恢复值</source>
+        <translation>放電過流告警恢復值</translation>
+    </message>
+    <message>
+        <source>放电过流告警延时</source>
+        <translation>放電過流告警延時</translation>
+    </message>
+    <message>
+        <source>放电过流保护值</source>
+        <translation>放電過流保護值</translation>
+    </message>
+    <message>
+        <source>放电过流保护延时</source>
+        <translation>放電過流保護延時</translation>
+    </message>
+    <message>
+        <source>放电过流恢复延时</source>
+        <translation>放電過流恢復延時</translation>
+    </message>
+    <message>
+        <source>放电过流锁定次数</source>
+        <translation>放電過流鎖定次數</translation>
+    </message>
+    <message>
+        <source>放电过流2保护值</source>
+        <translation>放電過流2保護值</translation>
+    </message>
+    <message>
+        <source>放电过流2保护延时</source>
+        <translation>放電過流2保護延時</translation>
+    </message>
+    <message>
+        <source>放电过流2恢复延时</source>
+        <translation>放電過流2恢復延時</translation>
+    </message>
+    <message>
+        <source>充电高温告警值</source>
+        <translation>充電高溫告警值</translation>
+    </message>
+    <message>
+        <source>充电高温告警恢复值</source>
+        <translation>充電高溫告警恢復值</translation>
+    </message>
+    <message>
+        <source>充电高温告警延时</source>
+        <translation>充電高溫告警延時</translation>
+    </message>
+    <message>
+        <source>充电高温保护值</source>
+        <translation>充電高溫保護值</translation>
+    </message>
+    <message>
+        <source>充电高温保护恢复值</source>
+        <translation>充電高溫保護恢復值</translation>
+    </message>
+    <message>
+        <source>充电高温保护延时</source>
+        <translation>充電高溫保護延時</translation>
+    </message>
+    <message>
+        <source>充电低温告警值</source>
+        <translation>充電低溫告警值</translation>
+    </message>
+    <message>
+        <source>充电低温告警恢复值</source>
+        <translation>充電低溫告警恢復值</translation>
+    </message>
+    <message>
+        <source>充电低温告警延时</source>
+        <translation>充電低溫告警延時</translation>
+    </message>
+    <message>
+        <source>充电低温保护值</source>
+        <translation>充電低溫保護值</translation>
+    </message>
+    <message>
+        <source>充电低温保护恢复值</source>
+        <translation>充電低溫保護恢復值</translation>
+    </message>
+    <message>
+        <source>充电低温保护延时</source>
+        <translation>充電低溫保護延時</translation>
+    </message>
+    <message>
+        <source>放电高温告警值</source>
+        <translation>放電高溫告警值</translation>
+    </message>
+    <message>
+        <source>放电高温告警恢复值</source>
+        <translation>放電高溫告警恢復值</translation>
+    </message>
+    <message>
+        <source>放电高温告警延时</source>
+        <translation>放電高溫告警延時</translation>
+    </message>
+    <message>
+        <source>放电高温保护值</source>
+        <translation>放電高溫保護值</translation>
+    </message>
+    <message>
+        <source>放电高温保护恢复值</source>
+        <translation>放電高溫保護恢復值</translation>
+    </message>
+    <message>
+        <source>放电高温保护延时</source>
+        <translation>放電高溫保護延時</translation>
+    </message>
+    <message>
+        <source>放电低温告警值</source>
+        <translation>放電低溫告警值</translation>
+    </message>
+    <message>
+        <source>放电低温告警恢复值</source>
+        <translation>放電低溫告警恢復值</translation>
+    </message>
+    <message>
+        <source>放电低温告警延时</source>
+        <translation>放電低溫告警延時</translation>
+    </message>
+    <message>
+        <source>放电低温保护值</source>
+        <translation>放電低溫保護值</translation>
+    </message>
+    <message>
+        <source>放电低温保护恢复值</source>
+        <translation>放電低溫保護恢復值</translation>
+    </message>
+    <message>
+        <source>放电低温保护延时</source>
+        <translation>放電低溫保護延時</translation>
+    </message>
+    <message>
+        <source>MOS高温告警值</source>
+        <translation>MOS高溫告警值</translation>
+    </message>
+    <message>
+        <source>MOS高温告警恢复值</source>
+        <translation>MOS高溫告警恢復值</translation>
+    </message>
+    <message>
+        <source>MOS高温告警延时</source>
+        <translation>MOS高溫告警延時</translation>
+    </message>
+    <message>
+        <source>MOS高温保护值</source>
+        <translation>MOS高溫保護值</translation>
+    </message>
+    <message>
+        <source>MOS高温保护恢复值</source>
+        <translation>MOS高溫保護恢復值</translation>
+    </message>
+    <message>
+        <source>MOS高温保护延时</source>
+        <translation>MOS高溫保護延時</translation>
+    </message>
+    <message>
+        <source>环境高温告警值</source>
+        <translation>環境高溫告警值</translation>
+    </message>
+    <message>
+        <source>环境高温告警恢复值</source>
+        <translation>環境高溫告警恢復值</translation>
+    </message>
+    <message>
+        <source>环境高温告警延时</source>
+        <translation>環境高溫告警延時</translation>
+    </message>
+    <message>
+        <source>环境高温保护值</source>
+        <translation>環境高溫保護值</translation>
+    </message>
+    <message>
+        <source>环境高温保护恢复值</source>
+        <translation>環境高溫保護恢復值</translation>
+    </message>
+    <message>
+        <source>环境高温保护延时</source>
+        <translation>環境高溫保護延時</translation>
+    </message>
+    <message>
+        <source>环境低温告警值</source>
+        <translation>環境低溫告警值</translation>
+    </message>
+    <message>
+        <source>环境低温告警恢复值</source>
+        <translation>環境低溫告警恢復值</translation>
+    </message>
+    <message>
+        <source>环境低温告警延时</source>
+        <translation>環境低溫告警延時</translation>
+    </message>
+    <message>
+        <source>环境低温保护值</source>
+        <translation>環境低溫保護值</translation>
+    </message>
+    <message>
+        <source>环境低温保护恢复值</source>
+        <translation>環境低溫保護恢復值</translation>
+    </message>
+    <message>
+        <source>环境低温保护延时</source>
+        <translation>環境低溫保護延時</translation>
+    </message>
+    <message>
+        <source>温差过大告警值</source>
+        <translation>溫差過大告警值</translation>
+    </message>
+    <message>
+        <source>温差过大告警恢复值</source>
+        <translation>溫差過大告警恢復值</translation>
+    </message>
+    <message>
+        <source>温差过大告警延时</source>
+        <translation>溫差過大告警延時</translation>
+    </message>
+    <message>
+        <source>温差过大保护值</source>
+        <translation>溫差過大保護值</translation>
+    </message>
+    <message>
+        <source>温差过大保护恢复值</source>
+        <translation>溫差過大保護恢復值</translation>
+    </message>
+    <message>
+        <source>温差过大保护延时</source>
+        <translation>溫差過大保護延時</translation>
+    </message>
+    <message>
+        <source>压差过大告警值</source>
+        <translation>壓差過大告警值</translation>
+    </message>
+    <message>
+        <source>压差过大告警恢复值</source>
+        <translation>壓差過大告警恢復值</translation>
+    </message>
+    <message>
+        <source>压差过大告警延时</source>
+        <translation>壓差過大告警延時</translation>
+    </message>
+    <message>
+        <source>压差过大保护值</source>
+        <translation>壓差過大保護值</translation>
+    </message>
+    <message>
+        <source>压差过大保护恢复值</source>
+        <translation>壓差過大保護恢復值</translation>
+    </message>
+    <message>
+        <source>压差过大保护延时</source>
+        <translation>壓差過大保護延時</translation>
+    </message>
+    <message>
+        <source>SOC过低告警值</source>
+        <translation>SOC過低告警值</translation>
+    </message>
+    <message>
+        <source>SOC过低告警恢复值</source>
+        <translation>SOC過低告警恢復值</translation>
+    </message>
+    <message>
+        <source>SOC过低告警延时</source>
+        <translation>SOC過低告警延時</translation>
+    </message>
+    <message>
+        <source>次</source>
+        <translation>次</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>写入告警保护参数</source>
+        <translation>寫入告警保護參數</translation>
+    </message>
+    <message>
+        <source>读取告警保护参数</source>
+        <translation>讀取告警保護參數</translation>
+    </message>
+    <message>
+        <source>串口被占用</source>
+        <translation>串口被佔用</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mV</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>℃</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SOC过低保护值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SOC过低保护恢复值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SOC过低保护延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Window_XTCS</name>
+    <message>
+        <source>次</source>
+        <translation>次</translation>
+    </message>
+    <message>
+        <source>次/%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>串</source>
+        <translation>串</translation>
+    </message>
+    <message>
+        <source>年</source>
+        <translation>年</translation>
+    </message>
+    <message>
+        <source>月</source>
+        <translation>月</translation>
+    </message>
+    <message>
+        <source>日</source>
+        <translation>日</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>逆变器相关参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>485协议</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can协议</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电需求电压</source>
+        <translation>充電需求電壓</translation>
+    </message>
+    <message>
+        <source>充电需求电流</source>
+        <translation>充電需求電流</translation>
+    </message>
+    <message>
+        <source>放电需求电压</source>
+        <translation>放電需求電壓</translation>
+    </message>
+    <message>
+        <source>放电需求电流</source>
+        <translation>放電需求電流</translation>
+    </message>
+    <message>
+        <source>功能配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加热功能</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>蜂鸣器功能</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>防盗功能</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定位功能</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4位SOC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扩展灯板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预留3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预留4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>容量算法配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>容量不学习</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>屏蔽SOC曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预留1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预留2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>均衡参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>均衡模式</source>
+        <translation>均衡模式</translation>
+    </message>
+    <message>
+        <source>BMS软件地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>均衡开启电压</source>
+        <translation>均衡開啟電壓</translation>
+    </message>
+    <message>
+        <source>均衡开启压差</source>
+        <translation>均衡開啟壓差</translation>
+    </message>
+    <message>
+        <source>SOH参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环次数</source>
+        <translation>迴圈次數</translation>
+    </message>
+    <message>
+        <source>循环系数</source>
+        <translation>迴圈係數</translation>
+    </message>
+    <message>
+        <source>循环衰减系数</source>
+        <translation>迴圈衰减係數</translation>
+    </message>
+    <message>
+        <source>PACK序列号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMS SN码</source>
+        <translation>BMS條碼</translation>
+    </message>
+    <message>
+        <source>PACK SN码</source>
+        <translation>SN碼</translation>
+    </message>
+    <message>
+        <source>BarCode码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMS出厂日期</source>
+        <translation>BMS出廠日期</translation>
+    </message>
+    <message>
+        <source>Pack出厂日期</source>
+        <translation>Pack出廠日期</translation>
+    </message>
+    <message>
+        <source>SOC参数(容量参数)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标称容量</source>
+        <translation>標稱容量</translation>
+    </message>
+    <message>
+        <source>满充容量</source>
+        <translation>滿充容量</translation>
+    </message>
+    <message>
+        <source>剩余容量</source>
+        <translation>剩餘容量</translation>
+    </message>
+    <message>
+        <source>累计充电容量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>累计放电容量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>满充电校准电压</source>
+        <translation>滿充電校準電壓</translation>
+    </message>
+    <message>
+        <source>满充电校准电流</source>
+        <translation>滿充電校準電流</translation>
+    </message>
+    <message>
+        <source>待机休眠参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>待机休眠电压</source>
+        <translation>待機休眠電壓</translation>
+    </message>
+    <message>
+        <source>待机休眠延时</source>
+        <translation>待機休眠延時</translation>
+    </message>
+    <message>
+        <source>待机休眠电流</source>
+        <translation>待機休眠電流</translation>
+    </message>
+    <message>
+        <source>静态休眠延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>热管理参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加热开启温度</source>
+        <translation>加熱開啟溫度</translation>
+    </message>
+    <message>
+        <source>加热停止温度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OCV参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OCV校准电压1</source>
+        <translation>OCV校準電壓1</translation>
+    </message>
+    <message>
+        <source>OCV校准SOC1</source>
+        <translation>OCV校準SOC1</translation>
+    </message>
+    <message>
+        <source>OCV校准电压2</source>
+        <translation>OCV校準電壓2</translation>
+    </message>
+    <message>
+        <source>OCV校准SOC2</source>
+        <translation>OCV校準SOC2</translation>
+    </message>
+    <message>
+        <source>OCV校准电压3</source>
+        <translation>OCV校準電壓3</translation>
+    </message>
+    <message>
+        <source>OCV校准SOC3</source>
+        <translation>OCV校準SOC3</translation>
+    </message>
+    <message>
+        <source>OCV校准电压4</source>
+        <translation>OCV校準電壓4</translation>
+    </message>
+    <message>
+        <source>OCV校准SOC4</source>
+        <translation>OCV校準SOC4</translation>
+    </message>
+    <message>
+        <source>高级配置参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电池串数</source>
+        <translation>電池串數</translation>
+    </message>
+    <message>
+        <source>温度个数</source>
+        <translation>溫度個數</translation>
+    </message>
+    <message>
+        <source>短路电流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>采样电阻系数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>短路延时档位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMS运行功耗</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>485波特率</source>
+        <translation>485波特率</translation>
+    </message>
+    <message>
+        <source>Can波特率</source>
+        <translation>Can波特率</translation>
+    </message>
+    <message>
+        <source>电池类型</source>
+        <translation>電池類型</translation>
+    </message>
+    <message>
+        <source>电池厂商</source>
+        <translation>電池廠商</translation>
+    </message>
+    <message>
+        <source>读取参数</source>
+        <translation>讀取參數</translation>
+    </message>
+    <message>
+        <source>派能</source>
+        <translation>派能</translation>
+    </message>
+    <message>
+        <source>古瑞瓦特</source>
+        <translation>古瑞瓦特</translation>
+    </message>
+    <message>
+        <source>日月元</source>
+        <translation>日月元</translation>
+    </message>
+    <message>
+        <source>鹏程</source>
+        <translation>鵬程</translation>
+    </message>
+    <message>
+        <source>德业</source>
+        <translation>德業</translation>
+    </message>
+    <message>
+        <source>英威腾</source>
+        <translation>英威騰</translation>
+    </message>
+    <message>
+        <source>硕日</source>
+        <translation>硕日</translation>
+    </message>
+    <message>
+        <source>沛城</source>
+        <translation>沛城</translation>
+    </message>
+    <message>
+        <source>汇能精电</source>
+        <translation>匯能精電</translation>
+    </message>
+    <message>
+        <source>三科</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扩展协议6</source>
+        <translation>擴展協定6</translation>
+    </message>
+    <message>
+        <source>扩展协议7</source>
+        <translation>擴展協定7</translation>
+    </message>
+    <message>
+        <source>扩展协议8</source>
+        <translation>擴展協定8</translation>
+    </message>
+    <message>
+        <source>扩展协议9</source>
+        <translation>擴展協定9</translation>
+    </message>
+    <message>
+        <source>固德威</source>
+        <translation>固德威</translation>
+    </message>
+    <message>
+        <source>首航</source>
+        <translation>首航</translation>
+    </message>
+    <message>
+        <source>维克创</source>
+        <translation>維克創</translation>
+    </message>
+    <message>
+        <source>锦浪</source>
+        <translation>錦浪</translation>
+    </message>
+    <message>
+        <source>艾斯玛</source>
+        <translation>艾斯瑪</translation>
+    </message>
+    <message>
+        <source>南京欧陆</source>
+        <translation>南京歐陸</translation>
+    </message>
+    <message>
+        <source>索瑞德</source>
+        <translation>索瑞德</translation>
+    </message>
+    <message>
+        <source>美世乐</source>
+        <translation>美世樂</translation>
+    </message>
+    <message>
+        <source>爱士维</source>
+        <translation>愛士維</translation>
+    </message>
+    <message>
+        <source>充电均衡</source>
+        <translation>充電均衡</translation>
+    </message>
+    <message>
+        <source>静态均衡</source>
+        <translation>靜態均衡</translation>
+    </message>
+    <message>
+        <source>铁锂</source>
+        <translation>鐵鋰</translation>
+    </message>
+    <message>
+        <source>三元</source>
+        <translation>三元</translation>
+    </message>
+    <message>
+        <source>串口被占用</source>
+        <translation>串口被佔用</translation>
+    </message>
+    <message>
+        <source>设置PACK参数</source>
+        <translation>設定PACK參數</translation>
+    </message>
+    <message>
+        <source>设置容量参数</source>
+        <translation>設定容量參數</translation>
+    </message>
+    <message>
+        <source>读取PACK参数</source>
+        <translation>讀取PACK參數</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mV</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SOH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>个</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mΩ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>uS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mA</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>9600</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>19200</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>38400</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>115200</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>other</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>500K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>100K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>125K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>250K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firm1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firm2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firm3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IY-Power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SMK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SOC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ah</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>℃</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>min</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

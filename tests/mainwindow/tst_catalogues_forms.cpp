@@ -17,6 +17,9 @@
 #include "ui_scanstyle.h"
 #include "ui_window_basicinfo.h"
 #include "ui_window_main.h"
+#include "ui_window_xncs.h"
+#include "ui_window_xtcs.h"
+#include "ui_window_sysset.h"
 #include "ui_window_upgrade.h"
 
 namespace {
@@ -83,6 +86,21 @@ const QList<Form> &forms()
         {"CustomChart", buildForm<Ui_CustomChart, QWidget>, {}, {}},
         {"ChartSettings", buildForm<Ui_ChartSettings, QWidget>, {" - "}, {}},
         {"ScanStyle", buildForm<Ui_ScanStyle, QWidget>, {}, {}},
+        {"Window_XNCS", buildForm<Ui_Window_XNCS, QWidget>, {"Form", "mV", "ms", "V", "℃", "A", "s", "%", "SOC过低保护值", "SOC过低保护恢复值", "SOC过低保护延时"}, {"Form", "mV", "ms", "V", "℃", "A", "s", "%", "SOC过低保护值", "SOC过低保护恢复值", "SOC过低保护延时"}},
+        {"Window_XTCS", buildForm<Ui_Window_XTCS, QWidget>,
+         {"Form", "mV", "SOH", "%", "个", "A", "mΩ", "uS", "mA", "9600", "19200", "38400", "115200", "other", "500K",
+          "100K", "125K", "250K", "Firm1", "Firm2", "Firm3", "IY-Power", "SMK", "V", "AH", "SOC", "Ah", "℃", "min"},
+         {"Form", "均衡参数", "BMS软件地址", "mV", "容量算法配置", "容量不学习", "屏蔽SOC曲线", "预留1", "预留2", "SOH参数",
+          "SOH", "%", "次/%1", "高级配置参数", "个", "短路电流", "A", "采样电阻系数", "mΩ", "短路延时档位", "uS",
+          "BMS运行功耗", "mA", "功能配置", "加热功能", "蜂鸣器功能", "防盗功能", "定位功能", "4位SOC", "扩展灯板", "预留3",
+          "预留4", "9600", "19200", "38400", "115200", "other", "500K", "100K", "125K", "250K", "Firm1", "Firm2",
+          "Firm3", "逆变器相关参数", "485协议", "IY-Power", "SMK", "三科", "Can协议", "V", "SOC参数(容量参数)", "AH",
+          "SOC", "累计充电容量", "Ah", "累计放电容量", "热管理参数", "℃", "加热停止温度", "PACK序列号", "BarCode码",
+          "待机休眠参数", "min", "静态休眠延时", "OCV参数"}},
+        {"Window_SysSet", buildForm<Ui_Window_SysSet, QWidget>, {"Form", "WIFI：", "s", "min", ":"},
+         {"Form", "陀螺仪模块", "倾斜角：", "度", "X轴：", "Y轴：", "Z轴：", "物理防盗", "通信防盗", "物理防盗延时：", "s",
+          "通信防盗延时：", "min", "解锁密码：", "解锁", "蓝牙模块", "蓝牙名称：", "WIFI模块配置", "WIFI：", "MAC地址：", ":",
+          "IP地址：", "默认网关：", "Trap地址："}},
         {"Window_Upgrade", buildForm<Ui_Window_Upgrade, QDialog>, upgradeSourcesOnly(), upgradeSourcesOnly()},
     };
     return list;
@@ -192,6 +210,16 @@ void TestCataloguesForms::exceptionsNameRealFormTexts()
     }
 }
 
+// The place of a form in forms(), by its translation context.
+static int formIndex(const char *context)
+{
+    for (int i = 0; i < forms().size(); ++i) {
+        if (qstrcmp(forms().at(i).context, context) == 0)
+            return i;
+    }
+    qFatal("no form %s", context);
+}
+
 void TestCataloguesForms::formsShowTheirTranslations_data()
 {
     QTest::addColumn<int>("form");
@@ -200,6 +228,7 @@ void TestCataloguesForms::formsShowTheirTranslations_data()
     QTest::addColumn<QString>("expected");
 
     const int mainForm = 0, login = 1, basic = 2, chart = 3, settings = 4;
+    const int module = formIndex("Window_SysSet");
     QTest::newRow("monitor zh") << mainForm << int(Simplified) << "btnBasic" << "实时监控";
     QTest::newRow("monitor zh_TW") << mainForm << int(Traditional) << "btnBasic" << "實時監控";
     QTest::newRow("monitor en") << mainForm << int(English) << "btnBasic" << "Monitor";
@@ -223,6 +252,28 @@ void TestCataloguesForms::formsShowTheirTranslations_data()
     QTest::newRow("real data en") << basic << int(English) << "groupBox_7" << "Data Recording";
     QTest::newRow("chart save en") << chart << int(English) << "btnSave" << "Save";
     QTest::newRow("time axis en") << settings << int(English) << "labX" << "Time(S)";
+    const int protection = formIndex("Window_XNCS"), configuration = formIndex("Window_XTCS");
+    QTest::newRow("protection set zh_TW") << protection << int(Traditional) << "btn_cellOV_alarmValue" << "設定";
+    QTest::newRow("protection group zh_TW") << protection << int(Traditional) << "groupBox_13" << "MOS高溫";
+    QTest::newRow("protection row zh_TW") << protection << int(Traditional) << "label_chgOC_alarmRValue"
+                                          << "充電過流告警恢復值";
+    QTest::newRow("lock count unit en") << protection << int(English) << "label_102" << " ";
+    QTest::newRow("word 50 en") << protection << int(English) << "label_110" << "CHG UT Alarm";
+    QTest::newRow("hidden SOC row en") << protection << int(English) << "label_socLow_protectValue" << "SOC过低保护值";
+    QTest::newRow("damping unit zh") << configuration << int(Simplified) << "label_64" << "次/%1";
+    QTest::newRow("damping unit en") << configuration << int(English) << "label_64" << " ";
+    QTest::newRow("year unit en") << configuration << int(English) << "label_137" << "-";
+    QTest::newRow("day unit en") << configuration << int(English) << "label_140" << " ";
+    QTest::newRow("sensor unit en") << configuration << int(English) << "label_tempNumUnit" << "个";
+    QTest::newRow("delay unit en") << configuration << int(English) << "label_scDelayUnit" << "uS";
+    QTest::newRow("balance group zh_TW") << configuration << int(Traditional) << "groupBox_3" << "均衡参数";
+    QTest::newRow("advanced group zh_TW") << configuration << int(Traditional) << "groupBox_acp" << "高级配置参数";
+    QTest::newRow("module MAC en") << module << int(English) << "label_212" << "MAC Addr";
+    QTest::newRow("wifi MAC en") << module << int(English) << "label_211" << "MAC Addr";
+    QTest::newRow("subnet zh_TW") << module << int(Traditional) << "label_216" << "子網路遮罩：";
+    QTest::newRow("set zh_TW") << module << int(Traditional) << "btn_setGyro" << "設定";
+    QTest::newRow("unlock zh_TW") << module << int(Traditional) << "btn_unlock" << "解锁";
+    QTest::newRow("separator en") << module << int(English) << "label_9" << ":";
 }
 
 void TestCataloguesForms::formsShowTheirTranslations()
@@ -247,6 +298,15 @@ void TestCataloguesForms::codeTexts_data()
 
     const QList<QStringList> rows = {
         {"Window_Main", "提示", "Tips"},
+        {"Window_XNCS", "写入告警保护参数", "Write Protect Paramter"},
+        {"Window_XNCS", "读取告警保护参数", "Read Paramter"},
+        {"Window_XNCS", "串口被占用", "The serial port is occupied."},
+        {"Window_XNCS", "提示", "Tips"},
+        {"Window_XTCS", "设置PACK参数", "Set PACK Parameter"},
+        {"Window_XTCS", "设置容量参数", "Setting capacity Parameter"},
+        {"Window_XTCS", "读取PACK参数", "Read PACK parameters"},
+        {"Window_XTCS", "串口被占用", "The serial port is occupied."},
+        {"Window_XTCS", "提示", "Tips"},
         {"Window_Main", "打开串口失败", "Failed to open the serial port"},
         {"Window_Main", "打开", "Open"},
         {"Window_Main", "关闭", "Close"},
