@@ -16,7 +16,6 @@ void GlobalConfig::reset()
     f_autoUpgrade = 0;
     f_language = 0;
     f_upgradeWinOpen = 0;
-    f_upgradeRunning = 0;
     fwSize = 0;
     fwCrc32 = 0;
     canDevType = 0;

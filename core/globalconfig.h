@@ -30,8 +30,6 @@ struct GlobalConfig {
     std::atomic<uint8_t> f_autoUpgrade{0};
     uint8_t f_language = 0;
     uint8_t f_upgradeWinOpen = 0;
-    // 1 while a firmware upgrade holds the bus: raw console frames are refused then.
-    std::atomic<uint8_t> f_upgradeRunning{0};
     std::atomic<uint32_t> fwSize{0};
     std::atomic<uint32_t> fwCrc32{0};
     std::atomic<int32_t> canDevType{0};

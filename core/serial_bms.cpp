@@ -98,8 +98,12 @@ void Serial_BMS::onReadyRead()
 
 void Serial_BMS::sendData(QByteArray frame)
 {
-    // A console frame inside a boot transfer would corrupt it.
-    if (!m_port->isOpen() || g_config.f_upgradeRunning.load())
+    // The console's check can be overtaken by a request queued before its frame.
+    if (g_config.linkState.load() != LINK_IDLE) {
+        emit sig_sendRefused();
+        return;
+    }
+    if (!m_port->isOpen())
         return;
     m_rx.setMode(RX_RQ);
     m_port->write(frame);

@@ -199,6 +199,7 @@ void Task_Bms::registerRead(RegisterDecoder decode, uint8_t mAddr, uint8_t order
 
 void Task_Bms::reportWrite(bool ok, uint8_t mAddr, const QString &text)
 {
+    m_writeAnswered = ok;
     emit sig_setBmsLinkStatus(mAddr, ok);
     if (ok && !text.isEmpty())
         emit sig_showInfomation(text);
@@ -553,16 +554,21 @@ bool Task_Bms::writeFits(int startAddr, const QByteArray &bytes)
     return false;
 }
 
-void Task_Bms::registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot)
+bool Task_Bms::registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot)
 {
-    if (!writeFits(startAddr, bytes))
-        return;
-    taskFrame(Origin::User, [=] { sendWrite(uint8_t(ver), startAddr, bytes, slot); });
+    bool answered = false;
+    if (writeFits(startAddr, bytes)) {
+        taskFrame(Origin::User, [&] {
+            sendWrite(uint8_t(ver), startAddr, bytes, slot);
+            answered = m_writeAnswered;
+        });
+    }
+    return answered;
 }
 
 void Task_Bms::task_setArg(int ver, int startAddr, QByteArray bytes)
 {
-    registerWrite(ver, startAddr, bytes, &Task_Bms::slot_setReg);
+    emit sig_setArgResult(startAddr, registerWrite(ver, startAddr, bytes, &Task_Bms::slot_setReg));
 }
 
 void Task_Bms::task_adj(int ver, int startAddr, QByteArray bytes)
@@ -644,12 +650,10 @@ void Task_Bms::runUpgrade(bool serialPort, void (FirmwareUpgrade::*sequence)())
     };
     FirmwareUpgrade upgrade(m_serial, FirmwareImage::handedOver(), reporter);
     bool ran = false;
+    // The upgrade holds the bus word throughout, so console frames are refused meanwhile.
     const auto work = [&] {
         ran = true;
-        // Console frames would land in the middle of the boot transfer.
-        g_config.f_upgradeRunning = 1;
         (upgrade.*sequence)();
-        g_config.f_upgradeRunning = 0;
     };
     if (serialPort) {
         taskFrame(Origin::User, work);

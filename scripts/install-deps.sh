@@ -9,6 +9,7 @@ packages=(
     libqt5charts5-dev libqt5svg5 libquazip1-qt5-dev
     xvfb xauth fonts-noto-cjk
     binutils srecord imagemagick
+    python3
 )
 
 missing=()

@@ -120,7 +120,6 @@ void TestSerialUpgrade::upgrades()
     const int padded = (size + blockSize - 1) / blockSize * blockSize;
     QCOMPARE(fx->sim.bootImage(), bytes + QByteArray(padded - size, char(0xFF)));
     QCOMPARE(g_config.linkState.load(), uint16_t(LINK_IDLE));
-    QCOMPARE(g_config.f_upgradeRunning.load(), uint8_t(0));
 }
 
 void TestSerialUpgrade::transferRates_data()
