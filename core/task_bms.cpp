@@ -12,6 +12,7 @@
 #include "bms_records.h"
 #include "bytes.h"
 #include "deviceprofile.h"
+#include "firmwareupgrade.h"
 #include "globalconfig.h"
 #include "record_decoder.h"
 #include "recordpatch.h"
@@ -704,4 +705,51 @@ void Task_Bms::task_set485Deal(int index)
 void Task_Bms::task_setCanDeal(int index)
 {
     sendProtocolIndex(Map::canProtocolWord, index);
+}
+
+// ---- firmware upgrades ----------------------------------------------------------
+
+void Task_Bms::task_upgradeFirm()
+{
+    runUpgrade(true, &FirmwareUpgrade::upgradeSerial);
+}
+
+void Task_Bms::task_forceUpgradeFirm()
+{
+    runUpgrade(true, &FirmwareUpgrade::forceUpgradeSerial);
+}
+
+void Task_Bms::task_canUpgradeFirm()
+{
+    runUpgrade(false, &FirmwareUpgrade::upgradeCan);
+}
+
+void Task_Bms::runUpgrade(bool serialPort, void (FirmwareUpgrade::*sequence)())
+{
+    const FirmwareUpgrade::Reporter reporter{
+        [this](int value) { emit sig_setUpgradePlan(value); },
+        [this](bool passed) { passed ? emit sig_upgradePass() : emit sig_upgradeNg(); },
+        [this](const QString &text) { emit sig_showInfomation(text); },
+    };
+    FirmwareUpgrade upgrade(m_serial, FirmwareImage::handedOver(), reporter);
+    bool ran = false;
+    // The upgrade holds the bus word throughout, so console frames are refused meanwhile.
+    const auto work = [&] {
+        ran = true;
+        (upgrade.*sequence)();
+    };
+    if (serialPort) {
+        taskFrame(Origin::User, work);
+    } else {
+        uint16_t idle = LINK_IDLE;
+        if (g_config.linkState.compare_exchange_strong(idle, LINK_BUSY)) {
+            work();
+            g_config.linkState = LINK_IDLE;
+        } else {
+            emit sig_showCritical(tr("串口被占用"));
+        }
+    }
+    // A dropped upgrade has ended too; the window counts it and frees its button.
+    if (!ran)
+        emit sig_upgradeNg();
 }

@@ -11,6 +11,7 @@
 #include "bms_records.h"
 #include "serial_bms.h"
 
+class FirmwareUpgrade;
 
 // The request engine: the one object of the worker thread that does bus work.
 // Pages ask for work by queued calls to the task_ methods; each runs alone on a
@@ -67,6 +68,13 @@ public:
     void task_resSys();
     void task_set485Deal(int index);
     void task_setCanDeal(int index);
+
+    // Firmware upgrades of the image handed over (FirmwareImage::handOver);
+    // each ends with sig_upgradePass or sig_upgradeNg, also when it was dropped
+    // or asked to give up.
+    void task_upgradeFirm();
+    void task_forceUpgradeFirm();
+    void task_canUpgradeFirm();
 
     // Decoding of a verified reply into its record, with the refresh signals.
     void comDataToStruct_0x44(const uint8_t *data, int len);
@@ -169,6 +177,10 @@ private:
     // Runs `work` in the GUI thread after everything handed over before it;
     // at once when called there.
     void inGuiThread(std::function<void()> work);
+
+    // Runs one upgrade sequence; on the serial port inside the request frame,
+    // over CAN with the bus word alone.
+    void runUpgrade(bool serialPort, void (FirmwareUpgrade::*sequence)());
 
     Serial_BMS *m_serial;
     uint8_t m_request[kRequestBufferSize] = {};

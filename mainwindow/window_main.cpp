@@ -387,6 +387,9 @@ void Window_Main::connectPages()
     connect(winXTCS, &Window_XTCS::sig_setArg, writeRelay, &WriteRelay::setArg);
     connect(winUpgrade, &Window_Upgrade::sig_getBmsVersionData, taskBms, &Task_Bms::task_getBmsVersionData);
     connect(winUpgrade, &Window_Upgrade::sig_setArg, writeRelay, &WriteRelay::setArg);
+    connect(winUpgrade, &Window_Upgrade::sig_startUpgrade, taskBms, &Task_Bms::task_upgradeFirm);
+    connect(winUpgrade, &Window_Upgrade::sig_startForceUpgrade, taskBms, &Task_Bms::task_forceUpgradeFirm);
+    connect(winUpgrade, &Window_Upgrade::sig_startCanUpgrade, taskBms, &Task_Bms::task_canUpgradeFirm);
     connect(winSysDebug, &Window_SysDebug::sig_getBmsDebugData, taskBms, &Task_Bms::task_getBmsDebugData);
     connect(winSysDebug, &Window_SysDebug::sig_getDV, taskBms, &Task_Bms::task_getBmsDV);
     connect(winSysDebug, &Window_SysDebug::sig_getDP, taskBms, &Task_Bms::task_getBmsDP);

@@ -120,6 +120,45 @@
     </message>
 </context>
 <context>
+    <name>DownloadTool</name>
+    <message>
+        <source>检测更新</source>
+        <translation>檢測更新</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>錯誤</translation>
+    </message>
+    <message>
+        <source>下载失败</source>
+        <translation>下載失敗</translation>
+    </message>
+    <message>
+        <source>更新成功</source>
+        <translation>更新成功</translation>
+    </message>
+    <message>
+        <source>立即重启</source>
+        <translation>立即重啓</translation>
+    </message>
+    <message>
+        <source>继续↪</source>
+        <translation>繼續 ↪</translation>
+    </message>
+    <message>
+        <source>已下载%1，但无法校验，不会启动</source>
+        <translation>已下載%1，但無法校驗，不會啓動</translation>
+    </message>
+    <message>
+        <source>Downloading %1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloaded %1 bytes to %2 in %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Excel_Function</name>
     <message>
         <source>参数列表</source>
@@ -147,6 +186,60 @@
     <message>
         <source>“%1”的值“%2”无效：不是数字或超出范围</source>
         <translation>“%1”的值“%2”無效：不是數字或超出範圍</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpgrade</name>
+    <message>
+        <source>升级成功</source>
+        <translation>升級成功</translation>
+    </message>
+    <message>
+        <source>升级失败(errorCode:%1)</source>
+        <translation>升級失敗(errorCode:%1)</translation>
+    </message>
+    <message>
+        <source>升级失败</source>
+        <translation>升級失敗</translation>
+    </message>
+    <message>
+        <source>升级已中断</source>
+        <translation>升級已中斷</translation>
+    </message>
+    <message>
+        <source>Boot返回的块大小无效(%1)</source>
+        <translation>Boot返回的塊大小無效(%1)</translation>
+    </message>
+</context>
+<context>
+    <name>IntelHex</name>
+    <message>
+        <source>第%1行不是HEX记录</source>
+        <translation>第%1行不是HEX記錄</translation>
+    </message>
+    <message>
+        <source>第%1行校验和错误</source>
+        <translation>第%1行校驗和錯誤</translation>
+    </message>
+    <message>
+        <source>第%1行记录类型错误</source>
+        <translation>第%1行記錄類型錯誤</translation>
+    </message>
+    <message>
+        <source>文件没有结束记录，可能不完整</source>
+        <translation>文件沒有結束記錄，可能不完整</translation>
+    </message>
+    <message>
+        <source>文件没有数据记录</source>
+        <translation>文件沒有數據記錄</translation>
+    </message>
+    <message>
+        <source>地址0x%1的数据重复</source>
+        <translation>地址0x%1的數據重複</translation>
+    </message>
+    <message>
+        <source>固件超过%1KB</source>
+        <translation>固件超過%1KB</translation>
     </message>
 </context>
 <context>
@@ -2692,6 +2785,273 @@
     </message>
 </context>
 <context>
+    <name>Window_Upgrade</name>
+    <message>
+        <source>升级波特率</source>
+        <translation>升級波特率</translation>
+    </message>
+    <message>
+        <source>强制升级</source>
+        <translation>強制升級</translation>
+    </message>
+    <message>
+        <source>自动升级</source>
+        <translation>自動升級</translation>
+    </message>
+    <message>
+        <source>间隔：</source>
+        <translation>間隔：</translation>
+    </message>
+    <message>
+        <source>升级时间：</source>
+        <translation>升級時間：</translation>
+    </message>
+    <message>
+        <source>Can升级</source>
+        <translation>Can升級</translation>
+    </message>
+    <message>
+        <source>设备名:</source>
+        <translation>設備名:</translation>
+    </message>
+    <message>
+        <source>波特率:</source>
+        <translation>波特率:</translation>
+    </message>
+    <message>
+        <source>通道:</source>
+        <translation>通道:</translation>
+    </message>
+    <message>
+        <source>浏览...</source>
+        <translation>瀏覽...</translation>
+    </message>
+    <message>
+        <source>文件大小:</source>
+        <translation>文件大小:</translation>
+    </message>
+    <message>
+        <source>升 级</source>
+        <translation>升 級</translation>
+    </message>
+    <message>
+        <source>版本信息</source>
+        <translation>版本信息</translation>
+    </message>
+    <message>
+        <source>Boot版本：</source>
+        <translation>Boot版本：</translation>
+    </message>
+    <message>
+        <source>硬件版本：</source>
+        <translation>硬件版本：</translation>
+    </message>
+    <message>
+        <source>APP主版本：</source>
+        <translation>APP主版本：</translation>
+    </message>
+    <message>
+        <source>APP次版本：</source>
+        <translation>APP次版本：</translation>
+    </message>
+    <message>
+        <source>测试版本：</source>
+        <translation>測試版本：</translation>
+    </message>
+    <message>
+        <source>协议版本：</source>
+        <translation>協議版本：</translation>
+    </message>
+    <message>
+        <source>硬件名称：</source>
+        <translation>硬件名稱：</translation>
+    </message>
+    <message>
+        <source>项目名称：</source>
+        <translation>項目名稱：</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>讀取</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>設置</translation>
+    </message>
+    <message>
+        <source>升级</source>
+        <translation>升級</translation>
+    </message>
+    <message>
+        <source>请导入固件!</source>
+        <translation>請導入固件!</translation>
+    </message>
+    <message>
+        <source>升级固件</source>
+        <translation>升級固件</translation>
+    </message>
+    <message>
+        <source>读取版本信息</source>
+        <translation>讀取版本信息</translation>
+    </message>
+    <message>
+        <source>导入固件</source>
+        <translation>導入固件</translation>
+    </message>
+    <message>
+        <source>文件类型错误</source>
+        <translation>文件類型錯誤</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>文件不存在</translation>
+    </message>
+    <message>
+        <source>打开文件失败</source>
+        <translation>打開文件失敗</translation>
+    </message>
+    <message>
+        <source>文件内容错误</source>
+        <translation>文件內容錯誤</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>导入固件成功</source>
+        <translation>導入固件成功</translation>
+    </message>
+    <message>
+        <source>固件超过%1KB</source>
+        <translation>固件超過%1KB</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>9600</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>19200</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>38400</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>57600</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>115200</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pass</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ng</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0.Other</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1.PCI5121</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2.PCI9810</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3.USBCAN1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4.USBCAN2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5.USBCAN2A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>50K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>80K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>100K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>125K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>200K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>250K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>400K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>500K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>666K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>800K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1000K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hex</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CRC32:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Window_WriteAllConfig</name>
     <message>
         <source>全选</source>
@@ -4042,6 +4402,29 @@
     <message>
         <source>min</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>b_UpgradeApp</name>
+    <message>
+        <source>检测更新</source>
+        <translation>檢測更新</translation>
+    </message>
+    <message>
+        <source>当前版本已是最新版本</source>
+        <translation>當前版本已是最新版本</translation>
+    </message>
+    <message>
+        <source>上位机最新版本：</source>
+        <translation>上位機最新版本：</translation>
+    </message>
+    <message>
+        <source>立即下载</source>
+        <translation>立即下載</translation>
+    </message>
+    <message>
+        <source>继续↪</source>
+        <translation>繼續 ↪</translation>
     </message>
 </context>
 <context>

@@ -120,6 +120,45 @@
     </message>
 </context>
 <context>
+    <name>DownloadTool</name>
+    <message>
+        <source>检测更新</source>
+        <translation>检测更新</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>下载失败</source>
+        <translation>下载失败</translation>
+    </message>
+    <message>
+        <source>更新成功</source>
+        <translation>更新成功</translation>
+    </message>
+    <message>
+        <source>立即重启</source>
+        <translation>立即重启</translation>
+    </message>
+    <message>
+        <source>继续↪</source>
+        <translation>继续↪</translation>
+    </message>
+    <message>
+        <source>已下载%1，但无法校验，不会启动</source>
+        <translation>已下载%1，但无法校验，不会启动</translation>
+    </message>
+    <message>
+        <source>Downloading %1...</source>
+        <translation>Downloading %1...</translation>
+    </message>
+    <message>
+        <source>Downloaded %1 bytes to %2 in %3</source>
+        <translation>Downloaded %1 bytes to %2 in %3</translation>
+    </message>
+</context>
+<context>
     <name>Excel_Function</name>
     <message>
         <source>参数列表</source>
@@ -147,6 +186,60 @@
     <message>
         <source>“%1”的值“%2”无效：不是数字或超出范围</source>
         <translation>“%1”的值“%2”无效：不是数字或超出范围</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpgrade</name>
+    <message>
+        <source>升级成功</source>
+        <translation>升级成功</translation>
+    </message>
+    <message>
+        <source>升级失败(errorCode:%1)</source>
+        <translation>升级失败(errorCode:%1)</translation>
+    </message>
+    <message>
+        <source>升级失败</source>
+        <translation>升级失败</translation>
+    </message>
+    <message>
+        <source>升级已中断</source>
+        <translation>升级已中断</translation>
+    </message>
+    <message>
+        <source>Boot返回的块大小无效(%1)</source>
+        <translation>Boot返回的块大小无效(%1)</translation>
+    </message>
+</context>
+<context>
+    <name>IntelHex</name>
+    <message>
+        <source>第%1行不是HEX记录</source>
+        <translation>第%1行不是HEX记录</translation>
+    </message>
+    <message>
+        <source>第%1行校验和错误</source>
+        <translation>第%1行校验和错误</translation>
+    </message>
+    <message>
+        <source>第%1行记录类型错误</source>
+        <translation>第%1行记录类型错误</translation>
+    </message>
+    <message>
+        <source>文件没有结束记录，可能不完整</source>
+        <translation>文件没有结束记录，可能不完整</translation>
+    </message>
+    <message>
+        <source>文件没有数据记录</source>
+        <translation>文件没有数据记录</translation>
+    </message>
+    <message>
+        <source>地址0x%1的数据重复</source>
+        <translation>地址0x%1的数据重复</translation>
+    </message>
+    <message>
+        <source>固件超过%1KB</source>
+        <translation>固件超过%1KB</translation>
     </message>
 </context>
 <context>
@@ -2692,6 +2785,273 @@
     </message>
 </context>
 <context>
+    <name>Window_Upgrade</name>
+    <message>
+        <source>升级波特率</source>
+        <translation>升级波特率</translation>
+    </message>
+    <message>
+        <source>强制升级</source>
+        <translation>强制升级</translation>
+    </message>
+    <message>
+        <source>自动升级</source>
+        <translation>自动升级</translation>
+    </message>
+    <message>
+        <source>间隔：</source>
+        <translation>间隔：</translation>
+    </message>
+    <message>
+        <source>升级时间：</source>
+        <translation>升级时间：</translation>
+    </message>
+    <message>
+        <source>Can升级</source>
+        <translation>Can升级</translation>
+    </message>
+    <message>
+        <source>设备名:</source>
+        <translation>设备名:</translation>
+    </message>
+    <message>
+        <source>波特率:</source>
+        <translation>波特率:</translation>
+    </message>
+    <message>
+        <source>通道:</source>
+        <translation>通道:</translation>
+    </message>
+    <message>
+        <source>浏览...</source>
+        <translation>浏览...</translation>
+    </message>
+    <message>
+        <source>文件大小:</source>
+        <translation>文件大小:</translation>
+    </message>
+    <message>
+        <source>升 级</source>
+        <translation>升 级</translation>
+    </message>
+    <message>
+        <source>版本信息</source>
+        <translation>版本信息</translation>
+    </message>
+    <message>
+        <source>Boot版本：</source>
+        <translation>Boot版本：</translation>
+    </message>
+    <message>
+        <source>硬件版本：</source>
+        <translation>硬件版本：</translation>
+    </message>
+    <message>
+        <source>APP主版本：</source>
+        <translation>APP主版本：</translation>
+    </message>
+    <message>
+        <source>APP次版本：</source>
+        <translation>APP次版本：</translation>
+    </message>
+    <message>
+        <source>测试版本：</source>
+        <translation>测试版本：</translation>
+    </message>
+    <message>
+        <source>协议版本：</source>
+        <translation>协议版本：</translation>
+    </message>
+    <message>
+        <source>硬件名称：</source>
+        <translation>硬件名称：</translation>
+    </message>
+    <message>
+        <source>项目名称：</source>
+        <translation>项目名称：</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>读取</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>升级</source>
+        <translation>升级</translation>
+    </message>
+    <message>
+        <source>请导入固件!</source>
+        <translation>请导入固件!</translation>
+    </message>
+    <message>
+        <source>升级固件</source>
+        <translation>升级固件</translation>
+    </message>
+    <message>
+        <source>读取版本信息</source>
+        <translation>读取版本信息</translation>
+    </message>
+    <message>
+        <source>导入固件</source>
+        <translation>导入固件</translation>
+    </message>
+    <message>
+        <source>文件类型错误</source>
+        <translation>文件类型错误</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>文件不存在</translation>
+    </message>
+    <message>
+        <source>打开文件失败</source>
+        <translation>打开文件失败</translation>
+    </message>
+    <message>
+        <source>文件内容错误</source>
+        <translation>文件内容错误</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>导入固件成功</source>
+        <translation>导入固件成功</translation>
+    </message>
+    <message>
+        <source>固件超过%1KB</source>
+        <translation>固件超过%1KB</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>9600</source>
+        <translation>9600</translation>
+    </message>
+    <message>
+        <source>19200</source>
+        <translation>19200</translation>
+    </message>
+    <message>
+        <source>38400</source>
+        <translation>38400</translation>
+    </message>
+    <message>
+        <source>57600</source>
+        <translation>57600</translation>
+    </message>
+    <message>
+        <source>115200</source>
+        <translation>115200</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>Pass</source>
+        <translation>Pass</translation>
+    </message>
+    <message>
+        <source>Ng</source>
+        <translation>Ng</translation>
+    </message>
+    <message>
+        <source>0.Other</source>
+        <translation>0.Other</translation>
+    </message>
+    <message>
+        <source>1.PCI5121</source>
+        <translation>1.PCI5121</translation>
+    </message>
+    <message>
+        <source>2.PCI9810</source>
+        <translation>2.PCI9810</translation>
+    </message>
+    <message>
+        <source>3.USBCAN1</source>
+        <translation>3.USBCAN1</translation>
+    </message>
+    <message>
+        <source>4.USBCAN2</source>
+        <translation>4.USBCAN2</translation>
+    </message>
+    <message>
+        <source>5.USBCAN2A</source>
+        <translation>5.USBCAN2A</translation>
+    </message>
+    <message>
+        <source>50K</source>
+        <translation>50K</translation>
+    </message>
+    <message>
+        <source>80K</source>
+        <translation>80K</translation>
+    </message>
+    <message>
+        <source>100K</source>
+        <translation>100K</translation>
+    </message>
+    <message>
+        <source>125K</source>
+        <translation>125K</translation>
+    </message>
+    <message>
+        <source>200K</source>
+        <translation>200K</translation>
+    </message>
+    <message>
+        <source>250K</source>
+        <translation>250K</translation>
+    </message>
+    <message>
+        <source>400K</source>
+        <translation>400K</translation>
+    </message>
+    <message>
+        <source>500K</source>
+        <translation>500K</translation>
+    </message>
+    <message>
+        <source>666K</source>
+        <translation>666K</translation>
+    </message>
+    <message>
+        <source>800K</source>
+        <translation>800K</translation>
+    </message>
+    <message>
+        <source>1000K</source>
+        <translation>1000K</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>hex</source>
+        <translation>hex</translation>
+    </message>
+    <message>
+        <source>bin</source>
+        <translation>bin</translation>
+    </message>
+    <message>
+        <source>CRC32:</source>
+        <translation>CRC32:</translation>
+    </message>
+</context>
+<context>
     <name>Window_WriteAllConfig</name>
     <message>
         <source>全选</source>
@@ -4042,6 +4402,29 @@
     <message>
         <source>min</source>
         <translation>min</translation>
+    </message>
+</context>
+<context>
+    <name>b_UpgradeApp</name>
+    <message>
+        <source>检测更新</source>
+        <translation>检测更新</translation>
+    </message>
+    <message>
+        <source>当前版本已是最新版本</source>
+        <translation>当前版本已是最新版本</translation>
+    </message>
+    <message>
+        <source>上位机最新版本：</source>
+        <translation>上位机最新版本：</translation>
+    </message>
+    <message>
+        <source>立即下载</source>
+        <translation>立即下载</translation>
+    </message>
+    <message>
+        <source>继续↪</source>
+        <translation>继续↪</translation>
     </message>
 </context>
 <context>

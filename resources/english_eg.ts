@@ -120,6 +120,45 @@
     </message>
 </context>
 <context>
+    <name>DownloadTool</name>
+    <message>
+        <source>检测更新</source>
+        <translation>Detection update</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>error</translation>
+    </message>
+    <message>
+        <source>下载失败</source>
+        <translation>Download failure</translation>
+    </message>
+    <message>
+        <source>更新成功</source>
+        <translation>Update successfully</translation>
+    </message>
+    <message>
+        <source>立即重启</source>
+        <translation>Restart immediately</translation>
+    </message>
+    <message>
+        <source>继续↪</source>
+        <translation>Continue ↪</translation>
+    </message>
+    <message>
+        <source>已下载%1，但无法校验，不会启动</source>
+        <translation>%1 was downloaded but could not be verified; it will not be started</translation>
+    </message>
+    <message>
+        <source>Downloading %1...</source>
+        <translation>Downloading %1...</translation>
+    </message>
+    <message>
+        <source>Downloaded %1 bytes to %2 in %3</source>
+        <translation>Downloaded %1 bytes to %2 in %3</translation>
+    </message>
+</context>
+<context>
     <name>Excel_Function</name>
     <message>
         <source>参数列表</source>
@@ -147,6 +186,60 @@
     <message>
         <source>“%1”的值“%2”无效：不是数字或超出范围</source>
         <translation>%1: "%2" is not a valid value (not a number or out of range)</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpgrade</name>
+    <message>
+        <source>升级成功</source>
+        <translation>Upgrade successfully</translation>
+    </message>
+    <message>
+        <source>升级失败(errorCode:%1)</source>
+        <translation>Upgrade failed (errorCode:%1)</translation>
+    </message>
+    <message>
+        <source>升级失败</source>
+        <translation>Upgrade failure</translation>
+    </message>
+    <message>
+        <source>升级已中断</source>
+        <translation>Upgrade interrupted</translation>
+    </message>
+    <message>
+        <source>Boot返回的块大小无效(%1)</source>
+        <translation>The boot loader reported an invalid block size (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>IntelHex</name>
+    <message>
+        <source>第%1行不是HEX记录</source>
+        <translation>Line %1 is not a HEX record</translation>
+    </message>
+    <message>
+        <source>第%1行校验和错误</source>
+        <translation>Line %1: checksum error</translation>
+    </message>
+    <message>
+        <source>第%1行记录类型错误</source>
+        <translation>Line %1: wrong record type</translation>
+    </message>
+    <message>
+        <source>文件没有结束记录，可能不完整</source>
+        <translation>The file has no end record; it may be incomplete</translation>
+    </message>
+    <message>
+        <source>文件没有数据记录</source>
+        <translation>The file holds no data record</translation>
+    </message>
+    <message>
+        <source>地址0x%1的数据重复</source>
+        <translation>Data at address 0x%1 given twice</translation>
+    </message>
+    <message>
+        <source>固件超过%1KB</source>
+        <translation>Firmware larger than %1KB</translation>
     </message>
 </context>
 <context>
@@ -2706,6 +2799,273 @@ enter 5917ok</translation>
     </message>
 </context>
 <context>
+    <name>Window_Upgrade</name>
+    <message>
+        <source>升级波特率</source>
+        <translation>Upgrade Baud</translation>
+    </message>
+    <message>
+        <source>强制升级</source>
+        <translation>Forced upgrade</translation>
+    </message>
+    <message>
+        <source>自动升级</source>
+        <translation>Automatic upgrade</translation>
+    </message>
+    <message>
+        <source>间隔：</source>
+        <translation>Interval:</translation>
+    </message>
+    <message>
+        <source>升级时间：</source>
+        <translation>Upgrade time:</translation>
+    </message>
+    <message>
+        <source>Can升级</source>
+        <translation>Can upgrade</translation>
+    </message>
+    <message>
+        <source>设备名:</source>
+        <translation>Device:</translation>
+    </message>
+    <message>
+        <source>波特率:</source>
+        <translation>Baud:</translation>
+    </message>
+    <message>
+        <source>通道:</source>
+        <translation>Channel:</translation>
+    </message>
+    <message>
+        <source>浏览...</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
+        <source>文件大小:</source>
+        <translation>File Size:</translation>
+    </message>
+    <message>
+        <source>升 级</source>
+        <translation>Step up</translation>
+    </message>
+    <message>
+        <source>版本信息</source>
+        <translation>Version information</translation>
+    </message>
+    <message>
+        <source>Boot版本：</source>
+        <translation>Boot version:</translation>
+    </message>
+    <message>
+        <source>硬件版本：</source>
+        <translation>Hardware version:</translation>
+    </message>
+    <message>
+        <source>APP主版本：</source>
+        <translation>Major APP version:</translation>
+    </message>
+    <message>
+        <source>APP次版本：</source>
+        <translation>APP minor version:</translation>
+    </message>
+    <message>
+        <source>测试版本：</source>
+        <translation>Tested version:</translation>
+    </message>
+    <message>
+        <source>协议版本：</source>
+        <translation>Protocol version:</translation>
+    </message>
+    <message>
+        <source>硬件名称：</source>
+        <translation>Hardware Name:</translation>
+    </message>
+    <message>
+        <source>项目名称：</source>
+        <translation>Project Name:</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>升级</source>
+        <translation>Upgrades</translation>
+    </message>
+    <message>
+        <source>请导入固件!</source>
+        <translation>Please import firmware!</translation>
+    </message>
+    <message>
+        <source>升级固件</source>
+        <translation>Upgrade firmware</translation>
+    </message>
+    <message>
+        <source>读取版本信息</source>
+        <translation>Read version information</translation>
+    </message>
+    <message>
+        <source>导入固件</source>
+        <translation>Import firmware</translation>
+    </message>
+    <message>
+        <source>文件类型错误</source>
+        <translation>File type error</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>File does not exist</translation>
+    </message>
+    <message>
+        <source>打开文件失败</source>
+        <translation>Failed to open file</translation>
+    </message>
+    <message>
+        <source>文件内容错误</source>
+        <translation>File content error</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>导入固件成功</source>
+        <translation>Importing firmware succeeded</translation>
+    </message>
+    <message>
+        <source>固件超过%1KB</source>
+        <translation>Firmware larger than %1KB</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>9600</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>19200</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>38400</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>57600</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>115200</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pass</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ng</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0.Other</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1.PCI5121</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2.PCI9810</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3.USBCAN1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4.USBCAN2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5.USBCAN2A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>50K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>80K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>100K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>125K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>200K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>250K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>400K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>500K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>666K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>800K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1000K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hex</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CRC32:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Window_WriteAllConfig</name>
     <message>
         <source>全选</source>
@@ -4056,6 +4416,29 @@ enter 5917ok</translation>
     <message>
         <source>min</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>b_UpgradeApp</name>
+    <message>
+        <source>检测更新</source>
+        <translation>Detection update</translation>
+    </message>
+    <message>
+        <source>当前版本已是最新版本</source>
+        <translation>The current version is the latest version</translation>
+    </message>
+    <message>
+        <source>上位机最新版本：</source>
+        <translation>PC latest version:</translation>
+    </message>
+    <message>
+        <source>立即下载</source>
+        <translation>Download now</translation>
+    </message>
+    <message>
+        <source>继续↪</source>
+        <translation>Continue ↪</translation>
     </message>
 </context>
 <context>

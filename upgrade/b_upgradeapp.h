@@ -1,22 +1,43 @@
 #ifndef B_UPGRADEAPP_H
 #define B_UPGRADEAPP_H
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <cstdint>
 
-// The program's own update check against the update server.
+// The program's own update check against the update server. The server's
+// newest-version file names the newest program file (and may give its
+// SHA-256); a newer version, compared by its numbers, is offered for download.
 class b_UpgradeApp : public QObject
 {
     Q_OBJECT
 public:
-    explicit b_UpgradeApp(QObject *parent = nullptr);
+    // Members of the newest-version file.
+    static const char *const linkMember;
+    static const char *const sha256Member;
+    // The newest-version file is small; a larger answer is not one.
+    static constexpr int kMaxAnswerBytes = 64 * 1024;
 
-    void chkNewestApp(QString base, QString file, uint8_t flag);
+    explicit b_UpgradeApp(QObject *parent = nullptr);
+    ~b_UpgradeApp() override;
+
+    // mode 0: tell nothing; 1: also say when the program is up to date;
+    // other: offer a newer version only. Returns once the answer was handled.
+    void chkNewestApp(QString baseUrl, QString filePath, uint8_t mode);
+    // Downloads the program file of link into the working directory.
+    void downloadNewestApp(QString link, QByteArray sha256 = QByteArray());
+
+    // True while a check waits for its answer or a download runs: a second
+    // one is not started then.
+    static bool busy();
 
     // Base address of the update server: "server" in config/update.json below
     // the working directory, written with the default when missing.
     static QString serverAddress();
+
+private:
+    static bool s_checking;
 };
 
 // The one update checker of the process; it lives until the process ends.

@@ -1,23 +1,107 @@
 #include "window_upgrade.h"
 
 #include <QCloseEvent>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
 
-#include "globalconfig.h"
+#include "bms_records.h"
+#include "bustakeover.h"
+#include "checksum.h"
+#include "filedialogs.h"
+#include "firmwareimage.h"
+#include "global_function.h"
+#include "intelhex.h"
+#include "serial_functions.h"
+#include "ui_window_upgrade.h"
 
-Window_Upgrade::Window_Upgrade(QWidget *parent)
-    : QDialog(parent)
+namespace {
+
+constexpr int kFormMinimumWidth = 600;
+
+// uBaudList index of each entry of the rate box.
+const int kBaudCodes[] = {0, 2, 3, 5, 6};
+
+// A HEX text takes at most 13 characters per image byte (one-byte records
+// with CR LF); a larger file cannot hold an image the upgrade can send.
+constexpr qint64 kMaxHexFileBytes = qint64(IntelHex::kMaxImageBytes) * 13;
+
+QString nameText(const uint8_t (&bytes)[16])
 {
-    setWindowModality(Qt::ApplicationModal);
+    QString text;
+    for (uint8_t b : bytes) {
+        if (b == 0)
+            break;
+        text += QChar::fromLatin1(char(b));
+    }
+    return text;
 }
 
-void Window_Upgrade::setUpgradePlan(int)
+} // namespace
+
+Window_Upgrade::Window_Upgrade(QWidget *parent)
+    : QDialog(parent), ui(new Ui::Window_Upgrade), m_secondTimer(new QTimer(this))
 {
-    // Filled in with the window.
+    ui->setupUi(this);
+    setWindowModality(Qt::ApplicationModal);
+    ui->editIntTime->setEnabled(false);
+    ui->btn_setVersion->hide();
+    m_secondTimer->setInterval(1000);
+    fitValueFields();
+    fitCaptions();
+
+    connect(ui->btn_upgrade, &QPushButton::clicked, this, &Window_Upgrade::startUpgrade);
+    connect(ui->btn_readVersion, &QPushButton::clicked, this, &Window_Upgrade::readVersion);
+    connect(ui->chkOuto, &QCheckBox::clicked, this, [this] {
+        const bool on = ui->chkOuto->isChecked();
+        ui->editIntTime->setEnabled(on);
+        g_config.f_autoUpgrade = on ? 1 : 0;
+    });
+    connect(m_secondTimer, &QTimer::timeout, this, [this] { countUp(ui->editTime); });
+}
+
+Window_Upgrade::~Window_Upgrade()
+{
+    delete ui;
+}
+
+// Counters and image facts keep their widest value visible in every language.
+void Window_Upgrade::fitValueFields()
+{
+    const QFontMetrics metrics(ui->editPass->font());
+    const int counterWidth = metrics.horizontalAdvance("99999") + 10;
+    for (QLineEdit *edit : {ui->editPass, ui->editNg, ui->editTime, ui->editIntTime}) {
+        edit->setMinimumWidth(counterWidth);
+        edit->setMaximumWidth(qMax(edit->maximumWidth(), counterWidth));
+    }
+    const QFontMetrics labels(ui->lab_crc32->font());
+    ui->lab_crc32->setMinimumWidth(qMax(ui->lab_crc32->minimumWidth(), labels.horizontalAdvance("DDDDDDDD") + 4));
+    ui->lab_fileSize->setMinimumWidth(
+        qMax(ui->lab_fileSize->minimumWidth(), labels.horizontalAdvance("99999999KB") + 4));
+}
+
+void Window_Upgrade::setUpgradePlan(int upgrade_plan)
+{
+    ui->plan_upgrade->setValue(upgrade_plan);
 }
 
 void Window_Upgrade::refLanguage()
 {
-    // Filled in with the window.
+    ui->retranslateUi(this);
+    fitCaptions();
+}
+
+// The rate caption is held to 100 pixels, which its English text exceeds; the
+// window grows beyond its 600 pixels where a language needs more.
+void Window_Upgrade::fitCaptions()
+{
+    QLabel *caption = ui->label_10;
+    const int needed = caption->fontMetrics().horizontalAdvance(caption->text()) + 4;
+    caption->setMaximumWidth(qMax(100, needed));
+    caption->setMinimumWidth(needed);
+    setMinimumWidth(qMax(kFormMinimumWidth, layout()->totalMinimumSize().width()));
 }
 
 // Escape ends a dialog without a close event; the polling must resume then too.
@@ -27,23 +111,176 @@ void Window_Upgrade::done(int result)
     QDialog::done(result);
 }
 
-void Window_Upgrade::setBmsVersionData()
+void Window_Upgrade::closeEvent(QCloseEvent *event)
 {
-    // Filled in with the window.
+    qDebug() << "关闭升级界面";
+    g_config.f_upgradeWinOpen = 0;
+    QDialog::closeEvent(event);
+}
+
+unsigned Window_Upgrade::counter(const QLineEdit *edit)
+{
+    bool ok = false;
+    const unsigned value = edit->text().toUInt(&ok);
+    return ok ? value : 0;
+}
+
+void Window_Upgrade::countUp(QLineEdit *edit)
+{
+    edit->setText(QString::number(counter(edit) + 1));
+}
+
+// ---- start, results, repetition -----------------------------------------------
+
+void Window_Upgrade::startUpgrade()
+{
+    if (g_config.f_fwLoaded != 1) {
+        QMessageBox::warning(this, tr("升级"), tr("请导入固件!"));
+        return;
+    }
+    // The button stays off until the upgrade reports its result.
+    ui->btn_upgrade->setEnabled(false);
+    if (!BusTakeover::waitSerialIdle(this, tr("升级固件"))) {
+        ui->btn_upgrade->setEnabled(true);
+        return;
+    }
+    setUpgradePlan(0);
+    ui->editTime->clear();
+    m_secondTimer->start();
+    FirmwareImage::handOver({BIN_File, g_config.fwCrc32.load()});
+    if (ui->box_chkCan->isChecked()) {
+        g_config.canDevType = ui->box_CanType->currentIndex();
+        g_config.canBaudIdx = ui->box_CanBaud->currentIndex();
+        g_config.canChannel = ui->box_CanChannel->currentIndex();
+        emit sig_startCanUpgrade();
+        return;
+    }
+    g_config.upgradeBaudCode = kBaudCodes[qBound(0, ui->comBaud->currentIndex(), 4)];
+    if (ui->chkForceUpgrade->isChecked())
+        emit sig_startForceUpgrade();
+    else
+        emit sig_startUpgrade();
 }
 
 void Window_Upgrade::upgradePass()
 {
-    // Filled in with the window.
+    countUp(ui->editPass);
+    m_secondTimer->stop();
+    if (ui->chkOuto->isChecked()) {
+        // The pause is in seconds, as the form's unit says.
+        delayMs(int(qMin(counter(ui->editIntTime), 86400u)) * 1000);
+        // Unticking the box during the pause ends the chain.
+        if (ui->chkOuto->isChecked()) {
+            setUpgradePlan(0);
+            startUpgrade();
+            return;
+        }
+    }
+    ui->btn_upgrade->setEnabled(true);
 }
 
 void Window_Upgrade::upgradeNg()
 {
-    // Filled in with the window.
+    countUp(ui->editNg);
+    m_secondTimer->stop();
+    if (ui->chkForceUpgrade->isChecked()) {
+        startUpgrade();
+        return;
+    }
+    ui->btn_upgrade->setEnabled(true);
 }
 
-void Window_Upgrade::closeEvent(QCloseEvent *event)
+// ---- version record ---------------------------------------------------------------
+
+void Window_Upgrade::readVersion()
 {
-    g_config.f_upgradeWinOpen = 0;
-    QDialog::closeEvent(event);
+    BusTakeover::waitSerialIdle(this, ui->btn_readVersion, tr("读取版本信息"),
+                                [this] { emit sig_getBmsVersionData(); });
+}
+
+void Window_Upgrade::setBmsVersionData()
+{
+    const struct {
+        uint16_t value;
+        QLineEdit *edit;
+    } numbers[] = {{verInfo.bootVer, ui->edit_bootVer}, {verInfo.hardVer, ui->edit_hardVer},
+                   {verInfo.appFVer, ui->edit_appFVer}, {verInfo.appSVer, ui->edit_appSVer},
+                   {verInfo.testVer, ui->edit_testVer}};
+    for (const auto &n : numbers)
+        n.edit->setText(QString::number(n.value));
+    ui->edit_dealVer->setText(QString("%1.%2").arg(verInfo.dealVer >> 4).arg(verInfo.dealVer & 0xF));
+    ui->edit_hardName->setText(nameText(verInfo.hardName));
+    ui->edit_proName->setText(nameText(verInfo.proName));
+}
+
+// ---- image loader -------------------------------------------------------------------
+
+bool Window_Upgrade::hex_to_bin(QString *error)
+{
+    qDebug() << "hex->bin";
+    QByteArray image;
+    if (!IntelHex::toImage(HEX_File_Block, &image, error)) {
+        qDebug() << "hex->bin error" << *error;
+        return false;
+    }
+    BIN_File = image;
+    qDebug() << "hex->bin right";
+    return true;
+}
+
+bool Window_Upgrade::readImage(const QString &path, bool hex, QByteArray *image)
+{
+    const QString title = tr("导入固件");
+    QFile file(path);
+    if (!file.exists()) {
+        QMessageBox::critical(this, title, tr("文件不存在"));
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        QMessageBox::critical(this, title, tr("打开文件失败"));
+        return false;
+    }
+    if (file.size() > (hex ? kMaxHexFileBytes : qint64(IntelHex::kMaxImageBytes))) {
+        QMessageBox::critical(this, title, tr("固件超过%1KB").arg(IntelHex::kMaxImageBytes / 1024));
+        return false;
+    }
+    if (!hex) {
+        qDebug() << "读取BIN文件";
+        *image = file.readAll();
+        return true;
+    }
+    HEX_File_Block = IntelHex::splitLines(file.readAll());
+    QString error;
+    if (!hex_to_bin(&error)) {
+        QMessageBox::critical(this, title, tr("文件内容错误") + "\n" + error);
+        return false;
+    }
+    *image = BIN_File;
+    return true;
+}
+
+void Window_Upgrade::on_btn_browse_clicked()
+{
+    const QString path = FileDialogs::getOpenFileName(nullptr, QString(), QString(), QString());
+    if (path.isEmpty())
+        return;
+    const bool hex = path.endsWith(".hex") && ui->radHex->isChecked();
+    if (!hex && !ui->radBin->isChecked()) {
+        QMessageBox::critical(this, tr("导入固件"), tr("文件类型错误"));
+        return;
+    }
+    qDebug() << (hex ? "导入hex文件" : "导入bin文件");
+    QByteArray image;
+    if (!readImage(path, hex, &image))
+        return;
+    BIN_File = image;
+    const uint32_t crc = crc32(reinterpret_cast<const uint8_t *>(image.constData()), image.size());
+    g_config.fwSize = uint32_t(image.size());
+    g_config.fwCrc32 = crc;
+    qDebug() << "文件大小" << image.size() << "文件校验" << Qt::hex << crc;
+    ui->edit_fileAddr->setText(path);
+    ui->lab_fileSize->setText(QString("%1KB").arg(QFileInfo(path).size() / 1024));
+    ui->lab_crc32->setText(QString("%1").arg(crc, 8, 16, QChar('0')).toUpper());
+    QMessageBox::information(this, tr("提示"), tr("导入固件成功"));
+    g_config.f_fwLoaded = 1;
 }

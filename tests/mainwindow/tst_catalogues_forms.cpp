@@ -23,6 +23,7 @@
 #include "ui_window_xncs.h"
 #include "ui_window_xtcs.h"
 #include "ui_window_sysset.h"
+#include "ui_window_upgrade.h"
 
 namespace {
 
@@ -48,6 +49,15 @@ std::unique_ptr<QWidget> buildForm()
     Ui ui;
     ui.setupUi(widget.get());
     return widget;
+}
+
+// Texts of the upgrade window that no catalogue translates: units, counters,
+// format names and the items of its combo boxes.
+QStringList upgradeSourcesOnly()
+{
+    return {"Form", "9600", "19200", "38400", "57600", "115200", "s", "Pass", "Ng", "0.Other", "1.PCI5121",
+            "2.PCI9810", "3.USBCAN1", "4.USBCAN2", "5.USBCAN2A", "50K", "80K", "100K", "125K", "200K", "250K",
+            "400K", "500K", "666K", "800K", "1000K", "0", "1", "hex", "bin", "CRC32:"};
 }
 
 QStringList numbers(int first, int last, const char *pattern)
@@ -103,6 +113,7 @@ const QList<Form> &forms()
          {"Form", "Address：", "FunctionCode：", "StartAddress：", "EndAddress：", "DataLen：", "Data：", "crc：",
           "send：", "send", "timeout(ms):", "clear", "auto(ms)", "01", "44", "00 00", "FF FF"},
          {}},
+        {"Window_Upgrade", buildForm<Ui_Window_Upgrade, QDialog>, upgradeSourcesOnly(), upgradeSourcesOnly()},
     };
     return list;
 }

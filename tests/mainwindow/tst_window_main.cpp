@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QDir>
+#include <QLineEdit>
 #include <QFile>
 #include <QLabel>
 #include <QStatusBar>
@@ -20,6 +21,7 @@
 #include "bmssim/simdevice.h"
 #include "deviceprofile.h"
 #include "dialog_login.h"
+#include "filedialogs.h"
 #include "global_function.h"
 #include "messageboxanswerer.h"
 #include "recordingstatus.h"
@@ -66,6 +68,7 @@ private slots:
     void loginOpeningShowsAccount();
     void recordingFailureStaysInStatusBar();
     void navigation();
+    void firmwareUpgradeFromTheMenu();
     void closingMainWindowEndsProgram();
 
 private:
@@ -599,6 +602,41 @@ void TestWindowMain::closingMainWindowEndsProgram()
     connect(&guard, &QTimer::timeout, [] { qApp->exit(1); });
     guard.start(5000);
     QCOMPARE(qApp->exec(), 0);
+}
+
+
+// The upgrade window opened from the menu pauses the polling, and its start
+// reaches the engine: the simulated unit takes the image and the result comes
+// back to the window's counters and the main window's box.
+void TestWindowMain::firmwareUpgradeFromTheMenu()
+{
+    SimDevice::install(*m_sim, 1);
+    m_sim->setBootNegotiation(true, -1, 4);
+    makeWindow();
+    connectTo(m_sim->portName());
+    child<QAction>("actionUpgrade_1")->trigger();
+    QCOMPARE(int(g_config.f_upgradeWinOpen), 1);
+    QDialog *upgrade = m_window->findChild<QDialog *>("Window_Upgrade");
+    QVERIFY(upgrade && upgrade->isVisible());
+    const QByteArray image(700, '\x3C');
+    QFile bin("fw.bin");
+    QVERIFY(bin.open(QIODevice::WriteOnly));
+    bin.write(image);
+    bin.close();
+    MessageBoxAnswerer boxes;
+    upgrade->findChild<QAbstractButton *>("radBin")->click();
+    FileDialogs::setOpenFileName([](QWidget *, const QString &, const QString &, const QString &) {
+        return QDir::current().filePath("fw.bin");
+    });
+    upgrade->findChild<QAbstractButton *>("btn_browse")->click();
+    FileDialogs::setOpenFileName(nullptr);
+    upgrade->findChild<QAbstractButton *>("btn_upgrade")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(upgrade->findChild<QLineEdit *>("editPass")->text(), QString("1"), 20000);
+    QCOMPARE(m_sim->flashedImage(), image);
+    // In the language an earlier test may have left switched on.
+    const QString passed = QCoreApplication::translate("FirmwareUpgrade", "升级成功");
+    QTRY_VERIFY(!boxes.boxes.isEmpty() && boxes.boxes.last().text == passed);
+    QFile::remove("fw.bin");
 }
 
 QTEST_MAIN(TestWindowMain)

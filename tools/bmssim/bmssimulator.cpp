@@ -266,6 +266,24 @@ void BmsSimulator::setBootLineRate(int baud)
     m_bootLineRate = baud;
 }
 
+void BmsSimulator::setBootAnswersJump(bool answers)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_boot.setAnswersJump(answers);
+}
+
+void BmsSimulator::silenceAfterBootFrames(int frames)
+{
+    m_bootFramesBeforeSilence = frames;
+    m_silenced = frames == 0;
+}
+
+void BmsSimulator::clearSilence()
+{
+    m_bootFramesBeforeSilence = -1;
+    m_silenced = false;
+}
+
 void BmsSimulator::enterBootLoader()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -373,12 +391,16 @@ int BmsSimulator::nextFrameLength()
 // when the line runs at its rate.
 bool BmsSimulator::replyTo(const QByteArray &frame, QByteArray *reply)
 {
+    if (m_silenced)
+        return false;
     const auto first = uint8_t(frame[0]);
     if (first == BootFrame::kStart) {
         const int rate = m_bootLineRate;
         if (!m_boot.active() || (rate != 0 && rate != lineRate()))
             return false;
         *reply = m_boot.onBootFrame(frame);
+        if (!reply->isEmpty() && m_bootFramesBeforeSilence > 0 && --m_bootFramesBeforeSilence == 0)
+            m_silenced = true;
         return true;
     }
     const bool registerWrite = first == DdFrame::kStart;

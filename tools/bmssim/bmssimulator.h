@@ -102,6 +102,13 @@ public:
     // The boot loader answers only while the line is set to this rate (one of
     // the standard rates); 0: at any rate.
     void setBootLineRate(int baud);
+    // Whether the boot loader answers the jump (it starts the application either way).
+    void setBootAnswersJump(bool answers);
+    // After `frames` more boot-loader frames were answered the whole bus falls
+    // silent, as a pulled cable, until clearSilence(); -1 switches it off.
+    void silenceAfterBootFrames(int frames);
+    bool silenced() const { return m_silenced; }
+    void clearSilence();
     // A unit caught in its boot loader at power-up (legacy mode).
     void enterBootLoader();
     bool inBootLoader() const;
@@ -155,6 +162,8 @@ private:
     std::atomic<int> m_paceBaud{0};
     std::atomic<bool> m_lineEcho{false};
     std::atomic<int> m_bootLineRate{0};
+    std::atomic<int> m_bootFramesBeforeSilence{-1};
+    std::atomic<bool> m_silenced{false};
 
     mutable std::mutex m_mutex;
     QMap<int, Unit> m_units;

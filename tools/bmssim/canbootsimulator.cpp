@@ -105,7 +105,7 @@ QList<QCanBusFrame> CanBootSimulator::answer(const QCanBusFrame &frame)
         }
         return {};
     }
-    if (!m_inBoot)
+    if (!m_inBoot || m_blocksBeforeSilence == 0)
         return {};
     if (id == CAN_ID_BLOCK_HEAD) {
         m_collecting = true;
@@ -150,6 +150,8 @@ QList<QCanBusFrame> CanBootSimulator::onBlockEnd(const QByteArray &data)
         return {reply(byte0, byte1, StatusBadBlock)};
     m_image.append(m_block);
     ++m_nextBlock;
+    if (m_blocksBeforeSilence > 0)
+        --m_blocksBeforeSilence;
     return {reply(byte0, byte1, StatusOk)};
 }
 

@@ -47,6 +47,8 @@ public:
     int enterRequests() const { return m_enterRequests; }
     QByteArray receivedImage() const { return m_image; }
     QByteArray flashedImage() const { return m_flashed; }
+    // After `blocks` more blocks were taken the boot loader falls silent; -1: never.
+    void silenceAfterBlocks(int blocks) { m_blocksBeforeSilence = blocks; }
     // The next frame received is answered with exactly these frames (none:
     // silence) instead of what the boot loader would answer.
     void injectReplies(const QList<QCanBusFrame> &frames);
@@ -76,6 +78,7 @@ private:
     int m_nextBlock = 0;
     QByteArray m_image;
     QByteArray m_flashed;
+    int m_blocksBeforeSilence = -1;
     QList<QList<QCanBusFrame>> m_injected;
     QList<QCanBusFrame> m_received;
 };

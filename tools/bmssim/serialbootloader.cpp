@@ -127,7 +127,7 @@ QByteArray SerialBootLoader::onJump(const uint8_t *data, int m)
         return bootReply(StatusBadCrc);
     m_flashed = m_image.left(int(length));
     m_active = false;
-    return bootReply(StatusOk);
+    return m_answersJump ? bootReply(StatusOk) : QByteArray();
 }
 
 QByteArray SerialBootLoader::bootReply(uint8_t status, const QByteArray &extra) const

@@ -24,6 +24,9 @@ public:
     // rate asked for) and blockUnits (block size / 32), or not at all (legacy
     // firmware, which still enters its boot loader).
     void setNegotiation(bool answers, int rateIndex, int blockUnits);
+    // Whether the boot loader answers the jump; without an answer it still
+    // checks the image and starts the application.
+    void setAnswersJump(bool answers) { m_answersJump = answers; }
     // The unit is caught in its boot loader at power-up, in legacy mode.
     void enter();
     bool active() const { return m_active; }
@@ -47,6 +50,7 @@ private:
     bool m_answersNegotiation = true;
     int m_rateIndex = -1;
     int m_blockUnits = 4;
+    bool m_answersJump = true;
     bool m_active = false;
     bool m_negotiated = false;
     int m_nextBlock = 0;

@@ -1,0 +1,22 @@
+#ifndef FIRMWAREFIXTURES_H
+#define FIRMWAREFIXTURES_H
+
+#include <QByteArray>
+#include <QStringList>
+#include <cstdint>
+
+// Small makings of the firmware upgrade tests.
+namespace FirmwareFixtures {
+
+// An image of size bytes whose neighbouring bytes differ.
+QByteArray image(int size);
+// Hands image over for the next upgrade, with its CRC-32.
+void handOver(const QByteArray &image);
+// One Intel HEX record line (with its count and checksum) ended by lineEnd.
+QByteArray hexRecord(uint8_t type, uint16_t address, const QByteArray &data, const QByteArray &lineEnd = "\n");
+// The events that start with prefix, in order.
+QStringList startingWith(const QStringList &events, const QString &prefix);
+
+} // namespace FirmwareFixtures
+
+#endif

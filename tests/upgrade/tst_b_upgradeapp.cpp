@@ -1,0 +1,388 @@
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "b_upgradeapp.h"
+#include "downloadtool.h"
+
+namespace {
+
+// A loopback HTTP server with canned answers per path, one request a connection.
+class HttpServer : public QObject
+{
+public:
+    struct Answer {
+        int status = 200;
+        QByteArray body;
+        QByteArray location;  // redirect target
+        int cutAt = -1;       // send only this many body bytes, announcing them all
+        int delayMs = 0;
+    };
+
+    HttpServer()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = server.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+        });
+    }
+    QString base() const { return QString("http://127.0.0.1:%1").arg(server.serverPort()); }
+
+    QMap<QString, Answer> answers;
+    QStringList requested;
+    QTcpServer server;
+
+private:
+    void serve(QTcpSocket *socket)
+    {
+        QByteArray &request = pending[socket];
+        request += socket->readAll();
+        if (!request.contains("\r\n\r\n"))
+            return;
+        const QString path = QString::fromLatin1(request.split(' ').value(1));
+        pending.remove(socket);
+        requested << path;
+        const Answer answer = answers.value(path, Answer{404, "missing", {}, -1, 0});
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\nConnection: close\r\n"
+                          + "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+        if (!answer.location.isEmpty())
+            head += "Location: " + answer.location + "\r\n";
+        const QByteArray body = answer.cutAt >= 0 ? answer.body.left(answer.cutAt) : answer.body;
+        QTimer::singleShot(answer.delayMs, socket, [socket, head, body] {
+            socket->write(head + "\r\n" + body);
+            socket->disconnectFromHost();
+        });
+    }
+    QMap<QTcpSocket *, QByteArray> pending;
+};
+
+// Answers every message box by the button text next in line (its first
+// button when none is next or the box has no such button),
+// and keeps what each box said.
+class BoxAnswers : public QObject
+{
+public:
+    BoxAnswers()
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            seen << box->windowTitle() + ": " + box->text();
+            const QString wanted = answers.isEmpty() ? QString() : answers.takeFirst();
+            QAbstractButton *chosen = box->buttons().value(0);
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == wanted)
+                    chosen = button;
+            }
+            if (chosen)
+                chosen->click();
+        });
+        timer.start(10);
+    }
+    QStringList answers;
+    QStringList seen;
+    QTimer timer;
+};
+
+QByteArray sha256(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+QByteArray latest(const QString &link, const QByteArray &sha = QByteArray())
+{
+    QJsonObject object{{"Latest version link(main)", link}, {"notes", "ignored"}};
+    if (!sha.isEmpty())
+        object.insert("Latest version sha256(main)", QString::fromLatin1(sha));
+    return QJsonDocument(object).toJson();
+}
+
+const QByteArray kProgram = "#!/bin/sh\necho started > started.txt\n";
+
+} // namespace
+
+// The self-update against a loopback server, in a scratch working directory.
+class TestUpgradeApp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void upToDate_data();
+    void upToDate();
+    void newerDownloadedAndVerified();
+    void serverDown();
+    void unusableAnswers_data();
+    void unusableAnswers();
+    void redirects_data();
+    void redirects();
+    void hostileFileNames_data();
+    void hostileFileNames();
+    void truncatedDownload();
+    void notVerified_data();
+    void notVerified();
+    void noSecondCheckMeanwhile();
+    // Last: it ends with the program asked to quit.
+    void restartIntoTheNewVersion();
+
+private:
+    void check(uint8_t mode = 1);
+    void waitForDownload();
+    QStringList files() const;
+    void touch(const QString &name);
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<HttpServer> http;
+    std::unique_ptr<BoxAnswers> boxes;
+    QString previousDir;
+};
+
+void TestUpgradeApp::init()
+{
+    previousDir = QDir::currentPath();
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    QDir::setCurrent(dir->path());
+    http = std::make_unique<HttpServer>();
+    boxes = std::make_unique<BoxAnswers>();
+    touch("KYZ-TQ-NV-V1.0.0.exe");
+    touch("notes.txt");
+}
+
+void TestUpgradeApp::cleanup()
+{
+    QDir::setCurrent(previousDir);
+    boxes.reset();
+    http.reset();
+    dir.reset();
+}
+
+void TestUpgradeApp::touch(const QString &name)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+QStringList TestUpgradeApp::files() const
+{
+    return QDir(dir->path()).entryList(QDir::Files, QDir::Name);
+}
+
+void TestUpgradeApp::check(uint8_t mode)
+{
+    appClass.chkNewestApp(http->base(), "/latestApp.txt", mode);
+}
+
+void TestUpgradeApp::waitForDownload()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!DownloadTool::running(), 20000);
+}
+
+void TestUpgradeApp::upToDate_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("seen");
+    const QStringList told{"检测更新: 当前版本已是最新版本"};
+    QTest::newRow("same version") << "KYZ-TQ-NV-V1.22.35.exe" << 1 << told;
+    QTest::newRow("older by number, not by text") << "KYZ-TQ-NV-V1.9.99.exe" << 1 << told;
+    QTest::newRow("older major") << "KYZ-TQ-NV-V0.99.99.exe" << 1 << told;
+    QTest::newRow("quiet mode") << "KYZ-TQ-NV-V1.22.35.exe" << 2 << QStringList();
+}
+
+void TestUpgradeApp::upToDate()
+{
+    QFETCH(QString, name);
+    QFETCH(int, mode);
+    QFETCH(QStringList, seen);
+    http->answers["/latestApp.txt"] = {200, latest(http->base() + "/files/" + name), {}, -1, 0};
+    check(uint8_t(mode));
+    QCOMPARE(boxes->seen, seen);
+    QCOMPARE(http->requested, QStringList{"/latestApp.txt"});
+    // Nothing is cleared out on a check.
+    QCOMPARE(files(), QStringList({"KYZ-TQ-NV-V1.0.0.exe", "notes.txt"}));
+}
+
+void TestUpgradeApp::newerDownloadedAndVerified()
+{
+    const QByteArray program(300000, 'p');
+    const QString name = "KYZ-TQ-NV-V1.22.100.exe";
+    http->answers["/latestApp.txt"] = {200, latest(http->base() + "/files/" + name, sha256(program)), {}, -1, 0};
+    http->answers["/files/" + name] = {200, program, {}, -1, 0};
+    boxes->answers = QStringList{"立即下载", "继续↪"};
+    check();
+    waitForDownload();
+    QTRY_COMPARE(boxes->seen, QStringList({"检测更新: 上位机最新版本：" + name, "检测更新: 更新成功"}));
+    QFile saved(name);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), program);
+    // No temporary file stays, and "continue" deletes nothing.
+    QCOMPARE(files(), QStringList({"KYZ-TQ-NV-V1.0.0.exe", name, "notes.txt"}));
+}
+
+void TestUpgradeApp::serverDown()
+{
+    const QString base = http->base();
+    http->server.close();
+    appClass.chkNewestApp(base, "/latestApp.txt", 1);
+    QVERIFY(boxes->seen.isEmpty());
+    QVERIFY(!b_UpgradeApp::busy());
+}
+
+void TestUpgradeApp::unusableAnswers_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("not JSON") << 200 << QByteArray("<html>hello</html>");
+    QTest::newRow("an array") << 200 << QByteArray("[\"KYZ-TQ-NV-V9.0.0.exe\"]");
+    QTest::newRow("no link") << 200 << QByteArray("{\"other\": 1}");
+    QTest::newRow("link not a text") << 200 << QByteArray("{\"Latest version link(main)\": 5}");
+    QTest::newRow("error status") << 500 << latest("http://127.0.0.1:1/KYZ-TQ-NV-V9.0.0.exe");
+    QTest::newRow("too large") << 200 << QByteArray(b_UpgradeApp::kMaxAnswerBytes + 1, ' ');
+}
+
+void TestUpgradeApp::unusableAnswers()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    http->answers["/latestApp.txt"] = {status, body, {}, -1, 0};
+    check();
+    QVERIFY(boxes->seen.isEmpty());
+    QCOMPARE(http->requested, QStringList{"/latestApp.txt"});
+}
+
+void TestUpgradeApp::redirects_data()
+{
+    QTest::addColumn<int>("checkHops");
+    QTest::addColumn<int>("downloadHops");
+    QTest::addColumn<bool>("downloaded");
+    QTest::newRow("one hop each") << 1 << 1 << true;
+    QTest::newRow("five hops") << 0 << 5 << true;
+    QTest::newRow("six hops") << 0 << 6 << false;
+}
+
+void TestUpgradeApp::redirects()
+{
+    QFETCH(int, checkHops);
+    QFETCH(int, downloadHops);
+    QFETCH(bool, downloaded);
+    const QByteArray program = "program bytes";
+    const QString name = "KYZ-TQ-NV-V2.0.0.exe";
+    const auto chain = [this](const QString &first, int hops, const HttpServer::Answer &last) {
+        QString path = first;
+        for (int i = 0; i < hops; ++i) {
+            const QString next = QString("/hop%1%2").arg(i).arg(first);
+            http->answers[path] = {302, "", next.toLatin1(), -1, 0};
+            path = next;
+        }
+        http->answers[path] = last;
+    };
+    chain("/latestApp.txt", checkHops, {200, latest(http->base() + "/files/" + name, sha256(program)), {}, -1, 0});
+    chain("/files/" + name, downloadHops, {200, program, {}, -1, 0});
+    boxes->answers = QStringList{"立即下载", "继续↪"};
+    check();
+    waitForDownload();
+    QTRY_COMPARE(boxes->seen.size(), 2);
+    QCOMPARE(boxes->seen.last(), downloaded ? QString("检测更新: 更新成功") : QString("错误: 下载失败"));
+    QCOMPARE(QFile::exists(name), downloaded);
+}
+
+void TestUpgradeApp::hostileFileNames_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("encoded slash") << "/files/..%2F..%2FKYZ-TQ-NV-V9.0.0.exe";
+    QTest::newRow("encoded backslash") << "/files/x%5CKYZ-TQ-NV-V9.0.0.exe";
+    QTest::newRow("dot dot") << "/files/KYZ-TQ-NV-V9.0.0..exe";
+    QTest::newRow("line break") << "/files/KYZ-TQ-NV-V9.0.0%0A.exe";
+    QTest::newRow("no product name") << "/files/setup-V9.0.0.exe";
+    QTest::newRow("no name at all") << "/files/";
+}
+
+void TestUpgradeApp::hostileFileNames()
+{
+    QFETCH(QString, path);
+    http->answers["/latestApp.txt"] = {200, latest(http->base() + path), {}, -1, 0};
+    boxes->answers = QStringList{"立即下载"};
+    check();
+    QVERIFY(boxes->seen.isEmpty());
+    QCOMPARE(http->requested, QStringList{"/latestApp.txt"});
+    QCOMPARE(files(), QStringList({"KYZ-TQ-NV-V1.0.0.exe", "notes.txt"}));
+    QCOMPARE(QDir(dir->path() + "/..").entryList({"*KYZ*"}), QStringList());
+}
+
+void TestUpgradeApp::truncatedDownload()
+{
+    const QByteArray program(4000, 'p');
+    const QString name = "KYZ-TQ-NV-V2.0.0.exe";
+    http->answers["/latestApp.txt"] = {200, latest(http->base() + "/files/" + name, sha256(program)), {}, -1, 0};
+    http->answers["/files/" + name] = {200, program, {}, 1000, 0};
+    boxes->answers = QStringList{"立即下载"};
+    check();
+    waitForDownload();
+    QTRY_COMPARE(boxes->seen.size(), 2);
+    QCOMPARE(boxes->seen.last(), QString("错误: 下载失败"));
+    QCOMPARE(files(), QStringList({"KYZ-TQ-NV-V1.0.0.exe", "notes.txt"}));
+}
+
+void TestUpgradeApp::notVerified_data()
+{
+    QTest::addColumn<QByteArray>("sha");
+    QTest::newRow("hash mismatch") << sha256("something else");
+    QTest::newRow("no hash announced") << QByteArray();
+}
+
+void TestUpgradeApp::notVerified()
+{
+    QFETCH(QByteArray, sha);
+    const QString name = "KYZ-TQ-NV-V2.0.0.exe";
+    http->answers["/latestApp.txt"] = {200, latest(http->base() + "/files/" + name, sha), {}, -1, 0};
+    http->answers["/files/" + name] = {200, kProgram, {}, -1, 0};
+    boxes->answers = QStringList{"立即下载"};
+    check();
+    waitForDownload();
+    QTRY_COMPARE(boxes->seen.size(), 2);
+    QCOMPARE(boxes->seen.last(), "检测更新: 已下载" + name + "，但无法校验，不会启动");
+    // Kept for the user to look at, never started.
+    QVERIFY(QFile::exists(name));
+    QTest::qWait(200);
+    QVERIFY(!QFile::exists("started.txt"));
+}
+
+void TestUpgradeApp::noSecondCheckMeanwhile()
+{
+    http->answers["/latestApp.txt"] = {200, latest(http->base() + "/files/KYZ-TQ-NV-V1.22.35.exe"), {}, -1, 300};
+    QTimer::singleShot(50, this, [this] { check(); });
+    check();
+    QCOMPARE(http->requested, QStringList{"/latestApp.txt"});
+    QCOMPARE(boxes->seen.size(), 1);
+}
+
+void TestUpgradeApp::restartIntoTheNewVersion()
+{
+    const QString name = "KYZ-TQ-NV-V2.0.0.exe";
+    touch("KYZ-TQ-NV-V1.22.35.exe");
+    touch("KYZ-TQ-NV-V3.0.0.exe");
+    touch("other.exe");
+    http->answers["/latestApp.txt"] = {200, latest(http->base() + "/files/" + name, sha256(kProgram)), {}, -1, 0};
+    http->answers["/files/" + name] = {200, kProgram, {}, -1, 0};
+    boxes->answers = QStringList{"立即下载", "立即重启"};
+    check();
+    waitForDownload();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists("started.txt"), 10000);
+    // Only the older program file goes; the running version's and a newer one stay.
+    QCOMPARE(files(), QStringList({"KYZ-TQ-NV-V1.22.35.exe", name, "KYZ-TQ-NV-V3.0.0.exe", "notes.txt", "other.exe",
+                                   "started.txt"}));
+}
+
+QTEST_MAIN(TestUpgradeApp)
+#include "tst_b_upgradeapp.moc"

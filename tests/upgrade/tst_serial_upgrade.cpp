@@ -1,0 +1,287 @@
+#include <QSerialPort>
+#include <QtTest>
+
+#include "bmssim/simdevice.h"
+#include "checksum.h"
+#include "deviceprofile.h"
+#include "enginefixture.h"
+#include "firmwarefixtures.h"
+#include "firmwareimage.h"
+#include "globalconfig.h"
+#include "serial_bms.h"
+#include "task_bms.h"
+#include "text_tables.h"
+
+namespace {
+
+using namespace FirmwareFixtures;
+
+QStringList only(const QStringList &events, const QString &prefix)
+{
+    return startingWith(events, prefix);
+}
+
+QStringList results(const QStringList &events)
+{
+    QStringList out;
+    for (const QString &e : events) {
+        if (e.startsWith("sig_upgrade") || e.startsWith("sig_show"))
+            out << e;
+    }
+    return out;
+}
+
+} // namespace
+
+// Whole serial firmware upgrades through the engine against the simulated boot loader.
+class TestSerialUpgrade : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void upgrades_data();
+    void upgrades();
+    void transferRates_data();
+    void transferRates();
+    void progress_data();
+    void progress();
+    void blockSizeRefused_data();
+    void blockSizeRefused();
+    void jumpWithoutReply_data();
+    void jumpWithoutReply();
+    void jumpRefused();
+    void bootLoaderStopsMidWay();
+    void forcedWithoutBootLoader();
+    void askedToGiveUp();
+    void droppedWhenTheBusIsBusy();
+    void consoleFramesRefusedMeanwhile();
+
+private:
+    void upgrade(void (Task_Bms::*task)());
+    std::unique_ptr<EngineFixture> fx;
+};
+
+void TestSerialUpgrade::initTestCase()
+{
+    QFile::remove(DeviceProfile::filePath());
+    DeviceProfile::reload();
+}
+
+void TestSerialUpgrade::init()
+{
+    fx = std::make_unique<EngineFixture>();
+    QVERIFY(fx->started());
+    SimDevice::install(fx->sim, 1);
+    g_config.curAddr = 1;
+    g_config.upgradeBaudCode = 6;
+}
+
+void TestSerialUpgrade::upgrade(void (Task_Bms::*task)())
+{
+    Task_Bms *engine = fx->engine();
+    fx->run([engine, task] { (engine->*task)(); });
+}
+
+void TestSerialUpgrade::upgrades_data()
+{
+    QTest::addColumn<bool>("forced");
+    QTest::addColumn<bool>("answers");    // the firmware answers the enter-boot request
+    QTest::addColumn<int>("blockUnits");  // its block size / 32
+    QTest::addColumn<int>("size");
+    QTest::newRow("negotiated 128-byte blocks") << false << true << 4 << 1000;
+    QTest::newRow("negotiated 256-byte blocks") << false << true << 8 << 5000;
+    QTest::newRow("negotiated largest blocks") << false << true << 34 << 4000;
+    QTest::newRow("legacy firmware") << false << false << 4 << 3000;
+    QTest::newRow("forced") << true << false << 4 << 3000;
+    QTest::newRow("empty image") << false << true << 4 << 0;
+}
+
+void TestSerialUpgrade::upgrades()
+{
+    QFETCH(bool, forced);
+    QFETCH(bool, answers);
+    QFETCH(int, blockUnits);
+    QFETCH(int, size);
+    fx->sim.setBootNegotiation(answers, -1, blockUnits);
+    if (forced)
+        fx->sim.enterBootLoader();
+    const QByteArray bytes = image(size);
+    handOver(bytes);
+    upgrade(forced ? &Task_Bms::task_forceUpgradeFirm : &Task_Bms::task_upgradeFirm);
+
+    QCOMPARE(results(fx->events()), QStringList({"sig_upgradePass()", "sig_showInfomation(升级成功)"}));
+    QCOMPARE(fx->sim.flashedImage(), bytes);
+    const int blockSize = answers ? blockUnits * 32 : 128;
+    QCOMPARE(g_config.upgradeBlockSize, blockSize);
+    QCOMPARE(g_config.f_bootNegotiated, answers ? 1 : 0);
+    // The last block is padded with 0xFF to the block size.
+    const int padded = (size + blockSize - 1) / blockSize * blockSize;
+    QCOMPARE(fx->sim.bootImage(), bytes + QByteArray(padded - size, char(0xFF)));
+    QCOMPARE(g_config.linkState.load(), uint16_t(LINK_IDLE));
+}
+
+void TestSerialUpgrade::transferRates_data()
+{
+    QTest::addColumn<int>("rateIndex");
+    // The rates of the boot loader's list that a pseudo-terminal takes.
+    for (const char *rate : {"9600", "19200", "38400", "57600", "115200", "230400", "460800", "500000", "921600",
+                             "1000000", "1500000", "2000000"})
+        QTest::newRow(rate) << int(uBaudList.indexOf(rate));
+}
+
+// The boot loader listens only at the rate it negotiated; the ordinary rate is
+// 115200, so every other rate needs the second round at the transfer rate.
+void TestSerialUpgrade::transferRates()
+{
+    QFETCH(int, rateIndex);
+    const int rate = uBaudList.at(rateIndex).toInt();
+    QSerialPort probe(fx->sim.portName());
+    if (!probe.open(QIODevice::ReadWrite) || !probe.setBaudRate(rate))
+        QSKIP("the pseudo-terminal does not take this rate");
+    probe.close();
+    fx->sim.setBootNegotiation(true, rateIndex, 4);
+    fx->sim.setBootLineRate(rate);
+    const QByteArray bytes = image(700);
+    handOver(bytes);
+    upgrade(&Task_Bms::task_upgradeFirm);
+    QCOMPARE(results(fx->events()), QStringList({"sig_upgradePass()", "sig_showInfomation(升级成功)"}));
+    QCOMPARE(fx->sim.flashedImage(), bytes);
+    QCOMPARE(fx->engine()->serial()->upgradeBaudText(), uBaudList.at(rateIndex));
+}
+
+void TestSerialUpgrade::progress_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("one byte") << 1 << QStringList{"0", "100"};
+    QTest::newRow("two whole blocks") << 256
+                                      << QStringList{"0", "49", "99", "100"};
+    QTest::newRow("a block and a part") << 200 << QStringList{"0", "63", "100"};
+}
+
+void TestSerialUpgrade::progress()
+{
+    QFETCH(int, size);
+    QFETCH(QStringList, values);
+    fx->sim.setBootNegotiation(false);
+    handOver(image(size));
+    upgrade(&Task_Bms::task_upgradeFirm);
+    QStringList expected;
+    for (const QString &v : values)
+        expected << QString("sig_setUpgradePlan(%1)").arg(v);
+    QCOMPARE(only(fx->events(), "sig_setUpgradePlan"), expected);
+}
+
+void TestSerialUpgrade::blockSizeRefused_data()
+{
+    QTest::addColumn<int>("blockUnits");
+    QTest::newRow("zero") << 0;
+    QTest::newRow("beyond the buffer") << 35;
+    QTest::newRow("largest byte") << 255;
+}
+
+void TestSerialUpgrade::blockSizeRefused()
+{
+    QFETCH(int, blockUnits);
+    fx->sim.setBootNegotiation(true, -1, blockUnits);
+    handOver(image(600));
+    upgrade(&Task_Bms::task_upgradeFirm);
+    QCOMPARE(results(fx->events()),
+             QStringList({"sig_upgradeNg()", QString("sig_showInfomation(Boot返回的块大小无效(%1))").arg(blockUnits * 32)}));
+    QVERIFY(fx->sim.bootImage().isEmpty());
+}
+
+void TestSerialUpgrade::jumpWithoutReply_data()
+{
+    QTest::addColumn<bool>("lineDead");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("boot loader jumps silently, application answers")
+        << false << QStringList{"sig_upgradePass()", "sig_showInfomation(升级成功)"};
+    QTest::newRow("dead line") << true << QStringList{"sig_upgradeNg()", "sig_showInfomation(升级失败(errorCode:-1))"};
+}
+
+void TestSerialUpgrade::jumpWithoutReply()
+{
+    QFETCH(bool, lineDead);
+    QFETCH(QStringList, expected);
+    fx->sim.setBootNegotiation(false);
+    const QByteArray bytes = image(128 * 3);
+    if (lineDead)
+        fx->sim.silenceAfterBootFrames(1 + 3);  // the handshake and the blocks
+    else
+        fx->sim.setBootAnswersJump(false);
+    handOver(bytes);
+    upgrade(&Task_Bms::task_upgradeFirm);
+    QCOMPARE(results(fx->events()), expected);
+}
+
+void TestSerialUpgrade::jumpRefused()
+{
+    fx->sim.setBootNegotiation(false);
+    const QByteArray bytes = image(500);
+    FirmwareImage::handOver({bytes, 0x12345678});
+    upgrade(&Task_Bms::task_upgradeFirm);
+    QCOMPARE(results(fx->events()), QStringList({"sig_upgradeNg()", "sig_showInfomation(升级失败(errorCode:3))"}));
+    QVERIFY(fx->sim.flashedImage().isEmpty());
+}
+
+void TestSerialUpgrade::bootLoaderStopsMidWay()
+{
+    fx->sim.setBootNegotiation(true, -1, 4);
+    fx->sim.silenceAfterBootFrames(1 + 3);
+    handOver(image(128 * 10));
+    upgrade(&Task_Bms::task_upgradeFirm);
+    QCOMPARE(results(fx->events()), QStringList({"sig_upgradeNg()", "sig_showInfomation(升级失败(errorCode:253))"}));
+    QCOMPARE(fx->sim.bootImage().size(), 128 * 3);
+    QCOMPARE(only(fx->events(), "sig_setUpgradePlan").last(), QString("sig_setUpgradePlan(0)"));
+}
+
+void TestSerialUpgrade::forcedWithoutBootLoader()
+{
+    handOver(image(300));
+    upgrade(&Task_Bms::task_forceUpgradeFirm);
+    // A forced upgrade tells no text: it is repeated while a unit is powered up.
+    QCOMPARE(results(fx->events()), QStringList({"sig_upgradeNg()"}));
+}
+
+void TestSerialUpgrade::askedToGiveUp()
+{
+    fx->sim.setBootNegotiation(false);
+    handOver(image(128 * 400));
+    fx->post([this] { fx->engine()->task_upgradeFirm(); });
+    QTRY_VERIFY_WITH_TIMEOUT(fx->sim.bootImage().size() >= 128 * 2, 10000);
+    g_config.linkState = LINK_ABORT;
+    QTRY_VERIFY_WITH_TIMEOUT(g_config.linkState.load() == LINK_IDLE, 10000);
+    QCOMPARE(results(fx->events()), QStringList({"sig_upgradeNg()", "sig_showInfomation(升级已中断)"}));
+    QVERIFY(fx->sim.flashedImage().isEmpty());
+}
+
+void TestSerialUpgrade::droppedWhenTheBusIsBusy()
+{
+    handOver(image(300));
+    g_config.linkState = LINK_BUSY;
+    upgrade(&Task_Bms::task_upgradeFirm);
+    g_config.linkState = LINK_IDLE;
+    QCOMPARE(results(fx->events()), QStringList({"sig_showCritical(串口被占用)", "sig_upgradeNg()"}));
+}
+
+// A raw console frame queued while an upgrade runs never reaches the line.
+void TestSerialUpgrade::consoleFramesRefusedMeanwhile()
+{
+    fx->sim.setBootNegotiation(false);
+    handOver(image(128 * 200));
+    const QByteArray console = BmsSimulator::frame(0, ORDER_READ, 0x2810, 0x2840, QByteArray());
+    Serial_BMS *serial = fx->engine()->serial();
+    fx->post([this] { fx->engine()->task_upgradeFirm(); });
+    QTRY_VERIFY_WITH_TIMEOUT(fx->sim.bootImage().size() >= 128, 10000);
+    fx->post([serial, console] { serial->sendData(console); });
+    QTRY_VERIFY_WITH_TIMEOUT(g_config.linkState.load() == LINK_IDLE && !fx->events().filter("sig_upgrade").isEmpty(),
+                             20000);
+    QCOMPARE(results(fx->events()), QStringList({"sig_upgradePass()", "sig_showInfomation(升级成功)"}));
+    QVERIFY(!fx->sim.receivedFrames().contains(console));
+}
+
+QTEST_GUILESS_MAIN(TestSerialUpgrade)
+#include "tst_serial_upgrade.moc"

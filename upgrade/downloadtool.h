@@ -1,0 +1,69 @@
+#ifndef DOWNLOADTOOL_H
+#define DOWNLOADTOOL_H
+
+#include <QCryptographicHash>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QPointer>
+#include <QSaveFile>
+#include <QString>
+#include <QUrl>
+#include <memory>
+
+class QLabel;
+class QNetworkReply;
+
+// One download of a newer program file into the working directory: written
+// under a temporary name and put in place only when complete, checked against
+// the SHA-256 the update server announced; only a verified file is offered to
+// start. Deletes itself when the transfer has ended.
+class DownloadTool : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kTimeoutMs = 20000;
+    static constexpr int kMaxRedirects = 5;
+
+    DownloadTool(const QString &url, const QString &dir, QObject *parent = nullptr);
+    ~DownloadTool() override;
+
+    // Lower-case hex digest the file must have; empty: it cannot be verified.
+    void setExpectedSha256(const QByteArray &hexDigest) { m_expectedSha256 = hexDigest.toLower(); }
+    void startDownload();
+
+    // A request with the time-out and the redirect rules of every update transfer.
+    static QNetworkRequest makeRequest(const QUrl &url);
+    // True while a download tool exists.
+    static bool running() { return s_instances > 0; }
+
+private slots:
+    void httpFinished();
+    void httpReadyRead();
+    void networkReplyProgress(qint64 bytesRead, qint64 totalBytes);
+
+private:
+    void startRequest(const QUrl &requestedUrl);
+    std::unique_ptr<QSaveFile> openFileForWrite(const QString &fileName);
+    // Tells the user and ends the tool; nothing of the file stays.
+    void fail(const QString &reason);
+    void offerRestart(const QString &fileName);
+    void restart(const QString &fileName);
+
+    std::unique_ptr<QLabel> progressLabel;
+    QString urlText;
+    QString saveDir;
+    QString defaultFileName;
+    QUrl currentUrl;
+    QNetworkAccessManager netManager;
+    QPointer<QNetworkReply> currentReply;
+    std::unique_ptr<QSaveFile> outFile;
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    QByteArray m_expectedSha256;
+    qint64 m_written = 0;
+    bool m_writeFailed = false;
+
+    static int s_instances;
+};
+
+#endif
