@@ -6,6 +6,7 @@
 #include "crashhandler.h"
 #include "deviceprofile.h"
 #include "global_function.h"
+#include "paralleldatafile.h"
 #include "realdatafile.h"
 #include "scanstyle.h"
 #include "startup.h"
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     inputConfig();
     DeviceProfile::reload();
     buildRealFile();
+    buildPollFile();
     UpperIcon = getUpperIcon();
     UpperTitle = getUpperTitle();
 

@@ -213,6 +213,7 @@ void Task_Bms::comDataToStruct_0x45(uint8_t addr, const uint8_t *data, int len)
 {
     const int index = qBound(0, addr - 1, 15);
     decodeSlave(slaInfo, data, len);
+    slaInfo.busAddr = addr;
     emit sig_refUi_0x45();
     emit sig_getSubDataRight(index);
 }

@@ -19,6 +19,9 @@ extern const QStringList sl_hisEventList;
 extern const QStringList sl_headTabVolJTZW;
 extern const QStringList sl_headTabTempJTZW;
 extern const QStringList sl_headTabRealJTZW;
+// Columns of the parallel-data table; all but the first also head the
+// parallel-data recording file.
+extern const QStringList sl_headTabPollJTZW;
 
 // Rate texts of the serial boot loader, index = the baud code it exchanges.
 // Not translated.
@@ -37,6 +40,7 @@ QString hisEventList(int i);
 QStringList headTabVolJTZW();
 QStringList headTabTempJTZW();
 QStringList headTabRealJTZW();
+QStringList headTabPollJTZW();
 
 // The names of the set bits 0 .. count-1 of `bits`, each followed by "-", in
 // bit order; empty when none is set.

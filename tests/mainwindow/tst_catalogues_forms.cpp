@@ -17,6 +17,9 @@
 #include "ui_scanstyle.h"
 #include "ui_window_basicinfo.h"
 #include "ui_window_main.h"
+#include "ui_window_poll.h"
+#include "ui_window_pollmonitor.h"
+#include "ui_window_polltest.h"
 
 namespace {
 
@@ -73,6 +76,12 @@ const QList<Form> &forms()
         {"CustomChart", buildForm<Ui_CustomChart, QWidget>, {}, {}},
         {"ChartSettings", buildForm<Ui_ChartSettings, QWidget>, {" - "}, {}},
         {"ScanStyle", buildForm<Ui_ScanStyle, QWidget>, {}, {}},
+        {"Window_PollTest", buildForm<Ui_Window_PollTest, QWidget>,
+         QStringList{"Form", "SOC", "SOH", "%", "mV", "V", "A", "Ah", "℃", "CellMax", "CellMin"}
+             + numbers(1, 16, "Cell%d"),
+         {}},
+        {"Window_Poll", buildForm<Ui_Window_Poll, QDialog>, {"Form"}, {}},
+        {"Window_PollMonitor", buildForm<Ui_Window_PollMonitor, QWidget>, {"Form"}, {}},
     };
     return list;
 }
@@ -188,7 +197,7 @@ void TestCataloguesForms::formsShowTheirTranslations_data()
     QTest::addColumn<QString>("object");
     QTest::addColumn<QString>("expected");
 
-    const int mainForm = 0, login = 1, basic = 2, chart = 3, settings = 4;
+    const int mainForm = 0, login = 1, basic = 2, chart = 3, settings = 4, pollTest = 6, poll = 7, monitor = 8;
     QTest::newRow("monitor zh") << mainForm << int(Simplified) << "btnBasic" << "实时监控";
     QTest::newRow("monitor zh_TW") << mainForm << int(Traditional) << "btnBasic" << "實時監控";
     QTest::newRow("monitor en") << mainForm << int(English) << "btnBasic" << "Monitor";
@@ -212,6 +221,13 @@ void TestCataloguesForms::formsShowTheirTranslations_data()
     QTest::newRow("real data en") << basic << int(English) << "groupBox_7" << "Data Recording";
     QTest::newRow("chart save en") << chart << int(English) << "btnSave" << "Save";
     QTest::newRow("time axis en") << settings << int(English) << "labX" << "Time(S)";
+    QTest::newRow("residual capacity en") << pollTest << int(English) << "label_157" << "Residual \ncapacity";
+    QTest::newRow("parallel cycle unit en") << pollTest << int(English) << "label_161" << " ";
+    QTest::newRow("parallel table zh_TW") << pollTest << int(Traditional) << "groupBox_5" << "多組並聯數據";
+    QTest::newRow("even en") << poll << int(English) << "btnChkOS" << "Even";
+    QTest::newRow("box caption en") << poll << int(English) << "checkBMS64" << "BMS63";
+    QTest::newRow("configure en") << monitor << int(English) << "btnPollCfg" << "Configure";
+    QTest::newRow("address caption en") << monitor << int(English) << "label" << "address";
 }
 
 void TestCataloguesForms::formsShowTheirTranslations()
@@ -264,6 +280,11 @@ void TestCataloguesForms::codeTexts_data()
         {"CustomChart", "无法创建文件夹：", "Cannot create the folder: "},
         {"CustomChart", "导出文件失败", "Failed to export the file"},
         {"ChartSettings", "%1", ""},
+        {"Window_PollTest", "读取主机数据", "Read host data"},
+        {"Window_PollTest", "读取从机数据", "Read slave data"},
+        {"Window_PollTest", "并机数据-%1", "Parallel data-%1"},
+        {"Window_PollMonitor", "停止监控", "Stop"},
+        {"Window_PollMonitor", "实时数据-%1", "Real time data-%1"},
     };
     for (const QStringList &row : rows)
         QTest::addRow("%s %s", qPrintable(row[0]), qPrintable(row[1])) << row[0] << row[1] << row[2];
