@@ -4,8 +4,15 @@
 #include "csvtableexport.h"
 #include "globalconfig.h"
 #include "realdatatable.h"
+#include "tablecolumns.h"
 #include "text_tables.h"
 #include "ui_window_pollmonitor.h"
+
+namespace {
+
+constexpr int kTimeColumn = 1;
+
+} // namespace
 
 Window_PollMonitor::Window_PollMonitor(QWidget *parent)
     : QWidget(parent), ui(new Ui_Window_PollMonitor)
@@ -15,6 +22,7 @@ Window_PollMonitor::Window_PollMonitor(QWidget *parent)
     // monitoring stays small.
     table = new RealDataTable(this);
     table->attach(ui->tabRealData);
+    TableColumns::fitTitles(ui->tabRealData, kTimeColumn);
 }
 
 Window_PollMonitor::~Window_PollMonitor()
@@ -27,6 +35,7 @@ void Window_PollMonitor::refLanguage()
     ui->retranslateUi(this);
     showMonitoring();
     table->refLanguage();
+    TableColumns::fitTitles(ui->tabRealData, kTimeColumn);
 }
 
 void Window_PollMonitor::showMonitoring()

@@ -1,6 +1,9 @@
 #include "window_polltest.h"
 
 #include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QStyle>
 #include <QTimer>
 
 #include "bms_records.h"
@@ -11,6 +14,7 @@
 #include "paralleldatafile.h"
 #include "polldatatable.h"
 #include "slavedatatext.h"
+#include "tablecolumns.h"
 #include "text_tables.h"
 #include "ui_window_polltest.h"
 
@@ -34,6 +38,11 @@ const char kWidestTemperature[] = "-273.10";
 const char kWidestVoltage[] = "655.35";
 const char kWidestCapacity[] = "400.00";
 const char kWidestBarCode[] = "WWWWWWWWWWWWW";
+// Room around a badge group's badge and title.
+constexpr int kGroupSlack = 8;
+constexpr int kTitleInset = 22;
+constexpr int kBadgeMaxWidth = 150;
+constexpr int kTimeColumn = 1;
 
 QString decimal(unsigned value)
 {
@@ -65,6 +74,7 @@ Window_PollTest::Window_PollTest(QWidget *parent)
 
     pollData = new PollDataTable(this);
     pollData->attach(ui->tabPollData);
+    fitTexts();
 }
 
 Window_PollTest::~Window_PollTest()
@@ -117,6 +127,9 @@ QLabel *Window_PollTest::newBadge(QWidget *box, const char *style, const QString
     auto *badge = new QLabel(box);
     badge->setAlignment(Qt::AlignCenter);
     badge->setMinimumSize(95, 30);
+    // A long name takes two lines rather than widening its whole group.
+    badge->setMaximumWidth(kBadgeMaxWidth);
+    badge->setWordWrap(true);
     badge->setStyleSheet(QString::fromUtf8(style));
     badge->setText(text);
     badge->setToolTip(text);
@@ -171,6 +184,46 @@ void Window_PollTest::fitEdits()
             edit->setMinimumWidth(qMax(edit->minimumWidth(), width));
         }
     }
+}
+
+// Captions of several words may take two lines, so the English page still
+// fits beside its badge groups without scrolling sideways; a caption without
+// a space keeps its line (Chinese would break between any two characters).
+void Window_PollTest::wrapCaptions()
+{
+    for (QGridLayout *grid : {ui->gridLayout, ui->gridLayout_2}) {
+        for (int i = 0; i < grid->count(); ++i) {
+            int row, column, rowSpan, columnSpan;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            auto *caption = qobject_cast<QLabel *>(grid->itemAt(i)->widget());
+            if (caption && (column == 0 || column == 4))
+                caption->setWordWrap(caption->text().contains(' '));
+        }
+    }
+}
+
+// What depends on the language: the badge groups show their titles and a
+// whole badge, the table's columns their titles and the time.
+void Window_PollTest::fitTexts()
+{
+    wrapCaptions();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (BadgeGroup *group : {&link, &pro, &volPro, &tempPro, &fet, &ala}) {
+        QWidget *box = group->flow->parentWidget();
+        while (!qobject_cast<QGroupBox *>(box))
+            box = box->parentWidget();
+        int badge = 0;
+        for (QLabel *b : group->badges) {
+            b->ensurePolished();
+            badge = qMax(badge, b->sizeHint().width());
+        }
+        const QMargins inner = group->flow->contentsMargins() + box->layout()->contentsMargins();
+        box->ensurePolished();
+        const int content = badge + inner.left() + inner.right() + scrollBar + kGroupSlack;
+        const int title = box->fontMetrics().horizontalAdvance(static_cast<QGroupBox *>(box)->title()) + kTitleInset;
+        box->setMinimumWidth(qMax(content, title));
+    }
+    TableColumns::fitTitles(ui->tabPollData, kTimeColumn);
 }
 
 void Window_PollTest::onTimer()
@@ -344,6 +397,7 @@ void Window_PollTest::refLanguage()
             group->badges[i]->setToolTip(group->name(i));
         }
     }
+    fitTexts();
 }
 
 // The row carries the address of the unit that replied, also above 16, which

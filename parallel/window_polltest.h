@@ -62,6 +62,8 @@ private:
     static QLabel *newBadge(QWidget *box, const char *style, const QString &text);
     static void showBits(BadgeGroup &group, uint16_t bits);
     void fitEdits();
+    void fitTexts();
+    void wrapCaptions();
     void onTimer();
     void readMaster();
     void readSlave();
