@@ -5,10 +5,10 @@
 // day of one reply a second (86,400 rows).
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTableView>
 #include <QTextStream>
 
+#include "benchfigures.h"
 #include "bms_records.h"
 #include "globalconfig.h"
 #include "monitor/realdatatable.h"
@@ -18,18 +18,6 @@ namespace {
 
 constexpr int kUnits = 16;
 constexpr int kPasses = 86400;
-
-long residentKiB()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
 
 // A 16-cell pack whose values move from reply to reply and from unit to unit.
 BmsBasicInfo reply(int t, int unit)

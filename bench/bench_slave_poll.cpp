@@ -13,6 +13,7 @@
 #include <QTextStream>
 #include <QThread>
 
+#include "benchfigures.h"
 #include "bmssim/bmssimulator.h"
 #include "bmssim/simdevice.h"
 #include "deviceprofile.h"
@@ -30,11 +31,6 @@ constexpr int kBaud = 115200;
 constexpr int kSlaves = 16;
 constexpr int kRequestBytes = 10;
 constexpr int kFrameBytes = 10;  // header and CRC around a reply's data
-
-double wireMs(int bytes)
-{
-    return bytes * 10 * 1000.0 / kBaud;
-}
 
 } // namespace
 
@@ -88,7 +84,7 @@ int main(int argc, char **argv)
     g_config.pollMask = mask;
     g_config.f_pollRQSlave = 1;
 
-    const double wire = kSlaves * wireMs(kRequestBytes + SimDevice::slaveReply(2).size() + kFrameBytes);
+    const double wire = kSlaves * wireMs(kRequestBytes + SimDevice::slaveReply(2).size() + kFrameBytes, kBaud);
     double passSum = 0, pageSum = 0;
     for (int p = 0; p < passes; ++p) {
         QElapsedTimer clock;

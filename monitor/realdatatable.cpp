@@ -1,11 +1,8 @@
 #include "realdatatable.h"
 
 #include <QCoreApplication>
-#include <QHeaderView>
-#include <QTableView>
 #include <algorithm>
 
-#include "csvtableexport.h"
 #include "text_tables.h"
 
 namespace {
@@ -201,17 +198,8 @@ RealDataRow rowFrom(const BmsBasicInfo &info, int addr, qint64 time)
 } // namespace
 
 RealDataTable::RealDataTable(QObject *parent)
-    : QAbstractTableModel(parent), header(headTabRealJTZW())
+    : RecordTable(headTabRealJTZW, kColumnCount, parent)
 {
-}
-
-void RealDataTable::attach(QTableView *view)
-{
-    view->setModel(this);
-    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->verticalHeader()->hide();
-    view->setFocusPolicy(Qt::NoFocus);
 }
 
 void RealDataTable::addRow(const BmsBasicInfo &info, int addr, const QDateTime &time)
@@ -226,14 +214,6 @@ void RealDataTable::clear()
     beginResetModel();
     std::deque<RealDataRow>().swap(rows);
     endResetModel();
-}
-
-void RealDataTable::refLanguage()
-{
-    header = headTabRealJTZW();
-    emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
-    if (!rows.empty())
-        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
 }
 
 const RealDataRow &RealDataTable::rowAt(int row) const
@@ -260,43 +240,7 @@ QString RealDataTable::cellText(int row, int column) const
     return sensor < r.tempNum ? celsius(r.temperature[sensor]) : notCounted;
 }
 
-QStringList RealDataTable::rowCells(int row) const
-{
-    QStringList cells;
-    for (int column = 0; column < kColumnCount; ++column)
-        cells << cellText(row, column);
-    return cells;
-}
-
-QString RealDataTable::rowData(int row) const
-{
-    return CsvTableExport::rowText(rowCells(row));
-}
-
 int RealDataTable::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(rows.size());
-}
-
-int RealDataTable::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : kColumnCount;
-}
-
-QVariant RealDataTable::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid())
-        return QVariant();
-    if (role == Qt::DisplayRole)
-        return cellText(index.row(), index.column());
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
-    return QVariant();
-}
-
-QVariant RealDataTable::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return header.value(section);
-    return QAbstractTableModel::headerData(section, orientation, role);
 }

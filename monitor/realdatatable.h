@@ -1,15 +1,13 @@
 #ifndef REALDATATABLE_H
 #define REALDATATABLE_H
 
-#include <QAbstractTableModel>
 #include <QDateTime>
 #include <QStringList>
 #include <cstdint>
 #include <deque>
 
 #include "bms_records.h"
-
-class QTableView;
+#include "recordtable.h"
 
 // The values of one real-time reply that the real-data table shows, kept raw:
 // a day of rows at one a second stays a few megabytes, and the texts are made
@@ -31,7 +29,7 @@ struct RealDataRow {
 // newest at the top, 51 columns of live values with coded texts for the
 // protection, alarm, switch and signal words. Row numbers count the rows added
 // since the last clear. Texts follow the current language.
-class RealDataTable : public QAbstractTableModel
+class RealDataTable : public RecordTable
 {
     Q_OBJECT
 public:
@@ -39,34 +37,18 @@ public:
 
     explicit RealDataTable(QObject *parent = nullptr);
 
-    // Shows the table in `view` the way the page's table behaves: read-only,
-    // no vertical header, no keyboard focus, scrolled per pixel.
-    void attach(QTableView *view);
-
     // Adds the reply held in `info` of the BMS with the 0-based address index
     // `addr` at the top.
     void addRow(const BmsBasicInfo &info, int addr, const QDateTime &time = QDateTime::currentDateTime());
     void clear();
-    // Header and coded texts in the language now loaded.
-    void refLanguage();
 
-    // Text of a cell; empty outside the table.
-    QString cellText(int row, int column) const;
-    // The cell texts of a row, in column order.
-    QStringList rowCells(int row) const;
-    // Every cell of a row followed by ",", then "\n": a line of a table export.
-    QString rowData(int row) const;
-
+    QString cellText(int row, int column) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
     const RealDataRow &rowAt(int row) const;
 
     std::deque<RealDataRow> rows;  // oldest first; view row r is rows[size - 1 - r]
-    QStringList header;
 };
 
 #endif

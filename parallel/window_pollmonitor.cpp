@@ -64,10 +64,7 @@ void Window_PollMonitor::on_btnClearReal_clicked()
 
 void Window_PollMonitor::on_btnExData_clicked()
 {
-    QList<QStringList> rows;
-    for (int r = 0; r < table->rowCount(); ++r)
-        rows << table->rowCells(r);
-    CsvTableExport::exportTable(this, tr("实时数据-%1"), headTabRealJTZW(), rows);
+    CsvTableExport::exportTable(this, tr("实时数据-%1"), headTabRealJTZW(), table->allRows());
 }
 
 void Window_PollMonitor::on_btnPollCfg_clicked()

@@ -284,7 +284,10 @@ void Window_PollTest::setMasterInfo()
     showSlaveSource(kMasterSource, address);
 }
 
-void Window_PollTest::showSlaveRecord(const SlaveRecord &r)
+// The fields a master's slave record and a slave's own reply share; only
+// their capacities differ in scale.
+template <class Record>
+void Window_PollTest::showSlaveFields(const Record &r, QString (*capacity)(uint16_t))
 {
     ui->editSPackNum->setText(decimal(r.cellNum));
     for (int i = 0; i < slaveCells.size(); ++i)
@@ -295,14 +298,19 @@ void Window_PollTest::showSlaveRecord(const SlaveRecord &r)
     ui->editSPackCur->setText(SlaveDataText::current(r.packCur));
     ui->editSTempMax->setText(SlaveDataText::temperature(r.tempMax));
     ui->editSTempMin->setText(SlaveDataText::temperature(r.tempMin));
-    ui->editSCapAll->setText(SlaveDataText::recordCapacity(r.capAll));
-    ui->editSCapRm->setText(SlaveDataText::recordCapacity(r.capRm));
+    ui->editSCapAll->setText(capacity(r.capAll));
+    ui->editSCapRm->setText(capacity(r.capRm));
     ui->editSCycNum->setText(decimal(r.cycNum));
     ui->editSSOC->setText(decimal(r.soc));
     ui->editSSOH->setText(decimal(r.soh));
     showBits(volPro, r.volProBits);
     showBits(tempPro, r.tempProBits);
     showBits(fet, r.fetBits);
+}
+
+void Window_PollTest::showSlaveRecord(const SlaveRecord &r)
+{
+    showSlaveFields(r, SlaveDataText::recordCapacity);
     // A record has no alarm word, software version or bar code.
     showBits(ala, 0);
     ui->editSSofVer->clear();
@@ -336,26 +344,10 @@ void Window_PollTest::setSlaveInfo()
 void Window_PollTest::showSlave()
 {
     const SlaveInfo &s = slaInfo;
-    ui->editSPackNum->setText(decimal(s.cellNum));
-    for (int i = 0; i < slaveCells.size(); ++i)
-        slaveCells[i]->setText(decimal(s.cellVoltage[i]));
-    ui->eidtSCellMax->setText(decimal(s.cellMax));
-    ui->eidtSCellMin->setText(decimal(s.cellMin));
-    ui->editSPackVol->setText(SlaveDataText::voltage(s.packVol));
-    ui->editSPackCur->setText(SlaveDataText::current(s.packCur));
-    ui->editSTempMax->setText(SlaveDataText::temperature(s.tempMax));
-    ui->editSTempMin->setText(SlaveDataText::temperature(s.tempMin));
-    ui->editSCapAll->setText(SlaveDataText::slaveCapacity(s.capAll));
-    ui->editSCapRm->setText(SlaveDataText::slaveCapacity(s.capRm));
-    ui->editSCycNum->setText(decimal(s.cycNum));
-    ui->editSSOC->setText(decimal(s.soc));
-    ui->editSSOH->setText(decimal(s.soh));
+    showSlaveFields(s, SlaveDataText::slaveCapacity);
+    showBits(ala, s.alarmBits);
     ui->editSBarCode->setText(SlaveDataText::barCode(s));
     ui->editSSofVer->setText(decimal(s.softVer));
-    showBits(volPro, s.volProBits);
-    showBits(tempPro, s.tempProBits);
-    showBits(fet, s.fetBits);
-    showBits(ala, s.alarmBits);
     showSlaveSource(kSlaveSource, s.busAddr);
 }
 
@@ -425,8 +417,5 @@ void Window_PollTest::on_btnClearPoll_clicked()
 
 void Window_PollTest::on_btnExPoll_clicked()
 {
-    QList<QStringList> rows;
-    for (int r = 0; r < pollData->rowCount(); ++r)
-        rows << pollData->rowCells(r);
-    CsvTableExport::exportTable(this, tr("并机数据-%1"), headTabPollJTZW(), rows);
+    CsvTableExport::exportTable(this, tr("并机数据-%1"), headTabPollJTZW(), pollData->allRows());
 }

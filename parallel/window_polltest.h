@@ -68,6 +68,8 @@ private:
     void readMaster();
     void readSlave();
     void showSlave();
+    template <class Record>
+    void showSlaveFields(const Record &r, QString (*capacity)(uint16_t));
     void showSlaveRecord(const SlaveRecord &record);
     void clearSlavePanel();
     void showSlaveSource(uint8_t source, int address);
