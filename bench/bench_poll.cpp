@@ -80,10 +80,10 @@ void runPoll(int baud, QTextStream &out)
     out << "baud " << baud << ": " << present << " units, " << absent << " absent addresses\n";
     out << "  measured total            " << total << " ms\n";
     out << "  wire times + timeouts     " << qRound(expected) << " ms (difference " << qRound(total - expected)
-        << " ms)\n";
+        << " ms, ratio " << QString::number(total / expected, 'f', 3) << ")\n";
     out << "  answering unit, average   " << QString::number(presentSum / present, 'f', 1) << " ms (wire "
-        << QString::number(presentWire, 'f', 1) << " ms + at most one " << kRequestPlan.interval
-        << " ms poll interval)\n";
+        << QString::number(presentWire, 'f', 1) << " ms, ratio "
+        << QString::number(presentSum / present / presentWire, 'f', 2) << ")\n";
     out << "  absent address, average   " << QString::number(absentSum / absent, 'f', 1) << " ms (specified "
         << QString::number(absentCost, 'f', 1) << " ms)\n";
     out.flush();

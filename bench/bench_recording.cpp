@@ -121,8 +121,8 @@ void benchHistory(QTextStream &out)
     out << "  measured                  " << total << " ms (" << QString::number(double(total) / kRecords, 'f', 1)
         << " ms a record)\n";
     out << "  wire time                 " << qRound(wire) << " ms ("
-        << QString::number(wire / kRecords, 'f', 1) << " ms a record; each reply is taken at the next "
-        << kRequestPlan.interval << " ms poll)\n";
+        << QString::number(wire / kRecords, 'f', 1) << " ms a record)\n";
+    out << "  ratio                     " << QString::number(total / wire, 'f', 2) << " x wire (goal 1.5)\n";
     out.flush();
 
     worker.quit();

@@ -1,6 +1,7 @@
 // Round trip of one real-time block read (160 data bytes) through a real serial
 // port against the simulator answering at the line rate, compared with the wire
-// time of request plus reply.
+// time of request plus reply. The wait ends with the reply, so the figure is
+// the wire time plus the time the event loops take to hand the bytes on.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -8,6 +9,7 @@
 #include "bmssim/bmssimulator.h"
 #include "deviceprofile.h"
 #include "global_function.h"
+#include "register_map.h"
 #include "serial_bms.h"
 
 int main(int argc, char **argv)
@@ -31,10 +33,11 @@ int main(int argc, char **argv)
         clock.start();
         int ok = 0;
         for (int i = 0; i < rounds; ++i)
-            ok += link.sendOrder_RQ(1, ORDER_READ, 0x1000, 0x10A0, 0, nullptr, 3, 1500, 50);
+            ok += link.sendOrder_RQ(1, ORDER_READ, RegisterMap::live.start, RegisterMap::live.end, 0, nullptr,
+                                  kRequestPlan.tries, kRequestPlan.timeout, kRequestPlan.interval);
         const double perRead = double(clock.nsecsElapsed()) / 1e6 / rounds;
         const double wire = (10 + 170) * 10.0 * 1000.0 / baud;
-        out << QString("%1 baud: %2 ms per read (%3/%4 ok), wire time %5 ms, ratio %6\n")
+        out << QString("%1 baud: %2 ms per read (%3/%4 ok), wire time %5 ms, ratio %6 (goal 1.3)\n")
                    .arg(baud)
                    .arg(perRead, 0, 'f', 1)
                    .arg(ok)

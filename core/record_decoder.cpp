@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bytes.h"
+#include "register_map.h"
 #include "replyreader.h"
 
 namespace {
@@ -38,8 +39,13 @@ const Span moduleSpans[] = {
     {66, 12, SpanKind::Words},
 };
 
+Decoded verdict(bool whole, bool any)
+{
+    return whole ? Decoded::Whole : any ? Decoded::Part : Decoded::Nothing;
+}
+
 template <size_t N>
-bool decodeSpans(void *record, const Span (&spans)[N], const uint8_t *data, int len)
+Decoded decodeSpans(void *record, const Span (&spans)[N], const uint8_t *data, int len)
 {
     auto *out = static_cast<uint8_t *>(record);
     for (const Span &s : spans) {
@@ -53,8 +59,9 @@ bool decodeSpans(void *record, const Span (&spans)[N], const uint8_t *data, int 
                 out[s.offset + i] = s.kind == SpanKind::Text ? data[s.offset + i] : data[s.offset + s.size - 1 - i];
         }
     }
+    const Span &first = spans[0];
     const Span &last = spans[N - 1];
-    return len >= last.offset + last.size;
+    return verdict(len >= last.offset + last.size, len >= (first.kind == SpanKind::Words ? 2 : first.size));
 }
 
 // One field of the little-endian history record: `count` consecutive values of
@@ -92,8 +99,6 @@ const HistoryField historyFields[] = {
 #undef HIS
 #undef HIS_ARRAY
 
-constexpr int kHistoryBytes = 89;
-
 uint32_t getLe(const uint8_t *p, int size)
 {
     uint32_t v = 0;
@@ -118,7 +123,7 @@ void storeWidened(uint8_t *dest, int size, int32_t value)
 
 } // namespace
 
-bool decodeWordBlock(void *record, int recordWords, int offset, const uint8_t *data, int len)
+Decoded decodeWordBlock(void *record, int recordWords, int offset, const uint8_t *data, int len)
 {
     if (offset % 2 != 0 && len > 0) {
         ++data;
@@ -132,13 +137,13 @@ bool decodeWordBlock(void *record, int recordWords, int offset, const uint8_t *d
         const uint16_t w = get16be(data + 2 * i);
         std::memcpy(out + 2 * (first + i), &w, 2);
     }
-    return first == 0 && count == recordWords;
+    return verdict(first == 0 && count == recordWords, count > 0);
 }
 
-bool decodeBasicInfo(BmsBasicInfo &info, const uint8_t *data, int len)
+Decoded decodeBasicInfo(BmsBasicInfo &info, const uint8_t *data, int len)
 {
     ReplyReader r(data, len);
-    r.words(&info, kBasicHeadWords);
+    const bool any = r.words(&info, kBasicHeadWords) > 0;
     r.words(info.cellVoltage, std::min<int>(info.cellNum, 24));
     r.word(&info.tempNum);
     r.words(info.temperature, std::min<int>(info.tempNum, 8));
@@ -158,25 +163,25 @@ bool decodeBasicInfo(BmsBasicInfo &info, const uint8_t *data, int len)
         if (!r.word(field))
             break;
     }
-    return fixedPart;
+    return verdict(fixedPart, any);
 }
 
-bool decodePackArg(BmsPackArgData &pack, const uint8_t *data, int len)
+Decoded decodePackArg(BmsPackArgData &pack, const uint8_t *data, int len)
 {
     return decodeSpans(&pack, packSpans, data, len);
 }
 
-bool decodeModule(BmsModuleData &module, const uint8_t *data, int len)
+Decoded decodeModule(BmsModuleData &module, const uint8_t *data, int len)
 {
     return decodeSpans(&module, moduleSpans, data, len);
 }
 
-bool decodeVersion(BmsVersionData &version, const uint8_t *data, int len)
+Decoded decodeVersion(BmsVersionData &version, const uint8_t *data, int len)
 {
     return decodeSpans(&version, versionSpans, data, len);
 }
 
-bool decodeHistory(HistoryRecord &record, const uint8_t *data, int len)
+Decoded decodeHistory(HistoryRecord &record, const uint8_t *data, int len)
 {
     auto *out = reinterpret_cast<uint8_t *>(&record);
     for (const HistoryField &f : historyFields) {
@@ -188,28 +193,32 @@ bool decodeHistory(HistoryRecord &record, const uint8_t *data, int len)
             storeWidened(out + f.record + size_t(i * f.recordSize), f.recordSize, value);
         }
     }
-    return len >= kHistoryBytes;
+    return verdict(len >= RegisterMap::historyRecordBytes, len > 0);
 }
 
-bool decodeDvDp(DvDpData &reg, uint16_t startAddr, const uint8_t *data, int len)
+// The register's address comes with the value; without the value it says nothing.
+Decoded decodeDvDp(DvDpData &reg, uint16_t startAddr, const uint8_t *data, int len)
 {
-    reg.addr = startAddr;
     ReplyReader r(data, len);
-    return r.word(&reg.value);
+    if (!r.word(&reg.value))
+        return Decoded::Nothing;
+    reg.addr = startAddr;
+    return Decoded::Whole;
 }
 
-bool decodeMaster(MasterInfo &master, const uint8_t *data, int len)
+Decoded decodeMaster(MasterInfo &master, const uint8_t *data, int len)
 {
     constexpr int words = int(sizeof(MasterInfo) / 2);
     ReplyReader r(data, len);
-    return r.words(&master, words) == words;
+    const int taken = r.words(&master, words);
+    return verdict(taken == words, taken > 0);
 }
 
-bool decodeSlave(SlaveInfo &slave, const uint8_t *data, int len)
+Decoded decodeSlave(SlaveInfo &slave, const uint8_t *data, int len)
 {
     ReplyReader r(data, len);
-    r.words(&slave, kSlaveWords);
+    const bool any = r.words(&slave, kSlaveWords) > 0;
     r.bytes(slave.barCode, int(sizeof(slave.barCode)));
     // The version byte is the 80th; a reply of 79 bytes does not carry it.
-    return r.bytes(&slave.softVer, 1);
+    return verdict(r.bytes(&slave.softVer, 1), any);
 }

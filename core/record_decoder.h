@@ -7,19 +7,21 @@
 
 // Turns the data of one verified reply into a device record. Every decoder takes
 // only what the reply holds (a field the reply does not fully reach keeps its
-// value) and never writes past its record. The result tells whether the reply
-// covered the record's whole block.
+// value) and never writes past its record.
+
+// How much of its block a reply held: nothing of it, a part, or all of it.
+enum class Decoded { Nothing, Part, Whole };
 
 // Word-indexed blocks: `offset` is the reply start minus the block base.
-bool decodeWordBlock(void *record, int recordWords, int offset, const uint8_t *data, int len);
+Decoded decodeWordBlock(void *record, int recordWords, int offset, const uint8_t *data, int len);
 
-bool decodeBasicInfo(BmsBasicInfo &info, const uint8_t *data, int len);
-bool decodePackArg(BmsPackArgData &pack, const uint8_t *data, int len);
-bool decodeModule(BmsModuleData &module, const uint8_t *data, int len);
-bool decodeVersion(BmsVersionData &version, const uint8_t *data, int len);
-bool decodeHistory(HistoryRecord &record, const uint8_t *data, int len);
-bool decodeDvDp(DvDpData &reg, uint16_t startAddr, const uint8_t *data, int len);
-bool decodeMaster(MasterInfo &master, const uint8_t *data, int len);
-bool decodeSlave(SlaveInfo &slave, const uint8_t *data, int len);
+Decoded decodeBasicInfo(BmsBasicInfo &info, const uint8_t *data, int len);
+Decoded decodePackArg(BmsPackArgData &pack, const uint8_t *data, int len);
+Decoded decodeModule(BmsModuleData &module, const uint8_t *data, int len);
+Decoded decodeVersion(BmsVersionData &version, const uint8_t *data, int len);
+Decoded decodeHistory(HistoryRecord &record, const uint8_t *data, int len);
+Decoded decodeDvDp(DvDpData &reg, uint16_t startAddr, const uint8_t *data, int len);
+Decoded decodeMaster(MasterInfo &master, const uint8_t *data, int len);
+Decoded decodeSlave(SlaveInfo &slave, const uint8_t *data, int len);
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "bms_records.h"
 #include "deviceprofile.h"
+#include "register_map.h"
 
 uint8_t regAddress_startAt0x1800[256];
 uint8_t regAddress_startAt0x1C00[256];
@@ -27,16 +28,16 @@ struct ImageSlot {
 
 // Indexed by RegBlock.
 const ImageSlot regBlocks[] = {
-    {IMAGE(regAddress_startAt0x1800), 0x1800, false},
-    {IMAGE(regAddress_startAt0x1C00), 0x1C00, false},
-    {IMAGE(regAddress_startAt0x2000), 0x2000, false},
-    {IMAGE(regAddress_startAt0x2400), 0x2400, false},
-    {IMAGE(regAddress_startAt0x2800), 0x2800, false},
-    {IMAGE(regAddress_startAt0x2810), 0x2810, false},
-    {IMAGE(regAddress_startAt0x2900), 0x2900, false},
-    {IMAGE(regAddress_startAt0x3000), 0x3000, true},
-    {IMAGE(regAddress_startAt0x3800), 0x3800, true},
-    {IMAGE(regAddress_startAt0x2900), 0x2900, false},
+    {IMAGE(regAddress_startAt0x1800), RegisterMap::protection.start, false},
+    {IMAGE(regAddress_startAt0x1C00), RegisterMap::pack.start, false},
+    {IMAGE(regAddress_startAt0x2000), RegisterMap::capacity.start, false},
+    {IMAGE(regAddress_startAt0x2400), RegisterMap::module.start, false},
+    {IMAGE(regAddress_startAt0x2800), RegisterMap::clock.start, false},
+    {IMAGE(regAddress_startAt0x2810), RegisterMap::version.start, false},
+    {IMAGE(regAddress_startAt0x2900), RegisterMap::debug.start, false},
+    {IMAGE(regAddress_startAt0x3000), RegisterMap::dv.start, true},
+    {IMAGE(regAddress_startAt0x3800), RegisterMap::dp.start, true},
+    {IMAGE(regAddress_startAt0x2900), RegisterMap::debug.start, false},
 };
 
 #undef IMAGE
@@ -88,8 +89,8 @@ void writeGuard(uint8_t *out, uint8_t version)
         out[1 + i] = uint8_t(tag.at(i));
 }
 
-uint8_t writeVersionByte()
+uint8_t writeVersionByte(const BmsVersionData &version)
 {
-    const auto version = uint8_t(verInfo.dealVer & 0xFF);
-    return version != 0 ? version : 0x11;
+    const auto low = uint8_t(version.dealVer & 0xFF);
+    return low != 0 ? low : 0x11;
 }

@@ -56,9 +56,6 @@ enum AdjItem : uint8_t {
     AdjItem_DsgCur = 4,
 };
 
-// Register byte address of the calibration-mode word; writes to it report no text.
-constexpr int kAdjModeRegister = 0x2914;
-
 // The `len` bytes a write of `flag` to `startAddr` sends, or null when the
 // selector is unknown or the slice does not lie inside its image.
 const uint8_t *regBlockSlice(int flag, int startAddr, int len);
@@ -68,8 +65,9 @@ const uint8_t *adjItemSlice(int flag, int len);
 // byte, then the firmware's tag (device profile).
 constexpr int kWriteGuardSize = 4;
 void writeGuard(uint8_t *out, uint8_t version);
-// The version byte the engine itself uses: the low byte of the BMS protocol
-// version, 0x11 while none has been read.
-uint8_t writeVersionByte();
+struct BmsVersionData;
+// The version byte of a write: the low byte of the BMS protocol version in
+// `version`, 0x11 while none has been read.
+uint8_t writeVersionByte(const BmsVersionData &version);
 
 #endif

@@ -1,6 +1,7 @@
 #include "serial_bms.h"
 
 #include <QDebug>
+#include <QEventLoop>
 #include <QSerialPort>
 #include <cstring>
 
@@ -31,17 +32,9 @@ Serial_BMS::Serial_BMS(QObject *parent)
     connect(m_port, &QSerialPort::readyRead, this, &Serial_BMS::onReadyRead);
 }
 
-void Serial_BMS::resetReceive(RxMode mode)
+void Serial_BMS::writeFrame(RxMode mode, int len)
 {
-    m_rxMode = mode;
-    m_rxCount = 0;
-    m_rxComplete = 0;
-    m_rxBuf[0] = 0;
-    m_rxBuf[1] = 0;
-}
-
-void Serial_BMS::writeFrame(int len)
-{
+    m_rx.expect(mode, len);
     m_port->write(reinterpret_cast<const char *>(m_txBuf), len);
     emit sig_isSend();
     emit sig_printfStr(traceLine(m_txBuf, len, true));
@@ -68,14 +61,13 @@ bool Serial_BMS::sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, 
 
     const int polls = interval > 0 ? timeout / interval : 0;
     for (int attempt = 0; attempt < tries; ++attempt) {
-        resetReceive(RX_RQ);
-        writeFrame(len + 10);
+        writeFrame(RX_RQ, len + 10);
         for (int poll = 0; poll < polls; ++poll) {
             if (g_config.linkState.load() == LINK_ABORT)
                 return false;
-            delayMs(interval);
-            if (m_rxComplete) {
-                if (m_rxBuf[0] == m_txBuf[0] && m_rxBuf[1] == m_txBuf[1])
+            waitForFrame(interval);
+            if (m_rx.complete()) {
+                if (m_rx.frame()[0] == m_txBuf[0] && m_rx.frame()[1] == m_txBuf[1])
                     return true;
                 break;
             }
@@ -84,27 +76,9 @@ bool Serial_BMS::sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, 
     return false;
 }
 
-// Collects one RqFrame; true once a frame with a good CRC is complete.
-bool Serial_BMS::feedRq(uint8_t byte)
+void Serial_BMS::waitForFrame(int ms)
 {
-    if (m_rxCount == 0 && byte != m_txBuf[0])
-        return false;
-    m_rxBuf[m_rxCount++] = byte;
-    if (m_rxCount < 8)
-        return false;
-
-    const uint16_t len = get16be(m_rxBuf + 6);
-    const uint16_t limit = m_txBuf[1] == ORDER_MASTER ? kMaxReplyDataMaster : kMaxReplyData;
-    if (len > limit) {
-        m_rxCount = 0;
-        return false;
-    }
-    if (m_rxCount < len + 10)
-        return false;
-
-    m_rxCount = 0;
-    const uint16_t crc = dataCheck_Crc16_Modebus(m_rxBuf, len + 8);
-    return m_rxBuf[len + 8] == uint8_t(crc) && m_rxBuf[len + 9] == uint8_t(crc >> 8);
+    waitEvents(ms, [this] { return m_rx.complete(); }, &m_frameWait);
 }
 
 void Serial_BMS::onReadyRead()
@@ -113,17 +87,11 @@ void Serial_BMS::onReadyRead()
     const auto *bytes = reinterpret_cast<const uint8_t *>(chunk.constData());
     emit sig_printfStr(traceLine(bytes, chunk.size(), false));
 
-    for (int i = 0; i < chunk.size() && !m_rxComplete; ++i) {
-        bool complete = false;
-        if (m_rxMode == RX_RQ)
-            complete = feedRq(bytes[i]);
-        else if (m_rxMode == RX_DD)
-            complete = feedFramed(bytes[i], DdFrame::kStart, DdFrame::check);
-        else if (m_rxMode == RX_BOOT)
-            complete = feedFramed(bytes[i], BootFrame::kStart, BootFrame::check);
-        if (complete) {
-            m_rxComplete = 1;
+    for (int i = 0; i < chunk.size() && !m_rx.complete(); ++i) {
+        if (m_rx.feed(bytes[i])) {
             emit sig_isRead();
+            if (m_frameWait)
+                m_frameWait->quit();
         }
     }
 }
@@ -132,7 +100,7 @@ void Serial_BMS::sendData(QByteArray frame)
 {
     if (!m_port->isOpen())
         return;
-    m_rxMode = RX_RQ;
+    m_rx.setMode(RX_RQ);
     m_port->write(frame);
     emit sig_isSend();
     emit sig_printfStr(traceLine(reinterpret_cast<const uint8_t *>(frame.constData()), frame.size(), true));
@@ -140,6 +108,9 @@ void Serial_BMS::sendData(QByteArray frame)
 
 void Serial_BMS::setPortSettings(QString portName, QString baud)
 {
+    // Another port may have another adapter: its echo is learnt afresh.
+    if (portName != m_portName)
+        m_rx.forgetEcho();
     m_portName = portName;
     m_baud = baud;
     if (m_port->isOpen() && g_config.linkState.load() == LINK_IDLE) {
@@ -164,37 +135,25 @@ void Serial_BMS::closePort()
     m_port->close();
 }
 
-// Collects one boot-protocol frame; true once a frame with a good checksum is complete.
-bool Serial_BMS::feedFramed(uint8_t byte, uint8_t start, FrameCheck (*check)(const uint8_t *, int))
-{
-    if (m_rxCount == 0 && byte != start)
-        return false;
-    m_rxBuf[m_rxCount++] = byte;
-    const FrameCheck verdict = check(m_rxBuf, m_rxCount);
-    if (verdict != FrameCheck::Incomplete)
-        m_rxCount = 0;
-    return verdict == FrameCheck::Complete;
-}
-
 Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, int len, uint16_t timeout, uint8_t tries, uint16_t interval,
                                          bool abortable, const std::function<bool()> &accepted)
 {
     const int polls = timeout / interval;
     for (int attempt = 0; attempt < tries; ++attempt) {
-        resetReceive(mode);
+        writeFrame(mode, len);
+        uint8_t *rx = m_rx.buffer();
         if (mode == RX_BOOT) {
-            std::memset(m_rxBuf, 0xFF, 4);
+            std::memset(rx, 0xFF, 4);
         } else {
-            m_rxBuf[2] = 0xFF;
-            m_rxBuf[3] = 0xFF;
-            m_rxBuf[DdFrame::kCountIndex] = 0;
+            rx[2] = 0xFF;
+            rx[3] = 0xFF;
+            rx[DdFrame::kCountIndex] = 0;
         }
-        writeFrame(len);
         for (int poll = 0; poll < polls; ++poll) {
             if (abortable && g_config.linkState.load() == LINK_ABORT)
                 return Outcome::Aborted;
-            delayMs(interval);
-            if (m_rxComplete) {
+            waitForFrame(interval);
+            if (m_rx.complete()) {
                 if (accepted())
                     return Outcome::Accepted;
                 break;
@@ -210,7 +169,7 @@ bool Serial_BMS::Write_nByte(uint8_t reg, uint8_t n, const uint8_t *data, uint16
     if (!m_port->isOpen() || interval == 0 || (n > 0 && data == nullptr))
         return false;
     const int len = DdFrame::build(m_txBuf, addr, DD_WRITE, reg, n, data);
-    const auto echoed = [this, reg] { return m_rxBuf[2] == reg && m_rxBuf[3] == 0; };
+    const auto echoed = [this, reg] { return rxBuffer()[2] == reg && rxBuffer()[3] == 0; };
     return exchange(RX_DD, len, timeout, tries, interval, false, echoed) == Outcome::Accepted;
 }
 
@@ -219,7 +178,7 @@ bool Serial_BMS::Send_Upgrade_Head(uint16_t timeout, uint8_t tries, uint16_t int
     if (!m_port->isOpen() || interval == 0)
         return false;
     const int len = BootFrame::buildHead(m_txBuf, uint8_t(DeviceProfile::current().bootHandshake.at(0)));
-    const auto fromBootLoader = [this] { return m_rxBuf[1] == BOOT_HEAD; };
+    const auto fromBootLoader = [this] { return rxBuffer()[1] == BOOT_HEAD; };
     const Outcome outcome = exchange(RX_BOOT, len, timeout, tries, interval, true, fromBootLoader);
     if (outcome == Outcome::Aborted)
         return false;
@@ -236,8 +195,8 @@ bool Serial_BMS::Send_Upgrade_Block(uint8_t cmd, uint8_t n, const uint8_t *data,
         return false;
     const int len = BootFrame::build(m_txBuf, cmd, n, data, m);
     const auto acknowledged = [this, data] {
-        return m_rxBuf[1] == BOOT_HEAD && m_rxBuf[BootFrame::kStatusIndex] == 0 && m_rxBuf[4] == data[0]
-               && m_rxBuf[5] == data[1];
+        return rxBuffer()[1] == BOOT_HEAD && rxBuffer()[BootFrame::kStatusIndex] == 0 && rxBuffer()[4] == data[0]
+               && rxBuffer()[5] == data[1];
     };
     return exchange(RX_BOOT, len, timeout, tries, interval, true, acknowledged) == Outcome::Accepted;
 }
@@ -250,10 +209,10 @@ int Serial_BMS::Send_Upgrade_JumpApp_KT402(uint32_t length, uint32_t crc, uint16
         return -1;
     const QByteArray guard = DeviceProfile::current().jumpGuard;
     const int len = BootFrame::buildJump(m_txBuf, bytesOf(guard), length, crc);
-    const auto fromBootLoader = [this] { return m_rxBuf[1] == BOOT_HEAD; };
+    const auto fromBootLoader = [this] { return rxBuffer()[1] == BOOT_HEAD; };
     switch (exchange(RX_BOOT, len, timeout, tries, interval, true, fromBootLoader)) {
     case Outcome::Accepted:
-        return m_rxBuf[BootFrame::kStatusIndex];
+        return rxBuffer()[BootFrame::kStatusIndex];
     case Outcome::Aborted:
         return -2;
     case Outcome::Failed:

@@ -7,24 +7,10 @@
 #include <cstdint>
 #include <functional>
 
-#include "framecheck.h"
+#include "receivemachine.h"
 
+class QEventLoop;
 class QSerialPort;
-
-// Orders of the serial register protocol.
-enum RqOrder : uint8_t {
-    ORDER_MASTER = 0x44,
-    ORDER_SLAVE = 0x45,
-    ORDER_READ = 0x78,
-    ORDER_WRITE = 0x79,
-};
-
-// The frame kind the receive state machine expects.
-enum RxMode : uint8_t {
-    RX_BOOT = 1,
-    RX_DD = 2,
-    RX_RQ = 3,
-};
 
 // Tries, timeout per try and poll interval of a wait-for-reply sender.
 struct RetryPlan {
@@ -49,10 +35,8 @@ class Serial_BMS : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kBufferSize = 2000;
+    static constexpr int kBufferSize = ReceiveMachine::kBufferSize;
     static constexpr int kMaxRequestData = kBufferSize - 10;
-    static constexpr uint16_t kMaxReplyDataMaster = 1490;
-    static constexpr uint16_t kMaxReplyData = 490;
 
     explicit Serial_BMS(QObject *parent = nullptr);
 
@@ -89,11 +73,14 @@ public:
                                      uint16_t timeout, uint8_t tries, uint16_t interval);
 
     QSerialPort *port() const { return m_port; }
-    const uint8_t *rxBuffer() const { return m_rxBuf; }
+    const uint8_t *rxBuffer() const { return m_rx.frame(); }
     const uint8_t *txBuffer() const { return m_txBuf; }
     QString portNameText() const { return m_portName; }
     QString baudText() const { return m_baud; }
     QString upgradeBaudText() const { return m_upgradeBaud; }
+    // Whether the line hands every request back before the BMS answers, as
+    // learnt from the reads since the port name last changed.
+    bool lineEchoes() const { return m_rx.lineEchoes(); }
     void setUpgradeBaudText(const QString &baud) { m_upgradeBaud = baud; }
 
 public slots:
@@ -115,10 +102,11 @@ private slots:
 private:
     enum class Outcome { Accepted, Failed, Aborted };
 
-    void resetReceive(RxMode mode);
-    void writeFrame(int len);
-    bool feedRq(uint8_t byte);
-    bool feedFramed(uint8_t byte, uint8_t start, FrameCheck (*check)(const uint8_t *, int));
+    // Sends the len bytes of the transmit buffer, the receive side expecting
+    // their reply in mode.
+    void writeFrame(RxMode mode, int len);
+    // Waits up to ms, less once the receive side has completed a frame.
+    void waitForFrame(int ms);
     // Sends the len bytes of the transmit buffer up to tries times, each try
     // polling timeout / interval times for a complete reply of mode that
     // accepted() takes; any other complete reply ends the try.
@@ -130,10 +118,8 @@ private:
     QString m_baud;
     QString m_upgradeBaud;
     uint8_t m_txBuf[kBufferSize] = {};
-    uint8_t m_rxBuf[kBufferSize] = {};
-    uint16_t m_rxCount = 0;
-    uint8_t m_rxComplete = 0;
-    uint8_t m_rxMode = RX_RQ;
+    ReceiveMachine m_rx{m_txBuf};
+    QEventLoop *m_frameWait = nullptr;
 };
 
 #endif

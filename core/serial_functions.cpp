@@ -46,20 +46,28 @@ QStringList checkPort()
 
 void delayMs(int ms)
 {
-    if (ms <= 0)
-        return;
+    waitEvents(ms, nullptr, nullptr);
+}
+
+void waitEvents(int ms, const std::function<bool()> &done, QEventLoop **waiting)
+{
     QElapsedTimer clock;
     clock.start();
     // Sleeps in the event loop until the deadline instead of spinning; a nested
-    // loop that quits early (another delayMs above this one) only shortens a pass.
-    for (qint64 left = ms; left > 0; left = ms - clock.elapsed()) {
+    // loop that quits early (another wait above this one) only shortens a pass.
+    for (qint64 left = ms; left > 0 && !(done && done()); left = ms - clock.elapsed()) {
         QEventLoop loop;
         QTimer timer;
         timer.setSingleShot(true);
         timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
         timer.start(int(left));
+        QEventLoop *outer = waiting ? *waiting : nullptr;
+        if (waiting)
+            *waiting = &loop;
         loop.exec(QEventLoop::AllEvents);
+        if (waiting)
+            *waiting = outer;
     }
 }
 

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
+class QEventLoop;
 class QSerialPort;
 
 // The rate a baud text stands for; any text that is not exactly one of the
@@ -19,6 +21,9 @@ QStringList checkPort();
 
 // Waits ms milliseconds while processing the calling thread's events.
 void delayMs(int ms);
+// The same wait, ended early once `done` holds; meanwhile `*waiting` (when
+// given) is the running loop, which whoever makes `done` true may quit.
+void waitEvents(int ms, const std::function<bool()> &done, QEventLoop **waiting);
 
 // One line of the raw frame trace: time, direction, bytes in hex.
 QString traceLine(const uint8_t *data, int len, bool sent);

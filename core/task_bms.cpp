@@ -1,7 +1,10 @@
 #include "task_bms.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QPointer>
+#include <QThread>
 #include <QtGlobal>
 #include <cstring>
 
@@ -10,50 +13,91 @@
 #include "deviceprofile.h"
 #include "globalconfig.h"
 #include "record_decoder.h"
+#include "recordpatch.h"
 #include "register_images.h"
+#include "register_map.h"
 #include "serial_bms.h"
 #include "serial_functions.h"
 
 namespace {
 
-constexpr uint16_t kBasicStart = 0x1000;
-constexpr uint16_t kBasicEnd = 0x10A0;
-constexpr uint16_t kClockStart = 0x2800;
-constexpr uint16_t kHistoryStart = 0x4000;
+namespace Map = RegisterMap;
+
 constexpr int kBusAddresses = 64;
+constexpr int kSlavePositions = 16;
 // The clock is rewritten when it is further off the PC clock than this.
 constexpr qint64 kClockToleranceSecs = 5;
 
-// One branch of the dispatch of a read reply by its start address.
+// Lays a decoded reply over its global record; runs in the GUI thread only.
+using Store = std::function<void()>;
+
+// Decodes a reply into a record of the worker's own and returns what lays it
+// over `global`; `result` tells how much of the block the reply held.
+template <class Record, class Decode>
+Store decodeInto(Record &global, Decoded *result, Decode decode)
+{
+    const RecordPatch<Record> patch([&](Record &record) { *result = decode(record); });
+    return [&global, patch] { patch.applyTo(global); };
+}
+
+template <class Record>
+constexpr int wordsOf(const Record &)
+{
+    return int(sizeof(Record) / 2);
+}
+
+template <class Record>
+Store wordBlock(Record &global, const RegisterBlock &block, uint16_t startAddr, const uint8_t *data, int len,
+                Decoded *result)
+{
+    return decodeInto(global, result, [&](Record &r) {
+        return decodeWordBlock(&r, wordsOf(r), startAddr - block.start, data, len);
+    });
+}
+
+// One branch of the dispatch of a read reply by its start address: replies
+// starting from the block's start up to `last`.
 struct ReadBranch {
     uint16_t first;
     uint16_t last;
-    bool (*decode)(uint16_t startAddr, const uint8_t *data, int len);
+    Store (*decode)(uint16_t startAddr, const uint8_t *data, int len, Decoded *result);
     uint8_t loadedBit;  // bit of loadedArgMask, 0 for none
     void (Task_Bms::*refresh)();
     const char *text;   // success text, null for none
 };
 
 const ReadBranch readBranches[] = {
-    {0x1800, 0x1900,
-     [](uint16_t s, const uint8_t *d, int l) { return decodeWordBlock(&bmsProInfo, 104, s - 0x1800, d, l); },
+    {Map::protection.start, Map::protection.end,
+     [](uint16_t s, const uint8_t *d, int l, Decoded *r) { return wordBlock(bmsProInfo, Map::protection, s, d, l, r); },
      0x01, &Task_Bms::sig_setBmsProArgData, QT_TRANSLATE_NOOP("Task_Bms", "读取保护参数成功")},
-    {0x1C00, 0x1C00, [](uint16_t, const uint8_t *d, int l) { return decodePackArg(packInfo, d, l); },
+    {Map::pack.start, Map::pack.start,
+     [](uint16_t, const uint8_t *d, int l, Decoded *r) {
+         return decodeInto(packInfo, r, [&](BmsPackArgData &p) { return decodePackArg(p, d, l); });
+     },
      0x02, &Task_Bms::sig_setBmsPackArgData, QT_TRANSLATE_NOOP("Task_Bms", "读取PACK参数成功")},
-    {0x2000, 0x2050,
-     [](uint16_t s, const uint8_t *d, int l) { return decodeWordBlock(&adjInfo, 32, s - 0x2000, d, l); },
+    {Map::capacity.start, Map::capacity.end,
+     [](uint16_t s, const uint8_t *d, int l, Decoded *r) { return wordBlock(adjInfo, Map::capacity, s, d, l, r); },
      0x04, &Task_Bms::sig_setBmsAdjData, QT_TRANSLATE_NOOP("Task_Bms", "读取校准信息成功")},
-    {0x2400, 0x2450, [](uint16_t, const uint8_t *d, int l) { return decodeModule(moduleInfo, d, l); },
+    {Map::module.start, Map::module.end,
+     [](uint16_t, const uint8_t *d, int l, Decoded *r) {
+         return decodeInto(moduleInfo, r, [&](BmsModuleData &m) { return decodeModule(m, d, l); });
+     },
      0, &Task_Bms::sig_setBmsModuleData, QT_TRANSLATE_NOOP("Task_Bms", "读取模块信息成功")},
-    {0x2800, 0x280F,
-     [](uint16_t s, const uint8_t *d, int l) { return decodeWordBlock(&timeInfo, 6, s - 0x2800, d, l); },
+    {Map::clock.start, Map::clock.end,
+     [](uint16_t s, const uint8_t *d, int l, Decoded *r) { return wordBlock(timeInfo, Map::clock, s, d, l, r); },
      0, &Task_Bms::sig_setBmsTimeData, QT_TRANSLATE_NOOP("Task_Bms", "读取时间信息成功")},
-    {0x2810, 0x2810, [](uint16_t, const uint8_t *d, int l) { return decodeVersion(verInfo, d, l); },
+    {Map::version.start, Map::version.start,
+     [](uint16_t, const uint8_t *d, int l, Decoded *r) {
+         return decodeInto(verInfo, r, [&](BmsVersionData &v) { return decodeVersion(v, d, l); });
+     },
      0, &Task_Bms::sig_setBmsVersionData, QT_TRANSLATE_NOOP("Task_Bms", "读取版本信息成功")},
-    {0x2900, 0x2910,
-     [](uint16_t s, const uint8_t *d, int l) { return decodeWordBlock(&debugInfo, 6, s - 0x2900, d, l); },
+    {Map::debug.start, Map::debug.end,
+     [](uint16_t s, const uint8_t *d, int l, Decoded *r) { return wordBlock(debugInfo, Map::debug, s, d, l, r); },
      0, &Task_Bms::sig_setBmsDebugData, QT_TRANSLATE_NOOP("Task_Bms", "读取调试信息成功")},
-    {kHistoryStart, kHistoryStart, [](uint16_t, const uint8_t *d, int l) { return decodeHistory(hisInfo, d, l); },
+    {Map::history.start, Map::history.start,
+     [](uint16_t, const uint8_t *d, int l, Decoded *r) {
+         return decodeInto(hisInfo, r, [&](HistoryRecord &h) { return decodeHistory(h, d, l); });
+     },
      0, &Task_Bms::sig_setHistory, nullptr},
 };
 
@@ -107,8 +151,8 @@ void Task_Bms::taskFrame(Origin origin, Work work)
 bool Task_Bms::exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                         const uint8_t *data)
 {
-    return m_serial->sendOrder_RQ(mAddr, order, startAddr, endAddr, len, data, kRequestPlan.tries,
-                                  kRequestPlan.timeout, kRequestPlan.interval);
+    return m_serial->sendOrder_RQ(mAddr, order, startAddr, endAddr, len, data, m_plan.tries, m_plan.timeout,
+                                  m_plan.interval);
 }
 
 void Task_Bms::slot_sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
@@ -164,7 +208,7 @@ void Task_Bms::slot_setReg(uint8_t mAddr, uint8_t order, uint16_t startAddr, uin
 {
     const bool ok = exchange(mAddr, order, startAddr, endAddr, len, data);
     // Entering and leaving calibration mode happens behind the user's back.
-    reportWrite(ok, mAddr, startAddr == kAdjModeRegister ? QString() : tr("设置成功"));
+    reportWrite(ok, mAddr, startAddr == Map::adjModeWord ? QString() : tr("设置成功"));
 }
 
 void Task_Bms::slot_adj(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
@@ -203,57 +247,116 @@ void Task_Bms::decodeReply()
     }
 }
 
+// The worker itself never waits for the GUI thread: the queued call copies the
+// work, and a call still queued when the engine is gone (tests end the worker
+// thread while the GUI thread waits for it) does nothing.
+void Task_Bms::inGuiThread(std::function<void()> work)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        work();
+        return;
+    }
+    QPointer<Task_Bms> self(this);
+    QMetaObject::invokeMethod(
+        app, [self, work] {
+            if (self)
+                work();
+        },
+        Qt::QueuedConnection);
+}
+
 void Task_Bms::comDataToStruct_0x44(const uint8_t *data, int len)
 {
-    decodeMaster(masInfo, data, len);
-    emit sig_refUi_0x44();
+    Decoded result;
+    const Store store = decodeInto(masInfo, &result, [&](MasterInfo &m) { return decodeMaster(m, data, len); });
+    if (result == Decoded::Nothing)
+        return;
+    inGuiThread([this, store] {
+        store();
+        emit sig_refUi_0x44();
+    });
 }
 
 void Task_Bms::comDataToStruct_0x45(uint8_t addr, const uint8_t *data, int len)
 {
-    const int index = qBound(0, addr - 1, 15);
-    decodeSlave(slaInfo, data, len);
-    slaInfo.busAddr = addr;
-    emit sig_refUi_0x45();
-    emit sig_getSubDataRight(index);
+    Decoded result;
+    const Store store = decodeInto(slaInfo, &result, [&](SlaveInfo &s) {
+        // The unit's own address travels with its reply: the index below stops at 16.
+        s.busAddr = addr;
+        return decodeSlave(s, data, len);
+    });
+    if (result == Decoded::Nothing)
+        return;
+    const int index = qBound(0, addr - 1, kSlavePositions - 1);
+    inGuiThread([this, store, index] {
+        store();
+        emit sig_refUi_0x45();
+        emit sig_getSubDataRight(index);
+    });
 }
 
 void Task_Bms::comDataToStruct_0x78(uint8_t addr, uint16_t startAddr, const uint8_t *data, int len)
 {
-    if (startAddr == kBasicStart) {
-        decodeBasicInfo(bmsInfo, data, len);
-        emit sig_setBmsBasicInfo();
-        emit sig_addRealTab(qBound(0, addr - 1, kBusAddresses - 1));
+    Decoded result = Decoded::Nothing;
+    if (startAddr == Map::live.start) {
+        const Store store =
+            decodeInto(bmsInfo, &result, [&](BmsBasicInfo &info) { return decodeBasicInfo(info, data, len); });
+        if (result == Decoded::Nothing)
+            return;
+        const int index = qBound(0, addr - 1, kBusAddresses - 1);
+        inGuiThread([this, store, index] {
+            store();
+            emit sig_setBmsBasicInfo();
+            emit sig_addRealTab(index);
+        });
         return;
     }
     for (const ReadBranch &b : readBranches) {
         if (startAddr < b.first || startAddr > b.last)
             continue;
-        // Only a reply that covered the whole block counts as a read of it.
-        const bool whole = b.decode(startAddr, data, len);
-        if (whole && b.loadedBit)
-            g_config.loadedArgMask.fetch_or(b.loadedBit);
-        emit(this->*b.refresh)();
-        if (whole && b.text)
-            emit sig_showInfomation(tr(b.text));
+        const Store store = b.decode(startAddr, data, len, &result);
+        if (result == Decoded::Nothing)
+            return;
+        if (startAddr == Map::version.start)
+            decodeVersion(m_version, data, len);
+        const ReadBranch *branch = &b;
+        inGuiThread([this, store, branch, result] {
+            store();
+            // Only a reply that covered the whole block counts as a read of it.
+            const bool whole = result == Decoded::Whole;
+            if (whole && branch->loadedBit)
+                g_config.loadedArgMask.fetch_or(branch->loadedBit);
+            emit(this->*branch->refresh)();
+            if (whole && branch->text)
+                emit sig_showInfomation(tr(branch->text));
+        });
         return;
     }
 }
 
 void Task_Bms::comDataToStruct_0x78_DV(uint8_t, uint16_t startAddr, const uint8_t *data, int len)
 {
-    const bool whole = decodeDvDp(dvInfo, startAddr, data, len);
-    emit sig_setDVData();
-    if (whole)
-        emit sig_showInfomation(tr("读取DV信息成功"));
+    registerValue(dvInfo, &Task_Bms::sig_setDVData, QT_TR_NOOP("读取DV信息成功"), startAddr, data, len);
 }
 
 void Task_Bms::comDataToStruct_0x78_DP(uint8_t, uint16_t startAddr, const uint8_t *data, int len)
 {
-    const bool whole = decodeDvDp(dpInfo, startAddr, data, len);
-    emit sig_setDPData();
-    if (whole)
-        emit sig_showInfomation(tr("读取DP信息成功"));
+    registerValue(dpInfo, &Task_Bms::sig_setDPData, QT_TR_NOOP("读取DP信息成功"), startAddr, data, len);
+}
+
+void Task_Bms::registerValue(DvDpData &global, void (Task_Bms::*refresh)(), const char *text, uint16_t startAddr,
+                             const uint8_t *data, int len)
+{
+    Decoded result;
+    const Store store = decodeInto(global, &result, [&](DvDpData &r) { return decodeDvDp(r, startAddr, data, len); });
+    if (result == Decoded::Nothing)
+        return;
+    inGuiThread([this, store, refresh, text] {
+        store();
+        emit(this->*refresh)();
+        emit sig_showInfomation(tr(text));
+    });
 }
 
 // ---- reads --------------------------------------------------------------------
@@ -267,7 +370,7 @@ void Task_Bms::task_getBasicData()
 {
     taskFrame(Origin::Periodic, [this] {
         const uint8_t addr = g_config.curAddr;
-        slot_sendOrder(addr, ORDER_READ, kBasicStart, kBasicEnd, 0, nullptr);
+        slot_sendOrder(addr, ORDER_READ, Map::live.start, Map::live.end, 0, nullptr);
         if (g_config.f_checkTime.exchange(0))
             checkClock(addr);
     });
@@ -276,12 +379,11 @@ void Task_Bms::task_getBasicData()
 // Reads the BMS clock and sets it to the PC time when it has drifted.
 void Task_Bms::checkClock(uint8_t mAddr)
 {
-    if (!m_serial->sendOrder_RQ(mAddr, ORDER_READ, kClockStart, 0x280F, 0, nullptr, kRequestPlan.tries,
-                                kRequestPlan.timeout, kRequestPlan.interval))
+    if (!m_serial->sendOrder_RQ(mAddr, ORDER_READ, Map::clock.start, Map::clock.end, 0, nullptr, m_plan.tries,
+                                m_plan.timeout, m_plan.interval))
         return;
     const uint8_t *rx = m_serial->rxBuffer();
-    constexpr int kClockBytes = 12;
-    if (get16be(rx + 6) < kClockBytes) {
+    if (get16be(rx + 6) < Map::clockBytes) {
         qDebug() << "clock reply too short:" << get16be(rx + 6) << "bytes";
         return;
     }
@@ -300,13 +402,13 @@ void Task_Bms::checkClock(uint8_t mAddr)
         return;
     }
     qDebug() << "时间偏差过大，发送校准指令";
-    writeGuard(m_request, writeVersionByte());
+    writeGuard(m_request, writeVersionByte(m_version));
     const int now[6] = {pc.date().year(), pc.date().month(), pc.date().day(),
                         pc.time().hour(), pc.time().minute(), pc.time().second()};
     for (int i = 0; i < 6; ++i)
         put16be(m_request + kWriteGuardSize + 2 * i, uint16_t(now[i]));
-    m_serial->sendOrder_RQ(mAddr, ORDER_WRITE, kClockStart, kClockStart + kClockBytes, kWriteGuardSize + kClockBytes,
-                           m_request, kRequestPlan.tries, kRequestPlan.timeout, kRequestPlan.interval);
+    m_serial->sendOrder_RQ(mAddr, ORDER_WRITE, Map::clock.start, Map::clock.start + Map::clockBytes,
+                           kWriteGuardSize + Map::clockBytes, m_request, m_plan.tries, m_plan.timeout, m_plan.interval);
 }
 
 void Task_Bms::task_firstOpenComPoll()
@@ -316,7 +418,7 @@ void Task_Bms::task_firstOpenComPoll()
             emit sig_scanProgress(address);
             if (!addressSelected(address))
                 continue;
-            if (m_serial->sendOrder_RQ(uint8_t(address), ORDER_READ, kBasicStart, kBasicEnd, 0, nullptr,
+            if (m_serial->sendOrder_RQ(uint8_t(address), ORDER_READ, Map::live.start, Map::live.end, 0, nullptr,
                                        kScanPlan.tries, kScanPlan.timeout, kScanPlan.interval)) {
                 decodeReply();
                 g_config.f_firstOpenPoll = 0;
@@ -341,59 +443,59 @@ void Task_Bms::pollAddresses(std::atomic<uint8_t> &flag, uint8_t order, uint16_t
 
 void Task_Bms::task_pollData()
 {
-    pollAddresses(g_config.f_pollData, ORDER_READ, kBasicStart, kBasicEnd);
+    pollAddresses(g_config.f_pollData, ORDER_READ, Map::live.start, Map::live.end);
 }
 
 void Task_Bms::task_pollRQSlaveData()
 {
-    pollAddresses(g_config.f_pollRQSlave, ORDER_SLAVE, 0, 0x0050);
+    pollAddresses(g_config.f_pollRQSlave, ORDER_SLAVE, Map::slave.start, Map::slave.end);
 }
 
 // The master and slave reads repeat on timers and, from a button, run only when
 // the bus is idle: like the other periodic reads they are dropped silently.
 void Task_Bms::task_getRQMasterData()
 {
-    readBlock(Origin::Periodic, ORDER_MASTER, 0, 0x043C);
+    readBlock(Origin::Periodic, ORDER_MASTER, Map::master.start, Map::master.end);
 }
 
 void Task_Bms::task_getRQSlaveData()
 {
-    readBlock(Origin::Periodic, ORDER_SLAVE, 0, 0x0050);
+    readBlock(Origin::Periodic, ORDER_SLAVE, Map::slave.start, Map::slave.end);
 }
 
 void Task_Bms::task_getBmsProArgData()
 {
-    readBlock(Origin::User, ORDER_READ, 0x1800, 0x1900);
+    readBlock(Origin::User, ORDER_READ, Map::protection.start, Map::protection.end);
 }
 
 void Task_Bms::task_getBmsPackArgData()
 {
-    readBlock(Origin::User, ORDER_READ, 0x1C00, 0x1CA0);
+    readBlock(Origin::User, ORDER_READ, Map::pack.start, Map::pack.end);
 }
 
 void Task_Bms::task_getBmsAdjData()
 {
-    readBlock(Origin::User, ORDER_READ, 0x2000, 0x2050);
+    readBlock(Origin::User, ORDER_READ, Map::capacity.start, Map::capacity.end);
 }
 
 void Task_Bms::task_getBmsModuleData()
 {
-    readBlock(Origin::User, ORDER_READ, 0x2400, 0x2450);
+    readBlock(Origin::User, ORDER_READ, Map::module.start, Map::module.end);
 }
 
 void Task_Bms::task_getBmsTimeData()
 {
-    readBlock(Origin::User, ORDER_READ, kClockStart, 0x280F);
+    readBlock(Origin::User, ORDER_READ, Map::clock.start, Map::clock.end);
 }
 
 void Task_Bms::task_getBmsVersionData()
 {
-    readBlock(Origin::User, ORDER_READ, 0x2810, 0x2840);
+    readBlock(Origin::User, ORDER_READ, Map::version.start, Map::version.end);
 }
 
 void Task_Bms::task_getBmsDebugData()
 {
-    readBlock(Origin::User, ORDER_READ, 0x2900, 0x2910);
+    readBlock(Origin::User, ORDER_READ, Map::debug.start, Map::debug.end);
 }
 
 void Task_Bms::task_getBmsDV(int startAddr)
@@ -421,10 +523,12 @@ void Task_Bms::task_getHistory(int mode)
     taskFrame(Origin::Periodic, [&] {
         put16be(m_request, uint16_t(mode));
         const bool answered =
-            sendOrder(g_config.curAddr, ORDER_READ, kHistoryStart, kHistoryStart + 1, 2, m_request);
+            sendOrder(g_config.curAddr, ORDER_READ, Map::history.start, Map::history.end, 2, m_request);
         // A late reply to an earlier request that was given up carries that
-        // request's start address: it is decoded as what it is, but it is no record.
-        const bool record = answered && get16be(m_serial->rxBuffer() + 2) == kHistoryStart;
+        // request's start address: it is decoded as what it is, but it is no
+        // record; nor is a reply without data.
+        const uint8_t *rx = m_serial->rxBuffer();
+        const bool record = answered && get16be(rx + 2) == Map::history.start && get16be(rx + 6) > 0;
         missed = !record && g_config.linkState.load() == LINK_BUSY;
     });
     if (missed)
@@ -433,64 +537,65 @@ void Task_Bms::task_getHistory(int mode)
 
 // ---- writes and commands ----------------------------------------------------
 
-void Task_Bms::sendWrite(uint8_t version, int startAddr, int len, const uint8_t *source, ExchangeSlot slot)
+void Task_Bms::sendWrite(uint8_t version, int startAddr, const QByteArray &bytes, ExchangeSlot slot)
 {
     writeGuard(m_request, version);
-    std::memcpy(m_request + kWriteGuardSize, source, size_t(len));
-    (this->*slot)(g_config.curAddr, ORDER_WRITE, uint16_t(startAddr), uint16_t(startAddr + len),
-                  uint16_t(len + kWriteGuardSize), m_request);
+    std::memcpy(m_request + kWriteGuardSize, bytes.constData(), size_t(bytes.size()));
+    (this->*slot)(g_config.curAddr, ORDER_WRITE, uint16_t(startAddr), uint16_t(startAddr + bytes.size()),
+                  uint16_t(bytes.size() + kWriteGuardSize), m_request);
 }
 
-// A slice outside its image, or one the request buffer cannot hold, is never sent.
-bool Task_Bms::writeFits(const uint8_t *source, int startAddr, int len)
+// A write without bytes, past the register space or too long for the request
+// buffer is never sent.
+bool Task_Bms::writeFits(int startAddr, const QByteArray &bytes)
 {
-    if (source && startAddr >= 0 && startAddr + len <= 0xFFFF && len + kWriteGuardSize <= kRequestBufferSize)
+    const int len = bytes.size();
+    if (len > 0 && startAddr >= 0 && startAddr + len <= 0xFFFF && len + kWriteGuardSize <= kRequestBufferSize)
         return true;
-    qWarning() << "write refused: slice outside its register image" << Qt::hex << startAddr << Qt::dec << len;
+    qWarning() << "write refused: no bytes or too many" << Qt::hex << startAddr << Qt::dec << len;
     return false;
 }
 
-void Task_Bms::task_setArg(int ver, int startAddr, int len, uint8_t flag)
+void Task_Bms::registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot)
 {
-    const uint8_t *source = regBlockSlice(flag, startAddr, len);
-    if (!writeFits(source, startAddr, len))
+    if (!writeFits(startAddr, bytes))
         return;
-    taskFrame(Origin::User, [=] { sendWrite(uint8_t(ver), startAddr, len, source, &Task_Bms::slot_setReg); });
+    taskFrame(Origin::User, [=] { sendWrite(uint8_t(ver), startAddr, bytes, slot); });
 }
 
-void Task_Bms::task_adj(int ver, int startAddr, int len, uint8_t flag)
+void Task_Bms::task_setArg(int ver, int startAddr, QByteArray bytes)
 {
-    const uint8_t *source = adjItemSlice(flag, len);
-    if (!writeFits(source, startAddr, len))
-        return;
-    taskFrame(Origin::User, [=] { sendWrite(uint8_t(ver), startAddr, len, source, &Task_Bms::slot_adj); });
+    registerWrite(ver, startAddr, bytes, &Task_Bms::slot_setReg);
+}
+
+void Task_Bms::task_adj(int ver, int startAddr, QByteArray bytes)
+{
+    registerWrite(ver, startAddr, bytes, &Task_Bms::slot_adj);
 }
 
 void Task_Bms::sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot)
 {
-    taskFrame(Origin::User, [=] {
-        sendWrite(writeVersionByte(), reg, word.size(), reinterpret_cast<const uint8_t *>(word.constData()), slot);
-    });
+    taskFrame(Origin::User, [=] { sendWrite(writeVersionByte(m_version), reg, word, slot); });
 }
 
 void Task_Bms::task_leaveDefault()
 {
-    sendWord(0x290C, DeviceProfile::current().cmdRestoreDefault, &Task_Bms::slot_set);
+    sendWord(Map::restoreDefaultWord, DeviceProfile::current().cmdRestoreDefault, &Task_Bms::slot_set);
 }
 
 void Task_Bms::task_leaveFactory()
 {
-    sendWord(0x290E, DeviceProfile::current().cmdFactoryReset, &Task_Bms::slot_set);
+    sendWord(Map::factoryResetWord, DeviceProfile::current().cmdFactoryReset, &Task_Bms::slot_set);
 }
 
 void Task_Bms::task_clearhistory()
 {
-    sendWord(0x2910, DeviceProfile::current().cmdClearHistory, &Task_Bms::slot_set);
+    sendWord(Map::clearHistoryWord, DeviceProfile::current().cmdClearHistory, &Task_Bms::slot_set);
 }
 
 void Task_Bms::task_resSys()
 {
-    sendWord(0x2912, DeviceProfile::current().cmdRestart, &Task_Bms::slot_set);
+    sendWord(Map::restartWord, DeviceProfile::current().cmdRestart, &Task_Bms::slot_set);
 }
 
 // A protocol index is one register word; anything else (a combo box without a
@@ -508,10 +613,10 @@ void Task_Bms::sendProtocolIndex(uint16_t reg, int index)
 
 void Task_Bms::task_set485Deal(int index)
 {
-    sendProtocolIndex(0x1C7E, index);
+    sendProtocolIndex(Map::rs485ProtocolWord, index);
 }
 
 void Task_Bms::task_setCanDeal(int index)
 {
-    sendProtocolIndex(0x1C76, index);
+    sendProtocolIndex(Map::canProtocolWord, index);
 }

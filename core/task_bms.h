@@ -1,17 +1,25 @@
 #ifndef TASK_BMS_H
 #define TASK_BMS_H
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
-class Serial_BMS;
+#include "bms_records.h"
+#include "serial_bms.h"
+
 
 // The request engine: the one object of the worker thread that does bus work.
 // Pages ask for work by queued calls to the task_ methods; each runs alone on a
 // freshly opened port (the busy word in g_config is the lock and the abort
 // channel) and reports by signals, which are queued to the GUI thread.
+//
+// The global records belong to the GUI thread: the engine decodes a reply into
+// a record of its own and hands a copy to the GUI thread, which lays it over the
+// global and then emits the refresh signals. A write carries its bytes by value.
 class Task_Bms : public QObject
 {
     Q_OBJECT
@@ -21,6 +29,9 @@ public:
     explicit Task_Bms(QObject *parent = nullptr);
 
     Serial_BMS *serial() const { return m_serial; }
+    // The plan of every exchange of the requests (kRequestPlan); a test whose
+    // subject is not the plan may shorten it.
+    void setRequestPlan(const RetryPlan &plan) { m_plan = plan; }
 
     // Reads.
     void task_getBasicData();
@@ -40,9 +51,11 @@ public:
     void task_getBmsDP(int startAddr);
     void task_getHistory(int mode);
 
-    // Writes and device commands.
-    void task_setArg(int ver, int startAddr, int len, uint8_t flag);
-    void task_adj(int ver, int startAddr, int len, uint8_t flag);
+    // Writes and device commands. The bytes of a parameter or calibration write
+    // are the page's slice of its register image, copied when the page asked
+    // (WriteRelay); `ver` gives the version byte.
+    void task_setArg(int ver, int startAddr, QByteArray bytes);
+    void task_adj(int ver, int startAddr, QByteArray bytes);
     void task_leaveDefault();
     void task_leaveFactory();
     void task_clearhistory();
@@ -127,20 +140,31 @@ private:
     // One DV or DP register read, decoded by `decode` when it is answered.
     void registerRead(RegisterDecoder decode, uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr,
                       uint16_t len, const uint8_t *data);
+    // Hands a decoded DV or DP register to the GUI thread with its refresh and text.
+    void registerValue(DvDpData &global, void (Task_Bms::*refresh)(), const char *text, uint16_t startAddr,
+                       const uint8_t *data, int len);
     void readBlock(Origin origin, uint8_t order, uint16_t startAddr, uint16_t endAddr);
     void decodeReply();
     void pollAddresses(std::atomic<uint8_t> &flag, uint8_t order, uint16_t startAddr, uint16_t endAddr);
     void checkClock(uint8_t mAddr);
-    // Writes `len` bytes behind the guard with version byte `version`.
-    void sendWrite(uint8_t version, int startAddr, int len, const uint8_t *source, ExchangeSlot slot);
-    static bool writeFits(const uint8_t *source, int startAddr, int len);
+    // Writes the bytes behind the guard with version byte `version`.
+    void sendWrite(uint8_t version, int startAddr, const QByteArray &bytes, ExchangeSlot slot);
+    static bool writeFits(int startAddr, const QByteArray &bytes);
+    void registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot);
     // Writes a 2-byte word behind the guard the engine builds itself.
     void sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot);
     // Writes an inverter-protocol index to its register.
     void sendProtocolIndex(uint16_t reg, int index);
+    // Runs `work` in the GUI thread after everything handed over before it;
+    // at once when called there.
+    void inGuiThread(std::function<void()> work);
 
     Serial_BMS *m_serial;
     uint8_t m_request[kRequestBufferSize] = {};
+    // The engine's own copy of the version record, for the version byte of
+    // the writes it builds itself.
+    BmsVersionData m_version = {};
+    RetryPlan m_plan = kRequestPlan;
 };
 
 #endif

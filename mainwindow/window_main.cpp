@@ -42,6 +42,7 @@
 #include "window_writeallconfig.h"
 #include "window_xncs.h"
 #include "window_xtcs.h"
+#include "writerelay.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ void Window_Main::startWorker()
     workThread = new QThread;
     taskBms = new Task_Bms;
     taskBms->moveToThread(workThread);
+    writeRelay = new WriteRelay(taskBms, this);
     workThread->start(QThread::InheritPriority);
 }
 
@@ -321,27 +323,27 @@ void Window_Main::connectPages()
     connect(this, &Window_Main::sig_getRQMasterData, taskBms, &Task_Bms::task_getRQMasterData);
     connect(winDebug, &Window_Debug::sig_sendData, serial, &Serial_BMS::sendData);
     connect(winXNCS, &Window_XNCS::sig_getBmsProArgData, taskBms, &Task_Bms::task_getBmsProArgData);
-    connect(winXNCS, &Window_XNCS::sig_setArg, taskBms, &Task_Bms::task_setArg);
+    connect(winXNCS, &Window_XNCS::sig_setArg, writeRelay, &WriteRelay::setArg);
     connect(winXTCS, &Window_XTCS::sig_getBmsPackData, taskBms, &Task_Bms::task_getBmsPackArgData);
     connect(winXTCS, &Window_XTCS::sig_getBmsAdjData, taskBms, &Task_Bms::task_getBmsAdjData);
-    connect(winXTCS, &Window_XTCS::sig_setArg, taskBms, &Task_Bms::task_setArg);
+    connect(winXTCS, &Window_XTCS::sig_setArg, writeRelay, &WriteRelay::setArg);
     connect(winUpgrade, &Window_Upgrade::sig_getBmsVersionData, taskBms, &Task_Bms::task_getBmsVersionData);
-    connect(winUpgrade, &Window_Upgrade::sig_setArg, taskBms, &Task_Bms::task_setArg);
+    connect(winUpgrade, &Window_Upgrade::sig_setArg, writeRelay, &WriteRelay::setArg);
     connect(winSysDebug, &Window_SysDebug::sig_getBmsDebugData, taskBms, &Task_Bms::task_getBmsDebugData);
     connect(winSysDebug, &Window_SysDebug::sig_getDV, taskBms, &Task_Bms::task_getBmsDV);
     connect(winSysDebug, &Window_SysDebug::sig_getDP, taskBms, &Task_Bms::task_getBmsDP);
-    connect(winSysDebug, &Window_SysDebug::sig_setArg, taskBms, &Task_Bms::task_setArg);
+    connect(winSysDebug, &Window_SysDebug::sig_setArg, writeRelay, &WriteRelay::setArg);
     connect(winSysDebug, &Window_SysDebug::sig_HFCC, taskBms, &Task_Bms::task_leaveFactory);
     connect(winSysDebug, &Window_SysDebug::sig_HFMR, taskBms, &Task_Bms::task_leaveDefault);
     connect(winSysDebug, &Window_SysDebug::sig_CCXT, taskBms, &Task_Bms::task_resSys);
-    connect(winAdj, &Window_Adj::sig_adj, taskBms, &Task_Bms::task_adj);
+    connect(winAdj, &Window_Adj::sig_adj, writeRelay, &WriteRelay::adj);
     connect(winAdj, &Window_Adj::sig_getBmsTimeData, taskBms, &Task_Bms::task_getBmsTimeData);
-    connect(winAdj, &Window_Adj::sig_setArg, taskBms, &Task_Bms::task_setArg);
+    connect(winAdj, &Window_Adj::sig_setArg, writeRelay, &WriteRelay::setArg);
     connect(winSysSet, &Window_SysSet::sig_getWifi, taskBms, &Task_Bms::task_getBmsModuleData);
     connect(winSysSet, &Window_SysSet::sig_getNet, taskBms, &Task_Bms::task_getBmsModuleData);
     connect(winSysSet, &Window_SysSet::sig_getGyro, taskBms, &Task_Bms::task_getBmsModuleData);
     connect(winSysSet, &Window_SysSet::sig_getBlueTh, taskBms, &Task_Bms::task_getBmsPackArgData);
-    connect(winSysSet, &Window_SysSet::sig_setArg, taskBms, &Task_Bms::task_setArg);
+    connect(winSysSet, &Window_SysSet::sig_setArg, writeRelay, &WriteRelay::setArg);
     connect(winHistory, &Window_History::sig_clearHistory, taskBms, &Task_Bms::task_clearhistory);
     connect(winHistory, &Window_History::sig_getHistory, taskBms, &Task_Bms::task_getHistory);
     connect(winPollTest, &Window_PollTest::sig_getRQMasterData, taskBms, &Task_Bms::task_getRQMasterData);

@@ -14,6 +14,7 @@ class QThread;
 class QTimer;
 class QTranslator;
 class Task_Bms;
+class WriteRelay;
 class Window_Total;
 class Window_Poll;
 class Window_Debug;
@@ -114,6 +115,8 @@ private:
     QTimer *timer = nullptr;
     QThread *workThread = nullptr;
     Task_Bms *taskBms = nullptr;
+    // Copies the image slice of every page's write in this thread.
+    WriteRelay *writeRelay = nullptr;
     Window_Total *winTotal = nullptr;
     Window_Poll *winPoll = nullptr;
     Window_Debug *winDebug = nullptr;

@@ -24,6 +24,7 @@ int main(int argc, char **argv)
     parser.addOption({"units", "Bus addresses that answer, comma separated (default 1).", "list", "1"});
     parser.addOption({"pace", "Send replies at the line rate of this baud rate.", "baud", "0"});
     parser.addOption({"boot", "Start with the boot loader waiting for an upgrade."});
+    parser.addOption({"echo", "Copy every request back before the answer, as some RS485 adapters do."});
     parser.addOption({"parallel", "The first unit is the master of a parallel system of the others."});
     parser.process(app);
 
@@ -40,6 +41,7 @@ int main(int argc, char **argv)
     if (parser.isSet("parallel") && !units.isEmpty())
         SimDevice::installParallel(sim, units.first(), units.mid(1));
     sim.setPacingBaud(parser.value("pace").toInt());
+    sim.setLineEcho(parser.isSet("echo"));
     if (parser.isSet("boot"))
         sim.enterBootLoader();
     if (!sim.start()) {

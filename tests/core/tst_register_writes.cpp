@@ -13,6 +13,7 @@
 #include "globalconfig.h"
 #include "register_images.h"
 #include "task_bms.h"
+#include "writerelay.h"
 
 namespace {
 
@@ -75,6 +76,8 @@ private slots:
     void valuesFromDeviceProfile();
     void nothingSentOutsideImage_data();
     void nothingSentOutsideImage();
+    void laterEditDoesNotChangeWrite_data();
+    void laterEditDoesNotChangeWrite();
 
 private:
     std::unique_ptr<EngineFixture> f;
@@ -129,7 +132,8 @@ void TestRegisterWrites::setArg()
     QFETCH(QString, text);
 
     const QByteArray slice = bytesOf(images[flag].bytes + source, len);
-    f->run([=] { f->engine()->task_setArg(ver, start, len, uint8_t(flag)); });
+    f->writes().setArg(ver, start, len, uint8_t(flag));
+    f->settle();
 
     const QByteArray expected = header(start, len) + char(ver & 0xFF) + QByteArray::fromHex("a55ac3") + slice;
     QCOMPARE(f->sim.receivedFrames().last().left(expected.size()).toHex(' '), expected.toHex(' '));
@@ -159,7 +163,8 @@ void TestRegisterWrites::adj()
     QFETCH(int, source);
 
     const QByteArray slice = bytesOf(regAddress_startAt0x2100 + source, len);
-    f->run([=] { f->engine()->task_adj(0x23, start, len, uint8_t(item)); });
+    f->writes().adj(0x23, start, len, uint8_t(item));
+    f->settle();
 
     const QByteArray expected = header(start, len) + QByteArray::fromHex("23a55ac3") + slice;
     QCOMPARE(f->sim.receivedFrames().last().left(expected.size()).toHex(' '), expected.toHex(' '));
@@ -241,7 +246,8 @@ void TestRegisterWrites::wrongTagLeavesUnitUnchanged()
 {
     f->sim.setWriteTag(QByteArray::fromHex("112233"));
     const QByteArray before = f->sim.registers(1, 0x1800, 256);
-    f->run([this] { f->engine()->task_setArg(0x11, 0x1800, 208, RegBlock_Protect); });
+    f->writes().setArg(0x11, 0x1800, 208, RegBlock_Protect);
+    f->settle();
 
     QCOMPARE(f->sim.registers(1, 0x1800, 256), before);
     QCOMPARE(f->sim.receivedCount(), 3);
@@ -296,13 +302,43 @@ void TestRegisterWrites::nothingSentOutsideImage()
     if (flag < 0)
         f->run([=] { engine->task_set485Deal(start); });
     else if (calibration)
-        f->run([=] { engine->task_adj(0x11, start, len, uint8_t(flag)); });
+        f->writes().adj(0x11, start, len, uint8_t(flag));
     else
-        f->run([=] { engine->task_setArg(0x11, start, len, uint8_t(flag)); });
+        f->writes().setArg(0x11, start, len, uint8_t(flag));
+    f->settle();
 
     QCOMPARE(f->sim.receivedCount(), 0);
     QCOMPARE(f->events(), QStringList());
     QCOMPARE(int(g_config.linkState), int(LINK_IDLE));
+}
+
+void TestRegisterWrites::laterEditDoesNotChangeWrite_data()
+{
+    QTest::addColumn<bool>("calibration");
+    QTest::newRow("parameter write") << false;
+    QTest::newRow("calibration write") << true;
+}
+
+// The page's slice is copied when it asks; the worker, busy meanwhile, sends
+// that copy however the image changes before the request runs.
+void TestRegisterWrites::laterEditDoesNotChangeWrite()
+{
+    QFETCH(bool, calibration);
+    uint8_t *image = calibration ? regAddress_startAt0x2100 + 2 : regAddress_startAt0x1800 + 6;
+    const QByteArray asked = bytesOf(image, 2);
+    QSemaphore gate;
+    f->post([&gate] { gate.acquire(); });
+    if (calibration)
+        f->writes().adj(0x11, 0x2102, 2, AdjItem_ChgCur);
+    else
+        f->writes().setArg(0x11, 0x1806, 2, RegBlock_Protect);
+    image[0] = uint8_t(~image[0]);
+    image[1] = uint8_t(~image[1]);
+    gate.release();
+    f->settle();
+
+    QCOMPARE(f->sim.receivedFrames().last().mid(12, 2).toHex(' '), asked.toHex(' '));
+    QCOMPARE(f->sim.registers(1, calibration ? 0x2102 : 0x1806, 2), asked);
 }
 
 QTEST_GUILESS_MAIN(TestRegisterWrites)

@@ -534,8 +534,9 @@ void TestReplyDecoding::dispatchByStart_data()
     QTest::newRow("protection from odd 0x1801: first byte skipped")
         << 0 << 0x1801 << QByteArray::fromHex("ff00110022") << QStringList{kLinkOk, "sig_setBmsProArgData()"}
         << host({0xAAAA, 0x11, 0x22, 0xAAAA});
-    QTest::newRow("protection past its 104 words: nothing stored")
-        << 0 << 0x18D0 << QByteArray::fromHex("00110022") << QStringList{kLinkOk, "sig_setBmsProArgData()"}
+    // A reply that filled nothing refreshes nothing.
+    QTest::newRow("protection past its 104 words: nothing stored, no refresh")
+        << 0 << 0x18D0 << QByteArray::fromHex("00110022") << QStringList{kLinkOk}
         << host({0xAAAA, 0xAAAA});
     QTest::newRow("pack from 0x1C02: no branch") << 1 << 0x1C02 << QByteArray(138, 1) << QStringList{kLinkOk}
                                                 << host({0xAAAA, 0xAAAA});
@@ -682,7 +683,7 @@ void TestReplyDecoding::shortFixedBlocks_data()
     QTest::newRow("capacity, odd length 63") << 0 << 63 << QStringList{kLinkOk, "sig_setBmsAdjData()"};
     QTest::newRow("version, 43 bytes") << 1 << 43 << QStringList{kLinkOk, "sig_setBmsVersionData()"};
     QTest::newRow("module, 77 bytes") << 2 << 77 << QStringList{kLinkOk, "sig_setBmsModuleData()"};
-    QTest::newRow("DV, 1 byte") << 3 << 1 << QStringList{kLinkOk, "sig_setDVData()"};
+    QTest::newRow("DV, 1 byte: no value, no refresh") << 3 << 1 << QStringList{kLinkOk};
     QTest::newRow("history, 50 bytes") << 4 << 50 << QStringList{kLinkOk, "sig_setHistory()"};
     QTest::newRow("debug, 10 bytes") << 5 << 10 << QStringList{kLinkOk, "sig_setBmsDebugData()"};
 }

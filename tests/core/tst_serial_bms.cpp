@@ -52,6 +52,9 @@ private slots:
     void replyLengthLimits_data();
     void replyLengthLimits();
     void twoRepliesInOneChunk();
+    void echoingLine_data();
+    void echoingLine();
+    void waitEndsWithTheFrame();
     void abortEndsWithinOnePoll();
     void absentUnitTimesOut();
     void oversizedRequestRefused();
@@ -202,6 +205,79 @@ void TestSerialBms::twoRepliesInOneChunk()
     QCOMPARE(m_sim->receivedCount(), 1);
 }
 
+void TestSerialBms::echoingLine_data()
+{
+    QTest::addColumn<bool>("echo");
+    QTest::addColumn<bool>("readFirst");    // a read before the write teaches the link the echo
+    QTest::addColumn<QString>("bms");       // how the unit answers the write
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<int>("writeFrames");
+
+    QTest::newRow("echo, read taught it, BMS answers") << true << true << "answers" << true << 1;
+    QTest::newRow("echo, read taught it, BMS silent") << true << true << "silent" << false << 3;
+    QTest::newRow("echo, BMS answers with the request's bytes") << true << true << "own bytes" << true << 1;
+    QTest::newRow("no echo, BMS answers with the request's bytes") << false << true << "own bytes" << true << 1;
+    // Before any read the copy cannot be told from a BMS that answers so.
+    QTest::newRow("echo not learnt yet, BMS silent") << true << false << "silent" << true << 1;
+}
+
+// An adapter that hands the request back: a read skips its copy and waits on
+// within the try; once a read has shown the echo, a write skips one copy a try,
+// so a silent BMS is no success while a BMS answering with the request's own
+// bytes still is.
+void TestSerialBms::echoingLine()
+{
+    QFETCH(bool, echo);
+    QFETCH(bool, readFirst);
+    QFETCH(QString, bms);
+    QFETCH(bool, written);
+    QFETCH(int, writeFrames);
+    m_sim->setLineEcho(echo);
+
+    if (readFirst) {
+        QSignalSpy read(m_link, &Serial_BMS::sig_isRead);
+        QVERIFY(read160());
+        QCOMPARE(m_sim->receivedCount(), 1);
+        QCOMPARE(read.count(), 1);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(m_link->rxBuffer() + 8), 160), m_block);
+        QCOMPARE(m_link->lineEchoes(), echo);
+        m_sim->clearReceived();
+    }
+
+    const QByteArray data = QByteArray::fromHex("11") + DeviceProfile::current().writeTag + QByteArray::fromHex("0102");
+    const QByteArray request =
+        BmsSimulator::frame(0, ORDER_WRITE, 0x1800, 0x1802, data);
+    if (bms == "silent")
+        m_sim->injectFault(BmsSimulator::Fault::Silence, 3);
+    if (bms == "own bytes")
+        m_sim->injectRawReply(request);
+    const bool ok = m_link->sendOrder_RQ(1, ORDER_WRITE, 0x1800, 0x1802, uint16_t(data.size()),
+                                         reinterpret_cast<const uint8_t *>(data.constData()), 3, 300, 10);
+    QCOMPARE(ok, written);
+    QCOMPARE(m_sim->receivedCount(), writeFrames);
+    QCOMPARE(m_sim->receivedFrames().first(), request);
+}
+
+void TestSerialBms::waitEndsWithTheFrame()
+{
+    // An echoing line and a silent unit: reads end as no reply, every try.
+    m_sim->setLineEcho(true);
+    m_sim->removeUnit(1);
+    QSignalSpy read(m_link, &Serial_BMS::sig_isRead);
+    QVERIFY(!read160());
+    QCOMPARE(m_sim->receivedCount(), 3);
+    QCOMPARE(read.count(), 0);
+    QVERIFY(m_link->lineEchoes());
+
+    // A reply complete early ends the wait before the poll interval has run out.
+    m_sim->addUnit(1);
+    m_sim->setRegisters(1, 0x1000, m_block);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(m_link->sendOrder_RQ(1, ORDER_READ, 0x1000, 0x10A0, 0, nullptr, 1, 5000, 5000));
+    QVERIFY2(clock.elapsed() < 2500, "the wait did not end with the reply");
+}
+
 void TestSerialBms::abortEndsWithinOnePoll()
 {
     m_sim->injectFault(BmsSimulator::Fault::Silence, 3);
@@ -293,6 +369,18 @@ void TestSerialBms::openPortReportsRate()
 
 void TestSerialBms::setPortSettingsReopens()
 {
+    // Another port may have another adapter: the echo is learnt afresh.
+    m_sim->setLineEcho(true);
+    QVERIFY(read160());
+    QVERIFY(m_link->lineEchoes());
+    m_link->setPortSettings(m_sim->portName(), "115200");
+    QVERIFY(m_link->lineEchoes());
+    BmsSimulator other;
+    QVERIFY(other.start());
+    m_link->setPortSettings(other.portName(), "115200");
+    QVERIFY(!m_link->lineEchoes());
+    m_link->setPortSettings(m_sim->portName(), "115200");
+
     // Idle and open: reopened at once with the new rate.
     m_link->setPortSettings(m_sim->portName(), "9600");
     QVERIFY(m_link->port()->isOpen());

@@ -68,6 +68,8 @@ private slots:
     void historySequence();
     void historyMissed_data();
     void historyMissed();
+    void echoingLine_data();
+    void echoingLine();
 
 private:
     bool portOpen();
@@ -121,7 +123,7 @@ void TestTaskBms::droppedWhileBusy()
     Task_Bms *engine = f->engine();
     const QMap<QString, std::function<void()>> requests = {
         {"pack", [engine] { engine->task_getBmsPackArgData(); }},
-        {"write", [engine] { engine->task_setArg(0x11, 0x1800, 2, 0); }},
+        {"write", [engine] { engine->task_setArg(0x11, 0x1800, QByteArray(2, 0)); }},
         {"history", [engine] { engine->task_getHistory(0); }},
         {"live", [engine] { engine->task_getBasicData(); }},
         {"scan", [engine] { engine->task_firstOpenComPoll(); }},
@@ -448,6 +450,7 @@ void TestTaskBms::historyMissed_data()
     QTest::newRow("answered") << "healthy" << QStringList{link(1, true), "sig_setHistory()"};
     QTest::newRow("no reply") << "silent" << QStringList{link(1, false), "sig_historyMissed()"};
     QTest::newRow("reply spoilt on every try") << "bad crc" << QStringList{link(1, false), "sig_historyMissed()"};
+    QTest::newRow("reply without a record") << "empty" << QStringList{link(1, true), "sig_historyMissed()"};
     QTest::newRow("late reply of another request")
         << "stale" << QStringList{link(1, true), "sig_setBmsProArgData()", "sig_historyMissed()"};
     // Whoever asked the request to give up knows; nothing is reported.
@@ -466,6 +469,8 @@ void TestTaskBms::historyMissed()
         f->sim.injectFault(BmsSimulator::Fault::BadCrc, 3);
     if (line == "aborted")
         f->sim.injectFault(BmsSimulator::Fault::Silence, 3);
+    if (line == "empty")
+        f->sim.injectRawReply(BmsSimulator::frame(0, ORDER_READ, 0x4000, 0x4001, QByteArray()));
     if (line == "stale")
         f->sim.injectRawReply(BmsSimulator::frame(0, ORDER_READ, 0x1800, 0x1900, QByteArray(4, 0)));
 
@@ -481,6 +486,43 @@ void TestTaskBms::historyMissed()
     }
     QCOMPARE(f->events(), events);
     QCOMPARE(int(g_config.linkState), int(LINK_IDLE));
+}
+
+void TestTaskBms::echoingLine_data()
+{
+    QTest::addColumn<bool>("answers");
+    QTest::addColumn<QStringList>("readEvents");
+    QTest::addColumn<QStringList>("writeEvents");
+
+    QTest::newRow("BMS answers") << true << QStringList{link(1, true), "sig_setBmsBasicInfo()", "sig_addRealTab(0)"}
+                                 << QStringList{link(1, true), "sig_showInfomation(设置成功)"};
+    QTest::newRow("BMS silent") << false << QStringList{link(1, false)} << QStringList{link(1, false)};
+}
+
+// An adapter that hands every request back: the copy is never the BMS's reply,
+// so a silent BMS is no answer to a read or a write, and no refresh, table row
+// or counter tick comes of it.
+void TestTaskBms::echoingLine()
+{
+    QFETCH(bool, answers);
+    QFETCH(QStringList, readEvents);
+    QFETCH(QStringList, writeEvents);
+    f->sim.setLineEcho(true);
+    if (answers)
+        SimDevice::install(f->sim, 1);
+    f->run([this] { f->engine()->setRequestPlan({3, 200, 20}); });
+    QSignalSpy replies(f->engine()->serial(), &Serial_BMS::sig_isRead);
+
+    f->run([this] { f->engine()->task_getBasicData(); });
+    QCOMPARE(f->events(), readEvents);
+    QCOMPARE(f->sim.receivedCount(), answers ? 1 : 3);
+    f->clearEvents();
+    f->sim.clearReceived();
+
+    f->run([this] { f->engine()->task_setArg(0x11, 0x1806, QByteArray::fromHex("0102")); });
+    QCOMPARE(f->events(), writeEvents);
+    QCOMPARE(f->sim.receivedCount(), answers ? 1 : 3);
+    QCOMPARE(replies.count(), answers ? 2 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestTaskBms)

@@ -228,9 +228,10 @@ void TestRealDataFile::oneLinePerReplyWithItsAddress()
     buildRealFile();
     QVERIFY(!saveRealFile.isEmpty());
 
-    // As the live page does on every stored real-time block.
-    QObject::connect(f.engine(), &Task_Bms::sig_addRealTab, f.engine(),
-                     [](int addr) { RealDataFile::append(bmsInfo, addr); }, Qt::DirectConnection);
+    // As the live page does on every stored real-time block, in this thread.
+    QObject page;
+    QObject::connect(f.engine(), &Task_Bms::sig_addRealTab, &page,
+                     [](int addr) { RealDataFile::append(bmsInfo, addr); });
     f.run([&f] { f.engine()->task_pollData(); });
 
     const QStringList lines = local(readFile(saveRealFile)).split('\n', Qt::SkipEmptyParts);

@@ -1,11 +1,14 @@
 #include "enginefixture.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 #include "bms_records.h"
 #include "global_function.h"
+#include "globalconfig.h"
 #include "serial_bms.h"
 #include "task_bms.h"
+#include "writerelay.h"
 
 namespace {
 
@@ -43,6 +46,7 @@ EngineFixture::EngineFixture()
         return;
     m_engine = new Task_Bms;
     m_engine->moveToThread(&m_thread);
+    m_writes = new WriteRelay(m_engine, &m_receiver);
     QObject::connect(&m_thread, &QThread::finished, m_engine, &QObject::deleteLater);
     m_thread.start();
     recordSignals();
@@ -61,6 +65,16 @@ EngineFixture::~EngineFixture()
 void EngineFixture::run(const std::function<void()> &work)
 {
     QMetaObject::invokeMethod(m_engine, work, Qt::BlockingQueuedConnection);
+    QCoreApplication::sendPostedEvents();
+}
+
+// A call that runs nested inside the wait of a queued request finds the bus
+// busy, and the next one is posted behind it.
+void EngineFixture::settle()
+{
+    bool busy = true;
+    while (busy)
+        run([&busy] { busy = g_config.linkState.load() != LINK_IDLE; });
 }
 
 void EngineFixture::post(const std::function<void()> &work)
@@ -91,13 +105,13 @@ void EngineFixture::clearEvents()
     m_events.clear();
 }
 
-// Direct connections: the record is taken in the worker at the moment of emission.
+// Taken in this thread, as the pages take them: a signal the worker emits is
+// queued here in order with the records it handed over.
 void EngineFixture::recordSignals()
 {
     auto record = [this](const char *name, auto signal) {
-        QObject::connect(
-            m_engine, signal, m_engine, [this, name](auto... args) { append(format(name, args...)); },
-            Qt::DirectConnection);
+        QObject::connect(m_engine, signal, &m_receiver,
+                         [this, name](auto... args) { append(format(name, args...)); });
     };
     record("sig_refUi_0x44", &Task_Bms::sig_refUi_0x44);
     record("sig_refUi_0x45", &Task_Bms::sig_refUi_0x45);

@@ -10,10 +10,12 @@
 #include "bmssim/bmssimulator.h"
 
 class Task_Bms;
+class WriteRelay;
 
 // A simulated bus on a pseudo-terminal and the request engine in a worker thread
-// of its own, its port set to the bus. Records every signal of the engine in the
-// order it was emitted. Starts from the default global state.
+// of its own, its port set to the bus, with the write relay the main window
+// puts in front of it. Records every signal of the engine in the order the GUI
+// (this) thread receives it. Starts from the default global state.
 class EngineFixture
 {
 public:
@@ -25,10 +27,16 @@ public:
     bool started() const { return m_started; }
     Task_Bms *engine() const { return m_engine; }
 
-    // Runs `work` in the worker thread and returns once it has returned.
+    // Runs `work` in the worker thread and returns once it has returned and this
+    // thread has taken what the worker handed over meanwhile (records, signals).
     void run(const std::function<void()> &work);
     // Queues `work` into the worker thread.
     void post(const std::function<void()> &work);
+    // Returns once every request queued so far has run and this thread has
+    // taken what it handed over.
+    void settle();
+    // The pages' write requests go through this, as in the main window.
+    WriteRelay &writes() { return *m_writes; }
     // Points the engine's port at another bus.
     void usePort(const QString &portName);
 
@@ -44,6 +52,8 @@ private:
 
     QThread m_thread;
     Task_Bms *m_engine = nullptr;
+    WriteRelay *m_writes = nullptr;
+    QObject m_receiver;  // lives in this thread: the signals are taken here
     bool m_started = false;
     mutable std::mutex m_mutex;
     QStringList m_events;

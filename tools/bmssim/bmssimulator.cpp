@@ -13,17 +13,18 @@
 #include "checksum.h"
 #include "ddframe.h"
 #include "deviceprofile.h"
+#include "register_map.h"
 #include "serial_bms.h"
 
 namespace {
 
 constexpr int kRegisterSpace = 0x10000;
 constexpr int kMaxFrameData = 1990;
-constexpr int kClockStart = 0x2800;
-constexpr int kClockBytes = 12;
-constexpr int kHistoryStart = 0x4000;
-constexpr int kHistoryBytes = 89;
-constexpr int kClearHistoryRegister = 0x2910;
+constexpr int kClockStart = RegisterMap::clock.start;
+constexpr int kClockBytes = RegisterMap::clockBytes;
+constexpr int kHistoryStart = RegisterMap::history.start;
+constexpr int kHistoryBytes = RegisterMap::historyRecordBytes;
+constexpr int kClearHistoryRegister = RegisterMap::clearHistoryWord;
 
 QByteArray clockBytes(const QDateTime &t)
 {
@@ -232,6 +233,11 @@ void BmsSimulator::clearFaults()
     m_faults.clear();
 }
 
+void BmsSimulator::setLineEcho(bool on)
+{
+    m_lineEcho = on;
+}
+
 void BmsSimulator::setPacingBaud(int baud)
 {
     m_paceBaud = baud;
@@ -376,6 +382,9 @@ void BmsSimulator::handleFrame(const QByteArray &frame)
     QByteArray reply;
     // Replies begin with the address byte, or the start byte of a boot-protocol frame.
     const auto addressByte = uint8_t(frame[0]);
+    // The adapter hands the request back whether or not a unit answers.
+    if (m_lineEcho)
+        writeAll(frame);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_received.append(frame);

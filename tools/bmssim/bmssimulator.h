@@ -80,6 +80,10 @@ public:
     void injectRawReply(const QByteArray &bytes);
     void clearFaults();
 
+    // A fault of the line rather than of a unit: a half-duplex adapter that
+    // copies every request back before any answer (or none) follows.
+    void setLineEcho(bool on);
+
     // Replies at the line rate of `baud` (10 bits a byte); 0 sends at once.
     void setPacingBaud(int baud);
 
@@ -138,6 +142,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_running{false};
     std::atomic<int> m_paceBaud{0};
+    std::atomic<bool> m_lineEcho{false};
     std::atomic<int> m_bootLineRate{0};
 
     mutable std::mutex m_mutex;

@@ -5,6 +5,7 @@
 
 #include "blockwriter.h"
 #include "bmssimulator.h"
+#include "register_map.h"
 #include "serial_bms.h"
 
 namespace {
@@ -97,7 +98,7 @@ QByteArray SimDevice::packBlock(int address)
     w.text(serialText("PACK", address), 30).words({2024, 6, 1});
     w.text(QByteArray("BT-PACK-") + QByteArray::number(address), 30);
     w.words({3, 3000, 30, 0, 5, 0, 0, 5, 2880, address});
-    return w.padded(0x1CA0 - 0x1C00);
+    return w.padded(RegisterMap::pack.length());
 }
 
 QByteArray SimDevice::capacityBlock()
@@ -107,7 +108,7 @@ QByteArray SimDevice::capacityBlock()
     w.dword(123456).dword(118000);
     w.words({12, 3300, 100, 3250, 50, 3200, 20, 3000, 0});
     w.words({560, 1000, 480, 1000, 16, 500, 4, 300, 2, 0x0055, 0x0155});
-    return w.padded(0x2050 - 0x2000);
+    return w.padded(RegisterMap::capacity.length());
 }
 
 QByteArray SimDevice::moduleBlock()
@@ -127,7 +128,7 @@ QByteArray SimDevice::moduleBlock()
     w.bytes(QByteArray::fromHex("0055"));           // communication off, physical on
     w.bytes(QByteArray("654321"));
     w.words({30, 10, 12, -7, 980, 2});
-    return w.padded(0x2450 - 0x2400);
+    return w.padded(RegisterMap::module.length());
 }
 
 QByteArray SimDevice::versionBlock()
@@ -135,12 +136,12 @@ QByteArray SimDevice::versionBlock()
     BlockWriter w;
     w.words({0x0102, 0x0003, 1, 22, 35, 0x0023});
     w.text("HW-BMS-16S", 16).text("ESS-48V", 16);
-    return w.padded(0x2840 - 0x2810);
+    return w.padded(RegisterMap::version.length());
 }
 
 QByteArray SimDevice::debugBlock()
 {
-    return BlockWriter().words({0, 0x0003, 0, 0, 0, 0x0080}).padded(0x2910 - 0x2900);
+    return BlockWriter().words({0, 0x0003, 0, 0, 0, 0x0080}).padded(RegisterMap::debug.length());
 }
 
 QByteArray SimDevice::historyRecord(int address, int index)
@@ -298,16 +299,16 @@ void SimDevice::install(BmsSimulator &sim, int address)
 {
     sim.addUnit(address);
     const QByteArray live = realTimeBlock(address);
-    sim.setRegisters(address, 0x1000, live);
-    sim.setReadLength(address, 0x1000, live.size());
-    sim.setRegisters(address, 0x1800, protectionBlock());
-    sim.setRegisters(address, 0x1C00, packBlock(address));
-    sim.setRegisters(address, 0x2000, capacityBlock());
-    sim.setRegisters(address, 0x2400, moduleBlock());
-    sim.setRegisters(address, 0x2810, versionBlock());
-    sim.setRegisters(address, 0x2900, debugBlock());
-    sim.setRegisters(address, 0x3000, BlockWriter().words({100, 200, 300, 400}).result());
-    sim.setRegisters(address, 0x3800, BlockWriter().words({1000, 2000, 3000, 4000}).result());
+    sim.setRegisters(address, RegisterMap::live.start, live);
+    sim.setReadLength(address, RegisterMap::live.start, live.size());
+    sim.setRegisters(address, RegisterMap::protection.start, protectionBlock());
+    sim.setRegisters(address, RegisterMap::pack.start, packBlock(address));
+    sim.setRegisters(address, RegisterMap::capacity.start, capacityBlock());
+    sim.setRegisters(address, RegisterMap::module.start, moduleBlock());
+    sim.setRegisters(address, RegisterMap::version.start, versionBlock());
+    sim.setRegisters(address, RegisterMap::debug.start, debugBlock());
+    sim.setRegisters(address, RegisterMap::dv.start, BlockWriter().words({100, 200, 300, 400}).result());
+    sim.setRegisters(address, RegisterMap::dp.start, BlockWriter().words({1000, 2000, 3000, 4000}).result());
     sim.setClock(address, QDateTime::currentDateTime());
     sim.setHistory(address, historyRecords(address));
     sim.setOrderReply(address, ORDER_MASTER, masterReply(address));

@@ -1,0 +1,92 @@
+#include "receivemachine.h"
+
+#include <cstring>
+
+#include "bootframe.h"
+#include "bytes.h"
+#include "checksum.h"
+#include "ddframe.h"
+
+ReceiveMachine::ReceiveMachine(const uint8_t *request)
+    : m_request(request)
+{
+}
+
+void ReceiveMachine::expect(RxMode mode, int requestLen)
+{
+    m_mode = mode;
+    m_requestLen = requestLen;
+    m_count = 0;
+    m_complete = false;
+    m_buf[0] = 0;
+    m_buf[1] = 0;
+    m_copySkipped = false;
+}
+
+bool ReceiveMachine::feed(uint8_t byte)
+{
+    if (m_complete)
+        return false;
+    bool done = false;
+    if (m_mode == RX_RQ)
+        done = feedRq(byte);
+    else if (m_mode == RX_DD)
+        done = feedFramed(byte, DdFrame::kStart, DdFrame::check);
+    else if (m_mode == RX_BOOT)
+        done = feedFramed(byte, BootFrame::kStart, BootFrame::check);
+    m_complete = done;
+    return done;
+}
+
+// Collects one RqFrame; true once a frame with a good CRC is complete.
+bool ReceiveMachine::feedRq(uint8_t byte)
+{
+    if (m_count == 0 && byte != m_request[0])
+        return false;
+    m_buf[m_count++] = byte;
+    if (m_count < 8)
+        return false;
+
+    const uint16_t len = get16be(m_buf + 6);
+    const uint16_t limit = m_request[1] == ORDER_MASTER ? kMaxReplyDataMaster : kMaxReplyData;
+    if (len > limit) {
+        m_count = 0;
+        return false;
+    }
+    if (m_count < len + 10)
+        return false;
+
+    m_count = 0;
+    const uint16_t crc = dataCheck_Crc16_Modebus(m_buf, len + 8);
+    return m_buf[len + 8] == uint8_t(crc) && m_buf[len + 9] == uint8_t(crc >> 8) && !isOwnRequest(len + 10);
+}
+
+// A read reply carries data, so a read's exact copy is always the line's echo,
+// and it tells that this line echoes. A BMS may answer a write with the
+// request's own bytes: there only the first copy of a try is skipped, and only
+// on a line known to echo.
+bool ReceiveMachine::isOwnRequest(int len)
+{
+    if (len != m_requestLen || std::memcmp(m_buf, m_request, size_t(len)) != 0)
+        return false;
+    if (m_request[1] != ORDER_WRITE) {
+        m_lineEchoes = true;
+        return true;
+    }
+    if (!m_lineEchoes || m_copySkipped)
+        return false;
+    m_copySkipped = true;
+    return true;
+}
+
+// Collects one boot-protocol frame; true once a frame with a good checksum is complete.
+bool ReceiveMachine::feedFramed(uint8_t byte, uint8_t start, FrameCheck (*check)(const uint8_t *, int))
+{
+    if (m_count == 0 && byte != start)
+        return false;
+    m_buf[m_count++] = byte;
+    const FrameCheck verdict = check(m_buf, m_count);
+    if (verdict != FrameCheck::Incomplete)
+        m_count = 0;
+    return verdict == FrameCheck::Complete;
+}
