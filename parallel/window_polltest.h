@@ -11,7 +11,6 @@ class QLabel;
 class QLineEdit;
 class QTimer;
 class Ui_Window_PollTest;
-struct SlaveInfo;
 struct SlaveRecord;
 
 // Parallel test page: the master's summary of a parallel system and the data
