@@ -25,7 +25,14 @@ QString FieldScale::toText(qint64 raw) const
 {
     if (m_scale == 1 && m_decimals == 0 && m_offset == 0.0)
         return QString::number(raw);
-    return QString::number(double(raw) / m_scale - m_offset, 'f', m_decimals);
+    QString text = QString::number(double(raw) / m_scale - m_offset, 'f', m_decimals);
+    if (m_trimmed && m_decimals > 0) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
 }
 
 bool FieldScale::toRaw(const QString &text, qint64 *raw) const

@@ -17,8 +17,9 @@ class FieldScale
 
 public:
     constexpr FieldScale(int scale = 1, int decimals = 0, double offset = 0.0, int bits = 16,
-                         bool isSigned = false)
-        : m_scale(scale), m_decimals(decimals), m_offset(offset), m_bits(bits), m_signed(isSigned)
+                         bool isSigned = false, bool trimmed = false)
+        : m_scale(scale), m_decimals(decimals), m_offset(offset), m_bits(bits), m_signed(isSigned),
+          m_trimmed(trimmed)
     {
     }
 
@@ -29,6 +30,12 @@ public:
     {
         return FieldScale(scale, decimals, 0.0, bits);
     }
+    // As fixed(), but shown in its shortest form: no trailing zeros, no point
+    // for a whole number (58.4, 280); every digit the raw value has stays.
+    static constexpr FieldScale shortest(int scale, int decimals, int bits = 16)
+    {
+        return FieldScale(scale, decimals, 0.0, bits, false, true);
+    }
     // 0.1 degC with the +50 degC offset.
     static constexpr FieldScale temperature() { return FieldScale(10, 1, 50.0); }
 
@@ -37,6 +44,7 @@ public:
     double offset() const { return m_offset; }
     int bits() const { return m_bits; }
     bool isSigned() const { return m_signed; }
+    bool isTrimmed() const { return m_trimmed; }
 
     qint64 minRaw() const;
     qint64 maxRaw() const;
@@ -60,6 +68,7 @@ private:
     double m_offset;
     int m_bits;
     bool m_signed;
+    bool m_trimmed;
 };
 
 #endif

@@ -1719,6 +1719,1120 @@ serial number</translation>
     </message>
 </context>
 <context>
+    <name>Window_XNCS</name>
+    <message>
+        <source>单体过压</source>
+        <translation>Cell Overvoltage</translation>
+    </message>
+    <message>
+        <source>单体欠压</source>
+        <translation>Cell Undervoltage</translation>
+    </message>
+    <message>
+        <source>总压过压</source>
+        <translation>Battery Overvoltage</translation>
+    </message>
+    <message>
+        <source>总压欠压</source>
+        <translation>Battery Undervoltage</translation>
+    </message>
+    <message>
+        <source>充电过流</source>
+        <translation>Charge Over Current</translation>
+    </message>
+    <message>
+        <source>充电过流2</source>
+        <translation>CHG Over Current 2</translation>
+    </message>
+    <message>
+        <source>放电过流</source>
+        <translation>Discharge Over Current</translation>
+    </message>
+    <message>
+        <source>放电过流2</source>
+        <translation>Discharge Over Current 2</translation>
+    </message>
+    <message>
+        <source>充电高温</source>
+        <translation>Charge Over Temperature</translation>
+    </message>
+    <message>
+        <source>充电低温</source>
+        <translation>Charge Low Temperature</translation>
+    </message>
+    <message>
+        <source>放电高温</source>
+        <translation>Discharge Over Temperature</translation>
+    </message>
+    <message>
+        <source>放电低温</source>
+        <translation>Discharge Under Temperature</translation>
+    </message>
+    <message>
+        <source>MOS高温</source>
+        <translation>MOS Over Temperature</translation>
+    </message>
+    <message>
+        <source>环境高温</source>
+        <translation>Ambient Over Temperature</translation>
+    </message>
+    <message>
+        <source>环境低温</source>
+        <translation>Ambient Under Temperature</translation>
+    </message>
+    <message>
+        <source>温差过大</source>
+        <translation>Temperature Over Difference</translation>
+    </message>
+    <message>
+        <source>压差过大</source>
+        <translation>Voltage Different Over</translation>
+    </message>
+    <message>
+        <source>SOC过低</source>
+        <translation>SOC Low</translation>
+    </message>
+    <message>
+        <source>单体过压告警值</source>
+        <translation>Cell OV alarm value</translation>
+    </message>
+    <message>
+        <source>单体过压告警恢复值</source>
+        <translation>Cell OV Alarm Release</translation>
+    </message>
+    <message>
+        <source>单体过压告警延时</source>
+        <translation>Cell OV Alarm Delay</translation>
+    </message>
+    <message>
+        <source>单体过压保护值</source>
+        <translation>Cell OV Protect</translation>
+    </message>
+    <message>
+        <source>单体过压保护恢复值</source>
+        <translation>Cell OV Protect Release</translation>
+    </message>
+    <message>
+        <source>单体过压保护延时</source>
+        <translation>Cell OV Protect Delay</translation>
+    </message>
+    <message>
+        <source>单体欠压告警值</source>
+        <translation>Cell UV Alarm</translation>
+    </message>
+    <message>
+        <source>单体欠压告警恢复值</source>
+        <translation>Cell UV Alarm Release</translation>
+    </message>
+    <message>
+        <source>单体欠压告警延时</source>
+        <translation>Cell UV Alarm Delay</translation>
+    </message>
+    <message>
+        <source>单体欠压保护值</source>
+        <translation>Cell UV Protect</translation>
+    </message>
+    <message>
+        <source>单体欠压保护恢复值</source>
+        <translation>Cell UV Protect Release</translation>
+    </message>
+    <message>
+        <source>单体欠压保护延时</source>
+        <translation>Cell UV Protect Delay</translation>
+    </message>
+    <message>
+        <source>总压过压告警值</source>
+        <translation>Batt OV Alarm</translation>
+    </message>
+    <message>
+        <source>总压过压告警恢复值</source>
+        <translation>Batt OV Alarm Release</translation>
+    </message>
+    <message>
+        <source>总压过压告警延时</source>
+        <translation>Batt OV Alarm Delay</translation>
+    </message>
+    <message>
+        <source>总压过压保护值</source>
+        <translation>Batt OV Protect</translation>
+    </message>
+    <message>
+        <source>总压过压保护恢复值</source>
+        <translation>Batt OV Protect Release</translation>
+    </message>
+    <message>
+        <source>总压过压保护延时</source>
+        <translation>Batt OV Protect Delay</translation>
+    </message>
+    <message>
+        <source>总压欠压告警值</source>
+        <translation>Batt UV Alarm</translation>
+    </message>
+    <message>
+        <source>总压欠压告警恢复值</source>
+        <translation>Batt UV Alarm Release</translation>
+    </message>
+    <message>
+        <source>总压欠压告警延时</source>
+        <translation>Batt UV Alarm Delay</translation>
+    </message>
+    <message>
+        <source>总压欠压保护值</source>
+        <translation>Batt UV Protect</translation>
+    </message>
+    <message>
+        <source>总压欠压保护恢复值</source>
+        <translation>Batt UV Protect Release</translation>
+    </message>
+    <message>
+        <source>总压欠压保护延时</source>
+        <translation>Batt UV Protect Delay</translation>
+    </message>
+    <message>
+        <source>充电过流告警值</source>
+        <translation>CHG OC Alarm</translation>
+    </message>
+    <message>
+        <source>充电过流告警恢复值</source>
+        <translation>CHG OC Alarm Release</translation>
+    </message>
+    <message>
+        <source>充电过流告警延时</source>
+        <translation>CHG OC Alarm Delay</translation>
+    </message>
+    <message>
+        <source>充电过流保护值</source>
+        <translation>CHG OC Protect</translation>
+    </message>
+    <message>
+        <source>充电过流保护延时</source>
+        <translation>CHG OC Protect Delay</translation>
+    </message>
+    <message>
+        <source>充电过流恢复延时</source>
+        <translation>CHG OC Release Delay</translation>
+    </message>
+    <message>
+        <source>充电过流锁定次数</source>
+        <translation>CHG OC Lock Times</translation>
+    </message>
+    <message>
+        <source>充电过流2保护值</source>
+        <translation>CHG OC2 Protect</translation>
+    </message>
+    <message>
+        <source>充电过流2保护延时</source>
+        <translation>CHG OC2 Protect Delay</translation>
+    </message>
+    <message>
+        <source>充电过流2恢复延时</source>
+        <translation>CHG OC2 Release Delay</translation>
+    </message>
+    <message>
+        <source>放电过流告警值</source>
+        <translation>DSG OC Alarm</translation>
+    </message>
+    <message>
+        <source>放电过流告警恢复值</source>
+        <translation>DSG OC Alarm Release</translation>
+    </message>
+    <message>
+        <source>放电过流告警延时</source>
+        <translation>DSG OC Alarm Delay</translation>
+    </message>
+    <message>
+        <source>放电过流保护值</source>
+        <translation>DSG OC Protect</translation>
+    </message>
+    <message>
+        <source>放电过流保护延时</source>
+        <translation>DSG OC Protect Delay</translation>
+    </message>
+    <message>
+        <source>放电过流恢复延时</source>
+        <translation>DSG OC Release Delay</translation>
+    </message>
+    <message>
+        <source>放电过流锁定次数</source>
+        <translation>DSG OC Lock Times</translation>
+    </message>
+    <message>
+        <source>放电过流2保护值</source>
+        <translation>DSG OC2 Protect</translation>
+    </message>
+    <message>
+        <source>放电过流2保护延时</source>
+        <translation>DSG OC2 Protect Delay</translation>
+    </message>
+    <message>
+        <source>放电过流2恢复延时</source>
+        <translation>DSG OC2 Release Delay</translation>
+    </message>
+    <message>
+        <source>充电高温告警值</source>
+        <translation>CHG OT Alarm</translation>
+    </message>
+    <message>
+        <source>充电高温告警恢复值</source>
+        <translation>CHG OT Alarm Release</translation>
+    </message>
+    <message>
+        <source>充电高温告警延时</source>
+        <translation>CHG OT Alarm Delay</translation>
+    </message>
+    <message>
+        <source>充电高温保护值</source>
+        <translation>CHG OT Protect</translation>
+    </message>
+    <message>
+        <source>充电高温保护恢复值</source>
+        <translation>CHG OT Protect Release</translation>
+    </message>
+    <message>
+        <source>充电高温保护延时</source>
+        <translation>CHG OT Protect Delay</translation>
+    </message>
+    <message>
+        <source>充电低温告警值</source>
+        <translation>CHG UT Alarm</translation>
+    </message>
+    <message>
+        <source>充电低温告警恢复值</source>
+        <translation>CHG UT ALarm Release</translation>
+    </message>
+    <message>
+        <source>充电低温告警延时</source>
+        <translation>CHG UT Alarm Delay</translation>
+    </message>
+    <message>
+        <source>充电低温保护值</source>
+        <translation>CHG UT Protect</translation>
+    </message>
+    <message>
+        <source>充电低温保护恢复值</source>
+        <translation>CHG UT Protect Release</translation>
+    </message>
+    <message>
+        <source>充电低温保护延时</source>
+        <translation>CHG UT Protect Delay</translation>
+    </message>
+    <message>
+        <source>放电高温告警值</source>
+        <translation>DSG OT ALarm</translation>
+    </message>
+    <message>
+        <source>放电高温告警恢复值</source>
+        <translation>DSG OT Alarm Release</translation>
+    </message>
+    <message>
+        <source>放电高温告警延时</source>
+        <translation>DSG OT Alarm Delay</translation>
+    </message>
+    <message>
+        <source>放电高温保护值</source>
+        <translation>DSG OT Protect</translation>
+    </message>
+    <message>
+        <source>放电高温保护恢复值</source>
+        <translation>DSG OT Protect Release</translation>
+    </message>
+    <message>
+        <source>放电高温保护延时</source>
+        <translation>DSG OT Protect Delay</translation>
+    </message>
+    <message>
+        <source>放电低温告警值</source>
+        <translation>DSG UT Alarm</translation>
+    </message>
+    <message>
+        <source>放电低温告警恢复值</source>
+        <translation>DSG UT ALarm Release</translation>
+    </message>
+    <message>
+        <source>放电低温告警延时</source>
+        <translation>DSG UT Alarm Delay</translation>
+    </message>
+    <message>
+        <source>放电低温保护值</source>
+        <translation>DSG UT Protect</translation>
+    </message>
+    <message>
+        <source>放电低温保护恢复值</source>
+        <translation>DSG UT Protect Release</translation>
+    </message>
+    <message>
+        <source>放电低温保护延时</source>
+        <translation>DSG UT Protect Delay</translation>
+    </message>
+    <message>
+        <source>MOS高温告警值</source>
+        <translation>MOS OT Alarm</translation>
+    </message>
+    <message>
+        <source>MOS高温告警恢复值</source>
+        <translation>MOS OT Alarm Release</translation>
+    </message>
+    <message>
+        <source>MOS高温告警延时</source>
+        <translation>MOS OT Alarm Delay</translation>
+    </message>
+    <message>
+        <source>MOS高温保护值</source>
+        <translation>MOS OT Protect</translation>
+    </message>
+    <message>
+        <source>MOS高温保护恢复值</source>
+        <translation>MOS OT Protect Release</translation>
+    </message>
+    <message>
+        <source>MOS高温保护延时</source>
+        <translation>MOS OT Protect Delay</translation>
+    </message>
+    <message>
+        <source>环境高温告警值</source>
+        <translation>Ambient OT Alarm</translation>
+    </message>
+    <message>
+        <source>环境高温告警恢复值</source>
+        <translation>Ambient OT Alarm Release</translation>
+    </message>
+    <message>
+        <source>环境高温告警延时</source>
+        <translation>Ambient OT Alarm Delay</translation>
+    </message>
+    <message>
+        <source>环境高温保护值</source>
+        <translation>Ambient OT Protect</translation>
+    </message>
+    <message>
+        <source>环境高温保护恢复值</source>
+        <translation>Ambient OT Protect Release</translation>
+    </message>
+    <message>
+        <source>环境高温保护延时</source>
+        <translation>Ambient OT Protect Delay</translation>
+    </message>
+    <message>
+        <source>环境低温告警值</source>
+        <translation>Ambient UT Alarm</translation>
+    </message>
+    <message>
+        <source>环境低温告警恢复值</source>
+        <translation>Ambient UT Alarm Release</translation>
+    </message>
+    <message>
+        <source>环境低温告警延时</source>
+        <translation>Ambient UT Alarm Delay</translation>
+    </message>
+    <message>
+        <source>环境低温保护值</source>
+        <translation>Ambient UT Protect</translation>
+    </message>
+    <message>
+        <source>环境低温保护恢复值</source>
+        <translation>Ambient UT Protect Release</translation>
+    </message>
+    <message>
+        <source>环境低温保护延时</source>
+        <translation>Ambient UT Protect Delay</translation>
+    </message>
+    <message>
+        <source>温差过大告警值</source>
+        <translation>Temp Diff Alarm</translation>
+    </message>
+    <message>
+        <source>温差过大告警恢复值</source>
+        <translation>Temp Diff Alarm Release</translation>
+    </message>
+    <message>
+        <source>温差过大告警延时</source>
+        <translation>Temp Diff Alarm Delay</translation>
+    </message>
+    <message>
+        <source>温差过大保护值</source>
+        <translation>Temp Diff Protect </translation>
+    </message>
+    <message>
+        <source>温差过大保护恢复值</source>
+        <translation>Temp Diff Protect Release</translation>
+    </message>
+    <message>
+        <source>温差过大保护延时</source>
+        <translation>Temp Diff Protect Delay</translation>
+    </message>
+    <message>
+        <source>压差过大告警值</source>
+        <translation>Volt Diff Alarm</translation>
+    </message>
+    <message>
+        <source>压差过大告警恢复值</source>
+        <translation>Volt Diff Alarm Release</translation>
+    </message>
+    <message>
+        <source>压差过大告警延时</source>
+        <translation>Volt Diff Alarm Delay</translation>
+    </message>
+    <message>
+        <source>压差过大保护值</source>
+        <translation>Volt Diff Protect</translation>
+    </message>
+    <message>
+        <source>压差过大保护恢复值</source>
+        <translation>Volt Diff Protect Release</translation>
+    </message>
+    <message>
+        <source>压差过大保护延时</source>
+        <translation>Volt Diff Protect Delay</translation>
+    </message>
+    <message>
+        <source>SOC过低告警值</source>
+        <translation>SOC Low Alarm</translation>
+    </message>
+    <message>
+        <source>SOC过低告警恢复值</source>
+        <translation>SOC Low Alaram Release</translation>
+    </message>
+    <message>
+        <source>SOC过低告警延时</source>
+        <translation>SOC Low Alarm Delay</translation>
+    </message>
+    <message>
+        <source>次</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>写入告警保护参数</source>
+        <translation>Write Protect Paramter</translation>
+    </message>
+    <message>
+        <source>读取告警保护参数</source>
+        <translation>Read Paramter</translation>
+    </message>
+    <message>
+        <source>串口被占用</source>
+        <translation>The serial port is occupied.</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mV</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>℃</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SOC过低保护值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SOC过低保护恢复值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SOC过低保护延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Window_XTCS</name>
+    <message>
+        <source>次</source>
+        <translation>Times</translation>
+    </message>
+    <message>
+        <source>次/%1</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>串</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>年</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>月</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>日</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>逆变器相关参数</source>
+        <translation>Inverter Parameter</translation>
+    </message>
+    <message>
+        <source>485协议</source>
+        <translation>RS485 Protocol</translation>
+    </message>
+    <message>
+        <source>Can协议</source>
+        <translation>CAN Protocol</translation>
+    </message>
+    <message>
+        <source>充电需求电压</source>
+        <translation>MAX CHG CV</translation>
+    </message>
+    <message>
+        <source>充电需求电流</source>
+        <translation>MAX CHG CC</translation>
+    </message>
+    <message>
+        <source>放电需求电压</source>
+        <translation>MIN DSG DV</translation>
+    </message>
+    <message>
+        <source>放电需求电流</source>
+        <translation>MAX DSG CC</translation>
+    </message>
+    <message>
+        <source>功能配置</source>
+        <translation>Function Config</translation>
+    </message>
+    <message>
+        <source>加热功能</source>
+        <translation>Hot Paramter</translation>
+    </message>
+    <message>
+        <source>蜂鸣器功能</source>
+        <translation>Buzzer</translation>
+    </message>
+    <message>
+        <source>防盗功能</source>
+        <translation>Anti Theft</translation>
+    </message>
+    <message>
+        <source>定位功能</source>
+        <translation>GPS</translation>
+    </message>
+    <message>
+        <source>4位SOC</source>
+        <translation>SOC-N4</translation>
+    </message>
+    <message>
+        <source>扩展灯板</source>
+        <translation>EXT-N6</translation>
+    </message>
+    <message>
+        <source>预留3</source>
+        <translation>Func 03</translation>
+    </message>
+    <message>
+        <source>预留4</source>
+        <translation>Func 04</translation>
+    </message>
+    <message>
+        <source>容量算法配置</source>
+        <translation>Capacity algorithm</translation>
+    </message>
+    <message>
+        <source>容量不学习</source>
+        <translation>Capacity not standy</translation>
+    </message>
+    <message>
+        <source>屏蔽SOC曲线</source>
+        <translation>Close SOC Trace</translation>
+    </message>
+    <message>
+        <source>预留1</source>
+        <translation>Func 01</translation>
+    </message>
+    <message>
+        <source>预留2</source>
+        <translation>Func 02</translation>
+    </message>
+    <message>
+        <source>均衡参数</source>
+        <translation>Banlance</translation>
+    </message>
+    <message>
+        <source>均衡模式</source>
+        <translation>Balance Mode</translation>
+    </message>
+    <message>
+        <source>BMS软件地址</source>
+        <translation>Soft Addr</translation>
+    </message>
+    <message>
+        <source>均衡开启电压</source>
+        <translation>Balance Open Vlot</translation>
+    </message>
+    <message>
+        <source>均衡开启压差</source>
+        <translation>Banlance Open VDiff</translation>
+    </message>
+    <message>
+        <source>SOH参数</source>
+        <translation>SOH Parameter</translation>
+    </message>
+    <message>
+        <source>循环次数</source>
+        <translation>Cycle-Index</translation>
+    </message>
+    <message>
+        <source>循环系数</source>
+        <translation>Cycle Coeff</translation>
+    </message>
+    <message>
+        <source>循环衰减系数</source>
+        <translation>Cycle Damping Factor</translation>
+    </message>
+    <message>
+        <source>PACK序列号</source>
+        <translation>Pack SN Code</translation>
+    </message>
+    <message>
+        <source>BMS SN码</source>
+        <translation>BMS SN Code</translation>
+    </message>
+    <message>
+        <source>PACK SN码</source>
+        <translation>SN Code</translation>
+    </message>
+    <message>
+        <source>BarCode码</source>
+        <translation>Bar Code</translation>
+    </message>
+    <message>
+        <source>BMS出厂日期</source>
+        <translation>BMS MFG</translation>
+    </message>
+    <message>
+        <source>Pack出厂日期</source>
+        <translation>PACK MFG</translation>
+    </message>
+    <message>
+        <source>SOC参数(容量参数)</source>
+        <translation>SOC Parameter</translation>
+    </message>
+    <message>
+        <source>标称容量</source>
+        <translation>Rated Capacity</translation>
+    </message>
+    <message>
+        <source>满充容量</source>
+        <translation>Full Capacity</translation>
+    </message>
+    <message>
+        <source>剩余容量</source>
+        <translation>Remain Capacity</translation>
+    </message>
+    <message>
+        <source>累计充电容量</source>
+        <translation>Total CHG Ah</translation>
+    </message>
+    <message>
+        <source>累计放电容量</source>
+        <translation>Total DSG Ah</translation>
+    </message>
+    <message>
+        <source>满充电校准电压</source>
+        <translation>Full CHG Voltage</translation>
+    </message>
+    <message>
+        <source>满充电校准电流</source>
+        <translation>Full CHG Current</translation>
+    </message>
+    <message>
+        <source>待机休眠参数</source>
+        <translation>Idle Sleep Parameter</translation>
+    </message>
+    <message>
+        <source>待机休眠电压</source>
+        <translation>Sleep Voltage</translation>
+    </message>
+    <message>
+        <source>待机休眠延时</source>
+        <translation>Sleep Delay Time</translation>
+    </message>
+    <message>
+        <source>待机休眠电流</source>
+        <translation>Sleep Current</translation>
+    </message>
+    <message>
+        <source>静态休眠延时</source>
+        <translation>IDLE Sleep</translation>
+    </message>
+    <message>
+        <source>热管理参数</source>
+        <translation>Thermal Management Parameter</translation>
+    </message>
+    <message>
+        <source>加热开启温度</source>
+        <translation>Hot Start Temp</translation>
+    </message>
+    <message>
+        <source>加热停止温度</source>
+        <translation>Hot Stop Temp</translation>
+    </message>
+    <message>
+        <source>OCV参数</source>
+        <translation>OCV parameter</translation>
+    </message>
+    <message>
+        <source>OCV校准电压1</source>
+        <translation>OCV Volt01</translation>
+    </message>
+    <message>
+        <source>OCV校准SOC1</source>
+        <translation>OCV SOC01</translation>
+    </message>
+    <message>
+        <source>OCV校准电压2</source>
+        <translation>OCV Volt02</translation>
+    </message>
+    <message>
+        <source>OCV校准SOC2</source>
+        <translation>OCV SOC02</translation>
+    </message>
+    <message>
+        <source>OCV校准电压3</source>
+        <translation>OCV Volt03</translation>
+    </message>
+    <message>
+        <source>OCV校准SOC3</source>
+        <translation>OCV SOC03</translation>
+    </message>
+    <message>
+        <source>OCV校准电压4</source>
+        <translation>OCV Volt04</translation>
+    </message>
+    <message>
+        <source>OCV校准SOC4</source>
+        <translation>OCV SOC04</translation>
+    </message>
+    <message>
+        <source>高级配置参数</source>
+        <translation>Configuration Parameter</translation>
+    </message>
+    <message>
+        <source>电池串数</source>
+        <translation>Cell Num</translation>
+    </message>
+    <message>
+        <source>温度个数</source>
+        <translation>Temp num</translation>
+    </message>
+    <message>
+        <source>短路电流</source>
+        <translation>short current</translation>
+    </message>
+    <message>
+        <source>采样电阻系数</source>
+        <translation>Sample Res</translation>
+    </message>
+    <message>
+        <source>短路延时档位</source>
+        <translation>Short delay</translation>
+    </message>
+    <message>
+        <source>BMS运行功耗</source>
+        <translation>BMS Run consumption</translation>
+    </message>
+    <message>
+        <source>485波特率</source>
+        <translation>485 Baud</translation>
+    </message>
+    <message>
+        <source>Can波特率</source>
+        <translation>Can Baud</translation>
+    </message>
+    <message>
+        <source>电池类型</source>
+        <translation>Battery Type</translation>
+    </message>
+    <message>
+        <source>电池厂商</source>
+        <translation>Bat Manufacturer</translation>
+    </message>
+    <message>
+        <source>读取参数</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>派能</source>
+        <translation>PYLON</translation>
+    </message>
+    <message>
+        <source>古瑞瓦特</source>
+        <translation>GROWATT</translation>
+    </message>
+    <message>
+        <source>日月元</source>
+        <translation>VOLTRONIC</translation>
+    </message>
+    <message>
+        <source>鹏程</source>
+        <translation>LXP</translation>
+    </message>
+    <message>
+        <source>德业</source>
+        <translation>DEYE</translation>
+    </message>
+    <message>
+        <source>英威腾</source>
+        <translation>INVT</translation>
+    </message>
+    <message>
+        <source>硕日</source>
+        <translation>SRNE</translation>
+    </message>
+    <message>
+        <source>沛城</source>
+        <translation>PACE</translation>
+    </message>
+    <message>
+        <source>汇能精电</source>
+        <translation>HNJD</translation>
+    </message>
+    <message>
+        <source>三科</source>
+        <translation>SAKO</translation>
+    </message>
+    <message>
+        <source>扩展协议6</source>
+        <translation>EXT-06</translation>
+    </message>
+    <message>
+        <source>扩展协议7</source>
+        <translation>EXT-07</translation>
+    </message>
+    <message>
+        <source>扩展协议8</source>
+        <translation>EXT-08</translation>
+    </message>
+    <message>
+        <source>扩展协议9</source>
+        <translation>EXT-09</translation>
+    </message>
+    <message>
+        <source>固德威</source>
+        <translation>GOODWE</translation>
+    </message>
+    <message>
+        <source>首航</source>
+        <translation>SOFOR</translation>
+    </message>
+    <message>
+        <source>维克创</source>
+        <translation>VICTRON</translation>
+    </message>
+    <message>
+        <source>锦浪</source>
+        <translation>GINLONG</translation>
+    </message>
+    <message>
+        <source>艾斯玛</source>
+        <translation>SMA</translation>
+    </message>
+    <message>
+        <source>南京欧陆</source>
+        <translation>VMII</translation>
+    </message>
+    <message>
+        <source>索瑞德</source>
+        <translation>SOROUPS</translation>
+    </message>
+    <message>
+        <source>美世乐</source>
+        <translation>MUST</translation>
+    </message>
+    <message>
+        <source>爱士维</source>
+        <translation>AISWEI</translation>
+    </message>
+    <message>
+        <source>充电均衡</source>
+        <translation>Charging</translation>
+    </message>
+    <message>
+        <source>静态均衡</source>
+        <translation>IDLE</translation>
+    </message>
+    <message>
+        <source>铁锂</source>
+        <translation>LiFePO4</translation>
+    </message>
+    <message>
+        <source>三元</source>
+        <translation>LPF</translation>
+    </message>
+    <message>
+        <source>串口被占用</source>
+        <translation>The serial port is occupied.</translation>
+    </message>
+    <message>
+        <source>设置PACK参数</source>
+        <translation>Set PACK Parameter</translation>
+    </message>
+    <message>
+        <source>设置容量参数</source>
+        <translation>Setting capacity Parameter</translation>
+    </message>
+    <message>
+        <source>读取PACK参数</source>
+        <translation>Read PACK parameters</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mV</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SOH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>个</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mΩ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>uS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mA</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>9600</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>19200</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>38400</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>115200</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>other</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>500K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>100K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>125K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>250K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firm1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firm2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firm3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IY-Power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SMK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SOC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ah</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>℃</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>mtr</name>
     <message>
         <source>单体过压保护</source>

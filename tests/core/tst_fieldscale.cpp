@@ -78,6 +78,12 @@ void TstFieldScale::shownText_data()
     QTest::newRow("degC max") << FieldScale::temperature() << qint64(65535) << "6503.5";
     QTest::newRow("32-bit total all digits") << FieldScale::fixed(10, 1, 32) << qint64(4294967295LL)
                                              << "429496729.5";
+    QTest::newRow("shortest drops trailing zeros") << FieldScale::shortest(100, 2) << qint64(5840) << "58.4";
+    QTest::newRow("shortest whole number") << FieldScale::shortest(100, 2) << qint64(28000) << "280";
+    QTest::newRow("shortest keeps inner zeros") << FieldScale::shortest(100, 2) << qint64(1005) << "10.05";
+    QTest::newRow("shortest zero") << FieldScale::shortest(1000, 3) << qint64(0) << "0";
+    QTest::newRow("shortest total, every digit") << FieldScale::shortest(10, 1, 32) << qint64(1234567)
+                                                 << "123456.7";
 }
 
 void TstFieldScale::shownText()
@@ -98,6 +104,9 @@ void TstFieldScale::everyWordRoundTrips_data()
     QTest::newRow("temperature") << FieldScale::temperature();
     QTest::newRow("temperature difference") << FieldScale::fixed(10, 1);
     QTest::newRow("thousandths") << FieldScale::fixed(1000, 3);
+    QTest::newRow("hundredths, shortest") << FieldScale::shortest(100, 2);
+    QTest::newRow("tenths, shortest") << FieldScale::shortest(10, 1);
+    QTest::newRow("thousandths, shortest") << FieldScale::shortest(1000, 3);
 }
 
 void TstFieldScale::everyWordRoundTrips()

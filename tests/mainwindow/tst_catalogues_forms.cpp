@@ -17,6 +17,8 @@
 #include "ui_scanstyle.h"
 #include "ui_window_basicinfo.h"
 #include "ui_window_main.h"
+#include "ui_window_xncs.h"
+#include "ui_window_xtcs.h"
 #include "ui_window_poll.h"
 #include "ui_window_pollmonitor.h"
 #include "ui_window_polltest.h"
@@ -76,6 +78,17 @@ const QList<Form> &forms()
         {"CustomChart", buildForm<Ui_CustomChart, QWidget>, {}, {}},
         {"ChartSettings", buildForm<Ui_ChartSettings, QWidget>, {" - "}, {}},
         {"ScanStyle", buildForm<Ui_ScanStyle, QWidget>, {}, {}},
+        {"Window_XNCS", buildForm<Ui_Window_XNCS, QWidget>, {"Form", "mV", "ms", "V", "℃", "A", "s", "%", "SOC过低保护值", "SOC过低保护恢复值", "SOC过低保护延时"}, {"Form", "mV", "ms", "V", "℃", "A", "s", "%", "SOC过低保护值", "SOC过低保护恢复值", "SOC过低保护延时"}},
+        {"Window_XTCS", buildForm<Ui_Window_XTCS, QWidget>,
+         {"Form", "mV", "SOH", "%", "个", "A", "mΩ", "uS", "mA", "9600", "19200", "38400", "115200", "other", "500K",
+          "100K", "125K", "250K", "Firm1", "Firm2", "Firm3", "IY-Power", "SMK", "V", "AH", "SOC", "Ah", "℃", "min"},
+         {"Form", "均衡参数", "BMS软件地址", "mV", "容量算法配置", "容量不学习", "屏蔽SOC曲线", "预留1", "预留2", "SOH参数",
+          "SOH", "%", "次/%1", "高级配置参数", "个", "短路电流", "A", "采样电阻系数", "mΩ", "短路延时档位", "uS",
+          "BMS运行功耗", "mA", "功能配置", "加热功能", "蜂鸣器功能", "防盗功能", "定位功能", "4位SOC", "扩展灯板", "预留3",
+          "预留4", "9600", "19200", "38400", "115200", "other", "500K", "100K", "125K", "250K", "Firm1", "Firm2",
+          "Firm3", "逆变器相关参数", "485协议", "IY-Power", "SMK", "三科", "Can协议", "V", "SOC参数(容量参数)", "AH",
+          "SOC", "累计充电容量", "Ah", "累计放电容量", "热管理参数", "℃", "加热停止温度", "PACK序列号", "BarCode码",
+          "待机休眠参数", "min", "静态休眠延时", "OCV参数"}},
         {"Window_PollTest", buildForm<Ui_Window_PollTest, QWidget>,
          QStringList{"Form", "SOC", "SOH", "%", "mV", "V", "A", "Ah", "℃", "CellMax", "CellMin"}
              + numbers(1, 16, "Cell%d"),
@@ -197,7 +210,7 @@ void TestCataloguesForms::formsShowTheirTranslations_data()
     QTest::addColumn<QString>("object");
     QTest::addColumn<QString>("expected");
 
-    const int mainForm = 0, login = 1, basic = 2, chart = 3, settings = 4, pollTest = 6, poll = 7, monitor = 8;
+    const int mainForm = 0, login = 1, basic = 2, chart = 3, settings = 4, pollTest = 8, poll = 9, monitor = 10;
     QTest::newRow("monitor zh") << mainForm << int(Simplified) << "btnBasic" << "实时监控";
     QTest::newRow("monitor zh_TW") << mainForm << int(Traditional) << "btnBasic" << "實時監控";
     QTest::newRow("monitor en") << mainForm << int(English) << "btnBasic" << "Monitor";
@@ -221,6 +234,22 @@ void TestCataloguesForms::formsShowTheirTranslations_data()
     QTest::newRow("real data en") << basic << int(English) << "groupBox_7" << "Data Recording";
     QTest::newRow("chart save en") << chart << int(English) << "btnSave" << "Save";
     QTest::newRow("time axis en") << settings << int(English) << "labX" << "Time(S)";
+    const int protection = 6, configuration = 7;
+    QTest::newRow("protection set zh_TW") << protection << int(Traditional) << "btn_cellOV_alarmValue" << "設定";
+    QTest::newRow("protection group zh_TW") << protection << int(Traditional) << "groupBox_13" << "MOS高溫";
+    QTest::newRow("protection row zh_TW") << protection << int(Traditional) << "label_chgOC_alarmRValue"
+                                          << "充電過流告警恢復值";
+    QTest::newRow("lock count unit en") << protection << int(English) << "label_102" << " ";
+    QTest::newRow("word 50 en") << protection << int(English) << "label_110" << "CHG UT Alarm";
+    QTest::newRow("hidden SOC row en") << protection << int(English) << "label_socLow_protectValue" << "SOC过低保护值";
+    QTest::newRow("damping unit zh") << configuration << int(Simplified) << "label_64" << "次/%1";
+    QTest::newRow("damping unit en") << configuration << int(English) << "label_64" << " ";
+    QTest::newRow("year unit en") << configuration << int(English) << "label_137" << "-";
+    QTest::newRow("day unit en") << configuration << int(English) << "label_140" << " ";
+    QTest::newRow("sensor unit en") << configuration << int(English) << "label_tempNumUnit" << "个";
+    QTest::newRow("delay unit en") << configuration << int(English) << "label_scDelayUnit" << "uS";
+    QTest::newRow("balance group zh_TW") << configuration << int(Traditional) << "groupBox_3" << "均衡参数";
+    QTest::newRow("advanced group zh_TW") << configuration << int(Traditional) << "groupBox_acp" << "高级配置参数";
     QTest::newRow("residual capacity en") << pollTest << int(English) << "label_157" << "Residual \ncapacity";
     QTest::newRow("parallel cycle unit en") << pollTest << int(English) << "label_161" << " ";
     QTest::newRow("parallel table zh_TW") << pollTest << int(Traditional) << "groupBox_5" << "多組並聯數據";
@@ -252,6 +281,15 @@ void TestCataloguesForms::codeTexts_data()
 
     const QList<QStringList> rows = {
         {"Window_Main", "提示", "Tips"},
+        {"Window_XNCS", "写入告警保护参数", "Write Protect Paramter"},
+        {"Window_XNCS", "读取告警保护参数", "Read Paramter"},
+        {"Window_XNCS", "串口被占用", "The serial port is occupied."},
+        {"Window_XNCS", "提示", "Tips"},
+        {"Window_XTCS", "设置PACK参数", "Set PACK Parameter"},
+        {"Window_XTCS", "设置容量参数", "Setting capacity Parameter"},
+        {"Window_XTCS", "读取PACK参数", "Read PACK parameters"},
+        {"Window_XTCS", "串口被占用", "The serial port is occupied."},
+        {"Window_XTCS", "提示", "Tips"},
         {"Window_Main", "打开串口失败", "Failed to open the serial port"},
         {"Window_Main", "打开", "Open"},
         {"Window_Main", "关闭", "Close"},

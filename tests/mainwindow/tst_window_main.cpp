@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QStatusBar>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -106,7 +107,8 @@ void TestWindowMain::makeWindow()
 
 QString TestWindowMain::statusText(const QString &needle) const
 {
-    for (QLabel *label : m_window->findChildren<QLabel *>()) {
+    // The status bar only: the pages have labels of their own.
+    for (QLabel *label : m_window->statusBar()->findChildren<QLabel *>()) {
         if (label->text().contains(needle))
             return label->text();
     }

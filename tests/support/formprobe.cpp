@@ -1,6 +1,10 @@
 #include "formprobe.h"
 
+#include <QFile>
 #include <QGridLayout>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QWidget>
 
 const char groupBoxStyle[] = "QGroupBox{\n"
@@ -65,4 +69,26 @@ QString spacerAt(QGridLayout *grid, int row, int column)
     const QSizePolicy policy = spacer->sizePolicy();
     return spacerText(spacer->sizeHint().width(), spacer->sizeHint().height(), policy.horizontalPolicy(),
                       policy.verticalPolicy());
+}
+
+bool formGeneratorsRun()
+{
+    return !qEnvironmentVariable("BMS_SOURCE_DIR").isEmpty() && !QStandardPaths::findExecutable("python3").isEmpty();
+}
+
+QString generatedFormDiffers(const QString &script, const QString &form)
+{
+    const QString source = qEnvironmentVariable("BMS_SOURCE_DIR");
+    QTemporaryDir dir;
+    const QString out = dir.filePath(form);
+    QProcess run;
+    run.start(QStandardPaths::findExecutable("python3"), {source + "/tools/forms/" + script, out});
+    if (!run.waitForFinished(60000) || run.exitCode() != 0)
+        return script + " failed: " + QString::fromUtf8(run.readAllStandardError());
+    QFile generated(out), committed(source + "/forms/" + form);
+    if (!generated.open(QIODevice::ReadOnly) || !committed.open(QIODevice::ReadOnly))
+        return "cannot read " + form;
+    if (generated.readAll() != committed.readAll())
+        return QString("forms/%1 differs from what %2 writes: run it and commit the form").arg(form, script);
+    return QString();
 }

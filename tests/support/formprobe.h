@@ -30,6 +30,13 @@ QString marginsOf(QLayout *layout);
 QString spacerAt(QGridLayout *grid, int row, int column);
 QString spacerText(int width, int height, QSizePolicy::Policy horizontal, QSizePolicy::Policy vertical);
 
+// Runs the form generator tools/forms/<script> into a scratch file and compares
+// the result with the committed forms/<form>: empty when they are byte for byte
+// the same, else what went wrong. Needs the source tree (BMS_SOURCE_DIR) and
+// python3; formGeneratorsRun() tells whether they are there.
+bool formGeneratorsRun();
+QString generatedFormDiffers(const QString &script, const QString &form);
+
 // The group-box style sheet the forms share.
 extern const char groupBoxStyle[];
 

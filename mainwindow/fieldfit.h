@@ -1,0 +1,21 @@
+#ifndef FIELDFIT_H
+#define FIELDFIT_H
+
+class FieldScale;
+class QLineEdit;
+class QWidget;
+
+// Minimum widths that keep what a form shows whole in every language, so that
+// layouts make room (or scroll) rather than clip.
+class FieldFit
+{
+public:
+    // An edit as wide as the widest value its field can show.
+    static void fitValue(QLineEdit *edit, const FieldScale &scale);
+    // Every label and combo box under `root` at least as wide as its text in
+    // the current language, the form's own minimum kept as the floor. Run
+    // again after each language change.
+    static void keepTextsWhole(QWidget *root);
+};
+
+#endif
