@@ -17,11 +17,11 @@
 #include "ui_scanstyle.h"
 #include "ui_window_basicinfo.h"
 #include "ui_window_main.h"
-#include "ui_window_xncs.h"
-#include "ui_window_xtcs.h"
 #include "ui_window_poll.h"
 #include "ui_window_pollmonitor.h"
 #include "ui_window_polltest.h"
+#include "ui_window_xncs.h"
+#include "ui_window_xtcs.h"
 
 namespace {
 
