@@ -123,6 +123,24 @@ void benchHistory(QTextStream &out)
     out << "  wire time                 " << qRound(wire) << " ms ("
         << QString::number(wire / kRecords, 'f', 1) << " ms a record)\n";
     out << "  ratio                     " << QString::number(total / wire, 'f', 2) << " x wire (goal 1.5)\n";
+    // Every request works on a freshly opened port; what that costs here.
+    qint64 reopenNs = 0;
+    QMetaObject::invokeMethod(
+        engine,
+        [&] {
+            constexpr int kReopens = 20;
+            QElapsedTimer reopen;
+            reopen.start();
+            for (int i = 0; i < kReopens; ++i) {
+                engine->serial()->closePort();
+                engine->serial()->openPort();
+            }
+            engine->serial()->closePort();
+            reopenNs = reopen.nsecsElapsed() / kReopens;
+        },
+        Qt::BlockingQueuedConnection);
+    out << "  of which port reopening   " << QString::number(reopenNs / 1e6 * kRecords, 'f', 0) << " ms ("
+        << QString::number(reopenNs / 1e6, 'f', 1) << " ms a request: closing and opening the port)\n";
     out.flush();
 
     worker.quit();

@@ -20,10 +20,8 @@ namespace {
 const char kdfName[] = "PBKDF2-SHA256";
 const int keyBytes = 32;
 const int minSaltBytes = 8;
-// Bounds on a stored iteration count: below the lower one a hash is too cheap
-// to guess, above the upper one a login would hang the window.
+// Below this many iterations a stored hash is too cheap to guess.
 const int minIterations = 1000;
-const int maxIterations = 10000000;
 
 struct BuiltInEntry {
     const char *name;
@@ -35,7 +33,6 @@ struct BuiltInEntry {
 // The values the tool has always accepted, as hashes only; each row was made
 // with tools/access_entry.py and its own random salt.
 const BuiltInEntry builtInEntries[] = {
-    {AccessEntry::LoginAccount, 50000, "NCBM59dHznrxSyD/IeLOng==", "JHPfuo+DSb3yp683NtvTs/HNTB3BMn74kC1FFVEMbNA="},
     {AccessEntry::LoginLevel1, 50000, "sZSnJ3YiS3rGIiXy+NDkSA==", "v2DNk6bly+QHep/tnZAgtLwYrbcJhbeWgaev3bWlwB0="},
     {AccessEntry::LoginLevel2, 50000, "2YMKpkZWPWOODjCKO66aSA==", "bDWbPvCUMzor+AQYLyCbkKoDp8Xu+BCee++NJExAPE8="},
     {AccessEntry::ProtocolSet, 50000, "loG7xLqara4ixniiN8/fLA==", "tGiJAa1/hyrvcgwEFu5G0sUOa5NmfZhkn8XSo2+QT2o="},
@@ -71,9 +68,23 @@ bool decodeBase64(const QJsonValue &value, QByteArray *out)
     return true;
 }
 
+struct LoginLevel {
+    const char *entry;
+    uint8_t level;
+};
+
+// Checked in this order; the first password that matches gives the level.
+const LoginLevel loginLevels[] = {
+    {AccessEntry::LoginLevel1, 1},
+    {AccessEntry::LoginLevel2, 2},
+};
+
 } // namespace
 
+const char AccessStore::builtInAccount[] = "QWT2473";
+
 AccessStore::AccessStore(const QString &path)
+    : loginAccount(QString::fromLatin1(builtInAccount))
 {
     for (const BuiltInEntry &b : builtInEntries) {
         Entry entry;
@@ -93,9 +104,21 @@ QString AccessStore::filePath()
 bool AccessStore::check(const QString &name, const QString &typed) const
 {
     const auto it = entries.constFind(name);
-    if (it == entries.constEnd() || typed.isEmpty())
+    if (it == entries.constEnd())
         return false;
-    return equalConstantTime(derive(typed, it->salt, it->iterations), it->hash);
+    // An empty text is derived too, so it costs what any wrong text costs.
+    const bool equal = equalConstantTime(derive(typed, it->salt, it->iterations), it->hash);
+    return equal && !typed.isEmpty();
+}
+
+uint8_t AccessStore::loginLevel(const QString &account, const QString &password) const
+{
+    uint8_t level = 0;
+    for (const LoginLevel &l : loginLevels) {
+        if (check(l.entry, password) && level == 0)
+            level = l.level;
+    }
+    return account == loginAccount ? level : 0;
 }
 
 void AccessStore::load(const QString &path)
@@ -117,15 +140,24 @@ void AccessStore::load(const QString &path)
                    << error.errorString();
         return;
     }
+    const QJsonValue account = doc.object().value("account");
+    if (account.isString() && !account.toString().isEmpty())
+        loginAccount = account.toString();
+    else
+        qWarning() << "access file has no \"account\" name, the built-in account applies:" << path;
     const QJsonObject object = stored.toObject();
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
         Entry entry;
-        if (parseEntry(it.value(), &entry))
+        if (parseEntry(it.value(), &entry)) {
             entries.insert(it.key(), entry);
-        else if (entries.contains(it.key()))
-            qWarning() << "access file:" << it.key() << "is not a valid hash, its built-in value applies:" << path;
+            continue;
+        }
+        const QString invalid = QString("is not a %1 hash of %2 to %3 iterations,")
+                                    .arg(kdfName).arg(minIterations).arg(maxIterations);
+        if (entries.contains(it.key()))
+            qWarning() << "access file:" << it.key() << invalid << "its built-in value applies:" << path;
         else
-            qWarning() << "access file:" << it.key() << "is not a valid hash and grants nothing:" << path;
+            qWarning() << "access file:" << it.key() << invalid << "it grants nothing:" << path;
     }
     for (const BuiltInEntry &b : builtInEntries) {
         if (!object.contains(QLatin1String(b.name)))
@@ -163,6 +195,7 @@ void AccessStore::writeBuiltIns(const QString &path) const
         stored.insert(b.name, entry);
     }
     QJsonObject top;
+    top.insert("account", QString::fromLatin1(builtInAccount));
     top.insert("entries", stored);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);

@@ -4,8 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
-// Process-wide records into which the replies of the BMS are decoded. The worker
-// writes a record and then emits its refresh signal; the pages read it in the slot.
+#include "register_map.h"
+
+// Process-wide records into which the replies of the BMS are decoded. They belong
+// to the GUI thread: the worker hands over a copy of each decoded reply, the GUI
+// thread lays it over the record and then emits the refresh signal; the pages
+// read the record in the slot.
 // Words are host order; texts are raw bytes, zero-padded, shown up to the first zero.
 
 // Live values of the real-time block 0x1000 (variable length: after `cellNum`
@@ -100,7 +104,8 @@ struct BmsProArgData {
     uint16_t socLow_protectValue, socLow_protectRValue, socLow_protectDelay;
 };
 static_assert(sizeof(BmsProArgData) == 104 * 2, "protection block layout");
-static_assert(offsetof(BmsProArgData, socLow_alarmValue) == 0x18C4 - 0x1800, "protection block layout");
+static_assert(offsetof(BmsProArgData, socLow_alarmValue) == 0x18C4 - RegisterMap::protection.start,
+              "protection block layout");
 
 // The pack configuration, record byte = register - 0x1C00.
 struct BmsPackArgData {
@@ -133,8 +138,9 @@ struct BmsPackArgData {
     uint16_t bmsSoftAdd;
 };
 static_assert(sizeof(BmsPackArgData) == 138, "pack block layout");
-static_assert(offsetof(BmsPackArgData, manuCode) == 0x1C58 - 0x1C00, "pack block layout");
-static_assert(offsetof(BmsPackArgData, bmsSoftAdd) == 0x1C88 - 0x1C00, "pack block layout");
+static_assert(offsetof(BmsPackArgData, manuCode) == RegisterMap::bluetoothName.start - RegisterMap::pack.start,
+              "pack block layout");
+static_assert(offsetof(BmsPackArgData, bmsSoftAdd) == 0x1C88 - RegisterMap::pack.start, "pack block layout");
 
 // The 32 capacity and configuration words of block 0x2000.
 struct BmsAdjData {

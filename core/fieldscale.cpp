@@ -42,10 +42,13 @@ bool FieldScale::toRaw(const QString &text, qint64 *raw) const
     const double typed = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(typed))
         return false;
-    // Below the field's range before truncation: -1 must not become 0.
-    const double product = (typed + 0.00001 + m_offset) * m_scale;
-    const double scaled = std::trunc(product);
-    if (product < double(minRaw()) || scaled > double(maxRaw()))
+    // The small nudge makes up for decimal fractions that a double holds just
+    // below their value; it points away from zero, so that a negative value
+    // shown from a word (-7, -3276.8) also converts back to that word.
+    const double value = typed + m_offset;
+    const double scaled = std::trunc((value + (value < 0 ? -0.00001 : 0.00001)) * m_scale);
+    // A negative value for an unsigned field is refused before truncation: -0.5 must not become 0.
+    if (scaled < double(minRaw()) || scaled > double(maxRaw()) || (value < 0 && minRaw() == 0))
         return false;
     *raw = qint64(scaled);
     return true;

@@ -24,7 +24,12 @@ QString UpperTitle;
 
 namespace {
 
-enum class KeyKind { Int, Lang, Path };
+enum class KeyKind { Int, Count, Lang, Path };
+
+// A recording file count outside what the storage settings offer would, read
+// as 0, make the next start delete every earlier recording.
+constexpr int kMinFileCount = 0;
+constexpr int kMaxFileCount = 99;
 
 struct ConfigKey {
     const char *key;
@@ -40,10 +45,10 @@ const ConfigKey *configKeys(int *count)
     static const ConfigKey keys[] = {
         {"g_config.f_language", KeyKind::Lang, nullptr, nullptr, nullptr},
         {"g_config.f_saveReal", KeyKind::Int, &g_config.f_saveReal, nullptr, nullptr},
-        {"g_config.saveRealMaxNum", KeyKind::Int, &g_config.saveRealMaxNum, nullptr, nullptr},
+        {"g_config.saveRealMaxNum", KeyKind::Count, &g_config.saveRealMaxNum, nullptr, nullptr},
         {"saveRealPath", KeyKind::Path, nullptr, &saveRealPath, defaultSaveRealPath},
         {"g_config.f_savePoll", KeyKind::Int, &g_config.f_savePoll, nullptr, nullptr},
-        {"g_config.savePollMaxNum", KeyKind::Int, &g_config.savePollMaxNum, nullptr, nullptr},
+        {"g_config.savePollMaxNum", KeyKind::Count, &g_config.savePollMaxNum, nullptr, nullptr},
         {"savePollPath", KeyKind::Path, nullptr, &savePollPath, defaultSavePollPath},
         {"g_config.f_installDrive", KeyKind::Int, &g_config.f_installDrive, nullptr, nullptr},
         {"g_config.f_openPoll", KeyKind::Int, &g_config.f_openPoll, nullptr, nullptr},
@@ -61,6 +66,13 @@ int jsonToInt(const QJsonValue &value)
     if (std::floor(d) != d || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
         return 0;
     return int(d);
+}
+
+// A count the user can have set: an integer the storage settings allow.
+bool isFileCount(const QJsonValue &value)
+{
+    const double d = value.toDouble(-1);
+    return value.isDouble() && std::floor(d) == d && d >= kMinFileCount && d <= kMaxFileCount;
 }
 
 QString configDir()
@@ -106,9 +118,20 @@ void inputConfig()
     const QString path = configDir() + "/config.json";
     qDebug() << "config file" << path;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return;
-    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << "config file cannot be read, the defaults apply:" << path << file.errorString();
+        return;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (!document.isObject()) {
+        qWarning() << "config file is not a JSON object, the defaults apply:" << path
+                   << (error.error != QJsonParseError::NoError ? error.errorString() : QString());
+        return;
+    }
+    const QJsonObject object = document.object();
 
     int count = 0;
     const ConfigKey *keys = configKeys(&count);
@@ -120,6 +143,15 @@ void inputConfig()
         switch (k.kind) {
         case KeyKind::Int:
             *k.intField = jsonToInt(value);
+            break;
+        case KeyKind::Count:
+            if (isFileCount(value)) {
+                *k.intField = int(value.toDouble());
+            } else {
+                *k.intField = kDefaultRecordingFiles;
+                qWarning() << "config:" << k.key << "is not a file count from" << kMinFileCount << "to"
+                           << kMaxFileCount << "- keeping" << kDefaultRecordingFiles << "files";
+            }
             break;
         case KeyKind::Lang:
             g_config.f_language = uint8_t(jsonToInt(value) & 0xFF);
@@ -150,6 +182,7 @@ void outputConfig()
         const ConfigKey &k = keys[i];
         switch (k.kind) {
         case KeyKind::Int:
+        case KeyKind::Count:
             object.insert(k.key, *k.intField);
             break;
         case KeyKind::Lang:
@@ -229,10 +262,21 @@ bool buildTxt(QString path)
     return true;
 }
 
-void outputData(QString path, QString text)
+bool outputData(QString path, QString text, QString *error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    file.write(QTextCodec::codecForLocale()->fromUnicode(text));
+    // Unbuffered, so a failed write shows here and not at some later flush.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const qint64 before = file.size();
+    const QByteArray bytes = QTextCodec::codecForLocale()->fromUnicode(text);
+    if (file.write(bytes) == bytes.size())
+        return true;
+    if (error)
+        *error = file.errorString();
+    file.resize(before);
+    return false;
 }

@@ -33,6 +33,8 @@ QString getUpperIcon();
 QString getUpperTitle();
 QStringList inputHelpLis();
 bool buildTxt(QString path);
-void outputData(QString path, QString text);
+// True when the whole text was appended; a text cut short (a full disk) is
+// taken back, so the file never ends in half a line.
+bool outputData(QString path, QString text, QString *error = nullptr);
 
 #endif

@@ -27,9 +27,9 @@ void GlobalConfig::reset()
     upgradeBlockSize = 0;
     f_checkTime = 0;
     f_saveReal = 1;
-    saveRealMaxNum = 10;
+    saveRealMaxNum = kDefaultRecordingFiles;
     f_savePoll = 1;
-    savePollMaxNum = 10;
+    savePollMaxNum = kDefaultRecordingFiles;
     f_installDrive = 0;
     f_firstOpenPoll = 1;
     f_openPoll = 1;

@@ -11,6 +11,9 @@ enum LinkState : uint16_t {
     LINK_ABORT = 2,  // the running request is asked to give up
 };
 
+// Recording files each folder keeps unless the user chose another count.
+constexpr int kDefaultRecordingFiles = 10;
+
 // Configuration and the small pieces of state the pages, the main window and the
 // worker share. Fields touched by both threads are atomics, so neither thread can
 // see a half-written value; the others belong to one thread.

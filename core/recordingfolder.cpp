@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "global_function.h"
 
 namespace {
 
@@ -59,10 +58,8 @@ bool RecordingFolder::prepare() const
     if (m_path.trimmed().isEmpty())
         return false;
     const QFileInfo info(m_path);
-    if (!info.exists() && !QDir().mkdir(m_path)) {
-        qWarning() << "recording folder cannot be created:" << m_path;
+    if (!info.exists() && !QDir().mkdir(m_path))
         return false;
-    }
     return QFileInfo(m_path).isDir();
 }
 
@@ -77,12 +74,11 @@ void RecordingFolder::rotate(int maxFiles) const
     }
 }
 
-QString RecordingFolder::startFile(int maxFiles, const QString &header, const QDateTime &start) const
+QString RecordingFolder::startFile(int maxFiles, const QDateTime &start) const
 {
-    if (!prepare())
+    if (m_path.trimmed().isEmpty())
         return QString();
-    rotate(maxFiles);
-    const QString path = QDir::cleanPath(m_path) + QDir::separator() + m_prefix + start.toString(m_timeFormat) + ".csv";
-    outputData(path, header);
-    return path;
+    if (prepare())
+        rotate(maxFiles);
+    return QDir::cleanPath(m_path) + QDir::separator() + m_prefix + start.toString(m_timeFormat) + ".csv";
 }

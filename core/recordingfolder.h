@@ -15,20 +15,23 @@ class RecordingFolder
 public:
     RecordingFolder(const QString &path, const QString &prefix, const QString &timeFormat);
 
+    QString path() const { return m_path; }
     // True for a name this folder's recording would have given a file.
     bool isOwnFileName(const QString &name) const;
     // The recording files in the folder, oldest first (the names sort by time).
     QStringList ownFiles() const;
 
-    // Creates the folder (one level) when missing, deletes the oldest recording
-    // files so that at most `maxFiles` - 1 remain (all of them when `maxFiles`
-    // is 0 or below) and appends `header` to the new file named after `start`.
-    // Returns the new file's path; an empty text when the path names no folder
-    // that can hold recordings (nothing is then created or deleted).
-    QString startFile(int maxFiles, const QString &header, const QDateTime &start) const;
+    // True when the path names a folder that can hold recordings, creating it
+    // (one level) when missing.
+    bool prepare() const;
+    // The path of a new file named after `start`. When the folder is ready,
+    // first deletes the oldest recording files so that at most `maxFiles` - 1
+    // remain (all of them when `maxFiles` is 0 or below); when it is not,
+    // nothing is deleted and the path is still given, so that the recording
+    // can create the file once the folder is usable. Empty for an empty path.
+    QString startFile(int maxFiles, const QDateTime &start) const;
 
 private:
-    bool prepare() const;
     void rotate(int maxFiles) const;
 
     QString m_path;

@@ -6,8 +6,8 @@
 
 // Byte images of the writable register blocks in wire order (words most
 // significant byte first), indexed by register byte address minus the block base.
-// The pages fill them in the GUI thread right before they ask for a write; the
-// engine sends slices of them.
+// They belong to the GUI thread: the pages fill them right before they ask for
+// a write, and the write relay copies the slice to send at that moment.
 extern uint8_t regAddress_startAt0x1800[256];
 extern uint8_t regAddress_startAt0x1C00[256];
 extern uint8_t regAddress_startAt0x2000[128];

@@ -2,23 +2,9 @@
 
 #include <QDebug>
 #include <QMessageBox>
+#include <QThread>
 
 #include "ui_dialog_login.h"
-
-namespace {
-
-struct LoginLevel {
-    const char *entry;
-    uint8_t level;
-};
-
-// Checked in this order; the first password that matches gives the level.
-const LoginLevel loginLevels[] = {
-    {AccessEntry::LoginLevel1, 1},
-    {AccessEntry::LoginLevel2, 2},
-};
-
-} // namespace
 
 Dialog_LogIn::Dialog_LogIn(QWidget *parent)
     : QDialog(parent)
@@ -27,10 +13,13 @@ Dialog_LogIn::Dialog_LogIn(QWidget *parent)
     ui->setupUi(this);
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(tr("用户登录"));
+    setAccount(access.account());
 }
 
 Dialog_LogIn::~Dialog_LogIn()
 {
+    if (checkThread)
+        checkThread->wait();
     delete ui;
     qDebug() << "析构登录界面";
 }
@@ -52,23 +41,22 @@ void Dialog_LogIn::refLanguage()
     setWindowTitle(tr("用户登录"));
 }
 
-uint8_t Dialog_LogIn::grantedLevel() const
-{
-    if (!access.check(AccessEntry::LoginAccount, ui->Edit_Account->text()))
-        return 0;
-    const QString password = ui->Edit_Password->text();
-    for (const LoginLevel &l : loginLevels) {
-        if (access.check(l.entry, password))
-            return l.level;
-    }
-    return 0;
-}
-
 void Dialog_LogIn::on_Button_LogIn_clicked()
 {
     ui->Button_LogIn->setEnabled(false);
     ui->Button_LogIn->setText(tr("登录中..."));
-    const uint8_t level = grantedLevel();
+    const QString account = ui->Edit_Account->text();
+    const QString password = ui->Edit_Password->text();
+    checkThread = QThread::create([this, account, password] {
+        const uint8_t level = access.loginLevel(account, password);
+        QMetaObject::invokeMethod(this, [this, level] { finishLogIn(level); }, Qt::QueuedConnection);
+    });
+    connect(checkThread, &QThread::finished, checkThread, &QObject::deleteLater);
+    checkThread->start();
+}
+
+void Dialog_LogIn::finishLogIn(uint8_t level)
+{
     if (level != 0) {
         QMessageBox::information(this, tr("登录"), tr("成功!"), QMessageBox::Ok, QMessageBox::NoButton);
         // The password is not needed once checked; the next opening clears it anyway.

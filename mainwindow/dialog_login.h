@@ -4,14 +4,17 @@
 #include <cstdint>
 
 #include <QDialog>
+#include <QPointer>
 
 #include "accessstore.h"
 
+class QThread;
 class Ui_Dialog_LogIn;
 
 // The login dialog: grants access level 1 or 2 for the account and the
-// password of that level. The secrets are checked against their hashes in the
-// access file; the dialog keeps no level and nothing typed beyond its fields.
+// password of that level. The passwords are checked against their hashes in
+// the access file, off the GUI thread so the windows keep answering; the
+// dialog keeps no level and nothing typed beyond its fields.
 class Dialog_LogIn : public QDialog
 {
     Q_OBJECT
@@ -20,6 +23,8 @@ public:
     ~Dialog_LogIn() override;
 
     void clearUi();
+    // The login account of the access file, which every opening shows.
+    QString account() const { return access.account(); }
     void setAccount(QString account);
     void refLanguage();
 
@@ -30,10 +35,11 @@ private slots:
     void on_Button_LogIn_clicked();
 
 private:
-    uint8_t grantedLevel() const;
+    void finishLogIn(uint8_t level);
 
     Ui_Dialog_LogIn *ui;
     AccessStore access;
+    QPointer<QThread> checkThread;
 };
 
 #endif

@@ -20,6 +20,7 @@
 #include "dialog_login.h"
 #include "driverinstaller.h"
 #include "global_function.h"
+#include "recordingstatus.h"
 #include "scanstyle.h"
 #include "serial_bms.h"
 #include "serial_functions.h"
@@ -177,8 +178,24 @@ void Window_Main::buildStatusBar()
         layout->addWidget(*f.value);
         ui->statusbar->addWidget(container, 0);
     }
+    // Stays while a recording cannot be written; cleared by its next good line.
+    labRecording = new QLabel(this);
+    labRecording->setObjectName("labRecording");
+    labRecording->setStyleSheet("color: rgb(200, 0, 0);");
+    labRecording->hide();
+    ui->statusbar->addWidget(labRecording, 1);
+    connect(&RecordingStatus::instance(), &RecordingStatus::changed, this, &Window_Main::showRecordingStatus);
+    showRecordingStatus();
     ui->statusbar->setMaximumHeight(30);
     ui->statusbar->setContentsMargins(20, 0, 0, 0);
+}
+
+void Window_Main::showRecordingStatus()
+{
+    const QString text = RecordingStatus::instance().text();
+    labRecording->setText(text);
+    labRecording->setToolTip(text);
+    labRecording->setVisible(!text.isEmpty());
 }
 
 QList<QAbstractButton *> Window_Main::navigationButtons() const
@@ -239,8 +256,8 @@ void Window_Main::connectForm()
     connect(ui->actionLogin, &QAction::triggered, this, [this] {
         dlgLogIn->hide();
         dlgLogIn->show();
-        // The account is a secret kept hashed, so the dialog is not pre-filled with it.
         dlgLogIn->clearUi();
+        dlgLogIn->setAccount(dlgLogIn->account());
     });
     connect(ui->actionExit, &QAction::triggered, this, [this] { logIn(0); });
     const QAction *languageActions[] = {ui->actionJTZW_1, ui->actionFTZW_1, ui->actionEnglish_1};
@@ -773,6 +790,7 @@ void Window_Main::refLanguage()
     labPortTitle->setText(tr("串口状态："));
     labVersionTitle->setText(tr("软件版本："));
     labSnTitle->setText(tr("SN码："));
+    showRecordingStatus();
 
     setWindowTitle(StartUp::windowTitle(&UpperTitle));
     if (g_config.f_comOpen == 1)

@@ -104,6 +104,7 @@ private:
     void onLoginResult(uint8_t level);
     void openConsole();
     void bumpCounter(QLabel *label);
+    void showRecordingStatus();
     void jiggleSize();
     QPushButton *addressButton(int n) const;
     QList<QAbstractButton *> navigationButtons() const;
@@ -143,6 +144,7 @@ private:
     QLabel *labPortTitle = nullptr;
     QLabel *labVersionTitle = nullptr;
     QLabel *labSnTitle = nullptr;
+    QLabel *labRecording = nullptr;
     QList<QPushButton *> btnList;
     Ui_Window_Main *ui = nullptr;
     QString lastPortName;

@@ -4,7 +4,7 @@
 
 #include "bms_records.h"
 #include "global_function.h"
-#include "recordingfolder.h"
+#include "recordingfile.h"
 #include "text_tables.h"
 
 namespace {
@@ -124,19 +124,24 @@ QString RealDataFile::line(const BmsBasicInfo &info, int addrIndex, const QDateT
     return text + "\n";
 }
 
+RecordingFile &RealDataFile::recording()
+{
+    static RecordingFile file(RecordingStatus::Real, &saveRealFile);
+    return file;
+}
+
 void RealDataFile::start()
 {
     if (!g_config.f_saveReal)
         return;
-    saveRealFile = RecordingFolder(saveRealPath, QString::fromUtf8(kPrefix), "yyyy_MM_dd_hh_mm_ss")
-                       .startFile(g_config.saveRealMaxNum, headerLine(), QDateTime::currentDateTime());
+    recording().start(RecordingFolder(saveRealPath, QString::fromUtf8(kPrefix), "yyyy_MM_dd_hh_mm_ss"),
+                      g_config.saveRealMaxNum, headerLine(), QDateTime::currentDateTime());
 }
 
 void RealDataFile::append(const BmsBasicInfo &info, int addrIndex)
 {
-    if (!g_config.f_saveReal || saveRealFile.isEmpty())
-        return;
-    outputData(saveRealFile, line(info, addrIndex, QDateTime::currentDateTime()));
+    if (g_config.f_saveReal)
+        recording().append(line(info, addrIndex, QDateTime::currentDateTime()));
 }
 
 void buildRealFile()

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 struct BmsBasicInfo;
+class RecordingFile;
 
 // The real-time recording file: a CSV file in saveRealPath, one line per
 // real-time reply while recording is on. System 8-bit code page, LF line ends,
@@ -23,11 +24,15 @@ public:
     static QStringList cells(const BmsBasicInfo &info, int addrIndex, const QDateTime &time);
     static QString line(const BmsBasicInfo &info, int addrIndex, const QDateTime &time);
 
-    // Starts a new file when recording is on (saveRealFile names it; empty when
-    // saveRealPath is no usable folder, so nothing is recorded).
+    // Starts a new file when recording is on; saveRealFile names it.
     static void start();
-    // Appends the line of one reply to saveRealFile when recording is on.
+    // Appends the line of one reply to saveRealFile when recording is on. A
+    // file that cannot be written is reported in RecordingStatus, and each
+    // later line tries again.
     static void append(const BmsBasicInfo &info, int addrIndex);
+
+private:
+    static RecordingFile &recording();
 };
 
 // Start-up and the storage settings start the recording file under this name.

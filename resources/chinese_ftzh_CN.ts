@@ -243,6 +243,17 @@
     </message>
 </context>
 <context>
+    <name>RecordingStatus</name>
+    <message>
+        <source>实时数据无法写入 %1，可写入后自动继续记录</source>
+        <translation>實時數據無法寫入 %1，可寫入後自動繼續記錄</translation>
+    </message>
+    <message>
+        <source>并机数据无法写入 %1，可写入后自动继续记录</source>
+        <translation>並機數據無法寫入 %1，可寫入後自動繼續記錄</translation>
+    </message>
+</context>
+<context>
     <name>Task_Bms</name>
     <message>
         <source>读取保护参数成功</source>
@@ -1699,6 +1710,169 @@
     <message>
         <source>并机存储文件数</source>
         <translation>並機存儲文件數</translation>
+    </message>
+</context>
+<context>
+    <name>Window_SysSet</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>陀螺仪模块</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>倾斜角：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X轴：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y轴：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Z轴：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理防盗</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通信防盗</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理防盗延时：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通信防盗延时：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解锁密码：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解锁</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>讀取</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>蓝牙模块</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>蓝牙名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WIFI模块配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WIFI：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MAC地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器地址：</source>
+        <translation>伺服器地址：</translation>
+    </message>
+    <message>
+        <source>服务器端口：</source>
+        <translation>服務器埠：</translation>
+    </message>
+    <message>
+        <source>模块参数</source>
+        <translation>模塊參數</translation>
+    </message>
+    <message>
+        <source>IP地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>子网掩码：</source>
+        <translation>子網路遮罩：</translation>
+    </message>
+    <message>
+        <source>默认网关：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trap地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取Wifi配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置Wifi配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取网络配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置网络配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取陀螺仪配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置陀螺仪配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取蓝牙配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置蓝牙配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解锁密码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation>顯示</translation>
     </message>
 </context>
 <context>

@@ -243,6 +243,17 @@
     </message>
 </context>
 <context>
+    <name>RecordingStatus</name>
+    <message>
+        <source>实时数据无法写入 %1，可写入后自动继续记录</source>
+        <translation>实时数据无法写入 %1，可写入后自动继续记录</translation>
+    </message>
+    <message>
+        <source>并机数据无法写入 %1，可写入后自动继续记录</source>
+        <translation>并机数据无法写入 %1，可写入后自动继续记录</translation>
+    </message>
+</context>
+<context>
     <name>Task_Bms</name>
     <message>
         <source>读取保护参数成功</source>
@@ -1699,6 +1710,169 @@
     <message>
         <source>并机存储文件数</source>
         <translation>并机存储文件数</translation>
+    </message>
+</context>
+<context>
+    <name>Window_SysSet</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>陀螺仪模块</source>
+        <translation>陀螺仪模块</translation>
+    </message>
+    <message>
+        <source>倾斜角：</source>
+        <translation>倾斜角：</translation>
+    </message>
+    <message>
+        <source>度</source>
+        <translation>度</translation>
+    </message>
+    <message>
+        <source>X轴：</source>
+        <translation>X轴：</translation>
+    </message>
+    <message>
+        <source>Y轴：</source>
+        <translation>Y轴：</translation>
+    </message>
+    <message>
+        <source>Z轴：</source>
+        <translation>Z轴：</translation>
+    </message>
+    <message>
+        <source>物理防盗</source>
+        <translation>物理防盗</translation>
+    </message>
+    <message>
+        <source>通信防盗</source>
+        <translation>通信防盗</translation>
+    </message>
+    <message>
+        <source>物理防盗延时：</source>
+        <translation>物理防盗延时：</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>通信防盗延时：</source>
+        <translation>通信防盗延时：</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>解锁密码：</source>
+        <translation>解锁密码：</translation>
+    </message>
+    <message>
+        <source>解锁</source>
+        <translation>解锁</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>读取</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>蓝牙模块</source>
+        <translation>蓝牙模块</translation>
+    </message>
+    <message>
+        <source>蓝牙名称：</source>
+        <translation>蓝牙名称：</translation>
+    </message>
+    <message>
+        <source>WIFI模块配置</source>
+        <translation>WIFI模块配置</translation>
+    </message>
+    <message>
+        <source>WIFI：</source>
+        <translation>WIFI：</translation>
+    </message>
+    <message>
+        <source>MAC地址：</source>
+        <translation>MAC地址：</translation>
+    </message>
+    <message>
+        <source>:</source>
+        <translation>:</translation>
+    </message>
+    <message>
+        <source>服务器地址：</source>
+        <translation>服务器地址：</translation>
+    </message>
+    <message>
+        <source>服务器端口：</source>
+        <translation>服务器端口：</translation>
+    </message>
+    <message>
+        <source>模块参数</source>
+        <translation>模块参数</translation>
+    </message>
+    <message>
+        <source>IP地址：</source>
+        <translation>IP地址：</translation>
+    </message>
+    <message>
+        <source>子网掩码：</source>
+        <translation>子网掩码：</translation>
+    </message>
+    <message>
+        <source>默认网关：</source>
+        <translation>默认网关：</translation>
+    </message>
+    <message>
+        <source>Trap地址：</source>
+        <translation>Trap地址：</translation>
+    </message>
+    <message>
+        <source>读取Wifi配置</source>
+        <translation>读取Wifi配置</translation>
+    </message>
+    <message>
+        <source>设置Wifi配置</source>
+        <translation>设置Wifi配置</translation>
+    </message>
+    <message>
+        <source>读取网络配置</source>
+        <translation>读取网络配置</translation>
+    </message>
+    <message>
+        <source>设置网络配置</source>
+        <translation>设置网络配置</translation>
+    </message>
+    <message>
+        <source>读取陀螺仪配置</source>
+        <translation>读取陀螺仪配置</translation>
+    </message>
+    <message>
+        <source>设置陀螺仪配置</source>
+        <translation>设置陀螺仪配置</translation>
+    </message>
+    <message>
+        <source>读取蓝牙配置</source>
+        <translation>读取蓝牙配置</translation>
+    </message>
+    <message>
+        <source>设置蓝牙配置</source>
+        <translation>设置蓝牙配置</translation>
+    </message>
+    <message>
+        <source>解锁密码</source>
+        <translation>解锁密码</translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation>显示</translation>
     </message>
 </context>
 <context>

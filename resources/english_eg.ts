@@ -242,6 +242,17 @@
     </message>
 </context>
 <context>
+    <name>RecordingStatus</name>
+    <message>
+        <source>实时数据无法写入 %1，可写入后自动继续记录</source>
+        <translation>Real-time data cannot be written to %1; recording resumes once it can.</translation>
+    </message>
+    <message>
+        <source>并机数据无法写入 %1，可写入后自动继续记录</source>
+        <translation>Parallel data cannot be written to %1; recording resumes once it can.</translation>
+    </message>
+</context>
+<context>
     <name>Task_Bms</name>
     <message>
         <source>读取保护参数成功</source>
@@ -1705,6 +1716,169 @@ serial number</translation>
     <message>
         <source>并机存储文件数</source>
         <translation>paralle file count</translation>
+    </message>
+</context>
+<context>
+    <name>Window_SysSet</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>陀螺仪模块</source>
+        <translation>gyroscope</translation>
+    </message>
+    <message>
+        <source>倾斜角：</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>度</source>
+        <translation>Degree</translation>
+    </message>
+    <message>
+        <source>X轴：</source>
+        <translation>X-Axis</translation>
+    </message>
+    <message>
+        <source>Y轴：</source>
+        <translation>Y-Axis</translation>
+    </message>
+    <message>
+        <source>Z轴：</source>
+        <translation>Z-Axis</translation>
+    </message>
+    <message>
+        <source>物理防盗</source>
+        <translation>Physical Anti-theft</translation>
+    </message>
+    <message>
+        <source>通信防盗</source>
+        <translation>Communication Anti-theft</translation>
+    </message>
+    <message>
+        <source>物理防盗延时：</source>
+        <translation>Physical Anti-theft Delay</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通信防盗延时：</source>
+        <translation>Communication Anti-theft Delay</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解锁密码：</source>
+        <translation>Unlock Password</translation>
+    </message>
+    <message>
+        <source>解锁</source>
+        <translation>UnLock</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>蓝牙模块</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>蓝牙名称：</source>
+        <translation>Blue Name</translation>
+    </message>
+    <message>
+        <source>WIFI模块配置</source>
+        <translation>WIFI Config</translation>
+    </message>
+    <message>
+        <source>WIFI：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MAC地址：</source>
+        <translation>MAC Addr</translation>
+    </message>
+    <message>
+        <source>:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器地址：</source>
+        <translation>Server Address:</translation>
+    </message>
+    <message>
+        <source>服务器端口：</source>
+        <translation>Server port:</translation>
+    </message>
+    <message>
+        <source>模块参数</source>
+        <translation>Module</translation>
+    </message>
+    <message>
+        <source>IP地址：</source>
+        <translation>IP Address:</translation>
+    </message>
+    <message>
+        <source>子网掩码：</source>
+        <translation>Subnet mask:</translation>
+    </message>
+    <message>
+        <source>默认网关：</source>
+        <translation>Default Gateway</translation>
+    </message>
+    <message>
+        <source>Trap地址：</source>
+        <translation>Trap Addr</translation>
+    </message>
+    <message>
+        <source>读取Wifi配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置Wifi配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取网络配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置网络配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取陀螺仪配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置陀螺仪配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取蓝牙配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置蓝牙配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解锁密码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation>Show</translation>
     </message>
 </context>
 <context>

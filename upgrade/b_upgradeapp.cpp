@@ -32,9 +32,16 @@ QString b_UpgradeApp::serverAddress()
             qWarning() << "update settings not written:" << path;
         return fallback;
     }
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << "update settings cannot be read:" << path << file.errorString() << "- using" << fallback;
         return fallback;
-    const QString server = QJsonDocument::fromJson(file.readAll()).object().value("server").toString();
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isObject()) {
+        qWarning() << "update settings are not a JSON object:" << path << "- using" << fallback;
+        return fallback;
+    }
+    const QString server = document.object().value("server").toString();
     if (server.isEmpty()) {
         qWarning() << "update settings: no server in" << path << "- using" << fallback;
         return fallback;

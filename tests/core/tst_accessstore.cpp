@@ -4,10 +4,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPasswordDigestor>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "accessfile.h"
 #include "accessstore.h"
 
 namespace {
@@ -26,18 +26,6 @@ void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &
         warnings.append(message);
 }
 
-QJsonObject hashedEntry(const QByteArray &secret, int iterations = 2000)
-{
-    QByteArray salt(16, '\0');
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), salt.size() / 4);
-    const QByteArray hash =
-        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, secret, salt, iterations, 32);
-    return QJsonObject{{"kdf", "PBKDF2-SHA256"},
-                       {"iterations", iterations},
-                       {"salt", QString::fromLatin1(salt.toBase64())},
-                       {"hash", QString::fromLatin1(hash.toBase64())}};
-}
-
 } // namespace
 
 class TestAccessStore : public QObject
@@ -54,6 +42,11 @@ private slots:
     void brokenFileFallsBackToBuiltIns();
     void brokenEntryNeverOpensItsLevel();
     void unwritableFolderStillChecks();
+    void loginLevel_data();
+    void loginLevel();
+    void accountFromTheFile_data();
+    void accountFromTheFile();
+    void iterationsAtTheBoundAreKept();
 
 private:
     void writeFile(const QByteArray &bytes);
@@ -92,10 +85,6 @@ void TestAccessStore::specifiedValuesGrantTheirEntryOnly_data()
     auto row = [](const char *name, const char *entry, const char *typed, bool granted) {
         QTest::newRow(name) << QString(entry) << QString(typed) << granted;
     };
-    row("account", AccessEntry::LoginAccount, account, true);
-    row("account lower case", AccessEntry::LoginAccount, "qwt2473", false);
-    row("account trailing blank", AccessEntry::LoginAccount, "QWT2473 ", false);
-    row("account empty", AccessEntry::LoginAccount, "", false);
     row("level 1", AccessEntry::LoginLevel1, level1, true);
     row("level 1 wrong", AccessEntry::LoginLevel1, "514208", false);
     row("level 1 empty", AccessEntry::LoginLevel1, "", false);
@@ -121,6 +110,7 @@ void TestAccessStore::specifiedValuesGrantTheirEntryOnly()
     QCOMPARE(created.check(entry, typed), granted);
     const AccessStore reread(path);  // the same answers from the written file
     QCOMPARE(reread.check(entry, typed), granted);
+    QCOMPARE(reread.account(), QString(account));
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
 }
 
@@ -130,13 +120,14 @@ void TestAccessStore::createdFileHoldsSaltedHashesOnly()
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    for (const char *secret : {account, level1, level2})
+    for (const char *secret : {level1, level2})
         QVERIFY2(!bytes.contains(secret), secret);
 
+    // The account is no secret: the login dialog shows it.
+    QCOMPARE(QJsonDocument::fromJson(bytes).object().value("account").toString(), QString(account));
     const QJsonObject entries = QJsonDocument::fromJson(bytes).object().value("entries").toObject();
     const QList<QPair<QString, QByteArray>> expected = {
-        {AccessEntry::LoginAccount, account}, {AccessEntry::LoginLevel1, level1}, {AccessEntry::LoginLevel2, level2},
-        {AccessEntry::ProtocolSet, protocol}};
+        {AccessEntry::LoginLevel1, level1}, {AccessEntry::LoginLevel2, level2}, {AccessEntry::ProtocolSet, protocol}};
     QSet<QByteArray> salts;
     for (const auto &e : expected) {
         const QJsonObject entry = entries.value(e.first).toObject();
@@ -156,8 +147,8 @@ void TestAccessStore::createdFileHoldsSaltedHashesOnly()
 
 void TestAccessStore::fileEntriesReplaceBuiltInsAndAddNewNames()
 {
-    const QJsonObject entries{{AccessEntry::LoginLevel1, hashedEntry("new level one")},
-                              {"inverter.protocol", hashedEntry("1234")}};
+    const QJsonObject entries{{AccessEntry::LoginLevel1, hashedAccessEntry("new level one")},
+                              {"inverter.protocol", hashedAccessEntry("1234")}};
     writeFile(QJsonDocument(QJsonObject{{"entries", entries}}).toJson());
     const AccessStore store(path);
     QVERIFY(store.check(AccessEntry::LoginLevel1, "new level one"));
@@ -166,13 +157,14 @@ void TestAccessStore::fileEntriesReplaceBuiltInsAndAddNewNames()
     QVERIFY(!store.check("inverter.protocol", "12345"));
     // Entries the file leaves out keep their built-in values, with a diagnostic.
     QVERIFY(store.check(AccessEntry::LoginLevel2, level2));
-    QVERIFY(store.check(AccessEntry::LoginAccount, account));
+    QCOMPARE(store.account(), QString(account));
     QVERIFY(warnings.join('\n').contains(AccessEntry::LoginLevel2));
+    QVERIFY(warnings.join('\n').contains("account"));
 }
 
 void TestAccessStore::brokenFileFallsBackToBuiltIns_data()
 {
-    const QJsonObject good = hashedEntry("typed by an intruder");
+    const QJsonObject good = hashedAccessEntry("typed by an intruder");
     auto withLevel1 = [](const QJsonObject &entry) {
         return QJsonDocument(QJsonObject{{"entries", QJsonObject{{AccessEntry::LoginLevel1, entry}}}}).toJson();
     };
@@ -198,6 +190,8 @@ void TestAccessStore::brokenFileFallsBackToBuiltIns_data()
     QTest::newRow("iterations as text") << changed("iterations", "2000");
     QTest::newRow("fractional iterations") << changed("iterations", 2000.5);
     QTest::newRow("huge iterations") << changed("iterations", 1e12);
+    QTest::newRow("iterations above the bound") << changed("iterations", AccessStore::maxIterations + 1);
+    QTest::newRow("ten million iterations") << changed("iterations", 10000000);
     QTest::newRow("salt not base64") << changed("salt", "not*base64");
     QTest::newRow("salt too short") << changed("salt", "AAAA");
     QTest::newRow("hash too short") << changed("hash", "AAAA");
@@ -210,7 +204,7 @@ void TestAccessStore::brokenFileFallsBackToBuiltIns()
     QFETCH(QByteArray, json);
     writeFile(json);
     const AccessStore store(path);
-    QVERIFY(store.check(AccessEntry::LoginAccount, account));
+    QCOMPARE(store.account(), QString(account));
     QVERIFY(store.check(AccessEntry::LoginLevel1, level1));
     QVERIFY(store.check(AccessEntry::LoginLevel2, level2));
     QVERIFY(!store.check(AccessEntry::LoginLevel1, "typed by an intruder"));
@@ -225,7 +219,7 @@ void TestAccessStore::brokenFileFallsBackToBuiltIns()
 void TestAccessStore::brokenEntryNeverOpensItsLevel()
 {
     // A broken entry of a name without a built-in value grants nothing.
-    QJsonObject entry = hashedEntry("1234");
+    QJsonObject entry = hashedAccessEntry("1234");
     entry.insert("iterations", 10);
     writeFile(QJsonDocument(QJsonObject{{"entries", QJsonObject{{"inverter.protocol", entry}}}}).toJson());
     const AccessStore store(path);
@@ -244,6 +238,72 @@ void TestAccessStore::unwritableFolderStillChecks()
     QVERIFY(!warnings.isEmpty());
     QVERIFY(store.check(AccessEntry::LoginLevel2, level2));
     QVERIFY(!store.check(AccessEntry::LoginLevel2, "anything"));
+}
+
+void TestAccessStore::loginLevel_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("level");
+    QTest::newRow("first password") << account << level1 << 1;
+    QTest::newRow("second password") << account << level2 << 2;
+    QTest::newRow("wrong password") << account << "514208" << 0;
+    QTest::newRow("empty password") << account << "" << 0;
+    QTest::newRow("wrong account, right password") << "QWT2474" << level2 << 0;
+    QTest::newRow("account lower case") << "qwt2473" << level1 << 0;
+    QTest::newRow("account trailing blank") << "QWT2473 " << level1 << 0;
+    QTest::newRow("both wrong") << "someone" << "secret" << 0;
+}
+
+void TestAccessStore::loginLevel()
+{
+    QFETCH(QString, account);
+    QFETCH(QString, password);
+    QFETCH(int, level);
+    const AccessStore store(path);
+    QCOMPARE(int(store.loginLevel(account, password)), level);
+}
+
+void TestAccessStore::accountFromTheFile_data()
+{
+    QTest::addColumn<QJsonValue>("stored");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("changed name") << QJsonValue("SERVICE-7") << "SERVICE-7" << false;
+    QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << account << true;
+    QTest::newRow("empty") << QJsonValue("") << account << true;
+    QTest::newRow("not a text") << QJsonValue(2473) << account << true;
+}
+
+void TestAccessStore::accountFromTheFile()
+{
+    QFETCH(QJsonValue, stored);
+    QFETCH(QString, expected);
+    QFETCH(bool, warned);
+    writeAccessFile(path, QString(), 2000);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QJsonObject top = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    top.remove("account");
+    if (!stored.isUndefined())
+        top.insert("account", stored);
+    writeFile(QJsonDocument(top).toJson());
+    const AccessStore store(path);
+    QCOMPARE(store.account(), expected);
+    QCOMPARE(int(store.loginLevel(expected, level2)), 2);
+    QCOMPARE(int(store.loginLevel(expected == account ? "SERVICE-7" : account, level2)), 0);
+    QCOMPARE(!warnings.isEmpty(), warned);
+}
+
+void TestAccessStore::iterationsAtTheBoundAreKept()
+{
+    const QJsonObject entry = hashedAccessEntry("at the bound", AccessStore::maxIterations);
+    writeFile(QJsonDocument(QJsonObject{{"account", account}, {"entries", QJsonObject{{AccessEntry::LoginLevel1, entry}}}})
+                  .toJson());
+    const AccessStore store(path);
+    QVERIFY(store.check(AccessEntry::LoginLevel1, "at the bound"));
+    QVERIFY(!warnings.join('\n').contains(AccessEntry::LoginLevel1));
 }
 
 QTEST_GUILESS_MAIN(TestAccessStore)

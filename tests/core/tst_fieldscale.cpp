@@ -43,6 +43,8 @@ void TstFieldScale::typedText_data()
     QTest::newRow("mV 3.6 truncates") << mV << "3.6" << true << qint64(3);
     QTest::newRow("mV 70000 does not fit") << mV << "70000" << false << qint64(0);
     QTest::newRow("mV -1 does not fit") << mV << "-1" << false << qint64(0);
+    QTest::newRow("mV -0.5 does not become 0") << mV << "-0.5" << false << qint64(0);
+    QTest::newRow("degC -50.05 does not become -50") << degC << "-50.05" << false << qint64(0);
     QTest::newRow("mV empty") << mV << "" << false << qint64(0);
     QTest::newRow("mV letters") << mV << "12a" << false << qint64(0);
     QTest::newRow("mV comma decimal") << mV << "3,6" << false << qint64(0);
@@ -107,16 +109,20 @@ void TstFieldScale::everyWordRoundTrips_data()
     QTest::newRow("hundredths, shortest") << FieldScale::shortest(100, 2);
     QTest::newRow("tenths, shortest") << FieldScale::shortest(10, 1);
     QTest::newRow("thousandths, shortest") << FieldScale::shortest(1000, 3);
+    QTest::newRow("signed integer") << FieldScale(1, 0, 0.0, 16, true);
+    QTest::newRow("signed tenths") << FieldScale(10, 1, 0.0, 16, true);
+    QTest::newRow("signed hundredths") << FieldScale(100, 2, 0.0, 16, true);
 }
 
 void TstFieldScale::everyWordRoundTrips()
 {
     QFETCH(FieldScale, scale);
     for (qint64 word = 0; word <= 0xFFFF; ++word) {
+        const qint64 value = scale.valueOfWord(quint32(word));
         qint64 back = -1;
-        QVERIFY2(scale.toRaw(scale.toText(word), &back), qPrintable(scale.toText(word)));
-        if (back != word)
-            QFAIL(qPrintable(QString("%1 shown as %2 came back as %3").arg(word).arg(scale.toText(word)).arg(back)));
+        QVERIFY2(scale.toRaw(scale.toText(value), &back), qPrintable(scale.toText(value)));
+        if (back != value)
+            QFAIL(qPrintable(QString("%1 shown as %2 came back as %3").arg(value).arg(scale.toText(value)).arg(back)));
     }
 }
 
@@ -127,7 +133,9 @@ void TstFieldScale::signedWords()
     QCOMPARE(offsetAmps.toText(offsetAmps.valueOfWord(0xFF9C)), QString("-10.0"));
     qint64 raw = 0;
     QVERIFY(offsetAmps.toRaw("-3276.8", &raw));
-    QCOMPARE(raw, qint64(-32767));  // truncation toward zero of -32767.9999
+    QCOMPARE(raw, qint64(-32768));  // the word it was shown from
+    QVERIFY(offsetAmps.toRaw("-0.37", &raw));
+    QCOMPARE(raw, qint64(-3));      // truncation toward zero
     QVERIFY(!offsetAmps.toRaw("3276.8", &raw));
     QCOMPARE(FieldScale::integer().valueOfWord(0x1FFFF), qint64(0xFFFF));
 }

@@ -15,6 +15,14 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+QStringList warnings;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        warnings.append(message);
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile f(path);
@@ -35,8 +43,11 @@ private slots:
     void defaults();
     void readValues_data();
     void readValues();
+    void badFileCountKeepsDefault_data();
+    void badFileCountKeepsDefault();
     void malformedFileChangesNothing_data();
     void malformedFileChangesNothing();
+    void configFolderInPlaceOfFile();
     void unusablePathFallsBackToDefault_data();
     void unusablePathFallsBackToDefault();
     void writtenBytesAreExact();
@@ -112,11 +123,10 @@ void TestGlobalFunction::readValues_data()
     QTest::newRow("language only") << QByteArray(R"({"g_config.f_language": 2})") << 2 << 10 << 10 << 1;
     QTest::newRow("language keeps its low 8 bits") << QByteArray(R"({"g_config.f_language": 258})") << 2 << 10 << 10
                                                    << 1;
-    QTest::newRow("string number reads as 0") << QByteArray(R"({"g_config.saveRealMaxNum": "5"})") << 0 << 0 << 10
-                                              << 1;
-    QTest::newRow("true, null and a fraction read as 0")
-        << QByteArray(R"({"g_config.saveRealMaxNum": true, "g_config.savePollMaxNum": 2.5, "g_config.f_openPoll": null})")
-        << 0 << 0 << 0 << 0;
+    QTest::newRow("a flag of the wrong type reads as 0") << QByteArray(R"({"g_config.f_openPoll": null})") << 0 << 10
+                                                        << 10 << 0;
+    QTest::newRow("file counts the user set, 0 included")
+        << QByteArray(R"({"g_config.saveRealMaxNum": 0, "g_config.savePollMaxNum": 99})") << 0 << 0 << 99 << 1;
     QTest::newRow("all values, unknown keys ignored")
         << QByteArray(R"({"g_config.f_language": 1, "g_config.saveRealMaxNum": 3, "g_config.savePollMaxNum": 4,
                         "g_config.f_openPoll": 0, "other": 7})")
@@ -139,6 +149,37 @@ void TestGlobalFunction::readValues()
     QCOMPARE(g_config.f_saveReal, 1);
 }
 
+void TestGlobalFunction::badFileCountKeepsDefault_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("string") << QByteArray(R"("5")");
+    QTest::newRow("fraction") << QByteArray("10.5");
+    QTest::newRow("negative") << QByteArray("-1");
+    QTest::newRow("huge") << QByteArray("1e10");
+    QTest::newRow("above the settings' range") << QByteArray("150");
+    QTest::newRow("true") << QByteArray("true");
+    QTest::newRow("null") << QByteArray("null");
+    QTest::newRow("object") << QByteArray("{}");
+}
+
+// Read as 0, such a count would delete every earlier recording at the next
+// start; the default stays, with one diagnostic line per count.
+void TestGlobalFunction::badFileCountKeepsDefault()
+{
+    QFETCH(QByteArray, value);
+    writeFile("config/config.json",
+              "{\"g_config.saveRealMaxNum\": " + value + ", \"g_config.savePollMaxNum\": " + value + "}");
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    inputConfig();
+    qInstallMessageHandler(previous);
+    QCOMPARE(g_config.saveRealMaxNum, 10);
+    QCOMPARE(g_config.savePollMaxNum, 10);
+    QCOMPARE(warnings.size(), 2);
+    QVERIFY(warnings[0].contains("g_config.saveRealMaxNum"));
+    QVERIFY(warnings[1].contains("g_config.savePollMaxNum"));
+}
+
 void TestGlobalFunction::malformedFileChangesNothing_data()
 {
     QTest::addColumn<QByteArray>("json");
@@ -146,16 +187,34 @@ void TestGlobalFunction::malformedFileChangesNothing_data()
     QTest::newRow("array at top level") << QByteArray(R"([{"g_config.f_language": 2}])");
     QTest::newRow("empty file") << QByteArray();
     QTest::newRow("not JSON") << QByteArray("\xff\xfe garbage");
+    QTest::newRow("binary") << QByteArray("\x00\x01\x02\x7f\x80", 5);
+    QTest::newRow("a number") << QByteArray("2");
 }
 
 void TestGlobalFunction::malformedFileChangesNothing()
 {
     QFETCH(QByteArray, json);
     writeFile("config/config.json", json);
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
     inputConfig();
+    qInstallMessageHandler(previous);
     QCOMPARE(int(g_config.f_language), 0);
     QCOMPARE(g_config.saveRealMaxNum, 10);
     QCOMPARE(saveRealPath, QDir::cleanPath(m_dir->path() + "/dataReal"));
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY(warnings[0].contains("config.json"));
+}
+
+void TestGlobalFunction::configFolderInPlaceOfFile()
+{
+    QVERIFY(QDir().mkpath("config/config.json"));
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    inputConfig();
+    qInstallMessageHandler(previous);
+    QCOMPARE(g_config.saveRealMaxNum, 10);
+    QCOMPARE(warnings.size(), 1);
 }
 
 void TestGlobalFunction::unusablePathFallsBackToDefault_data()

@@ -1,7 +1,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextCodec>
 #include <QtTest>
 
 #include "recordingfolder.h"
@@ -43,7 +42,6 @@ private slots:
     void ownNames();
     void rotationKeepsNewest_data();
     void rotationKeepsNewest();
-    void headerStartsTheFile();
     void missingFolderIsCreated();
     void noFolderNoFile_data();
     void noFolderNoFile();
@@ -132,31 +130,24 @@ void TestRecordingFolder::rotationKeepsNewest()
         touch(folder + "/" + name);
     QVERIFY(QDir(folder).mkdir("实时数据-2024_01_01_00_00_00.csv"));  // a folder, not a file
 
-    const QString path = RecordingFolder(folder, kPrefix, kFormat).startFile(maxFiles, "h\n", kStart);
+    const QString path = RecordingFolder(folder, kPrefix, kFormat).startFile(maxFiles, kStart);
     QCOMPARE(path, folder + "/实时数据-2024_06_01_12_00_00.csv");
+    QVERIFY(!QFile::exists(path));  // made by the recording with its header
 
     QStringList expected = own.mid(own.size() - keptOld) + foreign;
-    expected << QFileInfo(path).fileName();
     expected.sort();
     QCOMPARE(filesIn(folder), expected);
     QVERIFY(QFileInfo(folder + "/实时数据-2024_01_01_00_00_00.csv").isDir());
 }
 
-void TestRecordingFolder::headerStartsTheFile()
-{
-    const QString header = "当前时间,BMS地址,\n";
-    const QString path = RecordingFolder(m_dir->path(), kPrefix, kFormat).startFile(10, header, kStart);
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), QTextCodec::codecForLocale()->fromUnicode(header));
-}
-
 void TestRecordingFolder::missingFolderIsCreated()
 {
     const QString folder = m_dir->path() + "/dataReal";
-    const QString path = RecordingFolder(folder, kPrefix, kFormat).startFile(10, "h\n", kStart);
+    const RecordingFolder recording(folder, kPrefix, kFormat);
+    const QString path = recording.startFile(10, kStart);
     QCOMPARE(QFileInfo(path).absolutePath(), folder);
-    QVERIFY(QFile::exists(path));
+    QVERIFY(QFileInfo(folder).isDir());
+    QVERIFY(recording.prepare());
 }
 
 void TestRecordingFolder::noFolderNoFile_data()
@@ -167,8 +158,9 @@ void TestRecordingFolder::noFolderNoFile_data()
     QTest::newRow("path names a file") << "a-file";
 }
 
-// Nothing is created, deleted or written anywhere when the path is no folder
-// that can hold recordings.
+// Nothing is created or deleted anywhere when the path is no folder that can
+// hold recordings; the file's path is still named (but for an empty path, which
+// would name the root), so the recording can try again later.
 void TestRecordingFolder::noFolderNoFile()
 {
     QFETCH(QString, relative);
@@ -178,7 +170,13 @@ void TestRecordingFolder::noFolderNoFile()
     const QStringList before = filesIn(base);
     const QString path = relative.isEmpty() ? QString() : base + "/" + relative;
 
-    QCOMPARE(RecordingFolder(path, kPrefix, kFormat).startFile(0, "h\n", kStart), QString());
+    const RecordingFolder recording(path, kPrefix, kFormat);
+    const QString file = recording.startFile(0, kStart);
+    QVERIFY(!recording.prepare());
+    if (relative.isEmpty())
+        QCOMPARE(file, QString());
+    else
+        QCOMPARE(file, path + "/实时数据-2024_06_01_12_00_00.csv");
     QCOMPARE(filesIn(base), before);
     QVERIFY(!QFileInfo::exists(base + "/missing"));
 }

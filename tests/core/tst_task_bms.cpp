@@ -510,7 +510,6 @@ void TestTaskBms::echoingLine()
     f->sim.setLineEcho(true);
     if (answers)
         SimDevice::install(f->sim, 1);
-    f->run([this] { f->engine()->setRequestPlan({3, 200, 20}); });
     QSignalSpy replies(f->engine()->serial(), &Serial_BMS::sig_isRead);
 
     f->run([this] { f->engine()->task_getBasicData(); });

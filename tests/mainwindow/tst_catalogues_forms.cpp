@@ -20,6 +20,7 @@
 #include "ui_window_poll.h"
 #include "ui_window_pollmonitor.h"
 #include "ui_window_polltest.h"
+#include "ui_window_sysset.h"
 #include "ui_window_xncs.h"
 #include "ui_window_xtcs.h"
 
@@ -89,6 +90,10 @@ const QList<Form> &forms()
           "Firm3", "逆变器相关参数", "485协议", "IY-Power", "SMK", "三科", "Can协议", "V", "SOC参数(容量参数)", "AH",
           "SOC", "累计充电容量", "Ah", "累计放电容量", "热管理参数", "℃", "加热停止温度", "PACK序列号", "BarCode码",
           "待机休眠参数", "min", "静态休眠延时", "OCV参数"}},
+        {"Window_SysSet", buildForm<Ui_Window_SysSet, QWidget>, {"Form", "WIFI：", "s", "min", ":"},
+         {"Form", "陀螺仪模块", "倾斜角：", "度", "X轴：", "Y轴：", "Z轴：", "物理防盗", "通信防盗", "物理防盗延时：", "s",
+          "通信防盗延时：", "min", "解锁密码：", "解锁", "蓝牙模块", "蓝牙名称：", "WIFI模块配置", "WIFI：", "MAC地址：", ":",
+          "IP地址：", "默认网关：", "Trap地址："}},
         {"Window_PollTest", buildForm<Ui_Window_PollTest, QWidget>,
          QStringList{"Form", "SOC", "SOH", "%", "mV", "V", "A", "Ah", "℃", "CellMax", "CellMin"}
              + numbers(1, 16, "Cell%d"),
@@ -203,6 +208,16 @@ void TestCataloguesForms::exceptionsNameRealFormTexts()
     }
 }
 
+// The place of a form in forms(), by its translation context.
+static int formIndex(const char *context)
+{
+    for (int i = 0; i < forms().size(); ++i) {
+        if (qstrcmp(forms().at(i).context, context) == 0)
+            return i;
+    }
+    qFatal("no form %s", context);
+}
+
 void TestCataloguesForms::formsShowTheirTranslations_data()
 {
     QTest::addColumn<int>("form");
@@ -210,7 +225,10 @@ void TestCataloguesForms::formsShowTheirTranslations_data()
     QTest::addColumn<QString>("object");
     QTest::addColumn<QString>("expected");
 
-    const int mainForm = 0, login = 1, basic = 2, chart = 3, settings = 4, pollTest = 8, poll = 9, monitor = 10;
+    const int mainForm = 0, login = 1, basic = 2, chart = 3, settings = 4;
+    const int module = formIndex("Window_SysSet");
+    const int pollTest = formIndex("Window_PollTest"), poll = formIndex("Window_Poll");
+    const int monitor = formIndex("Window_PollMonitor");
     QTest::newRow("monitor zh") << mainForm << int(Simplified) << "btnBasic" << "实时监控";
     QTest::newRow("monitor zh_TW") << mainForm << int(Traditional) << "btnBasic" << "實時監控";
     QTest::newRow("monitor en") << mainForm << int(English) << "btnBasic" << "Monitor";
@@ -234,7 +252,7 @@ void TestCataloguesForms::formsShowTheirTranslations_data()
     QTest::newRow("real data en") << basic << int(English) << "groupBox_7" << "Data Recording";
     QTest::newRow("chart save en") << chart << int(English) << "btnSave" << "Save";
     QTest::newRow("time axis en") << settings << int(English) << "labX" << "Time(S)";
-    const int protection = 6, configuration = 7;
+    const int protection = formIndex("Window_XNCS"), configuration = formIndex("Window_XTCS");
     QTest::newRow("protection set zh_TW") << protection << int(Traditional) << "btn_cellOV_alarmValue" << "設定";
     QTest::newRow("protection group zh_TW") << protection << int(Traditional) << "groupBox_13" << "MOS高溫";
     QTest::newRow("protection row zh_TW") << protection << int(Traditional) << "label_chgOC_alarmRValue"
@@ -250,6 +268,12 @@ void TestCataloguesForms::formsShowTheirTranslations_data()
     QTest::newRow("delay unit en") << configuration << int(English) << "label_scDelayUnit" << "uS";
     QTest::newRow("balance group zh_TW") << configuration << int(Traditional) << "groupBox_3" << "均衡参数";
     QTest::newRow("advanced group zh_TW") << configuration << int(Traditional) << "groupBox_acp" << "高级配置参数";
+    QTest::newRow("module MAC en") << module << int(English) << "label_212" << "MAC Addr";
+    QTest::newRow("wifi MAC en") << module << int(English) << "label_211" << "MAC Addr";
+    QTest::newRow("subnet zh_TW") << module << int(Traditional) << "label_216" << "子網路遮罩：";
+    QTest::newRow("set zh_TW") << module << int(Traditional) << "btn_setGyro" << "設定";
+    QTest::newRow("unlock zh_TW") << module << int(Traditional) << "btn_unlock" << "解锁";
+    QTest::newRow("separator en") << module << int(English) << "label_9" << ":";
     QTest::newRow("residual capacity en") << pollTest << int(English) << "label_157" << "Residual \ncapacity";
     QTest::newRow("parallel cycle unit en") << pollTest << int(English) << "label_161" << " ";
     QTest::newRow("parallel table zh_TW") << pollTest << int(Traditional) << "groupBox_5" << "多組並聯數據";

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "accessfile.h"
 #include "mainwindow/dialog_login.h"
 #include "messageboxanswerer.h"
 
@@ -26,11 +27,13 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void startsEmptyModalAndCreatesAccessFile();
+    void startsWithAccountModalAndCreatesAccessFile();
     void login_data();
     void login();
     void languageSwitchEmptiesFields();
     void openingFillsGivenAccountAndClearsPassword();
+    void windowAnswersWhileTheCheckRuns();
+    void accountFromTheAccessFile();
 
 private:
     QLineEdit *edit(const char *name) { return dialog->findChild<QLineEdit *>(name); }
@@ -61,13 +64,13 @@ void TestDialogLogIn::cleanup()
     delete dir;
 }
 
-void TestDialogLogIn::startsEmptyModalAndCreatesAccessFile()
+void TestDialogLogIn::startsWithAccountModalAndCreatesAccessFile()
 {
     QCOMPARE(dialog->windowTitle(), QString("用户登录"));
     QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
     QVERIFY(!dialog->isVisible());
-    // The account is no longer built into the program, so nothing fills it in.
-    QCOMPARE(edit("Edit_Account")->text(), QString());
+    QCOMPARE(edit("Edit_Account")->text(), QString("QWT2473"));
+    QCOMPARE(edit("Edit_Password")->text(), QString());
     QCOMPARE(edit("Edit_Password")->echoMode(), QLineEdit::Password);
     QCOMPARE(button()->text(), QString("登录"));
     QVERIFY(QFile::exists("config/access.json"));
@@ -87,6 +90,7 @@ void TestDialogLogIn::login_data()
     QTest::newRow("account lower case") << "qwt2473" << "HXN730451" << 0;
     QTest::newRow("empty account") << "" << "514207" << 0;
     QTest::newRow("password as account") << "514207" << "514207" << 0;
+    QTest::newRow("other account") << "QWT2474" << "HXN730451" << 0;
 }
 
 void TestDialogLogIn::login()
@@ -111,9 +115,10 @@ void TestDialogLogIn::login()
     logged.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectMessages);
     QTest::mouseClick(button(), Qt::LeftButton);
+    QTRY_COMPARE(answerer.boxes.size(), 1);
+    QTRY_VERIFY(button()->isEnabled());
     qInstallMessageHandler(previous);
 
-    QCOMPARE(answerer.boxes.size(), 1);
     QCOMPARE(answerer.boxes[0].title, QString("登录"));
     QCOMPARE(captionWhileOpen, QString("登录中..."));
     QVERIFY(!enabledWhileOpen);
@@ -163,6 +168,56 @@ void TestDialogLogIn::openingFillsGivenAccountAndClearsPassword()
     QCOMPARE(edit("Edit_Password")->text(), QString());
     dialog->setAccount("QWT2473");
     QCOMPARE(edit("Edit_Account")->text(), QString("QWT2473"));
+}
+
+// The check of the bounded, slowest hashes runs beside the event loop: timers
+// keep firing between the click and the answer.
+void TestDialogLogIn::windowAnswersWhileTheCheckRuns()
+{
+    delete dialog;
+    writeAccessFile(AccessStore::filePath(), "QWT2473", AccessStore::maxIterations);
+    dialog = new Dialog_LogIn;
+    dialog->show();
+    edit("Edit_Password")->setText("HXN730451");
+    MessageBoxAnswerer answerer;
+    int ticksWhileChecking = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] {
+        if (!qobject_cast<QMessageBox *>(QApplication::activeModalWidget()) && answerer.boxes.isEmpty())
+            ++ticksWhileChecking;
+    });
+    ticker.start(1);
+    QSignalSpy granted(dialog, &Dialog_LogIn::result_lodin);
+
+    QTest::mouseClick(button(), Qt::LeftButton);
+    // Checked in the click handler, the answer box would have come and gone by now.
+    QCOMPARE(answerer.boxes.size(), 0);
+    QCOMPARE(button()->text(), QString("登录中..."));
+    QVERIFY(!button()->isEnabled());
+    QVERIFY(granted.wait(10000));
+    QVERIFY(ticksWhileChecking > 0);
+    QCOMPARE(granted[0][0].value<uint8_t>(), uint8_t(2));
+}
+
+void TestDialogLogIn::accountFromTheAccessFile()
+{
+    delete dialog;
+    writeAccessFile(AccessStore::filePath(), "SERVICE-7", 2000);
+    dialog = new Dialog_LogIn;
+    QCOMPARE(edit("Edit_Account")->text(), QString("SERVICE-7"));
+    QCOMPARE(dialog->account(), QString("SERVICE-7"));
+    dialog->show();
+    QSignalSpy granted(dialog, &Dialog_LogIn::result_lodin);
+    for (const char *account : {"QWT2473", "SERVICE-7"}) {
+        MessageBoxAnswerer answerer;
+        edit("Edit_Account")->setText(account);
+        edit("Edit_Password")->setText("514207");
+        QTest::mouseClick(button(), Qt::LeftButton);
+        QTRY_COMPARE(answerer.boxes.size(), 1);
+        QTRY_VERIFY(button()->isEnabled());
+    }
+    QCOMPARE(granted.count(), 1);
+    QCOMPARE(granted[0][0].value<uint8_t>(), uint8_t(1));
 }
 
 QTEST_MAIN(TestDialogLogIn)

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -20,6 +22,7 @@
 #include "dialog_login.h"
 #include "global_function.h"
 #include "messageboxanswerer.h"
+#include "recordingstatus.h"
 #include "scanstyle.h"
 #include "task_bms.h"
 #include "window_main.h"
@@ -53,7 +56,11 @@ private slots:
     void onlineMap_data();
     void onlineMap();
     void failedReadMarksAddress();
+    void echoingAdapter_data();
+    void echoingAdapter();
     void accessLevels();
+    void loginOpeningShowsAccount();
+    void recordingFailureStaysInStatusBar();
     void navigation();
     void closingMainWindowEndsProgram();
 
@@ -334,6 +341,40 @@ void TestWindowMain::failedReadMarksAddress()
     QCOMPARE(child<QPushButton>("btnBms3")->styleSheet(), QString("font: 16px \"黑体\";"));
 }
 
+void TestWindowMain::echoingAdapter_data()
+{
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("BMS answers") << true;
+    QTest::newRow("BMS silent") << false;
+}
+
+// An adapter that hands every request back: the status bar counts only the
+// BMS's replies (one for each request answered, none from a silent BMS), and a
+// silent BMS shows as not answering.
+void TestWindowMain::echoingAdapter()
+{
+    QFETCH(bool, answers);
+    m_sim->setLineEcho(true);
+    if (answers)
+        SimDevice::install(*m_sim, 1);
+    makeWindow();
+    Task_Bms *engine = m_window->engine();
+    QMetaObject::invokeMethod(engine, [engine] { engine->setRequestPlan({3, 300, 50}); },
+                              Qt::BlockingQueuedConnection);
+    connectTo(m_sim->portName());
+
+    m_window->slot_timerTask();
+    QTRY_VERIFY(child<QPushButton>("btnBms1")->styleSheet().startsWith(answers ? kGreen : kRed));
+    child<QPushButton>("btnOpen")->click();
+    QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
+    const QList<QLabel *> status = child<QStatusBar>("statusbar")->findChildren<QLabel *>();
+    const int sent = status.at(1)->text().toInt();
+    const int replies = status.at(3)->text().toInt();
+    QVERIFY(sent >= (answers ? 1 : 3));
+    QCOMPARE(replies, answers ? m_sim->receivedCount() : 0);
+    QCOMPARE(child<QLabel>("lab_pollNum")->text() == "1", answers);
+}
+
 void TestWindowMain::accessLevels()
 {
     makeWindow();
@@ -356,6 +397,54 @@ void TestWindowMain::accessLevels()
     QVERIFY(!child<QPushButton>("BtnWriteAll")->isEnabled());
     // Logging out takes the configuration menu with it.
     QVERIFY(!configMenu->isVisible());
+}
+
+// Every opening shows the account and waits for the password, also after a
+// login and after the account field was changed.
+void TestWindowMain::loginOpeningShowsAccount()
+{
+    makeWindow();
+    m_window->show();
+    auto *login = m_window->findChild<Dialog_LogIn *>();
+    auto *account = login->findChild<QLineEdit *>("Edit_Account");
+    auto *password = login->findChild<QLineEdit *>("Edit_Password");
+    QSignalSpy granted(login, &Dialog_LogIn::result_lodin);
+    for (int opening = 0; opening < 2; ++opening) {
+        child<QAction>("actionLogin")->trigger();
+        QVERIFY(login->isVisible());
+        QCOMPARE(account->text(), QString("QWT2473"));
+        QCOMPARE(password->text(), QString());
+        QTRY_COMPARE(QApplication::focusWidget(), password);
+
+        MessageBoxAnswerer answerer;
+        password->setText("HXN730451");
+        login->findChild<QPushButton *>("Button_LogIn")->click();
+        QVERIFY(granted.wait(10000));
+        QVERIFY(!login->isVisible());
+        account->setText("changed");
+    }
+    QCOMPARE(granted.count(), 2);
+}
+
+// One line, kept while recording fails, gone with the next good write.
+void TestWindowMain::recordingFailureStaysInStatusBar()
+{
+    makeWindow();
+    m_window->show();
+    auto *line = child<QLabel>("labRecording");
+    QVERIFY(!line->isVisible());
+    RecordingStatus &status = RecordingStatus::instance();
+    status.report(RecordingStatus::Real, "/full/dataReal/a.csv", false, "No space left on device");
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), QString("实时数据无法写入 /full/dataReal，可写入后自动继续记录"));
+    status.report(RecordingStatus::Real, "/full/dataReal/a.csv", false);
+    QVERIFY(line->isVisible());
+
+    child<QAction>("actionEnglish_1")->trigger();
+    QCOMPARE(line->text(), QString("Real-time data cannot be written to /full/dataReal; recording resumes once it can."));
+    status.report(RecordingStatus::Real, "/full/dataReal/a.csv", true);
+    QVERIFY(!line->isVisible());
+    child<QAction>("actionJTZW_1")->trigger();
 }
 
 void TestWindowMain::navigation()

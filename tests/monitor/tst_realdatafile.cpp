@@ -14,6 +14,7 @@
 #include "enginefixture.h"
 #include "global_function.h"
 #include "realdatafile.h"
+#include "recordingstatus.h"
 #include "bmssim/simdevice.h"
 #include "task_bms.h"
 
@@ -99,6 +100,8 @@ private slots:
     void oneLinePerReplyWithItsAddress();
     void recordingOffWritesNothing();
     void unusableFolderWritesNothing();
+    void badCountKeepsEarlierRecordings_data();
+    void badCountKeepsEarlierRecordings();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -263,14 +266,63 @@ void TestRealDataFile::recordingOffWritesNothing()
     QCOMPARE(readFile(saveRealFile), header);
 }
 
+// No file appears anywhere but in the recording folder; the user is told, and
+// the recording starts by itself once the folder can be made.
 void TestRealDataFile::unusableFolderWritesNothing()
 {
     saveRealPath = m_dir->path() + "/missing/dataReal";
     saveRealFile = m_dir->path() + "/earlier.csv";
     buildRealFile();
-    QCOMPARE(saveRealFile, QString());
+    QVERIFY(saveRealFile.startsWith(saveRealPath + QDir::separator()));
     RealDataFile::append(basePack(), 0);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(RecordingStatus::instance().failing(RecordingStatus::Real));
+
+    QVERIFY(QDir().mkdir(m_dir->path() + "/missing"));
+    RealDataFile::append(basePack(), 0);
+    QCOMPARE(local(readFile(saveRealFile)).count('\n'), 2);
+    QVERIFY(!RecordingStatus::instance().failing(RecordingStatus::Real));
+}
+
+void TestRealDataFile::badCountKeepsEarlierRecordings_data()
+{
+    QTest::addColumn<QByteArray>("count");
+    QTest::newRow("string") << QByteArray(R"("10")");
+    QTest::newRow("fraction") << QByteArray("10.5");
+    QTest::newRow("negative") << QByteArray("-1");
+    QTest::newRow("huge") << QByteArray("1e10");
+}
+
+// A count the user cannot have set keeps the default of 10 files: the nine
+// newest earlier recordings and whatever else is in the folder stay.
+void TestRealDataFile::badCountKeepsEarlierRecordings()
+{
+    QFETCH(QByteArray, count);
+    const QString oldCwd = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+    QVERIFY(QDir().mkpath("config") && QDir().mkpath("dataReal"));
+    QFile config("config/config.json");
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("{\"g_config.saveRealMaxNum\": " + count + ", \"g_config.savePollMaxNum\": " + count + "}");
+    config.close();
+    QStringList earlier;
+    for (int day = 1; day <= 12; ++day) {
+        earlier << QString("实时数据-2024_05_%1_08_30_00.csv").arg(day, 2, 10, QChar('0'));
+        QFile f("dataReal/" + earlier.last());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QFile notes("dataReal/notes.csv");
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+
+    dataInit();
+    inputConfig();
+    buildRealFile();
+    QDir::setCurrent(oldCwd);
+
+    QStringList expected = earlier.mid(3);
+    expected << "notes.csv" << QFileInfo(saveRealFile).fileName();
+    expected.sort();
+    QCOMPARE(QDir(m_dir->path() + "/dataReal").entryList(QDir::Files, QDir::Name), expected);
 }
 
 QTEST_MAIN(TestRealDataFile)

@@ -115,14 +115,7 @@ void TestWindowHistory::cleanup()
 
 void TestWindowHistory::waitIdle()
 {
-    // Let queued records reach the page and its next request reach the worker,
-    // then wait for the worker to finish it.
-    for (int i = 0; i < 3; ++i) {
-        QTest::qWait(20);
-        QTRY_COMPARE_WITH_TIMEOUT(int(g_config.linkState), int(LINK_IDLE), 20000);
-        f->run([] {});
-        QCoreApplication::processEvents();
-    }
+    QVERIFY(f->waitIdle());
 }
 
 void TestWindowHistory::readAll(int timeoutMs)

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTest>
 
 #include "bms_records.h"
 #include "global_function.h"
@@ -11,6 +12,10 @@
 #include "writerelay.h"
 
 namespace {
+
+// The request plan's tries and interval with a shorter timeout: an unanswered
+// request costs less than half the time, and a reply 300 ms late still counts.
+constexpr RetryPlan kFixturePlan{kRequestPlan.tries, 600, kRequestPlan.interval};
 
 QString text(const QString &v)
 {
@@ -51,6 +56,7 @@ EngineFixture::EngineFixture()
     m_thread.start();
     recordSignals();
     usePort(sim.portName());
+    run([this] { m_engine->setRequestPlan(kFixturePlan); });
     m_started = true;
 }
 
@@ -75,6 +81,18 @@ void EngineFixture::settle()
     bool busy = true;
     while (busy)
         run([&busy] { busy = g_config.linkState.load() != LINK_IDLE; });
+}
+
+bool EngineFixture::waitIdle(int timeoutMs)
+{
+    for (int i = 0; i < 3; ++i) {
+        QTest::qWait(20);
+        if (!QTest::qWaitFor([] { return g_config.linkState == LINK_IDLE; }, timeoutMs))
+            return false;
+        run([] {});
+        QCoreApplication::processEvents();
+    }
+    return true;
 }
 
 void EngineFixture::post(const std::function<void()> &work)

@@ -14,8 +14,9 @@ class WriteRelay;
 
 // A simulated bus on a pseudo-terminal and the request engine in a worker thread
 // of its own, its port set to the bus, with the write relay the main window
-// puts in front of it. Records every signal of the engine in the order the GUI
-// (this) thread receives it. Starts from the default global state.
+// puts in front of it, and a shorter request timeout than the tool's. Records
+// every signal of the engine in the order the GUI (this) thread receives it.
+// Starts from the default global state.
 class EngineFixture
 {
 public:
@@ -37,6 +38,10 @@ public:
     void settle();
     // The pages' write requests go through this, as in the main window.
     WriteRelay &writes() { return *m_writes; }
+    // Lets queued results reach the GUI thread and what they ask for reach the
+    // worker, then waits until the worker has finished it; false when the bus
+    // stays busy for `timeoutMs`.
+    bool waitIdle(int timeoutMs = 20000);
     // Points the engine's port at another bus.
     void usePort(const QString &portName);
 

@@ -1,0 +1,166 @@
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "readonlyguard.h"
+#include "recordingfile.h"
+
+namespace {
+
+const char kPrefix[] = "实时数据-";
+const char kFormat[] = "yyyy_MM_dd_hh_mm_ss";
+const QDateTime kStart(QDate(2024, 6, 1), QTime(12, 0, 0));
+const QString kHeader = "当前时间,BMS地址,\n";
+
+QByteArray local(const QString &text)
+{
+    return QTextCodec::codecForLocale()->fromUnicode(text);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Files may grow to at most `bytes` while it lives; a longer write fails with
+// EFBIG instead of ending the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class TestRecordingFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void headerThenLines();
+    void readOnlyFolderIsReportedOnceAndRecovers();
+    void missingFolderIsMadeOnceItCanBe();
+    void failedWriteLeavesNoHalfLineAndRecovers();
+
+private:
+    RecordingFolder folder(const QString &path) const { return RecordingFolder(path, kPrefix, kFormat); }
+    QString statusText() const { return RecordingStatus::instance().text(); }
+
+    QTemporaryDir *m_dir = nullptr;
+    QString m_file;
+    RecordingFile *m_recording = nullptr;
+};
+
+void TestRecordingFile::init()
+{
+    m_dir = new QTemporaryDir;
+    QVERIFY(m_dir->isValid());
+    m_file.clear();
+    m_recording = new RecordingFile(RecordingStatus::Real, &m_file);
+}
+
+void TestRecordingFile::cleanup()
+{
+    // Every case ends with recording working again.
+    QVERIFY(!RecordingStatus::instance().failing(RecordingStatus::Real));
+    delete m_recording;
+    delete m_dir;
+}
+
+void TestRecordingFile::headerThenLines()
+{
+    QSignalSpy changed(&RecordingStatus::instance(), &RecordingStatus::changed);
+    m_recording->start(folder(m_dir->path()), 10, kHeader, kStart);
+    QCOMPARE(m_file, m_dir->path() + "/实时数据-2024_06_01_12_00_00.csv");
+    m_recording->append("a,1,\n");
+    m_recording->append("b,2,\n");
+    QCOMPARE(readFile(m_file), local(kHeader + "a,1,\nb,2,\n"));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(statusText(), QString());
+}
+
+void TestRecordingFile::readOnlyFolderIsReportedOnceAndRecovers()
+{
+    const QString path = m_dir->path() + "/dataReal";
+    QVERIFY(QDir().mkdir(path));
+    QSignalSpy changed(&RecordingStatus::instance(), &RecordingStatus::changed);
+    {
+        ReadOnlyGuard readOnly(path);
+        m_recording->start(folder(path), 10, kHeader, kStart);
+        QVERIFY(!QFile::exists(m_file));
+        for (int i = 0; i < 5; ++i)
+            m_recording->append("lost,\n");
+        QVERIFY(!QFile::exists(m_file));
+        QCOMPARE(changed.count(), 1);  // told once, not once a line
+        QVERIFY(RecordingStatus::instance().failing(RecordingStatus::Real));
+        QCOMPARE(statusText(), QString("实时数据无法写入 %1，可写入后自动继续记录").arg(path));
+    }
+    // Writable again: the next line makes the file, header first.
+    m_recording->append("kept,\n");
+    QCOMPARE(readFile(m_file), local(kHeader + "kept,\n"));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(statusText(), QString());
+}
+
+void TestRecordingFile::missingFolderIsMadeOnceItCanBe()
+{
+    const QString parent = m_dir->path() + "/missing";
+    const QString path = parent + "/dataReal";
+    m_recording->start(folder(path), 10, kHeader, kStart);
+    m_recording->append("lost,\n");
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(statusText().contains(QFileInfo(m_file).path()));
+
+    QVERIFY(QDir().mkdir(parent));
+    m_recording->append("kept,\n");
+    QCOMPARE(readFile(m_file), local(kHeader + "kept,\n"));
+    QCOMPARE(statusText(), QString());
+}
+
+void TestRecordingFile::failedWriteLeavesNoHalfLineAndRecovers()
+{
+    m_recording->start(folder(m_dir->path()), 10, kHeader, kStart);
+    m_recording->append("first,\n");
+    const QByteArray before = readFile(m_file);
+    QSignalSpy changed(&RecordingStatus::instance(), &RecordingStatus::changed);
+    {
+        // The file cannot grow by a whole line, as on a full disk.
+        FileSizeLimit limit(rlim_t(before.size() + 4));
+        m_recording->append("second line,\n");
+        m_recording->append("third line,\n");
+        QCOMPARE(readFile(m_file), before);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(statusText().contains(QFileInfo(m_file).path()));
+    }
+    m_recording->append("fourth,\n");
+    QCOMPARE(readFile(m_file), before + "fourth,\n");
+    QCOMPARE(changed.count(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestRecordingFile)
+#include "tst_recordingfile.moc"
