@@ -3,6 +3,7 @@
 #include "bms_records.h"
 #include "csvtableexport.h"
 #include "global_function.h"
+#include "recordingfile.h"
 #include "recordingfolder.h"
 #include "slavedatatext.h"
 #include "text_tables.h"
@@ -21,19 +22,24 @@ QString ParallelDataFile::line(const SlaveInfo &info, int address, const QDateTi
     return CsvTableExport::rowText(SlaveDataText::cells(info, address, time));
 }
 
+RecordingFile &ParallelDataFile::recording()
+{
+    static RecordingFile file(RecordingStatus::Parallel, &savePollFile);
+    return file;
+}
+
 void ParallelDataFile::start()
 {
     if (!g_config.f_savePoll)
         return;
-    savePollFile = RecordingFolder(savePollPath, QString::fromUtf8(kPrefix), QString::fromLatin1(kTimeFormat))
-                       .startFile(g_config.savePollMaxNum, headerLine(), QDateTime::currentDateTime());
+    recording().start(RecordingFolder(savePollPath, QString::fromUtf8(kPrefix), QString::fromLatin1(kTimeFormat)),
+                      g_config.savePollMaxNum, headerLine(), QDateTime::currentDateTime());
 }
 
 void ParallelDataFile::append(const SlaveInfo &info, int address)
 {
-    if (!g_config.f_savePoll || savePollFile.isEmpty())
-        return;
-    outputData(savePollFile, line(info, address, QDateTime::currentDateTime()));
+    if (g_config.f_savePoll)
+        recording().append(line(info, address, QDateTime::currentDateTime()));
 }
 
 void buildPollFile()

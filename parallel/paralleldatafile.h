@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 
+class RecordingFile;
 struct SlaveInfo;
 
 // The parallel-data recording file: a CSV file in savePollPath, one line per
@@ -22,11 +23,15 @@ public:
     // The line of the reply `info` of the unit at bus address `address`.
     static QString line(const SlaveInfo &info, int address, const QDateTime &time);
 
-    // Starts a new file when recording is on (savePollFile names it; empty
-    // when savePollPath is no usable folder, so nothing is recorded).
+    // Starts a new file when recording is on; savePollFile names it.
     static void start();
-    // Appends the line of one reply to savePollFile when recording is on.
+    // Appends the line of one reply to savePollFile when recording is on. A
+    // file that cannot be written is reported in RecordingStatus, and each
+    // later line tries again.
     static void append(const SlaveInfo &info, int address);
+
+private:
+    static RecordingFile &recording();
 };
 
 // Start-up and the storage settings start the recording file under this name.

@@ -12,6 +12,7 @@
 #include "global_function.h"
 #include "paralleldatafile.h"
 #include "recordingfolder.h"
+#include "recordingstatus.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ private slots:
     void rotation_data();
     void rotation();
     void recordingOffTouchesNothing();
-    void unusableFolder();
+    void unwritableFolderIsToldAndResumes();
 
 private:
     QString folder() const { return dir->path() + "/dataPoll"; }
@@ -181,14 +182,29 @@ void TestParallelDataFile::recordingOffTouchesNothing()
     QVERIFY(!QFileInfo::exists(folder()));
 }
 
-void TestParallelDataFile::unusableFolder()
+// No file appears anywhere but in the recording folder; the user is told
+// once, and the recording goes on by itself once the folder can be made.
+void TestParallelDataFile::unwritableFolderIsToldAndResumes()
 {
-    // A file where the folder should be: nothing is created, nothing recorded.
-    touch(folder());
+    savePollPath = dir->path() + "/missing/dataPoll";
     buildPollFile();
-    QVERIFY(savePollFile.isEmpty());
-    ParallelDataFile::append(sampleReply(), 1);
-    QCOMPARE(fileBytes(folder()), QByteArray("x\n"));
+    QVERIFY(savePollFile.startsWith(savePollPath + QDir::separator()));
+    QSignalSpy told(&RecordingStatus::instance(), &RecordingStatus::changed);
+    ParallelDataFile::append(sampleReply(), 20);
+    ParallelDataFile::append(sampleReply(), 3);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(RecordingStatus::instance().failing(RecordingStatus::Parallel));
+    QVERIFY(RecordingStatus::instance().text().contains("并机数据"));
+    QVERIFY(told.count() <= 1);
+
+    QVERIFY(QDir().mkdir(dir->path() + "/missing"));
+    ParallelDataFile::append(sampleReply(), 5);
+    const QStringList lines =
+        QTextCodec::codecForLocale()->toUnicode(fileBytes(savePollFile)).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines.first().startsWith("当前时间,"));
+    QCOMPARE(lines.at(1).section(',', 1, 1), QString("5"));
+    QVERIFY(!RecordingStatus::instance().failing(RecordingStatus::Parallel));
 }
 
 QTEST_GUILESS_MAIN(TestParallelDataFile)
