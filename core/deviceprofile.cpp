@@ -24,6 +24,8 @@ const ProfileValue profileValues[] = {
     {"cmdRestart", &DeviceProfile::cmdRestart, "5A 04"},
     {"cmdAdjModeEnter", &DeviceProfile::cmdAdjModeEnter, "A5 01"},
     {"cmdAdjModeExit", &DeviceProfile::cmdAdjModeExit, "A5 00"},
+    {"debugModeMark", &DeviceProfile::debugModeMark, "A5"},
+    {"sleepModeMark", &DeviceProfile::sleepModeMark, "5A"},
     {"writeTag", &DeviceProfile::writeTag, "A5 5A C3"},
     {"enterBootCode", &DeviceProfile::enterBootCode, "B5"},
     {"bootHandshake", &DeviceProfile::bootHandshake, "55"},

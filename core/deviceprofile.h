@@ -15,6 +15,8 @@ struct DeviceProfile {
     QByteArray cmdRestart;         // word written to 0x2912: restart the BMS
     QByteArray cmdAdjModeEnter;    // word written to 0x2914: enter calibration mode
     QByteArray cmdAdjModeExit;     // word written to 0x2914: leave calibration mode
+    QByteArray debugModeMark;      // 1 byte: high byte of the tooling and DV/DP mode words (0x2900)
+    QByteArray sleepModeMark;      // 1 byte: high byte of the standby and deep sleep words (0x2908)
     QByteArray writeTag;  // the 3 bytes after the version byte of every register write
     QByteArray enterBootCode;    // 1 byte: asks the running firmware to enter its boot loader
     QByteArray bootHandshake;    // 1 byte: the boot loader's handshake

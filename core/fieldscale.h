@@ -7,8 +7,8 @@
 
 // How a register field's raw integer relates to the number a page shows and
 // takes: shown = raw / scale - offset, with a fixed number of decimals.
-// Typed text goes back as (number + 0.00001 + offset) * scale, truncated
-// toward zero, parsed in double precision; a text that is not a number, or a
+// Typed text goes back as (number + offset, moved 0.00001 away from zero) *
+// scale, truncated toward zero, parsed in double precision; a text that is not a number, or a
 // result the field's word cannot hold, is refused instead of wrapping, so a
 // value shown from the BMS always converts back to the same word.
 class FieldScale

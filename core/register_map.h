@@ -56,6 +56,10 @@ constexpr uint16_t factoryResetWord = 0x290E;
 constexpr uint16_t clearHistoryWord = 0x2910;
 constexpr uint16_t restartWord = 0x2912;
 constexpr uint16_t adjModeWord = 0x2914;
+// The areas the debug page reaches one register at a time by offset: the DV
+// variables and, up to the history, the DP parameters.
+constexpr RegisterBlock dvSpace{0x3000, 0x3800};
+constexpr RegisterBlock dpSpace{0x3800, 0x4000};
 } // namespace RegisterMap
 
 #endif

@@ -98,6 +98,11 @@ void Serial_BMS::onReadyRead()
 
 void Serial_BMS::sendData(QByteArray frame)
 {
+    // The console's check can be overtaken by a request queued before its frame.
+    if (g_config.linkState.load() != LINK_IDLE) {
+        emit sig_sendRefused();
+        return;
+    }
     if (!m_port->isOpen())
         return;
     m_rx.setMode(RX_RQ);

@@ -84,7 +84,8 @@ public:
     void setUpgradeBaudText(const QString &baud) { m_upgradeBaud = baud; }
 
 public slots:
-    // A raw console frame, handed over as a copy of its bytes.
+    // A raw console frame, handed over as a copy of its bytes. Never written
+    // into a running request or upgrade (sig_sendRefused instead).
     void sendData(QByteArray frame);
     void setPortSettings(QString portName, QString baud);
     void openPort();
@@ -94,6 +95,7 @@ signals:
     void sig_printfStr(QString str);
     void sig_isSend();
     void sig_isRead();
+    void sig_sendRefused();
     void sig_portOpened(bool ok, QString portName, int baudRate);
 
 private slots:

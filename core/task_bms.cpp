@@ -198,6 +198,7 @@ void Task_Bms::registerRead(RegisterDecoder decode, uint8_t mAddr, uint8_t order
 
 void Task_Bms::reportWrite(bool ok, uint8_t mAddr, const QString &text)
 {
+    m_writeAnswered = ok;
     emit sig_setBmsLinkStatus(mAddr, ok);
     if (ok && !text.isEmpty())
         emit sig_showInfomation(text);
@@ -556,16 +557,21 @@ bool Task_Bms::writeFits(int startAddr, const QByteArray &bytes)
     return false;
 }
 
-void Task_Bms::registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot)
+bool Task_Bms::registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot)
 {
-    if (!writeFits(startAddr, bytes))
-        return;
-    taskFrame(Origin::User, [=] { sendWrite(uint8_t(ver), startAddr, bytes, slot); });
+    bool answered = false;
+    if (writeFits(startAddr, bytes)) {
+        taskFrame(Origin::User, [&] {
+            sendWrite(uint8_t(ver), startAddr, bytes, slot);
+            answered = m_writeAnswered;
+        });
+    }
+    return answered;
 }
 
 void Task_Bms::task_setArg(int ver, int startAddr, QByteArray bytes)
 {
-    registerWrite(ver, startAddr, bytes, &Task_Bms::slot_setReg);
+    emit sig_setArgResult(startAddr, registerWrite(ver, startAddr, bytes, &Task_Bms::slot_setReg));
 }
 
 void Task_Bms::task_adj(int ver, int startAddr, QByteArray bytes)

@@ -105,6 +105,9 @@ signals:
     void sig_historyMissed();
     void sig_showInfomation(QString str);
     void sig_showCritical(QString str);
+    // The end of a register write asked for by sig_setArg: false when it was
+    // dropped, refused or not answered, so a page can show the BMS's state again.
+    void sig_setArgResult(int startAddr, bool ok);
     // Progress and result of a firmware upgrade (the upgrade requests).
     void sig_setUpgradePlan(int value);
     void sig_upgradePass();
@@ -137,6 +140,7 @@ private:
     bool sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                    const uint8_t *data);
     void reportWrite(bool ok, uint8_t mAddr, const QString &text);
+    bool m_writeAnswered = false;  // whether the last reported write was answered
     // One DV or DP register read, decoded by `decode` when it is answered.
     void registerRead(RegisterDecoder decode, uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr,
                       uint16_t len, const uint8_t *data);
@@ -150,7 +154,8 @@ private:
     // Writes the bytes behind the guard with version byte `version`.
     void sendWrite(uint8_t version, int startAddr, const QByteArray &bytes, ExchangeSlot slot);
     static bool writeFits(int startAddr, const QByteArray &bytes);
-    void registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot);
+    // True when the write was sent and answered.
+    bool registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot);
     // Writes a 2-byte word behind the guard the engine builds itself.
     void sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot);
     // Writes an inverter-protocol index to its register.

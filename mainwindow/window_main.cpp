@@ -292,6 +292,7 @@ void Window_Main::connectEngine()
     Serial_BMS *serial = taskBms->serial();
     connect(taskBms, &Task_Bms::sig_firstOpenComPollResult, this, &Window_Main::onScanResult);
     connect(serial, &Serial_BMS::sig_printfStr, winDebug, &Window_Debug::slot_addDebugInfo);
+    connect(serial, &Serial_BMS::sig_sendRefused, winDebug, &Window_Debug::slot_sendRefused);
     connect(taskBms, &Task_Bms::sig_refUi_0x44, winPollTest, &Window_PollTest::setMasterInfo);
     connect(taskBms, &Task_Bms::sig_refUi_0x44, this, &Window_Main::setMainUiData);
     connect(taskBms, &Task_Bms::sig_refUi_0x45, winPollTest, &Window_PollTest::setSlaveInfo);
@@ -311,6 +312,7 @@ void Window_Main::connectEngine()
     connect(taskBms, &Task_Bms::sig_setBmsDebugData, winSysDebug, &Window_SysDebug::setBmsDebugData);
     connect(taskBms, &Task_Bms::sig_setDVData, winSysDebug, &Window_SysDebug::setDVData);
     connect(taskBms, &Task_Bms::sig_setDPData, winSysDebug, &Window_SysDebug::setDPData);
+    connect(taskBms, &Task_Bms::sig_setArgResult, winSysDebug, &Window_SysDebug::setArgResult);
     connect(taskBms, &Task_Bms::sig_setBmsVersionData, winUpgrade, &Window_Upgrade::setBmsVersionData);
     connect(taskBms, &Task_Bms::sig_setHistory, winHistory, &Window_History::setHistory);
     connect(taskBms, &Task_Bms::sig_historyMissed, winHistory, &Window_History::historyMissed);

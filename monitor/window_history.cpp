@@ -1,13 +1,12 @@
 #include "window_history.h"
 #include "ui_window_history.h"
 
-#include <QLineEdit>
 #include <QMessageBox>
 
+#include "accesscode.h"
 #include "bms_records.h"
 #include "bustakeover.h"
 #include "csvtableexport.h"
-#include "filedialogs.h"
 #include "historyrow.h"
 
 namespace {
@@ -162,11 +161,9 @@ void Window_History::on_btnExHistory_clicked()
 void Window_History::on_btnClearHis_clicked()
 {
     isStop = true;
-    const QString code = FileDialogs::getText(this, tr("重要操作"), tr("请输入密令 5917"), QLineEdit::Password);
-    if (code != QLatin1String(kAccessCode)) {
-        QMessageBox::critical(this, tr("错误"), tr("密令错误"));
+    if (!confirmAccessCode(this, {tr("重要操作"), tr("请输入密令 5917"), tr("错误"), tr("密令错误")},
+                           QLatin1String(kAccessCode)))
         return;
-    }
     ui->btnClearHis->setEnabled(false);
     // The button's English text runs over two lines; a title takes one.
     if (BusTakeover::waitSerialIdle(this, tr("清除历史记录").replace('\n', ' ')))

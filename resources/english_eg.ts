@@ -308,6 +308,268 @@
     </message>
 </context>
 <context>
+    <name>Window_Adj</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进入校准模式</source>
+        <translation>Enter calibration mode</translation>
+    </message>
+    <message>
+        <source>退出校准模式</source>
+        <translation>Exit calibration mode</translation>
+    </message>
+    <message>
+        <source>电压&amp;温度校准</source>
+        <translation>Voltage &amp; temperature calibration</translation>
+    </message>
+    <message>
+        <source>电流校准</source>
+        <translation>Calibration of current</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation>BMS time</translation>
+    </message>
+    <message>
+        <source>校准电压</source>
+        <translation>Calibration
+voltage</translation>
+    </message>
+    <message>
+        <source>校准温度</source>
+        <translation>Calibration
+temperature</translation>
+    </message>
+    <message>
+        <source>一键校准电压</source>
+        <translation>One key
+calibration
+voltage</translation>
+    </message>
+    <message>
+        <source>静态校准</source>
+        <translation>Static
+calibration</translation>
+    </message>
+    <message>
+        <source>充电校准</source>
+        <translation>Calibrate
+charge current</translation>
+    </message>
+    <message>
+        <source>放电校准</source>
+        <translation>Calibration
+discharge current</translation>
+    </message>
+    <message>
+        <source>年</source>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>月</source>
+        <translation>Month</translation>
+    </message>
+    <message>
+        <source>日</source>
+        <translation>Day</translation>
+    </message>
+    <message>
+        <source>时</source>
+        <translation>Hours</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>Minutes</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>Seconds</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>Cell1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell9</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell10</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell11</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell12</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell13</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell14</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell15</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell16</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell17</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell18</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell19</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell20</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell21</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell22</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell23</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell24</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ntc1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ntc2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ntc3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ntc4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ntc5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ntc6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ntc7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ntc8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>current</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mV</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Air</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MOS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校准静态电流</source>
+        <translation>Static current calibration</translation>
+    </message>
+    <message>
+        <source>校准充电电流</source>
+        <translation>Charge current calibration</translation>
+    </message>
+    <message>
+        <source>校准放电电流</source>
+        <translation>Discharge current calibration</translation>
+    </message>
+    <message>
+        <source>读取时间</source>
+        <translation>Read time</translation>
+    </message>
+    <message>
+        <source>设置时间</source>
+        <translation>Set time</translation>
+    </message>
+    <message>
+        <source>串口一直被占用，退出校准模式的命令未能发送，BMS可能仍处于校准模式</source>
+        <translation>The serial port stayed busy: the command to leave calibration mode was not sent, so the BMS may still be in calibration mode.</translation>
+    </message>
+</context>
+<context>
     <name>Window_BasicInfo</name>
     <message>
         <source>Form</source>
@@ -676,6 +938,101 @@
     <message>
         <source>温度%1</source>
         <translation>T%1</translation>
+    </message>
+</context>
+<context>
+    <name>Window_Debug</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>调试记录</source>
+        <translation>Debug log</translation>
+    </message>
+    <message>
+        <source>Address：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FunctionCode：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>StartAddress：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>EndAddress：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DataLen：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Data：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>crc：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>send：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>send</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>timeout(ms):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>auto(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>01</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>44</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>00 00</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FF FF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>帧过长：%1 字节，最多 %2 字节，未发送</source>
+        <translation>Frame too long: %1 bytes, at most %2; not sent</translation>
+    </message>
+    <message>
+        <source>请求或固件升级正在进行，帧未发送</source>
+        <translation>A request or a firmware upgrade is running; the frame was not sent</translation>
+    </message>
+    <message>
+        <source>自动发送暂停：请求或固件升级正在进行</source>
+        <translation>Auto-send paused: a request or a firmware upgrade is running</translation>
+    </message>
+    <message>
+        <source>自动发送继续</source>
+        <translation>Auto-send resumed</translation>
     </message>
 </context>
 <context>
@@ -1716,6 +2073,313 @@ serial number</translation>
     <message>
         <source>并机存储文件数</source>
         <translation>paralle file count</translation>
+    </message>
+</context>
+<context>
+    <name>Window_SysDebug</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>调试信息</source>
+        <translation>Debugging information</translation>
+    </message>
+    <message>
+        <source>调试模式</source>
+        <translation>Debug mode</translation>
+    </message>
+    <message>
+        <source>休眠模式</source>
+        <translation>Sleep mode</translation>
+    </message>
+    <message>
+        <source>MOS控制状态</source>
+        <translation>MOS control state</translation>
+    </message>
+    <message>
+        <source>干接点控制状态</source>
+        <translation>Dry contact control state</translation>
+    </message>
+    <message>
+        <source>均衡状态</source>
+        <translation>State of equilibrium</translation>
+    </message>
+    <message>
+        <source>开关控制</source>
+        <translation>Switch control</translation>
+    </message>
+    <message>
+        <source>DP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DV</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工装模式</source>
+        <translation>Tooling mode</translation>
+    </message>
+    <message>
+        <source>DV/DP模式</source>
+        <translation>DV/DP mode</translation>
+    </message>
+    <message>
+        <source>正常模式</source>
+        <translation>Normal mode</translation>
+    </message>
+    <message>
+        <source>待机休眠</source>
+        <translation>Standby sleep</translation>
+    </message>
+    <message>
+        <source>深度休眠</source>
+        <translation>Deep sleep</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>恢复默认参数</source>
+        <translation>Param default</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation>Factory default</translation>
+    </message>
+    <message>
+        <source>重启系统</source>
+        <translation>Restart</translation>
+    </message>
+    <message>
+        <source>充电MOS</source>
+        <translation>CHG MOS</translation>
+    </message>
+    <message>
+        <source>放电MOS</source>
+        <translation>DSG MOS</translation>
+    </message>
+    <message>
+        <source>预充MOS</source>
+        <translation>Precharged MOS</translation>
+    </message>
+    <message>
+        <source>加热MOS</source>
+        <translation>HOT MOS</translation>
+    </message>
+    <message>
+        <source>散热MOS</source>
+        <translation>FAN MOS</translation>
+    </message>
+    <message>
+        <source>限流</source>
+        <translation>CHG Limit</translation>
+    </message>
+    <message>
+        <source>干接点1</source>
+        <translation>Dry contact 1</translation>
+    </message>
+    <message>
+        <source>干接点2</source>
+        <translation>Dry contact 2</translation>
+    </message>
+    <message>
+        <source>地址输出</source>
+        <translation>ADDR_OUT</translation>
+    </message>
+    <message>
+        <source>脱扣器</source>
+        <translation>trip</translation>
+    </message>
+    <message>
+        <source>通道1</source>
+        <translation>Channel 1</translation>
+    </message>
+    <message>
+        <source>通道2</source>
+        <translation>Channel 2</translation>
+    </message>
+    <message>
+        <source>通道3</source>
+        <translation>Channel 3</translation>
+    </message>
+    <message>
+        <source>通道4</source>
+        <translation>Channel 4</translation>
+    </message>
+    <message>
+        <source>通道5</source>
+        <translation>Channel 5</translation>
+    </message>
+    <message>
+        <source>通道6</source>
+        <translation>Channel 6</translation>
+    </message>
+    <message>
+        <source>通道7</source>
+        <translation>Channel 7</translation>
+    </message>
+    <message>
+        <source>通道8</source>
+        <translation>Channel 8</translation>
+    </message>
+    <message>
+        <source>通道9</source>
+        <translation>Channel 9</translation>
+    </message>
+    <message>
+        <source>通道10</source>
+        <translation>Channel 10</translation>
+    </message>
+    <message>
+        <source>通道11</source>
+        <translation>Channel 11</translation>
+    </message>
+    <message>
+        <source>通道12</source>
+        <translation>Channel 12</translation>
+    </message>
+    <message>
+        <source>通道13</source>
+        <translation>Channel 13</translation>
+    </message>
+    <message>
+        <source>通道14</source>
+        <translation>Channel 14</translation>
+    </message>
+    <message>
+        <source>通道15</source>
+        <translation>Channel 15</translation>
+    </message>
+    <message>
+        <source>通道16</source>
+        <translation>Channel 16</translation>
+    </message>
+    <message>
+        <source>LED0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LED1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LED2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LED3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LED4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LED5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LED6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RUN_LED</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ALM_LED</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MOS_LED</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>偏移地址(0x3800+)：</source>
+        <translation>Offset address (0x3800+) :</translation>
+    </message>
+    <message>
+        <source>参数值：</source>
+        <translation>Parameter values:</translation>
+    </message>
+    <message>
+        <source>偏移地址(0x3000+)：</source>
+        <translation>Offset address (0x3000+) :</translation>
+    </message>
+    <message>
+        <source>变量值：</source>
+        <translation>Variable values:</translation>
+    </message>
+    <message>
+        <source>读取调试信息</source>
+        <translation>Read debugging information</translation>
+    </message>
+    <message>
+        <source>设置调试信息</source>
+        <translation>Setting debugging information</translation>
+    </message>
+    <message>
+        <source>设置工装模式</source>
+        <translation>Set tooling mode</translation>
+    </message>
+    <message>
+        <source>设置DV/DP模式</source>
+        <translation>Set the DV/DP mode</translation>
+    </message>
+    <message>
+        <source>设置正常模式</source>
+        <translation>Set normal mode</translation>
+    </message>
+    <message>
+        <source>设置待机休眠</source>
+        <translation>Set the standby hibernation</translation>
+    </message>
+    <message>
+        <source>设置深度休眠</source>
+        <translation>Set deep sleep</translation>
+    </message>
+    <message>
+        <source>读取DV信息</source>
+        <translation>Reading DV information</translation>
+    </message>
+    <message>
+        <source>读取DP信息</source>
+        <translation>Reading DP information</translation>
+    </message>
+    <message>
+        <source>设置DV信息</source>
+        <translation>Set DV information</translation>
+    </message>
+    <message>
+        <source>设置DP信息</source>
+        <translation>Set DP Information</translation>
+    </message>
+    <message>
+        <source>重要操作</source>
+        <translation>Important operation</translation>
+    </message>
+    <message>
+        <source>请输入密令 5917</source>
+        <translation>Please enter code 5917</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>error</translation>
+    </message>
+    <message>
+        <source>密令错误</source>
+        <translation>Secret order error</translation>
+    </message>
+    <message>
+        <source>偏移地址“%1”无效：请输入 0 到 %2 之间的十进制数</source>
+        <translation>Offset "%1" is not valid: type a decimal number from 0 to %2</translation>
     </message>
 </context>
 <context>

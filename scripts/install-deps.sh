@@ -8,6 +8,7 @@ packages=(
     libqt5serialport5-dev libqt5serialbus5-dev libqt5serialbus5-plugins
     libqt5charts5-dev libqt5svg5 libquazip1-qt5-dev
     xvfb xauth fonts-noto-cjk
+    python3
 )
 
 missing=()

@@ -1,36 +1,362 @@
 #include "window_adj.h"
 
+#include <QDateTime>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <cstddef>
+#include <cstring>
+
+#include "bms_records.h"
+#include "bustakeover.h"
+#include "bytes.h"
+#include "deviceprofile.h"
+#include "fieldscale.h"
+#include "fieldfit.h"
+#include "globalconfig.h"
+#include "register_images.h"
+#include "register_map.h"
+#include "ui_window_adj.h"
+
+namespace {
+
+constexpr int kCells = 24;
+constexpr int kSentCells = 16;
+constexpr int kSensors = 8;
+// Image byte of register 0x2914 inside the debug image.
+constexpr int kAdjModeOffset = RegisterMap::adjModeWord - RegisterMap::debug.start;
+// An image word holding this has no reference typed for its channel.
+constexpr uint16_t kNotTyped = 0xFFFF;
+
+constexpr FieldScale kCellScale = FieldScale::integer();
+constexpr FieldScale kTempScale = FieldScale::temperature();
+constexpr FieldScale kCurrentScale{10, 1, 0.0, 16, true};
+
+// The scales of the shown values: the live record's temperatures are read as
+// signed, its current is 32-bit with the -3000 A offset.
+constexpr FieldScale kShownTempScale{10, 1, 50.0, 16, true};
+constexpr FieldScale kShownCurrentScale{100, 2, 3000.0, 32};
+
+} // namespace
+
 Window_Adj::Window_Adj(QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), ui(new Ui::Window_Adj)
 {
+    ui->setupUi(this);
+    for (QLineEdit *edit : findChildren<QLineEdit *>(QRegularExpression("^edit_(cell|ntc)\\d+$")))
+        edit->setEnabled(false);
+    ui->edit_air->setEnabled(false);
+    ui->edit_mos->setEnabled(false);
+    ui->edit_cur->setEnabled(false);
+    connect(ui->btn_readTime, &QPushButton::clicked, this, &Window_Adj::readTime);
+    connect(ui->btn_setTime, &QPushButton::clicked, this, &Window_Adj::setTime);
+    exitRetry.setInterval(kExitRetryStepMs);
+    connect(&exitRetry, &QTimer::timeout, this, &Window_Adj::retryExit);
+    fitFieldWidths();
+    showTitleAmpersand();
+    enAdj(false);
 }
 
-void Window_Adj::logIn(uint8_t)
+// The group title holds a literal "&", which a group box would take for a shortcut mark.
+void Window_Adj::showTitleAmpersand()
 {
-    // Filled in with the page.
+    ui->groupBox_1->setTitle(ui->groupBox_1->title().replace('&', QLatin1String("&&")));
+}
+
+Window_Adj::~Window_Adj()
+{
+    delete ui;
+}
+
+void Window_Adj::fitFieldWidths()
+{
+    const struct {
+        const char *names;  // objectName pattern
+        FieldScale scale;
+    } fields[] = {
+        {"^edit_(adj)?[cC]ell\\d+$|^edit_allCellVol$|^edit_(year|month|day|hour|minute|sec)$", kCellScale},
+        {"^edit_(ntc\\d+|air|mos)$", kShownTempScale},
+        {"^edit_adj(Ntc\\d+|Air|Mos)$", kTempScale},
+        {"^edit_cur$", kShownCurrentScale},
+        {"^edit_adj(Chg|Dsg)Cur$", kCurrentScale},
+    };
+    for (const auto &field : fields) {
+        for (QLineEdit *edit : findChildren<QLineEdit *>(QRegularExpression(field.names)))
+            FieldFit::fitValue(edit, field.scale);
+    }
+}
+
+void Window_Adj::logIn(uint8_t level)
+{
+    for (QPushButton *button : {ui->btnAdjVol, ui->btnAdjTemp, ui->btnAdjCurStatic, ui->btnAdjChgCur,
+                                ui->btnAdjDsgCur, ui->btn_setTime})
+        button->setEnabled(level != 0);
 }
 
 void Window_Adj::refLanguage()
 {
-    // Filled in with the page.
+    ui->retranslateUi(this);
+    showTitleAmpersand();
 }
+
+void Window_Adj::enAdj(bool enable)
+{
+    ui->groupBox_1->setEnabled(enable);
+    ui->groupBox_2->setEnabled(enable);
+    ui->groupBox_3->setEnabled(enable);
+}
+
+// ---- live display -------------------------------------------------------------
+
+namespace {
+
+void showText(QLineEdit *edit, const QString &text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+QString temperatureText(uint16_t raw)
+{
+    return QString::number(offsetTenthsToCelsius(raw), 'f', 1);
+}
+
+} // namespace
 
 void Window_Adj::setCurrentData()
 {
-    // Filled in with the page.
+    for (int k = 1; k <= kCells; ++k) {
+        auto *edit = findChild<QLineEdit *>(QStringLiteral("edit_cell%1").arg(k));
+        showText(edit, bmsInfo.cellNum >= k ? QString::number(bmsInfo.cellVoltage[k - 1]) : QString());
+    }
+    for (int k = 1; k <= kSensors; ++k) {
+        auto *edit = findChild<QLineEdit *>(QStringLiteral("edit_ntc%1").arg(k));
+        showText(edit, bmsInfo.tempNum >= k ? temperatureText(bmsInfo.temperature[k - 1]) : QString());
+    }
+    showText(ui->edit_air, temperatureText(bmsInfo.tempAir));
+    showText(ui->edit_mos, temperatureText(bmsInfo.tempMos));
+    showText(ui->edit_cur, QString::number(basicCurrentAmps(bmsInfo.packCur), 'f', 2));
 }
 
-void Window_Adj::enAdj(bool)
+// ---- calibration references ---------------------------------------------------
+
+QLineEdit *Window_Adj::edit(const QString &name) const
 {
-    // Filled in with the page.
+    return findChild<QLineEdit *>(name);
 }
 
+QString Window_Adj::caption(const QString &labelName) const
+{
+    return findChild<QLabel *>(labelName)->text();
+}
+
+// An empty field is a channel without a reference (the not-typed mark); any
+// other text must be a value its word can carry, the mark itself excluded.
+bool Window_Adj::collectWords(const QString &title, const QList<QLineEdit *> &edits, const QStringList &names,
+                              int firstOffset, const FieldScale &scale, ImageWords *words)
+{
+    for (int i = 0; i < edits.size(); ++i) {
+        const QString typed = edits[i]->text();
+        qint64 raw = kNotTyped;
+        if (!typed.trimmed().isEmpty() && (!scale.toRaw(typed, &raw) || uint16_t(raw) == kNotTyped)) {
+            QMessageBox::warning(this, title, FieldScale::refusalText(names[i], typed));
+            edits[i]->setFocus();
+            return false;
+        }
+        words->append({firstOffset + 2 * i, quint16(raw)});
+    }
+    return true;
+}
+
+bool Window_Adj::refAdjVolBuff(uint8_t oneForAll, const QString &title, ImageWords *words)
+{
+    const int first = int(offsetof(BmsCalibBlock, adjCell));
+    if (oneForAll == 1) {
+        ImageWords one;
+        if (!collectWords(title, {ui->edit_allCellVol}, {ui->btnAdjVolAll->text().simplified()}, first,
+                          kCellScale, &one))
+            return false;
+        for (int k = 0; k < kSentCells; ++k)
+            words->append({first + 2 * k, one.first().second});
+        return true;
+    }
+    QList<QLineEdit *> edits;
+    QStringList names;
+    for (int k = 1; k <= kSentCells; ++k) {
+        edits << edit(QStringLiteral("edit_adjCell%1").arg(k));
+        names << caption(k == 1 ? QStringLiteral("label") : QStringLiteral("label_%1").arg(k));
+    }
+    return collectWords(title, edits, names, first, kCellScale, words);
+}
+
+bool Window_Adj::refAdjTempBuff(const QString &title, ImageWords *words)
+{
+    QList<QLineEdit *> edits;
+    QStringList names;
+    for (int k = 1; k <= kSensors; ++k) {
+        edits << edit(QStringLiteral("edit_adjNtc%1").arg(k));
+        names << caption(QStringLiteral("label_%1").arg(k + 24));
+    }
+    edits << ui->edit_adjAir << ui->edit_adjMos;
+    names << ui->label_58->text() << ui->label_56->text();
+    return collectWords(title, edits, names, int(offsetof(BmsCalibBlock, adjNtc)), kTempScale, words);
+}
+
+// The zero-current word is always 0; a charge or discharge reference keeps
+// the sign as typed.
+bool Window_Adj::refAdjCurBuff(uint8_t item, const QString &title, ImageWords *words)
+{
+    words->append({int(offsetof(BmsCalibBlock, adjCurStatic)), 0});
+    if (item == AdjItem_ChgCur)
+        return collectWords(title, {ui->edit_adjChgCur}, {ui->btnAdjChgCur->text().simplified()},
+                            int(offsetof(BmsCalibBlock, adjChgCur)), kCurrentScale, words);
+    if (item == AdjItem_DsgCur)
+        return collectWords(title, {ui->edit_adjDsgCur}, {ui->btnAdjDsgCur->text().simplified()},
+                            int(offsetof(BmsCalibBlock, adjDsgCur)), kCurrentScale, words);
+    return true;
+}
+
+void Window_Adj::calibrate(QPushButton *button, const QString &title, const Collect &collect, int startAddr,
+                           int len, uint8_t item)
+{
+    ImageWords words;
+    if (!collect(title, &words))
+        return;
+    BusTakeover::waitSerialIdle(this, button, title, [&] {
+        for (const auto &w : words)
+            put16be(regAddress_startAt0x2100 + w.first, w.second);
+        emit sig_adj(writeVersionByte(verInfo), startAddr, len, item);
+    });
+}
+
+void Window_Adj::on_btnAdjVol_clicked()
+{
+    calibrate(ui->btnAdjVol, tr("校准电压"),
+              [this](const QString &t, ImageWords *w) { return refAdjVolBuff(0, t, w); }, 0x2106, 32,
+              AdjItem_CellVol);
+}
+
+void Window_Adj::on_btnAdjVolAll_clicked()
+{
+    calibrate(ui->btnAdjVolAll, tr("一键校准电压"),
+              [this](const QString &t, ImageWords *w) { return refAdjVolBuff(1, t, w); }, 0x2106, 32,
+              AdjItem_CellVol);
+}
+
+void Window_Adj::on_btnAdjTemp_clicked()
+{
+    calibrate(ui->btnAdjTemp, tr("校准温度"),
+              [this](const QString &t, ImageWords *w) { return refAdjTempBuff(t, w); }, 0x2126, 20, AdjItem_Temp);
+}
+
+void Window_Adj::on_btnAdjCurStatic_clicked()
+{
+    calibrate(ui->btnAdjCurStatic, tr("校准静态电流"),
+              [this](const QString &t, ImageWords *w) { return refAdjCurBuff(AdjItem_CurStatic, t, w); }, 0x2100,
+              2, AdjItem_CurStatic);
+}
+
+void Window_Adj::on_btnAdjChgCur_clicked()
+{
+    calibrate(ui->btnAdjChgCur, tr("校准充电电流"),
+              [this](const QString &t, ImageWords *w) { return refAdjCurBuff(AdjItem_ChgCur, t, w); }, 0x2102, 2,
+              AdjItem_ChgCur);
+}
+
+void Window_Adj::on_btnAdjDsgCur_clicked()
+{
+    calibrate(ui->btnAdjDsgCur, tr("校准放电电流"),
+              [this](const QString &t, ImageWords *w) { return refAdjCurBuff(AdjItem_DsgCur, t, w); }, 0x2104, 2,
+              AdjItem_DsgCur);
+}
+
+// ---- calibration mode -----------------------------------------------------------
+
+void Window_Adj::writeAdjMode(const QByteArray &word)
+{
+    std::memcpy(regAddress_startAt0x2900 + kAdjModeOffset, word.constData(), 2);
+    emit sig_setArg(writeVersionByte(verInfo), RegisterMap::adjModeWord, 2, RegBlock_AdjMode);
+}
+
+void Window_Adj::on_btnEnterAdj_clicked()
+{
+    BusTakeover::waitSerialIdle(this, ui->btnEnterAdj, tr("进入校准模式"), [this] {
+        // An exit still waiting for the bus would undo this.
+        exitRetry.stop();
+        enAdj(true);
+        writeAdjMode(DeviceProfile::current().cmdAdjModeEnter);
+    });
+}
+
+void Window_Adj::on_btnExitAdj_clicked()
+{
+    BusTakeover::waitSerialIdle(this, ui->btnExitAdj, tr("退出校准模式"), [this] {
+        exitRetry.stop();
+        enAdj(false);
+        writeAdjMode(DeviceProfile::current().cmdAdjModeExit);
+    });
+}
+
+// Leaving the page must not leave the BMS in calibration mode: when the bus
+// stays busy the exit waits for it. A running firmware upgrade is never asked
+// to give up for it.
 void Window_Adj::exitAdjUi()
 {
-    // Filled in with the page.
+    enAdj(false);
+    exitRetry.stop();
+    const bool idle = g_config.f_upgradeWinOpen ? g_config.linkState.load() == LINK_IDLE : BusTakeover::takeBus();
+    if (idle) {
+        writeAdjMode(DeviceProfile::current().cmdAdjModeExit);
+        return;
+    }
+    exitRetryLeft = kExitRetryMs / kExitRetryStepMs;
+    exitRetry.start();
+}
+
+void Window_Adj::retryExit()
+{
+    if (g_config.linkState.load() == LINK_IDLE) {
+        exitRetry.stop();
+        writeAdjMode(DeviceProfile::current().cmdAdjModeExit);
+        return;
+    }
+    if (--exitRetryLeft > 0)
+        return;
+    exitRetry.stop();
+    QMessageBox::warning(window(), tr("退出校准模式"),
+                         tr("串口一直被占用，退出校准模式的命令未能发送，BMS可能仍处于校准模式"));
+}
+
+// ---- clock ----------------------------------------------------------------------
+
+void Window_Adj::refTimeBuff()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const uint16_t words[] = {uint16_t(now.date().year()), uint16_t(now.date().month()), uint16_t(now.date().day()),
+                              uint16_t(now.time().hour()), uint16_t(now.time().minute()),
+                              uint16_t(now.time().second())};
+    for (int i = 0; i < 6; ++i)
+        put16be(regAddress_startAt0x2800 + 2 * i, words[i]);
+}
+
+void Window_Adj::readTime()
+{
+    BusTakeover::waitSerialIdle(this, ui->btn_readTime, tr("读取时间"), [this] { emit sig_getBmsTimeData(); });
+}
+
+void Window_Adj::setTime()
+{
+    BusTakeover::waitSerialIdle(this, ui->btn_setTime, tr("设置时间"), [this] {
+        refTimeBuff();
+        emit sig_setArg(writeVersionByte(verInfo), RegisterMap::clock.start, 12, RegBlock_Time);
+    });
 }
 
 void Window_Adj::setBmsTimeData()
 {
-    // Filled in with the page.
+    const uint16_t values[] = {timeInfo.year, timeInfo.month, timeInfo.day, timeInfo.hour, timeInfo.minute,
+                               timeInfo.sec};
+    QLineEdit *fields[] = {ui->edit_year, ui->edit_month, ui->edit_day, ui->edit_hour, ui->edit_minute, ui->edit_sec};
+    for (int i = 0; i < 6; ++i)
+        showText(fields[i], QString::number(values[i]));
 }

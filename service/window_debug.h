@@ -4,22 +4,62 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
+#include <QTimer>
+
+namespace Ui {
+class Window_Debug;
+}
 
 // Raw frame console: shows the link's trace and sends typed frames.
 class Window_Debug : public QDialog
 {
     Q_OBJECT
 public:
+    // The longest frame the console sends.
+    static constexpr int kMaxFrame = 1950;
+    // Log lines kept; the oldest go first, kLogTrimLines at a time.
+    static constexpr int kLogLines = 4000;
+    static constexpr int kLogTrimLines = 400;
+    // The shortest intervals the timers take, so neither spins the GUI thread
+    // nor queues frames faster than a line can carry them.
+    static constexpr int kMinAutoSendMs = 20;
+    static constexpr int kMinFlushMs = 10;
+
     explicit Window_Debug(QWidget *parent = nullptr);
+    ~Window_Debug() override;
 
     void refLanguage();
+    void upAllData();
+    void upCrcData();
+    void upSendData(bool send);
 
 public slots:
     void slot_addDebugInfo(QString str);
+    // The worker found a request running when the frame reached it.
+    void slot_sendRefused();
 
 signals:
     // The frame crosses to the worker thread, so it travels as a copy.
     void sig_sendData(QByteArray frame);
+
+private:
+    // The accepted bytes of the frame fields (and the CRC field).
+    QByteArray frameBytes(bool withCrc) const;
+    void send(bool automatic);
+    void transmit(const QByteArray &bytes);
+    void flush();
+    void autoSend();
+    void appendLog(const QString &html);
+    void keepCaptionsWhole();
+    void note(const QString &text);
+    static void restart(QTimer &timer, const QString &text, int minimum);
+
+    QString rxPending;
+    QTimer flushTimer;
+    QTimer autoSendTimer;
+    Ui::Window_Debug *ui;
+    bool autoPaused = false;
+    bool sendingAutomatically = false;
 };
 
 #endif

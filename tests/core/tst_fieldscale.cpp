@@ -51,6 +51,12 @@ void TstFieldScale::typedText_data()
     QTest::newRow("mV exponent") << mV << "1e3" << true << qint64(1000);
     QTest::newRow("mV 1e10") << mV << "1e10" << false << qint64(0);
     QTest::newRow("mV inf") << mV << "inf" << false << qint64(0);
+    const FieldScale signedAmps(10, 1, 0.0, 16, true);
+    QTest::newRow("signed A -20 stays -200") << signedAmps << "-20" << true << qint64(-200);
+    QTest::newRow("signed A -10.3") << signedAmps << "-10.3" << true << qint64(-103);
+    QTest::newRow("signed A -3276.8") << signedAmps << "-3276.8" << true << qint64(-32768);
+    QTest::newRow("signed A -3276.9 does not fit") << signedAmps << "-3276.9" << false << qint64(0);
+    QTest::newRow("signed A 10.3") << signedAmps << "10.3" << true << qint64(103);
     QTest::newRow("32-bit total") << FieldScale::fixed(10, 1, 32) << "429496729.5" << true
                                   << qint64(4294967295LL);
 }
@@ -136,6 +142,9 @@ void TstFieldScale::signedWords()
     QCOMPARE(raw, qint64(-32768));  // the word it was shown from
     QVERIFY(offsetAmps.toRaw("-0.37", &raw));
     QCOMPARE(raw, qint64(-3));      // truncation toward zero
+    // A negative value shown from the BMS converts back to its word.
+    QVERIFY(offsetAmps.toRaw(offsetAmps.toText(offsetAmps.valueOfWord(0xFF9C)), &raw));
+    QCOMPARE(raw, qint64(-100));
     QVERIFY(!offsetAmps.toRaw("3276.8", &raw));
     QCOMPARE(FieldScale::integer().valueOfWord(0x1FFFF), qint64(0xFFFF));
 }

@@ -15,11 +15,14 @@
 #include "ui_customchart.h"
 #include "ui_dialog_login.h"
 #include "ui_scanstyle.h"
+#include "ui_window_adj.h"
 #include "ui_window_basicinfo.h"
+#include "ui_window_debug.h"
 #include "ui_window_main.h"
 #include "ui_window_poll.h"
 #include "ui_window_pollmonitor.h"
 #include "ui_window_polltest.h"
+#include "ui_window_sysdebug.h"
 #include "ui_window_sysset.h"
 #include "ui_window_xncs.h"
 #include "ui_window_xtcs.h"
@@ -94,6 +97,15 @@ const QList<Form> &forms()
          {"Form", "陀螺仪模块", "倾斜角：", "度", "X轴：", "Y轴：", "Z轴：", "物理防盗", "通信防盗", "物理防盗延时：", "s",
           "通信防盗延时：", "min", "解锁密码：", "解锁", "蓝牙模块", "蓝牙名称：", "WIFI模块配置", "WIFI：", "MAC地址：", ":",
           "IP地址：", "默认网关：", "Trap地址："}},
+        {"Window_Adj", buildForm<Ui_Window_Adj, QWidget>,
+         QStringList{"Form", "current", "A", "mV", "Air", "MOS"} + numbers(1, 24, "Cell%d") + numbers(1, 8, "Ntc%d"),
+         {}},
+        {"Window_SysDebug", buildForm<Ui_Window_SysDebug, QWidget>,
+         QStringList{"Form", "DP", "DV", "RUN_LED", "ALM_LED", "MOS_LED"} + numbers(0, 6, "LED%d"), {}},
+        {"Window_Debug", buildForm<Ui_Window_Debug, QDialog>,
+         {"Form", "Address：", "FunctionCode：", "StartAddress：", "EndAddress：", "DataLen：", "Data：", "crc：",
+          "send：", "send", "timeout(ms):", "clear", "auto(ms)", "01", "44", "00 00", "FF FF"},
+         {}},
         {"Window_PollTest", buildForm<Ui_Window_PollTest, QWidget>,
          QStringList{"Form", "SOC", "SOH", "%", "mV", "V", "A", "Ah", "℃", "CellMax", "CellMin"}
              + numbers(1, 16, "Cell%d"),

@@ -206,9 +206,12 @@ void TestWindowXtcs::failedPackReadLeavesNoChain()
     wire();
     MessageBoxAnswerer boxes;
     f->sim.injectFault(BmsSimulator::Fault::Silence, 3);
+    QElapsedTimer sinceRead;
+    sinceRead.start();
     page->readArg();
     QTRY_VERIFY_WITH_TIMEOUT(f->events().contains("sig_setBmsLinkStatus(1,false)"), 10000);
-    QTest::qWait(1000);  // past the time an answer to the page's read could take
+    // Past the time an answer to the page's read could take, however fast the tries failed.
+    QTest::qWait(int(qMax<qint64>(1000, 5500 - sinceRead.elapsed())));
     f->clearEvents();
     f->sim.clearReceived();
     f->run([this] { f->engine()->task_getBmsPackArgData(); });

@@ -202,6 +202,18 @@ void BmsSimulator::setHistory(int address, const QList<QByteArray> &records)
     }
 }
 
+bool BmsSimulator::adjMode(int address) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_units.contains(address) && m_units[address].adjMode;
+}
+
+QStringList BmsSimulator::commands(int address) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_units.contains(address) ? m_units[address].commands : QStringList();
+}
+
 int BmsSimulator::historyCount(int address) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -482,10 +494,37 @@ void BmsSimulator::applyWrite(Unit &unit, uint16_t start, const QByteArray &data
         if (set.isValid())
             unit.clockOffsetSecs = QDateTime::currentDateTime().secsTo(set);
     }
-    if (start == kClearHistoryRegister && data.left(2) == DeviceProfile::current().cmdClearHistory) {
+    const DeviceProfile &profile = DeviceProfile::current();
+    if (start == kClearHistoryRegister && data.left(2) == profile.cmdClearHistory) {
         unit.history.clear();
         unit.historyCursor = 0;
     }
+    applyCommand(unit, start, data.left(2));
+}
+
+// The command registers 0x290C..0x2913 and the calibration-mode word 0x2914
+// act on a write of exactly their own word.
+void BmsSimulator::applyCommand(Unit &unit, uint16_t start, const QByteArray &word)
+{
+    const DeviceProfile &profile = DeviceProfile::current();
+    const struct {
+        uint16_t reg;
+        const QByteArray &word;
+        const char *name;
+    } commands[] = {
+        {RegisterMap::restoreDefaultWord, profile.cmdRestoreDefault, "cmdRestoreDefault"},
+        {RegisterMap::factoryResetWord, profile.cmdFactoryReset, "cmdFactoryReset"},
+        {RegisterMap::clearHistoryWord, profile.cmdClearHistory, "cmdClearHistory"},
+        {RegisterMap::restartWord, profile.cmdRestart, "cmdRestart"},
+    };
+    for (const auto &c : commands) {
+        if (start == c.reg && word == c.word)
+            unit.commands << c.name;
+    }
+    if (start == RegisterMap::adjModeWord && word == profile.cmdAdjModeEnter)
+        unit.adjMode = true;
+    if (start == RegisterMap::adjModeWord && word == profile.cmdAdjModeExit)
+        unit.adjMode = false;
 }
 
 void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -72,6 +73,13 @@ public:
     void setHistory(int address, const QList<QByteArray> &records);
     int historyCount(int address) const;
 
+    // Whether the unit is in calibration mode: the device profile's enter and
+    // exit words written to 0x2914 switch it.
+    bool adjMode(int address) const;
+    // The device commands (restore defaults, factory reset, clear history,
+    // restart) the unit has taken, by their device-profile names, in order.
+    QStringList commands(int address) const;
+
     // The tag a write must carry to land; empty (the default) means the device profile's.
     void setWriteTag(const QByteArray &tag);
 
@@ -115,6 +123,8 @@ private:
         qint64 clockOffsetSecs = 0;  // unit clock minus PC clock
         QList<QByteArray> history;
         int historyCursor = 0;
+        bool adjMode = false;
+        QStringList commands;
     };
     struct PendingFault {
         Fault fault;
@@ -134,6 +144,7 @@ private:
     QByteArray readReply(Unit &unit, uint16_t start, uint16_t end, const QByteArray &request);
     QByteArray historyRecord(Unit &unit, int mode);
     void applyWrite(Unit &unit, uint16_t start, const QByteArray &data);
+    static void applyCommand(Unit &unit, uint16_t start, const QByteArray &word);
 
     int m_master = -1;
     int m_slaveKeepAlive = -1;

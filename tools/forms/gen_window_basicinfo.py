@@ -10,7 +10,7 @@ import os
 import xml.etree.ElementTree as ET
 
 from uixml import (CENTRED, GROUP_STYLE, Bool, Enum, Font, Num, Rect, Set, Str, QWIDGETSIZE_MAX,
-                   fixed_width, layout, max_size, min_size, prop, spacer, style, text, title,
+                   fixed_width, font_size, layout, max_size, min_size, prop, spacer, style, text, title,
                    widget, write_form)
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -40,10 +40,6 @@ selection-background-color: rgb(85, 85, 255);
 }
 QComboBox::down-arrow{
 }"""
-
-
-def font_size(px):
-    return style('font: %dpx "黑体";' % px)
 
 
 SUNKEN = [("frameShape", Enum("QFrame::WinPanel")), ("frameShadow", Enum("QFrame::Sunken"))]

@@ -176,6 +176,14 @@ def style(sheet):
     return ("styleSheet", Str(sheet, notr=True))
 
 
+def font_size(px):
+    return style('font: %dpx "黑体";' % px)
+
+
+# The frame of the forms' line edits.
+EDIT_STYLE = "border: 1px solid rgb(180, 180, 180);\nborder-radius:5px;"
+
+
 def text(t):
     return ("text", Str(t))
 
