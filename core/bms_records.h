@@ -313,6 +313,9 @@ struct SlaveInfo {
     uint16_t alarmBits;
     uint8_t barCode[13];
     uint8_t softVer;
+    // Not on the wire: the bus address (1 to 64) of the unit that sent the
+    // reply, which the slave index of the refresh signal cannot carry above 16.
+    uint8_t busAddr;
 };
 constexpr int kSlaveWords = 33;
 static_assert(offsetof(SlaveInfo, barCode) == kSlaveWords * 2, "slave layout");

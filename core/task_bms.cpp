@@ -284,7 +284,11 @@ void Task_Bms::comDataToStruct_0x44(const uint8_t *data, int len)
 void Task_Bms::comDataToStruct_0x45(uint8_t addr, const uint8_t *data, int len)
 {
     Decoded result;
-    const Store store = decodeInto(slaInfo, &result, [&](SlaveInfo &s) { return decodeSlave(s, data, len); });
+    const Store store = decodeInto(slaInfo, &result, [&](SlaveInfo &s) {
+        // The unit's own address travels with its reply: the index below stops at 16.
+        s.busAddr = addr;
+        return decodeSlave(s, data, len);
+    });
     if (result == Decoded::Nothing)
         return;
     const int index = qBound(0, addr - 1, kSlavePositions - 1);

@@ -194,6 +194,18 @@ const QStringList sl_headTabRealJTZW = {
     "温度个数", "温度1(℃)", "温度2(℃)", "温度3(℃)", "温度4(℃)",
 };
 
+const QStringList sl_headTabPollJTZW = {
+    "序号", "当前时间", "BMS地址", "电池串数",
+    "cell1(mV)", "cell2(mV)", "cell3(mV)", "cell4(mV)",
+    "cell5(mV)", "cell6(mV)", "cell7(mV)", "cell8(mV)",
+    "cell9(mV)", "cell10(mV)", "cell11(mV)", "cell12(mV)",
+    "cell13(mV)", "cell14(mV)", "cell15(mV)", "cell16(mV)",
+    "最大单体电压(mV)", "最小单体电压(mV)", "电池总压(V)", "电流(A)",
+    "最高温度(℃)", "最低温度(℃)", "总容量(AH)", "剩余容量(AH)",
+    "循环次数", "SOC(%)", "SOH(%)", "电压保护状态",
+    "温度保护状态", "FET状态", "电池告警状态", "从机序列号", "软件版本号",
+};
+
 const QStringList uBaudList = {
     "9600", "14400", "19200", "38400", "56000", "57600", "115200",
     "128000", "230400", "256000", "460800", "500000", "512000", "600000",
@@ -214,6 +226,7 @@ QString signalBitList(int i) { return pageEntry(sl_signalBitList, i); }
 QStringList headTabVolJTZW() { return allEntries(sl_headTabVolJTZW); }
 QStringList headTabTempJTZW() { return allEntries(sl_headTabTempJTZW); }
 QStringList headTabRealJTZW() { return allEntries(sl_headTabRealJTZW); }
+QStringList headTabPollJTZW() { return allEntries(sl_headTabPollJTZW); }
 
 namespace {
 

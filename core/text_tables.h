@@ -19,6 +19,9 @@ extern const QStringList sl_hisEventList;
 extern const QStringList sl_headTabVolJTZW;
 extern const QStringList sl_headTabTempJTZW;
 extern const QStringList sl_headTabRealJTZW;
+// Columns of the parallel-data table; all but the first also head the
+// parallel-data recording file.
+extern const QStringList sl_headTabPollJTZW;
 
 // Names of the charge states (0 standby, 1 charging, 2 discharging), of bits
 // 0-7 of the switch word and of bits 0-2 of the signal word. Translated in the
@@ -49,6 +52,7 @@ QString signalBitList(int i);
 QStringList headTabVolJTZW();
 QStringList headTabTempJTZW();
 QStringList headTabRealJTZW();
+QStringList headTabPollJTZW();
 
 // The names of the set bits 0 .. count-1 of `bits`, each followed by "-", in
 // bit order; empty when none is set.

@@ -11,6 +11,7 @@
 #include "deviceprofile.h"
 #include "driverinstaller.h"
 #include "global_function.h"
+#include "paralleldatafile.h"
 #include "realdatafile.h"
 #include "scanstyle.h"
 #include "serial_functions.h"
@@ -27,6 +28,7 @@ int StartUp::run(int argc, char **argv)
     inputConfig();
     DeviceProfile::reload();
     buildRealFile();
+    buildPollFile();
     UpperIcon = getUpperIcon();
     UpperTitle = getUpperTitle();
 

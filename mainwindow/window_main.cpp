@@ -247,6 +247,7 @@ void Window_Main::connectForm()
     connect(ui->radCont, &QRadioButton::clicked, this, [this] {
         if (ui->radCont->isChecked()) {
             g_config.f_pollData = 0;
+            winPollMonitor->showMonitoring();
             g_config.f_contRead = 1;
         } else {
             g_config.f_contRead = 0;

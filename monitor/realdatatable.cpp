@@ -5,24 +5,19 @@
 #include <QTableView>
 #include <cstring>
 
-#include "csvtableexport.h"
 #include "text_tables.h"
 
 static_assert(RealDataTable::kColumnCount == LiveRecordText::kLastColumn + 1, "real-data columns");
 
 RealDataTable::RealDataTable(QObject *parent)
-    : QAbstractTableModel(parent), header(headTabRealJTZW())
+    : RecordTable(headTabRealJTZW, kColumnCount, parent)
 {
 }
 
 void RealDataTable::attach(QTableView *tableView)
 {
+    RecordTable::attach(tableView);
     view = tableView;
-    view->setModel(this);
-    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->verticalHeader()->hide();
-    view->setFocusPolicy(Qt::NoFocus);
     fitColumns();
 }
 
@@ -85,11 +80,8 @@ void RealDataTable::clear()
 
 void RealDataTable::refLanguage()
 {
-    header = headTabRealJTZW();
-    emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
+    RecordTable::refLanguage();
     fitColumns();
-    if (!rows.empty())
-        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
 }
 
 const LiveRecordRow &RealDataTable::rowAt(int row) const
@@ -106,43 +98,8 @@ QString RealDataTable::cellText(int row, int column) const
     return LiveRecordText::cell(rowAt(row), column, LiveRecordText::Layout::Table);
 }
 
-QStringList RealDataTable::rowCells(int row) const
-{
-    QStringList cells;
-    for (int column = 0; column < kColumnCount; ++column)
-        cells << cellText(row, column);
-    return cells;
-}
-
-QString RealDataTable::rowData(int row) const
-{
-    return CsvTableExport::rowText(rowCells(row));
-}
-
 int RealDataTable::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(rows.size());
 }
 
-int RealDataTable::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : kColumnCount;
-}
-
-QVariant RealDataTable::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid())
-        return QVariant();
-    if (role == Qt::DisplayRole)
-        return cellText(index.row(), index.column());
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
-    return QVariant();
-}
-
-QVariant RealDataTable::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return header.value(section);
-    return QAbstractTableModel::headerData(section, orientation, role);
-}

@@ -1,6 +1,48 @@
 #include "paralleldatafile.h"
 
+#include "bms_records.h"
+#include "csvtableexport.h"
+#include "global_function.h"
+#include "recordingfile.h"
+#include "recordingfolder.h"
+#include "slavedatatext.h"
+#include "text_tables.h"
+
+const char *const ParallelDataFile::kPrefix = "并机数据-";
+const char *const ParallelDataFile::kTimeFormat = "yyyy_MM_dd_hh_mm_ss_zzz";
+
+QString ParallelDataFile::headerLine()
+{
+    // The file has no row number column.
+    return CsvTableExport::rowText(headTabPollJTZW().mid(1));
+}
+
+QString ParallelDataFile::line(const SlaveInfo &info, int address, const QDateTime &time)
+{
+    return CsvTableExport::rowText(SlaveDataText::cells(info, address, time));
+}
+
+RecordingFile &ParallelDataFile::recording()
+{
+    static RecordingFile file(RecordingStatus::Parallel, &savePollFile);
+    return file;
+}
+
+void ParallelDataFile::start()
+{
+    if (!g_config.f_savePoll)
+        return;
+    recording().start(RecordingFolder(savePollPath, QString::fromUtf8(kPrefix), QString::fromLatin1(kTimeFormat)),
+                      g_config.savePollMaxNum, headerLine(), QDateTime::currentDateTime());
+}
+
+void ParallelDataFile::append(const SlaveInfo &info, int address)
+{
+    if (g_config.f_savePoll)
+        recording().append(line(info, address, QDateTime::currentDateTime()));
+}
+
 void buildPollFile()
 {
-    // Filled in with the parallel-data recording.
+    ParallelDataFile::start();
 }

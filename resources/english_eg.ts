@@ -2272,6 +2272,316 @@ enter 5917ok</translation>
     </message>
 </context>
 <context>
+    <name>Window_Poll</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>全奇</source>
+        <translation>Odd</translation>
+    </message>
+    <message>
+        <source>全偶</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>Window_PollMonitor</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空数据</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导出数据</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>开始监控</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>停止监控</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>轮询配置</source>
+        <translation>Configure</translation>
+    </message>
+    <message>
+        <source>当前地址：</source>
+        <translation>address</translation>
+    </message>
+    <message>
+        <source>实时数据-%1</source>
+        <translation>Real time data-%1</translation>
+    </message>
+</context>
+<context>
+    <name>Window_PollTest</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取主机信息</source>
+        <translation>Read Master</translation>
+    </message>
+    <message>
+        <source>主机信息</source>
+        <translation>Host information</translation>
+    </message>
+    <message>
+        <source>电池串数</source>
+        <translation>cell num</translation>
+    </message>
+    <message>
+        <source>并机数量</source>
+        <translation>parallel num</translation>
+    </message>
+    <message>
+        <source>SOC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SOH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mV</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ah</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>℃</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CellMax</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CellMin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总压</source>
+        <translation>Total pressure</translation>
+    </message>
+    <message>
+        <source>总电流</source>
+        <translation>Total current</translation>
+    </message>
+    <message>
+        <source>最高温度</source>
+        <translation>Maximum
+temperature</translation>
+    </message>
+    <message>
+        <source>最低温度</source>
+        <translation>Minimum
+temperature</translation>
+    </message>
+    <message>
+        <source>循环次数</source>
+        <translation>Cycle number</translation>
+    </message>
+    <message>
+        <source>次</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>从机在线</source>
+        <translation>Slave online</translation>
+    </message>
+    <message>
+        <source>保护状态</source>
+        <translation>State of protection</translation>
+    </message>
+    <message>
+        <source>读取从机信息</source>
+        <translation>Read Slave</translation>
+    </message>
+    <message>
+        <source>启动轮询</source>
+        <translation>Polling</translation>
+    </message>
+    <message>
+        <source>从机数据来源：</source>
+        <translation>Slave data source:</translation>
+    </message>
+    <message>
+        <source>连续读取</source>
+        <translation>Cyclic read</translation>
+    </message>
+    <message>
+        <source>从机编号：</source>
+        <translation>Slave No.:</translation>
+    </message>
+    <message>
+        <source>从机信息</source>
+        <translation>Slave information</translation>
+    </message>
+    <message>
+        <source>软件版本号</source>
+        <translation>Software
+version number</translation>
+    </message>
+    <message>
+        <source>总容量</source>
+        <translation>Total capacity</translation>
+    </message>
+    <message>
+        <source>剩余容量</source>
+        <translation>Residual 
+capacity</translation>
+    </message>
+    <message>
+        <source>从机序列号</source>
+        <translation>Slave
+serial number</translation>
+    </message>
+    <message>
+        <source>电压保护状态</source>
+        <translation>Voltage protection state</translation>
+    </message>
+    <message>
+        <source>温度保护状态</source>
+        <translation>Temperature protected state</translation>
+    </message>
+    <message>
+        <source>FET状态</source>
+        <translation>FET state</translation>
+    </message>
+    <message>
+        <source>告警状态</source>
+        <translation>Alarm status</translation>
+    </message>
+    <message>
+        <source>多组并联数据</source>
+        <translation>Multiple sets of parallel data</translation>
+    </message>
+    <message>
+        <source>记录并机数据</source>
+        <translation>Record parallel data</translation>
+    </message>
+    <message>
+        <source>清空数据</source>
+        <translation>Clear data</translation>
+    </message>
+    <message>
+        <source>导出数据</source>
+        <translation>Derived data</translation>
+    </message>
+    <message>
+        <source>读取主机数据</source>
+        <translation>Read host data</translation>
+    </message>
+    <message>
+        <source>读取从机数据</source>
+        <translation>Read slave data</translation>
+    </message>
+    <message>
+        <source>并机数据-%1</source>
+        <translation>Parallel data-%1</translation>
+    </message>
+    <message>
+        <source>Cell1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell9</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell10</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell11</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell12</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell13</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell14</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell15</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cell16</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Window_SUB</name>
     <message>
         <source>电压：</source>
@@ -5098,6 +5408,118 @@ enter 5917ok</translation>
     <message>
         <source>温度8(℃)</source>
         <translation>Temp08(℃)</translation>
+    </message>
+    <message>
+        <source>电池串数</source>
+        <translation>Cell Num</translation>
+    </message>
+    <message>
+        <source>最大单体电压(mV)</source>
+        <translation>MAX Cell Volt(mV)</translation>
+    </message>
+    <message>
+        <source>最小单体电压(mV)</source>
+        <translation>MIN Cell Volt(mV)</translation>
+    </message>
+    <message>
+        <source>电池总压(V)</source>
+        <translation>Pack Volt(V)</translation>
+    </message>
+    <message>
+        <source>电流(A)</source>
+        <translation>Current(A)</translation>
+    </message>
+    <message>
+        <source>总容量(AH)</source>
+        <translation>Total Capacity (AH)</translation>
+    </message>
+    <message>
+        <source>电压保护状态</source>
+        <translation>Voltage protection state</translation>
+    </message>
+    <message>
+        <source>温度保护状态</source>
+        <translation>Temperature protected state</translation>
+    </message>
+    <message>
+        <source>FET状态</source>
+        <translation>FET state</translation>
+    </message>
+    <message>
+        <source>电池告警状态</source>
+        <translation>battery alarm status</translation>
+    </message>
+    <message>
+        <source>从机序列号</source>
+        <translation>slave serial number</translation>
+    </message>
+    <message>
+        <source>软件版本号</source>
+        <translation>Software versioning</translation>
+    </message>
+    <message>
+        <source>cell1(mV)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cell2(mV)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cell3(mV)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cell4(mV)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cell5(mV)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cell6(mV)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cell7(mV)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cell8(mV)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cell9(mV)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cell10(mV)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cell11(mV)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cell12(mV)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cell13(mV)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cell14(mV)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cell15(mV)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cell16(mV)</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

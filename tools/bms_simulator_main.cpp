@@ -25,15 +25,21 @@ int main(int argc, char **argv)
     parser.addOption({"pace", "Send replies at the line rate of this baud rate.", "baud", "0"});
     parser.addOption({"boot", "Start with the boot loader waiting for an upgrade."});
     parser.addOption({"echo", "Copy every request back before the answer, as some RS485 adapters do."});
+    parser.addOption({"parallel", "The first unit is the master of a parallel system of the others."});
     parser.process(app);
 
     DeviceProfile::reload();
     BmsSimulator sim;
+    QList<int> units;
     for (const QString &unit : parser.value("units").split(',', Qt::SkipEmptyParts)) {
         const int address = unit.trimmed().toInt();
         if (address >= 1 && address <= 64)
-            SimDevice::install(sim, address);
+            units << address;
     }
+    for (int address : units)
+        SimDevice::install(sim, address);
+    if (parser.isSet("parallel") && !units.isEmpty())
+        SimDevice::installParallel(sim, units.first(), units.mid(1));
     sim.setPacingBaud(parser.value("pace").toInt());
     sim.setLineEcho(parser.isSet("echo"));
     if (parser.isSet("boot"))

@@ -11,12 +11,15 @@ enum Language { Simplified = 0, Traditional = 1, English = 2 };
 // Sources the English catalogue leaves without an entry.
 const QStringList untranslatedInEnglish = {
     "通信防盗锁定", "陀螺仪防盗锁定", "电池满电", "压差(mV)", "温差(℃)",
+    "cell1(mV)", "cell2(mV)", "cell3(mV)", "cell4(mV)", "cell5(mV)", "cell6(mV)", "cell7(mV)", "cell8(mV)",
+    "cell9(mV)", "cell10(mV)", "cell11(mV)", "cell12(mV)", "cell13(mV)", "cell14(mV)", "cell15(mV)", "cell16(mV)",
 };
 
 QList<QStringList> allLists()
 {
     return {sl_volProList, sl_tempProList, sl_packAlarmList, sl_fetStatusList, sl_protectList,
-            sl_alarmList, sl_hisEventList, sl_headTabVolJTZW, sl_headTabTempJTZW, sl_headTabRealJTZW};
+            sl_alarmList, sl_hisEventList, sl_headTabVolJTZW, sl_headTabTempJTZW, sl_headTabRealJTZW,
+            sl_headTabPollJTZW};
 }
 
 } // namespace

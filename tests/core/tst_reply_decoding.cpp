@@ -608,6 +608,7 @@ void TestReplyDecoding::slaveReply()
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(slaInfo.barCode), 13),
              barCode ? QByteArray("SLAVE-BAR-CD1") : QByteArray(13, 0));
     QCOMPARE(int(slaInfo.softVer), softVer);
+    QCOMPARE(int(slaInfo.busAddr), address);
     QCOMPARE(f->sim.receivedFrames().last().left(8).toHex(),
              QByteArray::number(address - 1, 16).rightJustified(2, '0') + "45000000500000");
 }

@@ -34,6 +34,7 @@ void TestTextTables::listSizes_data()
     QTest::newRow("cell table header") << sl_headTabVolJTZW << 7;
     QTest::newRow("temperature table header") << sl_headTabTempJTZW << 7;
     QTest::newRow("real-data header") << sl_headTabRealJTZW << 51;
+    QTest::newRow("parallel-data header") << sl_headTabPollJTZW << 37;
     QTest::newRow("boot-loader rates") << uBaudList << 19;
 }
 

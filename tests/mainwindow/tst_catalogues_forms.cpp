@@ -19,7 +19,11 @@
 #include "ui_window_basicinfo.h"
 #include "ui_window_debug.h"
 #include "ui_window_main.h"
+#include "ui_window_poll.h"
+#include "ui_window_pollmonitor.h"
+#include "ui_window_polltest.h"
 #include "ui_window_sysdebug.h"
+#include "ui_window_sysset.h"
 #include "ui_window_xncs.h"
 #include "ui_window_xtcs.h"
 #include "ui_window_sysset.h"
@@ -114,6 +118,12 @@ const QList<Form> &forms()
           "send：", "send", "timeout(ms):", "clear", "auto(ms)", "01", "44", "00 00", "FF FF"},
          {}},
         {"Window_Upgrade", buildForm<Ui_Window_Upgrade, QDialog>, upgradeSourcesOnly(), upgradeSourcesOnly()},
+        {"Window_PollTest", buildForm<Ui_Window_PollTest, QWidget>,
+         QStringList{"Form", "SOC", "SOH", "%", "mV", "V", "A", "Ah", "℃", "CellMax", "CellMin"}
+             + numbers(1, 16, "Cell%d"),
+         {}},
+        {"Window_Poll", buildForm<Ui_Window_Poll, QDialog>, {"Form"}, {}},
+        {"Window_PollMonitor", buildForm<Ui_Window_PollMonitor, QWidget>, {"Form"}, {}},
     };
     return list;
 }
@@ -241,6 +251,8 @@ void TestCataloguesForms::formsShowTheirTranslations_data()
 
     const int mainForm = 0, login = 1, basic = 2, chart = 3, settings = 4;
     const int module = formIndex("Window_SysSet");
+    const int pollTest = formIndex("Window_PollTest"), poll = formIndex("Window_Poll");
+    const int monitor = formIndex("Window_PollMonitor");
     QTest::newRow("monitor zh") << mainForm << int(Simplified) << "btnBasic" << "实时监控";
     QTest::newRow("monitor zh_TW") << mainForm << int(Traditional) << "btnBasic" << "實時監控";
     QTest::newRow("monitor en") << mainForm << int(English) << "btnBasic" << "Monitor";
@@ -286,6 +298,13 @@ void TestCataloguesForms::formsShowTheirTranslations_data()
     QTest::newRow("set zh_TW") << module << int(Traditional) << "btn_setGyro" << "設定";
     QTest::newRow("unlock zh_TW") << module << int(Traditional) << "btn_unlock" << "解锁";
     QTest::newRow("separator en") << module << int(English) << "label_9" << ":";
+    QTest::newRow("residual capacity en") << pollTest << int(English) << "label_157" << "Residual \ncapacity";
+    QTest::newRow("parallel cycle unit en") << pollTest << int(English) << "label_161" << " ";
+    QTest::newRow("parallel table zh_TW") << pollTest << int(Traditional) << "groupBox_5" << "多組並聯數據";
+    QTest::newRow("even en") << poll << int(English) << "btnChkOS" << "Even";
+    QTest::newRow("box caption en") << poll << int(English) << "checkBMS64" << "BMS63";
+    QTest::newRow("configure en") << monitor << int(English) << "btnPollCfg" << "Configure";
+    QTest::newRow("address caption en") << monitor << int(English) << "label" << "address";
 }
 
 void TestCataloguesForms::formsShowTheirTranslations()
@@ -347,6 +366,11 @@ void TestCataloguesForms::codeTexts_data()
         {"CustomChart", "无法创建文件夹：", "Cannot create the folder: "},
         {"CustomChart", "导出文件失败", "Failed to export the file"},
         {"ChartSettings", "%1", ""},
+        {"Window_PollTest", "读取主机数据", "Read host data"},
+        {"Window_PollTest", "读取从机数据", "Read slave data"},
+        {"Window_PollTest", "并机数据-%1", "Parallel data-%1"},
+        {"Window_PollMonitor", "停止监控", "Stop"},
+        {"Window_PollMonitor", "实时数据-%1", "Real time data-%1"},
     };
     for (const QStringList &row : rows)
         QTest::addRow("%s %s", qPrintable(row[0]), qPrintable(row[1])) << row[0] << row[1] << row[2];

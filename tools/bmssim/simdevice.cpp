@@ -188,37 +188,111 @@ QList<QByteArray> SimDevice::historyRecords(int address, int count)
     return records;
 }
 
+namespace {
+
+// What a slave of a parallel system reports, different for every address:
+// odd addresses charge, even ones discharge; from address 9 the capacities
+// are above 40000 (0.001 Ah steps); every third unit has two voltage
+// protections, every fourth a temperature protection, every fifth two alarms.
+struct SlaveValues {
+    int packVol;
+    int32_t packCur;
+    int tempMax, tempMin;
+    int capAll, capRm;  // the slave reply's capacity words
+    int cycNum, soc, soh;
+    int volProBits, tempProBits, fetBits, alarmBits;
+};
+
+SlaveValues slaveValues(int address)
+{
+    SlaveValues v;
+    v.packVol = 5300 + address;
+    v.packCur = address % 2 ? 1250 + 10 * address : -200 * address;
+    v.tempMax = 2981 + 5 * address;
+    v.tempMin = 2971 + address;
+    v.capAll = address <= 8 ? 10000 + 100 * address : 45000 + address;
+    v.capRm = address <= 8 ? 8650 + 100 * address : 42000 + address;
+    v.cycNum = 12 + address;
+    v.soc = 90 - address;
+    v.soh = 99;
+    v.volProBits = address % 3 == 0 ? 0x0081 : 0;
+    v.tempProBits = address % 4 == 0 ? 0x0002 : 0;
+    v.fetBits = address % 2 ? 0x0003 | 0x0008 : 0x0003 | 0x0004;
+    v.alarmBits = address % 5 == 0 ? 0x0801 : 0;
+    return v;
+}
+
+void cellWords(BlockWriter &w, int address)
+{
+    w.word(kCells);
+    int high = 0, low = 0xFFFF;
+    for (int c = 0; c < kCells; ++c) {
+        const int mv = cellMv(address, c);
+        w.word(mv);
+        high = qMax(high, mv);
+        low = qMin(low, mv);
+    }
+    w.words({high, low});
+}
+
+// The slave's record in the master's summary: its own values, capacities in mAh.
+void slaveRecord(BlockWriter &w, int address)
+{
+    const SlaveValues v = slaveValues(address);
+    cellWords(w, address);
+    w.word(v.packVol).dword(uint32_t(v.packCur));
+    w.words({v.tempMax, v.tempMin, 25000 + 1000 * address, 20000 + 1000 * address, v.cycNum, v.soc, v.soh,
+             v.volProBits, v.tempProBits, v.fetBits});
+}
+
+} // namespace
+
 QByteArray SimDevice::masterReply(int address)
 {
-    auto slaveWords = [](BlockWriter &w, int slaveAddress) {
-        w.word(kCells);
-        for (int c = 0; c < kCells; ++c)
-            w.word(cellMv(slaveAddress, c));
-        w.words({3312, 3290, 5300}).dword(1250);
-        w.words({2991, 2981, 100000 / 4, 86500 / 4, 12 + slaveAddress, 86, 99, 0, 0, 0x0003});
-    };
+    return masterSummary(address, {1, 2});
+}
+
+QByteArray SimDevice::masterSummary(int master, const QList<int> &slaves)
+{
+    int online = 0, protect = 0;
+    for (int s : slaves) {
+        if (s < 1 || s > 16)
+            continue;
+        online |= 1 << (s - 1);
+        if (slaveValues(s).volProBits || slaveValues(s).tempProBits)
+            protect |= 1 << (s - 1);
+    }
     BlockWriter w;
-    w.words({kCells, 2});
+    w.words({kCells, int(slaves.size())});
     for (int c = 0; c < kCells; ++c)
-        w.word(cellMv(address, c));
+        w.word(cellMv(master, c));
     w.words({3312, 3290, 5300}).dword(2500);
-    w.words({2991, 2981, 86, 99, 12, 0x0003, 0});
-    for (int s = 0; s < 16; ++s)
-        slaveWords(w, s + 1);
+    w.words({2991, 2981, 86, 99, 12, online, protect});
+    for (int s = 1; s <= 16; ++s)
+        slaveRecord(w, s);
     return w.result();
 }
 
 QByteArray SimDevice::slaveReply(int address)
 {
+    const SlaveValues v = slaveValues(address);
     BlockWriter w;
-    w.word(kCells);
-    for (int c = 0; c < kCells; ++c)
-        w.word(cellMv(address, c));
-    w.words({3312, 3290, 5300}).dword(1250);
-    w.words({2991, 2981, 10000, 8650, 12 + address, 86, 99, 0, 0, 0x0003, 0});
+    cellWords(w, address);
+    w.word(v.packVol).dword(uint32_t(v.packCur));
+    w.words({v.tempMax, v.tempMin, v.capAll, v.capRm, v.cycNum, v.soc, v.soh, v.volProBits, v.tempProBits,
+             v.fetBits, v.alarmBits});
     w.text(serialText("SL", address), 13);
     w.bytes(QByteArray(1, char(22)));
     return w.result();
+}
+
+void SimDevice::installParallel(BmsSimulator &sim, int master, const QList<int> &slaves)
+{
+    const QByteArray summary = masterSummary(master, slaves);
+    for (int unit : QList<int>{master} + slaves) {
+        install(sim, unit);
+        sim.setOrderReply(unit, ORDER_MASTER, summary);
+    }
 }
 
 void SimDevice::install(BmsSimulator &sim, int address)

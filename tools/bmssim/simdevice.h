@@ -27,8 +27,17 @@ public:
     // BmsSimulator::setHistory gives it any number.
     static QByteArray historyRecord(int address, int index);
     static QList<QByteArray> historyRecords(int address, int count = 5);
+    // The master's summary of a system of slaves 1 and 2.
     static QByteArray masterReply(int address);
+    // The summary of the master at `master` for these slave addresses: the
+    // ones up to 16 online, those with a protection flagged, and the records
+    // of the addresses 1 to 16 made from their own slave replies.
+    static QByteArray masterSummary(int master, const QList<int> &slaves);
+    // What the unit answers to the slave order; the values differ per address.
     static QByteArray slaveReply(int address);
+    // A parallel system: the master and its slaves installed, every one of
+    // them answering the master order with the system's summary.
+    static void installParallel(BmsSimulator &sim, int master, const QList<int> &slaves);
 };
 
 #endif
