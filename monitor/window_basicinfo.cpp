@@ -558,10 +558,7 @@ void Window_BasicInfo::on_btnClearReal_clicked()
 
 void Window_BasicInfo::on_btnExData_clicked()
 {
-    QList<QStringList> rows;
-    for (int r = 0; r < realTable->rowCount(); ++r)
-        rows << realTable->rowCells(r);
-    CsvTableExport::exportTable(this, tr("实时数据-%1"), headTabRealJTZW(), rows);
+    CsvTableExport::exportTable(this, tr("实时数据-%1"), headTabRealJTZW(), realTable->allRows());
 }
 
 void Window_BasicInfo::on_btnGetDealCfg_clicked()
