@@ -95,6 +95,7 @@ int main(int argc, char **argv)
     QObject::connect(window.engine(), &Task_Bms::sig_addRealTab, [&replies] { ++replies; });
     const RealDataTable &table = *page->findChild<RealDataTable *>();
     long rssAt1000 = 0;
+    long heapAt1000 = 0;
     double heldAt1000 = 0;
     double cpuAt1000 = 0;
     QElapsedTimer wall;
@@ -109,6 +110,7 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         if (i == kWarmUp) {
             rssAt1000 = residentKiB();
+            heapAt1000 = heapInUseKiB();
             heldAt1000 = heldBytes(table, page->curves());
             cpuAt1000 = cpuSeconds();
         }
@@ -120,6 +122,7 @@ int main(int argc, char **argv)
     }
     const double cpuPerRead = reads > kWarmUp ? (cpuSeconds() - cpuAt1000) / (reads - kWarmUp) : 0;
     const double grownBytes = (residentKiB() - rssAt1000) * 1024.0;
+    const double heapGrowth = (heapInUseKiB() - heapAt1000) * 1024.0;
     const double heldGrowth = heldBytes(table, page->curves()) - heldAt1000;
 
     window.findChild<QPushButton *>("btnOpen")->click();
@@ -134,6 +137,7 @@ int main(int argc, char **argv)
                .arg(grownBytes / 1048576, 0, 'f', 2)
                .arg(heldGrowth / 1048576, 0, 'f', 2)
                .arg(heldGrowth * 1.1 / 1048576, 0, 'f', 2);
+    out << QString("  heap in use, end minus at 1,000 reads: %1 MB\n").arg(heapGrowth / 1048576, 0, 'f', 2);
     out << QString("  CPU per live read: %1 ms; at one read a second %2 % of a core with the idle cost "
                    "(bound 1 %)\n")
                .arg(cpuPerRead * 1000, 0, 'f', 2)

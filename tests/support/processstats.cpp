@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <ctime>
+#include <malloc.h>
 
 long residentKiB()
 {
@@ -13,6 +14,12 @@ long residentKiB()
             return line.mid(6).trimmed().split(' ').first().toLong();
     }
     return -1;
+}
+
+long heapInUseKiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return long((info.uordblks + info.hblkhd) / 1024);
 }
 
 double cpuSeconds()
