@@ -1,6 +1,7 @@
 #include "startprobe.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QWindow>
@@ -21,6 +22,17 @@ long statusField(const char *name)
     return -1;
 }
 
+// Names of the threads alive, on standard error: what each one is for.
+void printThreadNames()
+{
+    const QDir tasks("/proc/self/task");
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + "/comm"));
+        if (comm.open(QIODevice::ReadOnly))
+            std::fprintf(stderr, "thread %s\n", comm.readAll().trimmed().constData());
+    }
+}
+
 class ShownWatcher : public QObject
 {
 protected:
@@ -30,6 +42,7 @@ protected:
         if (event->type() == QEvent::Expose && window && window->isExposed()) {
             std::printf("shown %ld %ld\n", statusField("VmRSS:"), statusField("Threads:"));
             std::fflush(stdout);
+            printThreadNames();
             std::_Exit(0);
         }
         return false;

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
+#include <type_traits>
+#include <utility>
 
 #include "b_upgradeapp.h"
 #include "bustakeover.h"
@@ -66,13 +68,32 @@ const char *const kAddressStyles[] = {
 const int kCaptionPadding = 6;
 const int kStripSpacing = 3;
 const char *const kAddressSelected = "background-color: rgb(100, 255, 255);font: 16px \"黑体\";";
+// Bits of the loaded-sets mask: each set read whole or imported.
+const uint8_t kLoadedProtection = 0x01;
+const uint8_t kLoadedPack = 0x02;
+const uint8_t kLoadedCapacity = 0x04;
 
-// Setting a style sheet re-polishes the button; only a change of state does it.
-void restyle(QPushButton *button, const char *sheet)
+// Setting a style sheet re-polishes the widget; only a change of state does it.
+void restyle(QWidget *widget, const char *sheet)
 {
     const QString text = QString::fromUtf8(sheet);
-    if (button->styleSheet() != text)
-        button->setStyleSheet(text);
+    if (widget->styleSheet() != text)
+        widget->setStyleSheet(text);
+}
+
+// Whether a part has an access level of its own to follow.
+template <class T, class = void>
+struct FollowsAccess : std::false_type {
+};
+template <class T>
+struct FollowsAccess<T, std::void_t<decltype(std::declval<T &>().logIn(uint8_t()))>> : std::true_type {
+};
+
+// Calls `act` for each part that has been built.
+template <class Act, class... Parts>
+void eachBuilt(Act act, Parts *...parts)
+{
+    ((parts ? act(parts) : void()), ...);
 }
 
 QString addressCaption(int address)
@@ -86,15 +107,17 @@ Window_Main::Window_Main(QWidget *parent)
     : QMainWindow(parent), ui(new Ui_Window_Main)
 {
     Q_INIT_RESOURCE(images);
+    // The catalogue comes first: every part is built in the language in use.
+    translator = new QTranslator(this);
+    installCatalogue(g_config.f_language);
     ui->setupUi(this);
     // A port the system does not list (a pseudo-terminal, a renamed adapter) can be typed in.
     ui->comPort->setEditable(true);
-    translator = new QTranslator(this);
-    createPages();
     timer = new QTimer(this);
     timer->start(1000);
     startWorker();
-    createWindowsAndTiles();
+    basicInfo();
+    buildConsole();
     buildStatusBar();
     for (int n = 17; n <= 64; ++n) {
         if (auto *button = findChild<QPushButton *>(QString("btnBms%1").arg(n)))
@@ -103,7 +126,6 @@ Window_Main::Window_Main(QWidget *parent)
     fitAddressButtons();
     connectForm();
     connectEngine();
-    connectPages();
     applyStartState();
 }
 
@@ -122,38 +144,205 @@ Window_Main::~Window_Main()
     delete ui;
 }
 
-// Each page scrolls on its own when it is wider or taller than the window, so
-// the widest page does not push the connection bar out of reach.
-void Window_Main::placePage(QLayout *layout, QWidget *page)
+template <class T, class Wire>
+T *Window_Main::built(T *&part, int stackIndex, Wire wire)
 {
-    auto *area = new QScrollArea(this);
-    area->setObjectName(page->objectName() + "_scroll");
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setWidget(page);
-    layout->addWidget(area);
+    if (part)
+        return part;
+    if (stackIndex < 0) {
+        part = new T(this);
+    } else {
+        // Each page scrolls on its own when it is wider or taller than the
+        // window, so the widest page does not push the connection bar out of
+        // reach. The page is made inside its scroll area: its widgets are
+        // polished once, not again by a move into the area.
+        auto *layout = ui->stackedWidget->widget(stackIndex)->findChild<QLayout *>(
+            QString("layoutPage%1").arg(stackIndex));
+        auto *area = new QScrollArea(layout->parentWidget());
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        part = new T(area->viewport());
+        area->setObjectName(part->objectName() + "_scroll");
+        area->setWidget(part);
+        layout->addWidget(area);
+        area->show();
+    }
+    if constexpr (FollowsAccess<T>::value)
+        part->logIn(accessLevel);
+    wire(part);
+    return part;
 }
 
-void Window_Main::createPages()
+Window_BasicInfo *Window_Main::basicInfo()
 {
-    winBasicInfo = new Window_BasicInfo(this);
-    placePage(ui->layoutPage0, winBasicInfo);
-    winHistory = new Window_History(this);
-    placePage(ui->layoutPage2, winHistory);
-    winAdj = new Window_Adj(this);
-    placePage(ui->layoutPage3, winAdj);
-    winPollTest = new Window_PollTest(this);
-    placePage(ui->layoutPage4, winPollTest);
-    winSysDebug = new Window_SysDebug(this);
-    placePage(ui->layoutPage5, winSysDebug);
-    winXNCS = new Window_XNCS(this);
-    placePage(ui->layoutPage6, winXNCS);
-    winXTCS = new Window_XTCS(this);
-    placePage(ui->layoutPage7, winXTCS);
-    winPollMonitor = new Window_PollMonitor(this);
-    placePage(ui->layoutPage8, winPollMonitor);
-    winSysSet = new Window_SysSet(this);
-    placePage(ui->layoutPage9, winSysSet);
+    return built(winBasicInfo, 0, [this](Window_BasicInfo *page) {
+        connect(taskBms, &Task_Bms::sig_addRealTab, page, &Window_BasicInfo::slot_addRealTab);
+        connect(taskBms, &Task_Bms::sig_setBmsPackArgData, page, &Window_BasicInfo::slot_getDealResult);
+        connect(page, &Window_BasicInfo::sig_setCanDeal, taskBms, &Task_Bms::task_setCanDeal);
+        connect(page, &Window_BasicInfo::sig_set485Deal, taskBms, &Task_Bms::task_set485Deal);
+        connect(page, &Window_BasicInfo::sig_getBmsPackData, taskBms, &Task_Bms::task_getBmsPackArgData);
+    });
+}
+
+// The history, calibration, system debug, configuration and upgrade replies
+// answer a request of their own page or window, which exists by then.
+Window_History *Window_Main::history()
+{
+    return built(winHistory, 2, [this](Window_History *page) {
+        connect(taskBms, &Task_Bms::sig_setHistory, page, &Window_History::setHistory);
+        connect(taskBms, &Task_Bms::sig_historyMissed, page, &Window_History::historyMissed);
+        connect(page, &Window_History::sig_clearHistory, taskBms, &Task_Bms::task_clearhistory);
+        connect(page, &Window_History::sig_getHistory, taskBms, &Task_Bms::task_getHistory);
+    });
+}
+
+Window_Adj *Window_Main::adj()
+{
+    return built(winAdj, 3, [this](Window_Adj *page) {
+        connect(taskBms, &Task_Bms::sig_setBmsTimeData, page, &Window_Adj::setBmsTimeData);
+        connect(page, &Window_Adj::sig_adj, writeRelay, &WriteRelay::adj);
+        connect(page, &Window_Adj::sig_getBmsTimeData, taskBms, &Task_Bms::task_getBmsTimeData);
+        connect(page, &Window_Adj::sig_setArg, writeRelay, &WriteRelay::setArg);
+    });
+}
+
+// The master read is also the main window's: a page built after one shows it.
+Window_PollTest *Window_Main::pollTest()
+{
+    return built(winPollTest, 4, [this](Window_PollTest *page) {
+        connect(taskBms, &Task_Bms::sig_refUi_0x44, page, &Window_PollTest::setMasterInfo);
+        connect(taskBms, &Task_Bms::sig_refUi_0x45, page, &Window_PollTest::setSlaveInfo);
+        connect(taskBms, &Task_Bms::sig_getSubDataRight, page, &Window_PollTest::setPollTabData);
+        connect(page, &Window_PollTest::sig_getRQMasterData, taskBms, &Task_Bms::task_getRQMasterData);
+        connect(page, &Window_PollTest::sig_getRQSlaveData, taskBms, &Task_Bms::task_getRQSlaveData);
+        connect(page, &Window_PollTest::sig_pollRQSlaveData, taskBms, &Task_Bms::task_pollRQSlaveData);
+        if (masterRead)
+            page->setMasterInfo();
+    });
+}
+
+Window_SysDebug *Window_Main::sysDebug()
+{
+    return built(winSysDebug, 5, [this](Window_SysDebug *page) {
+        connect(taskBms, &Task_Bms::sig_setBmsModuleData, page, &Window_SysDebug::setBmsModuleData);
+        connect(taskBms, &Task_Bms::sig_setBmsDebugData, page, &Window_SysDebug::setBmsDebugData);
+        connect(taskBms, &Task_Bms::sig_setDVData, page, &Window_SysDebug::setDVData);
+        connect(taskBms, &Task_Bms::sig_setDPData, page, &Window_SysDebug::setDPData);
+        connect(taskBms, &Task_Bms::sig_setArgResult, page, &Window_SysDebug::setArgResult);
+        connect(page, &Window_SysDebug::sig_getBmsDebugData, taskBms, &Task_Bms::task_getBmsDebugData);
+        connect(page, &Window_SysDebug::sig_getDV, taskBms, &Task_Bms::task_getBmsDV);
+        connect(page, &Window_SysDebug::sig_getDP, taskBms, &Task_Bms::task_getBmsDP);
+        connect(page, &Window_SysDebug::sig_setArg, writeRelay, &WriteRelay::setArg);
+        connect(page, &Window_SysDebug::sig_HFCC, taskBms, &Task_Bms::task_leaveFactory);
+        connect(page, &Window_SysDebug::sig_HFMR, taskBms, &Task_Bms::task_leaveDefault);
+        connect(page, &Window_SysDebug::sig_CCXT, taskBms, &Task_Bms::task_resSys);
+    });
+}
+
+// The parameter pages show a set once it has been read whole or imported,
+// whoever read it; before that their fields stay as the form leaves them.
+Window_XNCS *Window_Main::xncs()
+{
+    return built(winXNCS, 6, [this](Window_XNCS *page) {
+        connect(taskBms, &Task_Bms::sig_setBmsProArgData, page, &Window_XNCS::showProArg);
+        connect(page, &Window_XNCS::sig_getBmsProArgData, taskBms, &Task_Bms::task_getBmsProArgData);
+        connect(page, &Window_XNCS::sig_setArg, writeRelay, &WriteRelay::setArg);
+        if (g_config.loadedArgMask & kLoadedProtection)
+            page->showProArg();
+    });
+}
+
+Window_XTCS *Window_Main::xtcs()
+{
+    return built(winXTCS, 7, [this](Window_XTCS *page) {
+        connect(taskBms, &Task_Bms::sig_setBmsPackArgData, page, &Window_XTCS::showPackArg);
+        connect(taskBms, &Task_Bms::sig_setBmsAdjData, page, &Window_XTCS::showAdjArg);
+        connect(page, &Window_XTCS::sig_getBmsPackData, taskBms, &Task_Bms::task_getBmsPackArgData);
+        connect(page, &Window_XTCS::sig_getBmsAdjData, taskBms, &Task_Bms::task_getBmsAdjData);
+        connect(page, &Window_XTCS::sig_setArg, writeRelay, &WriteRelay::setArg);
+        if (g_config.loadedArgMask & kLoadedPack)
+            page->showPackArg();
+        if (g_config.loadedArgMask & kLoadedCapacity)
+            page->showAdjArg();
+    });
+}
+
+// Monitoring is started on this page: before it exists no reply is for it.
+Window_PollMonitor *Window_Main::pollMonitor()
+{
+    return built(winPollMonitor, 8, [this](Window_PollMonitor *page) {
+        connect(taskBms, &Task_Bms::sig_addRealTab, page, &Window_PollMonitor::slot_addRealTab);
+        connect(page, &Window_PollMonitor::sig_showPollCfg, this, [this] { ui->actionPoll_1->trigger(); });
+    });
+}
+
+Window_SysSet *Window_Main::sysSet()
+{
+    return built(winSysSet, 9, [this](Window_SysSet *page) {
+        connect(taskBms, &Task_Bms::sig_setBmsPackArgData, page, &Window_SysSet::setBlueThData);
+        connect(taskBms, &Task_Bms::sig_setBmsModuleData, page, &Window_SysSet::setWifiData);
+        connect(taskBms, &Task_Bms::sig_setBmsModuleData, page, &Window_SysSet::setNetData);
+        connect(taskBms, &Task_Bms::sig_setBmsModuleData, page, &Window_SysSet::setGyroData);
+        connect(page, &Window_SysSet::sig_getWifi, taskBms, &Task_Bms::task_getBmsModuleData);
+        connect(page, &Window_SysSet::sig_getNet, taskBms, &Task_Bms::task_getBmsModuleData);
+        connect(page, &Window_SysSet::sig_getGyro, taskBms, &Task_Bms::task_getBmsModuleData);
+        connect(page, &Window_SysSet::sig_getBlueTh, taskBms, &Task_Bms::task_getBmsPackArgData);
+        connect(page, &Window_SysSet::sig_setArg, writeRelay, &WriteRelay::setArg);
+        if (g_config.loadedArgMask & kLoadedPack)
+            page->setBlueThData();
+    });
+}
+
+Window_Poll *Window_Main::pollDialog()
+{
+    return built(winPoll, -1, [this](Window_Poll *dialog) {
+        connect(dialog, &Window_Poll::windowClose, this, &Window_Main::setBtnStatus);
+    });
+}
+
+Window_Upgrade *Window_Main::upgrade()
+{
+    return built(winUpgrade, -1, [this](Window_Upgrade *window) {
+        connect(taskBms, &Task_Bms::sig_setBmsVersionData, window, &Window_Upgrade::setBmsVersionData);
+        connect(taskBms, &Task_Bms::sig_upgradePass, window, &Window_Upgrade::upgradePass);
+        connect(taskBms, &Task_Bms::sig_upgradeNg, window, &Window_Upgrade::upgradeNg);
+        connect(taskBms, &Task_Bms::sig_setUpgradePlan, window, [window](int value) {
+            window->show();
+            window->setUpgradePlan(value);
+        });
+        connect(window, &Window_Upgrade::sig_getBmsVersionData, taskBms, &Task_Bms::task_getBmsVersionData);
+        connect(window, &Window_Upgrade::sig_setArg, writeRelay, &WriteRelay::setArg);
+        connect(window, &Window_Upgrade::sig_startUpgrade, taskBms, &Task_Bms::task_upgradeFirm);
+        connect(window, &Window_Upgrade::sig_startForceUpgrade, taskBms, &Task_Bms::task_forceUpgradeFirm);
+        connect(window, &Window_Upgrade::sig_startCanUpgrade, taskBms, &Task_Bms::task_canUpgradeFirm);
+    });
+}
+
+Dialog_LogIn *Window_Main::logInDialog()
+{
+    return built(dlgLogIn, -1, [this](Dialog_LogIn *dialog) {
+        connect(dialog, &Dialog_LogIn::result_lodin, this, &Window_Main::onLoginResult);
+    });
+}
+
+Window_Save *Window_Main::saveDialog()
+{
+    return built(winSave, -1, [](Window_Save *) {});
+}
+
+void Window_Main::buildPage(int index)
+{
+    switch (index) {
+    case 2: history(); break;
+    case 3: adj(); break;
+    case 4: pollTest(); break;
+    case 5: sysDebug(); break;
+    case 6: xncs(); break;
+    case 7: xtcs(); break;
+    case 8: pollMonitor(); break;
+    case 9: sysSet(); break;
+    default: break;
+    }
 }
 
 void Window_Main::startWorker()
@@ -165,45 +354,56 @@ void Window_Main::startWorker()
     workThread->start(QThread::InheritPriority);
 }
 
-void Window_Main::createWindowsAndTiles()
+// The console is there from the start, so it holds the traffic from before
+// it is first opened.
+void Window_Main::buildConsole()
 {
-    winPoll = new Window_Poll(this);
     winDebug = new Window_Debug(this);
-    winUpgrade = new Window_Upgrade(this);
-    dlgLogIn = new Dialog_LogIn(this);
-    winSave = new Window_Save(this);
+    Serial_BMS *serial = taskBms->serial();
+    connect(serial, &Serial_BMS::sig_printfStr, winDebug, &Window_Debug::slot_addDebugInfo);
+    connect(serial, &Serial_BMS::sig_sendRefused, winDebug, &Window_Debug::slot_sendRefused);
+    connect(winDebug, &Window_Debug::sig_sendData, serial, &Serial_BMS::sendData);
+}
 
-    winTotal = new Window_Total(this);
+// The tiles take their values at the next tick, their enabled state from
+// the last master read.
+void Window_Main::buildSidePanel()
+{
+    if (winTotal)
+        return;
+    winTotal = new Window_Total(ui->lay_total->parentWidget());
     ui->lay_total->addWidget(winTotal);
     for (int i = 0; i < 16; ++i) {
-        auto *tile = new Window_SUB(this);
+        auto *layout = findChild<QLayout *>(QString("lay_slave_%1").arg(i + 1));
+        auto *tile = new Window_SUB(layout->parentWidget());
         subList.append(tile);
-        if (auto *layout = findChild<QLayout *>(QString("lay_slave_%1").arg(i + 1)))
-            layout->addWidget(tile);
+        layout->addWidget(tile);
     }
+    if (masterRead)
+        setMainUiData();
 }
 
 void Window_Main::buildStatusBar()
 {
+    // The captions come with the window's other texts.
     struct Field {
         QLabel **title;
-        const char *caption;
         QLabel **value;
         const char *start;
         int minWidth;
     };
     const Field fields[] = {
-        {&labTxTitle, "发送次数: ", &labTxCount, "0", 50},
-        {&labRxTitle, "响应次数: ", &labRxCount, "0", 50},
-        {&labPortTitle, "串口状态: ", &labPortStatus, "", 200},
-        {&labVersionTitle, "软件版本: ", &labVersion, "", 50},
-        {&labSnTitle, "Sn码: ", &labSn, "", 250},
+        {&labTxTitle, &labTxCount, "0", 50},
+        {&labRxTitle, &labRxCount, "0", 50},
+        {&labPortTitle, &labPortStatus, "", 200},
+        {&labVersionTitle, &labVersion, "", 50},
+        {&labSnTitle, &labSn, "", 250},
     };
     for (const Field &f : fields) {
         auto *container = new QWidget(this);
         auto *layout = new QHBoxLayout(container);
         layout->setContentsMargins(0, 0, 0, 0);
-        *f.title = new QLabel(QString::fromUtf8(f.caption), container);
+        *f.title = new QLabel(container);
         *f.value = new QLabel(QString::fromUtf8(f.start), container);
         (*f.value)->setMinimumWidth(f.minWidth);
         layout->addWidget(*f.title);
@@ -247,7 +447,8 @@ void Window_Main::connectForm()
     connect(ui->radCont, &QRadioButton::clicked, this, [this] {
         if (ui->radCont->isChecked()) {
             g_config.f_pollData = 0;
-            winPollMonitor->showMonitoring();
+            if (winPollMonitor)
+                winPollMonitor->showMonitoring();
             g_config.f_contRead = 1;
         } else {
             g_config.f_contRead = 0;
@@ -263,7 +464,6 @@ void Window_Main::connectForm()
         const int page = pages[i];
         connect(button, &QAbstractButton::clicked, this, [this, button, page] { navigate(button, page); });
     }
-    rebuildHelpMenu();
 
     const QPair<QAction *, CustomChart *> curves[] = {{ui->actionVolCur, winBasicInfo->chartVolCur},
                                                       {ui->actionMaxMinVol, winBasicInfo->chartCellVol},
@@ -276,26 +476,30 @@ void Window_Main::connectForm()
         });
     }
     connect(ui->actionSave, &QAction::triggered, this, [this] {
-        winSave->hide();
-        winSave->show();
-        winSave->showCfg();
+        Window_Save *dialog = saveDialog();
+        dialog->hide();
+        dialog->show();
+        dialog->showCfg();
     });
     connect(ui->actionPoll_1, &QAction::triggered, this, [this] {
-        winPoll->hide();
-        winPoll->show();
-        winPoll->setPollConfig();
+        Window_Poll *dialog = pollDialog();
+        dialog->hide();
+        dialog->show();
+        dialog->setPollConfig();
     });
     connect(ui->actionCom_1, &QAction::triggered, this, &Window_Main::openConsole);
     connect(ui->actionUpgrade_1, &QAction::triggered, this, [this] {
         g_config.f_upgradeWinOpen = 1;
-        winUpgrade->hide();
-        winUpgrade->show();
+        Window_Upgrade *window = upgrade();
+        window->hide();
+        window->show();
     });
     connect(ui->actionLogin, &QAction::triggered, this, [this] {
-        dlgLogIn->hide();
-        dlgLogIn->show();
-        dlgLogIn->clearUi();
-        dlgLogIn->setAccount(dlgLogIn->account());
+        Dialog_LogIn *dialog = logInDialog();
+        dialog->hide();
+        dialog->show();
+        dialog->clearUi();
+        dialog->setAccount(dialog->account());
     });
     connect(ui->actionExit, &QAction::triggered, this, [this] { logIn(0); });
     const QAction *languageActions[] = {ui->actionJTZW_1, ui->actionFTZW_1, ui->actionEnglish_1};
@@ -325,36 +529,18 @@ void Window_Main::connectForm()
     });
 }
 
+// The main window's own share of the engine's signals; each page connects
+// its own when it is built.
 void Window_Main::connectEngine()
 {
     Serial_BMS *serial = taskBms->serial();
+    connect(this, &Window_Main::sig_getBasicData, taskBms, &Task_Bms::task_getBasicData);
+    connect(this, &Window_Main::sig_pollData, taskBms, &Task_Bms::task_pollData);
+    connect(this, &Window_Main::sig_firstOpenPoll, taskBms, &Task_Bms::task_firstOpenComPoll);
+    connect(this, &Window_Main::sig_getRQMasterData, taskBms, &Task_Bms::task_getRQMasterData);
     connect(taskBms, &Task_Bms::sig_firstOpenComPollResult, this, &Window_Main::onScanResult);
-    connect(serial, &Serial_BMS::sig_printfStr, winDebug, &Window_Debug::slot_addDebugInfo);
-    connect(serial, &Serial_BMS::sig_sendRefused, winDebug, &Window_Debug::slot_sendRefused);
-    connect(taskBms, &Task_Bms::sig_refUi_0x44, winPollTest, &Window_PollTest::setMasterInfo);
     connect(taskBms, &Task_Bms::sig_refUi_0x44, this, &Window_Main::setMainUiData);
-    connect(taskBms, &Task_Bms::sig_refUi_0x45, winPollTest, &Window_PollTest::setSlaveInfo);
-    connect(taskBms, &Task_Bms::sig_getSubDataRight, winPollTest, &Window_PollTest::setPollTabData);
     connect(taskBms, &Task_Bms::sig_setBmsBasicInfo, this, &Window_Main::onLiveData);
-    connect(taskBms, &Task_Bms::sig_addRealTab, winBasicInfo, &Window_BasicInfo::slot_addRealTab);
-    connect(taskBms, &Task_Bms::sig_addRealTab, winPollMonitor, &Window_PollMonitor::slot_addRealTab);
-    connect(taskBms, &Task_Bms::sig_setBmsProArgData, winXNCS, &Window_XNCS::showProArg);
-    connect(taskBms, &Task_Bms::sig_setBmsPackArgData, winSysSet, &Window_SysSet::setBlueThData);
-    connect(taskBms, &Task_Bms::sig_setBmsPackArgData, winXTCS, &Window_XTCS::showPackArg);
-    connect(taskBms, &Task_Bms::sig_setBmsPackArgData, winBasicInfo, &Window_BasicInfo::slot_getDealResult);
-    connect(taskBms, &Task_Bms::sig_setBmsAdjData, winXTCS, &Window_XTCS::showAdjArg);
-    connect(taskBms, &Task_Bms::sig_setBmsModuleData, winSysSet, &Window_SysSet::setWifiData);
-    connect(taskBms, &Task_Bms::sig_setBmsModuleData, winSysSet, &Window_SysSet::setNetData);
-    connect(taskBms, &Task_Bms::sig_setBmsModuleData, winSysSet, &Window_SysSet::setGyroData);
-    connect(taskBms, &Task_Bms::sig_setBmsModuleData, winSysDebug, &Window_SysDebug::setBmsModuleData);
-    connect(taskBms, &Task_Bms::sig_setBmsDebugData, winSysDebug, &Window_SysDebug::setBmsDebugData);
-    connect(taskBms, &Task_Bms::sig_setDVData, winSysDebug, &Window_SysDebug::setDVData);
-    connect(taskBms, &Task_Bms::sig_setDPData, winSysDebug, &Window_SysDebug::setDPData);
-    connect(taskBms, &Task_Bms::sig_setArgResult, winSysDebug, &Window_SysDebug::setArgResult);
-    connect(taskBms, &Task_Bms::sig_setBmsVersionData, winUpgrade, &Window_Upgrade::setBmsVersionData);
-    connect(taskBms, &Task_Bms::sig_setHistory, winHistory, &Window_History::setHistory);
-    connect(taskBms, &Task_Bms::sig_historyMissed, winHistory, &Window_History::historyMissed);
-    connect(taskBms, &Task_Bms::sig_setBmsTimeData, winAdj, &Window_Adj::setBmsTimeData);
     connect(taskBms, &Task_Bms::sig_setBmsLinkStatus, this, &Window_Main::slot_setBmsLinkStatus);
     connect(taskBms, &Task_Bms::sig_showInfomation, this, &Window_Main::slot_showInfomation);
     connect(taskBms, &Task_Bms::sig_showCritical, this, &Window_Main::slot_showCritical);
@@ -363,63 +549,12 @@ void Window_Main::connectEngine()
     connect(taskBms, &Task_Bms::sig_setAllArgEnded, this, [this] { ui->BtnWriteAll->setEnabled(accessLevel != 0); });
     connect(serial, &Serial_BMS::sig_isSend, this, [this] { bumpCounter(labTxCount); });
     connect(serial, &Serial_BMS::sig_isRead, this, [this] { bumpCounter(labRxCount); });
-    connect(taskBms, &Task_Bms::sig_upgradePass, winUpgrade, &Window_Upgrade::upgradePass);
-    connect(taskBms, &Task_Bms::sig_upgradeNg, winUpgrade, &Window_Upgrade::upgradeNg);
-    connect(taskBms, &Task_Bms::sig_setUpgradePlan, this, [this](int value) {
-        winUpgrade->show();
-        winUpgrade->setUpgradePlan(value);
-    });
     connect(taskBms, &Task_Bms::sig_scanProgress, this, &Window_Main::onScanProgress);
     connect(serial, &Serial_BMS::sig_portOpened, this, &Window_Main::onPortOpened);
 }
 
-void Window_Main::connectPages()
-{
-    Serial_BMS *serial = taskBms->serial();
-    connect(this, &Window_Main::sig_getBasicData, taskBms, &Task_Bms::task_getBasicData);
-    connect(this, &Window_Main::sig_pollData, taskBms, &Task_Bms::task_pollData);
-    connect(this, &Window_Main::sig_firstOpenPoll, taskBms, &Task_Bms::task_firstOpenComPoll);
-    connect(this, &Window_Main::sig_getRQMasterData, taskBms, &Task_Bms::task_getRQMasterData);
-    connect(winDebug, &Window_Debug::sig_sendData, serial, &Serial_BMS::sendData);
-    connect(winXNCS, &Window_XNCS::sig_getBmsProArgData, taskBms, &Task_Bms::task_getBmsProArgData);
-    connect(winXNCS, &Window_XNCS::sig_setArg, writeRelay, &WriteRelay::setArg);
-    connect(winXTCS, &Window_XTCS::sig_getBmsPackData, taskBms, &Task_Bms::task_getBmsPackArgData);
-    connect(winXTCS, &Window_XTCS::sig_getBmsAdjData, taskBms, &Task_Bms::task_getBmsAdjData);
-    connect(winXTCS, &Window_XTCS::sig_setArg, writeRelay, &WriteRelay::setArg);
-    connect(winUpgrade, &Window_Upgrade::sig_getBmsVersionData, taskBms, &Task_Bms::task_getBmsVersionData);
-    connect(winUpgrade, &Window_Upgrade::sig_setArg, writeRelay, &WriteRelay::setArg);
-    connect(winUpgrade, &Window_Upgrade::sig_startUpgrade, taskBms, &Task_Bms::task_upgradeFirm);
-    connect(winUpgrade, &Window_Upgrade::sig_startForceUpgrade, taskBms, &Task_Bms::task_forceUpgradeFirm);
-    connect(winUpgrade, &Window_Upgrade::sig_startCanUpgrade, taskBms, &Task_Bms::task_canUpgradeFirm);
-    connect(winSysDebug, &Window_SysDebug::sig_getBmsDebugData, taskBms, &Task_Bms::task_getBmsDebugData);
-    connect(winSysDebug, &Window_SysDebug::sig_getDV, taskBms, &Task_Bms::task_getBmsDV);
-    connect(winSysDebug, &Window_SysDebug::sig_getDP, taskBms, &Task_Bms::task_getBmsDP);
-    connect(winSysDebug, &Window_SysDebug::sig_setArg, writeRelay, &WriteRelay::setArg);
-    connect(winSysDebug, &Window_SysDebug::sig_HFCC, taskBms, &Task_Bms::task_leaveFactory);
-    connect(winSysDebug, &Window_SysDebug::sig_HFMR, taskBms, &Task_Bms::task_leaveDefault);
-    connect(winSysDebug, &Window_SysDebug::sig_CCXT, taskBms, &Task_Bms::task_resSys);
-    connect(winAdj, &Window_Adj::sig_adj, writeRelay, &WriteRelay::adj);
-    connect(winAdj, &Window_Adj::sig_getBmsTimeData, taskBms, &Task_Bms::task_getBmsTimeData);
-    connect(winAdj, &Window_Adj::sig_setArg, writeRelay, &WriteRelay::setArg);
-    connect(winSysSet, &Window_SysSet::sig_getWifi, taskBms, &Task_Bms::task_getBmsModuleData);
-    connect(winSysSet, &Window_SysSet::sig_getNet, taskBms, &Task_Bms::task_getBmsModuleData);
-    connect(winSysSet, &Window_SysSet::sig_getGyro, taskBms, &Task_Bms::task_getBmsModuleData);
-    connect(winSysSet, &Window_SysSet::sig_getBlueTh, taskBms, &Task_Bms::task_getBmsPackArgData);
-    connect(winSysSet, &Window_SysSet::sig_setArg, writeRelay, &WriteRelay::setArg);
-    connect(winHistory, &Window_History::sig_clearHistory, taskBms, &Task_Bms::task_clearhistory);
-    connect(winHistory, &Window_History::sig_getHistory, taskBms, &Task_Bms::task_getHistory);
-    connect(winPollTest, &Window_PollTest::sig_getRQMasterData, taskBms, &Task_Bms::task_getRQMasterData);
-    connect(winPollTest, &Window_PollTest::sig_getRQSlaveData, taskBms, &Task_Bms::task_getRQSlaveData);
-    connect(winPollTest, &Window_PollTest::sig_pollRQSlaveData, taskBms, &Task_Bms::task_pollRQSlaveData);
-    connect(winBasicInfo, &Window_BasicInfo::sig_setCanDeal, taskBms, &Task_Bms::task_setCanDeal);
-    connect(winBasicInfo, &Window_BasicInfo::sig_set485Deal, taskBms, &Task_Bms::task_set485Deal);
-    connect(winBasicInfo, &Window_BasicInfo::sig_getBmsPackData, taskBms, &Task_Bms::task_getBmsPackArgData);
-
-    connect(winPoll, &Window_Poll::windowClose, this, &Window_Main::setBtnStatus);
-    connect(dlgLogIn, &Dialog_LogIn::result_lodin, this, &Window_Main::onLoginResult);
-    connect(winPollMonitor, &Window_PollMonitor::sig_showPollCfg, this, [this] { ui->actionPoll_1->trigger(); });
-}
-
+// The form is already in the language in use; what the window adds to it
+// is given its texts here once.
 void Window_Main::applyStartState()
 {
     ui->stackedWidget->setCurrentIndex(0);
@@ -428,21 +563,18 @@ void Window_Main::applyStartState()
     ui->btnHide->show();
     ui->scrollArea->hide();
     ui->btnHide->setArrowType(Qt::LeftArrow);
-    jiggleSize();
     logIn(0);
     initBtnStyle();
     ui->btnBasic->setStyleSheet(kNavSelected);
 
-    loadLanguage(g_config.f_language);
+    markLanguage(g_config.f_language);
+    showMainTexts();
 
     const bool scan = g_config.f_openPoll != 0;
     ui->actionOpenPoll->setChecked(scan);
     g_config.f_firstOpenPoll = scan ? 1 : 0;
     ui->btnStartPoll->setVisible(scan);
 
-    for (int n = 1; n <= 64; ++n)
-        setBtnStyle(uint8_t(n), 2);
-    applyAddressStyles();
     tickCount = 0;
 
     ui->btnArg->hide();
@@ -485,17 +617,26 @@ void Window_Main::fitConnectionCaptions()
 // Loads the catalogue of a language, marks its menu entry and re-translates.
 void Window_Main::loadLanguage(uint8_t language)
 {
+    installCatalogue(language);
+    markLanguage(language);
+    refLanguage();
+}
+
+void Window_Main::installCatalogue(uint8_t language)
+{
+    // A failed load leaves the translator empty: every text shows its source.
+    translator->load(cataloguePath(language));
+    qApp->removeTranslator(translator);
+    qApp->installTranslator(translator);
+}
+
+void Window_Main::markLanguage(uint8_t language)
+{
     QAction *actions[] = {ui->actionJTZW_1, ui->actionFTZW_1, ui->actionEnglish_1};
-    const QString path = cataloguePath(language);
     if (language < 3) {
         for (int i = 0; i < 3; ++i)
             actions[i]->setChecked(i == language);
     }
-    // A failed load leaves the translator empty: every text shows its source.
-    translator->load(path);
-    qApp->removeTranslator(translator);
-    qApp->installTranslator(translator);
-    refLanguage();
 }
 
 void Window_Main::jiggleSize()
@@ -528,14 +669,15 @@ void Window_Main::slot_showCritical(QString str)
 
 void Window_Main::onPageChanged(int index)
 {
+    buildPage(index);
     if (index == g_config.lastPageIndex)
         return;
     qDebug() << "界面发生变化";
     ui->widget_2->setVisible(index == 0);
     if (g_config.lastPageIndex == 3) {
         qDebug() << "离开校准界面";
-        winAdj->enAdj(false);
-        winAdj->exitAdjUi();
+        adj()->enAdj(false);
+        adj()->exitAdjUi();
     }
     ui->widget->setVisible(index == 6 || index == 7);
     g_config.lastPageIndex = index;
@@ -638,7 +780,7 @@ void Window_Main::slot_timerTask()
         }
     }
     if (ui->stackedWidget->currentIndex() == 3)
-        winAdj->setCurrentData();
+        adj()->setCurrentData();
     if (panelShown == 1) {
         winTotal->setTotalData();
         for (int i = 0; i < subList.size(); ++i)
@@ -688,7 +830,7 @@ void Window_Main::selectAddress(int address)
     ui->lab_num->setText(addressCaption(address));
     markShownValues();
     if (ui->stackedWidget->currentIndex() == 4)
-        winPollTest->setUI();
+        pollTest()->setUI();
 }
 
 void Window_Main::on_btn_right_clicked()
@@ -772,6 +914,7 @@ void Window_Main::setBtnStatus()
 
 void Window_Main::setMainUiData()
 {
+    masterRead = true;
     const uint64_t mask = g_config.pollMask.load();
     const uint16_t online = masInfo.onlineBits;
     for (int i = 0; i < subList.size(); ++i)
@@ -820,6 +963,7 @@ void Window_Main::on_btnHide_clicked()
         ui->btnHide->setArrowType(Qt::LeftArrow);
     } else {
         panelShown = 1;
+        buildSidePanel();
         ui->scrollArea->show();
         ui->btnHide->setArrowType(Qt::RightArrow);
     }
@@ -834,7 +978,7 @@ void Window_Main::navigate(QAbstractButton *button, int page)
         ui->btnHide->hide();
     ui->stackedWidget->setCurrentIndex(page);
     jiggleSize();
-    if (button != ui->btnPollTest) {
+    if (button != ui->btnPollTest && winPollTest) {
         winPollTest->setContStatus(0);
         winPollTest->setPollStatus(0);
     }
@@ -847,10 +991,10 @@ void Window_Main::navigate(QAbstractButton *button, int page)
         ui->scrollArea->hide();
     }
     if (button == ui->btnXNCS) {
-        winXNCS->showProArg();
+        xncs()->showProArg();
     } else if (button == ui->btnXTCS) {
-        winXTCS->showPackArg();
-        winXTCS->showAdjArg();
+        xtcs()->showPackArg();
+        xtcs()->showAdjArg();
     }
 }
 
@@ -879,11 +1023,7 @@ void Window_Main::onLoginResult(uint8_t level)
 
 void Window_Main::logIn(uint8_t level)
 {
-    winXNCS->logIn(level);
-    winXTCS->logIn(level);
-    winSysDebug->logIn(level);
-    winAdj->logIn(level);
-    winHistory->logIn(level);
+    eachBuilt([level](auto *page) { page->logIn(level); }, winXNCS, winXTCS, winSysDebug, winAdj, winHistory);
     accessLevel = level;
     ui->BtnWriteAll->setEnabled(level != 0);
     if (level == 0) {
@@ -895,27 +1035,20 @@ void Window_Main::logIn(uint8_t level)
     }
 }
 
+// Parts built later are built in the new language.
 void Window_Main::refLanguage()
 {
     ui->retranslateUi(this);
-    winTotal->refLanguage();
-    winPoll->refLanguage();
-    winDebug->refLanguage();
-    winUpgrade->refLanguage();
-    winHistory->refLanguage();
-    winAdj->refLanguage();
-    winSysDebug->refLanguage();
-    winPollTest->refLanguage();
-    winPollMonitor->refLanguage();
-    dlgLogIn->refLanguage();
-    winBasicInfo->refLanguage();
-    winXNCS->refLanguage();
-    winXTCS->refLanguage();
-    winSave->refLanguage();
-    winSysSet->refLanguage();
+    eachBuilt([](auto *part) { part->refLanguage(); }, winTotal, winPoll, winDebug, winUpgrade, winHistory, winAdj,
+              winSysDebug, winPollTest, winPollMonitor, dlgLogIn, winBasicInfo, winXNCS, winXTCS, winSave, winSysSet);
     for (Window_SUB *tile : qAsConst(subList))
         tile->refLanguage();
+    showMainTexts();
+}
 
+// What the window itself shows beside its form, in the language in use.
+void Window_Main::showMainTexts()
+{
     labTxTitle->setText(tr("发送次数："));
     labRxTitle->setText(tr("响应次数："));
     labPortTitle->setText(tr("串口状态："));
@@ -945,18 +1078,18 @@ void Window_Main::rebuildHelpMenu()
 
 void Window_Main::setAllArg()
 {
-    winXNCS->showProArg();
-    winXTCS->showPackArg();
-    winXTCS->showAdjArg();
+    xncs()->showProArg();
+    xtcs()->showPackArg();
+    xtcs()->showAdjArg();
 }
 
 void Window_Main::on_btnReadArg_clicked()
 {
     const int page = ui->stackedWidget->currentIndex();
     if (page == 6)
-        winXNCS->readProArg();
+        xncs()->readProArg();
     else if (page == 7)
-        winXTCS->readArg();
+        xtcs()->readArg();
 }
 
 void Window_Main::on_BtnLeadArg_clicked()
@@ -1037,7 +1170,7 @@ void Window_Main::exportArgXls()
 // nothing; a file that cannot be written stays as it was and the user is told.
 void Window_Main::exportArg(const QString &filter, bool (*save)(const QString &path))
 {
-    if (!winXNCS->saveArg() || !winXTCS->savePackArg() || !winXTCS->saveAdjArg())
+    if (!xncs()->saveArg() || !xtcs()->savePackArg() || !xtcs()->saveAdjArg())
         return;
     const QString name = FileDialogs::getSaveFileName(nullptr, QStringLiteral("Save File"), QStringLiteral("."), filter);
     qDebug() << name;
@@ -1079,8 +1212,8 @@ void Window_Main::on_BtnWriteAll_clicked()
         return;
     }
     ui->BtnWriteAll->setEnabled(false);
-    if (!BusTakeover::waitSerialIdle(this, tr("一键写入参数")) || !winXNCS->refProBuff() || !winXTCS->refAdjBuff()
-        || !winXTCS->refPackBuff()) {
+    if (!BusTakeover::waitSerialIdle(this, tr("一键写入参数")) || !xncs()->refProBuff() || !xtcs()->refAdjBuff()
+        || !xtcs()->refPackBuff()) {
         ui->BtnWriteAll->setEnabled(true);
         return;
     }

@@ -90,16 +90,37 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void createPages();
-    void placePage(QLayout *layout, QWidget *page);
+    // Each part of the window but the real-time page and the console is built
+    // the first time it is needed: a page on the stack (stackIndex >= 0) in its
+    // own scroll area, a window otherwise. It starts at the current access
+    // level; `wire` connects it and shows what the records already hold.
+    template <class T, class Wire>
+    T *built(T *&part, int stackIndex, Wire wire);
+    Window_BasicInfo *basicInfo();
+    Window_History *history();
+    Window_Adj *adj();
+    Window_PollTest *pollTest();
+    Window_SysDebug *sysDebug();
+    Window_XNCS *xncs();
+    Window_XTCS *xtcs();
+    Window_PollMonitor *pollMonitor();
+    Window_SysSet *sysSet();
+    Window_Poll *pollDialog();
+    Window_Upgrade *upgrade();
+    Dialog_LogIn *logInDialog();
+    Window_Save *saveDialog();
+    void buildPage(int index);
+    void buildSidePanel();
     void startWorker();
-    void createWindowsAndTiles();
+    void buildConsole();
     void buildStatusBar();
     void connectForm();
     void connectEngine();
-    void connectPages();
     void applyStartState();
+    void installCatalogue(uint8_t language);
     void loadLanguage(uint8_t language);
+    void markLanguage(uint8_t language);
+    void showMainTexts();
     void rebuildHelpMenu();
     void onPageChanged(int index);
     void navigate(QAbstractButton *button, int page);
@@ -129,6 +150,8 @@ private:
     uint8_t tickCount = 0;
     uint8_t panelShown = 0;
     uint8_t accessLevel = 0;
+    // A master read has been answered: masInfo holds what it said.
+    bool masterRead = false;
     QTimer *timer = nullptr;
     QThread *workThread = nullptr;
     Task_Bms *taskBms = nullptr;

@@ -487,6 +487,9 @@ void TestWindowMain::addressButtonsRestyledOnChangeOnly()
 void TestWindowMain::accessLevels()
 {
     makeWindow();
+    // The login window is built on its first opening.
+    QVERIFY(!m_window->findChild<Dialog_LogIn *>());
+    child<QAction>("actionLogin")->trigger();
     auto *login = m_window->findChild<Dialog_LogIn *>();
     QVERIFY(login);
     QAction *configMenu = child<QMenu>("menu_9")->menuAction();
@@ -514,7 +517,9 @@ void TestWindowMain::loginOpeningShowsAccount()
 {
     makeWindow();
     m_window->show();
+    child<QAction>("actionLogin")->trigger();
     auto *login = m_window->findChild<Dialog_LogIn *>();
+    login->hide();
     auto *account = login->findChild<QLineEdit *>("Edit_Account");
     auto *password = login->findChild<QLineEdit *>("Edit_Password");
     QSignalSpy granted(login, &Dialog_LogIn::result_lodin);

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <QToolButton>
 #include <QtTest>
 
 #include "bms_records.h"
@@ -87,6 +88,9 @@ void TestWindowPollMonitor::init()
     window = new Window_Main;
     myScan = new ScanStyle(window);
     myScan->hide();
+    // The page is built when it is first opened.
+    QVERIFY(!window->findChild<Window_PollMonitor *>());
+    window->findChild<QToolButton *>("btnPollSlave")->click();
     page = window->findChild<Window_PollMonitor *>();
     QVERIFY(page);
 }
@@ -185,9 +189,14 @@ void TestWindowPollMonitor::singleReadsAddNoRow()
 void TestWindowPollMonitor::pollConfigOpensTheSelection()
 {
     g_config.pollMask = maskOf({2, 64});
+    // Built on its first opening; a box ticked and left unsaved there is
+    // not kept for the next opening.
+    QVERIFY(!window->findChild<Window_Poll *>());
+    child<QPushButton>("btnPollCfg")->click();
     auto *dialog = window->findChild<Window_Poll *>();
     QVERIFY(dialog);
     dialog->box(5)->setChecked(true);
+    dialog->hide();
     child<QPushButton>("btnPollCfg")->click();
     QVERIFY(dialog->isVisible());
     // Opened with the stored selection.
