@@ -65,7 +65,8 @@ QSize StartUp::windowSize(const QRect &available)
 
 void StartUp::offerDriverInstaller(QWidget *parent)
 {
-    if (!checkPort().isEmpty() || g_config.f_installDrive != 0)
+    // Asked first: once the installer has run, the ports are not listed again.
+    if (g_config.f_installDrive != 0 || !checkPort().isEmpty())
         return;
     QMessageBox box(QMessageBox::Information, QObject::tr("提示"),
                     QObject::tr("未检测到串口,请接入通讯设备或\n安装串口驱动"), QMessageBox::NoButton, parent);
