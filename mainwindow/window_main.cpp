@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
+#include <future>
 #include <type_traits>
 #include <utility>
 
@@ -116,6 +117,10 @@ Window_Main::Window_Main(QWidget *parent)
     timer = new QTimer(this);
     timer->start(1000);
     startWorker();
+    // The ports are listed in the worker while the window is built.
+    std::packaged_task<QStringList()> listPorts(checkPort);
+    std::future<QStringList> ports = listPorts.get_future();
+    QMetaObject::invokeMethod(taskBms, [&listPorts] { listPorts(); }, Qt::QueuedConnection);
     basicInfo();
     buildConsole();
     buildStatusBar();
@@ -126,7 +131,7 @@ Window_Main::Window_Main(QWidget *parent)
     fitAddressButtons();
     connectForm();
     connectEngine();
-    applyStartState();
+    applyStartState(ports.get());
 }
 
 // The worker is stopped and waited for (bounded) so that no request runs
@@ -555,10 +560,10 @@ void Window_Main::connectEngine()
 
 // The form is already in the language in use; what the window adds to it
 // is given its texts here once.
-void Window_Main::applyStartState()
+void Window_Main::applyStartState(const QStringList &ports)
 {
     ui->stackedWidget->setCurrentIndex(0);
-    emit ui->btnRef->clicked(false);
+    showPorts(ports);
     panelShown = 0;
     ui->btnHide->show();
     ui->scrollArea->hide();
@@ -687,8 +692,13 @@ void Window_Main::onPageChanged(int index)
 
 void Window_Main::on_btnRef_clicked()
 {
+    showPorts(checkPort());
+}
+
+void Window_Main::showPorts(const QStringList &ports)
+{
     ui->comPort->clear();
-    ui->comPort->addItems(checkPort());
+    ui->comPort->addItems(ports);
 }
 
 void Window_Main::on_btnOpen_clicked()

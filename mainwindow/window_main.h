@@ -116,7 +116,8 @@ private:
     void buildStatusBar();
     void connectForm();
     void connectEngine();
-    void applyStartState();
+    void applyStartState(const QStringList &ports);
+    void showPorts(const QStringList &ports);
     void installCatalogue(uint8_t language);
     void loadLanguage(uint8_t language);
     void markLanguage(uint8_t language);
