@@ -46,6 +46,13 @@ void FieldFit::keepTextsWhole(QWidget *root)
 {
     for (QLabel *label : root->findChildren<QLabel *>())
         atLeastHint(label);
-    for (QComboBox *combo : root->findChildren<QComboBox *>())
+    for (QComboBox *combo : root->findChildren<QComboBox *>()) {
+        // A combo box keeps the hint it was first asked for, maybe before its
+        // items had their texts; a change of policy makes it measure afresh.
+        const QComboBox::SizeAdjustPolicy policy = combo->sizeAdjustPolicy();
+        combo->setSizeAdjustPolicy(policy == QComboBox::AdjustToContents ? QComboBox::AdjustToContentsOnFirstShow
+                                                                         : QComboBox::AdjustToContents);
+        combo->setSizeAdjustPolicy(policy);
         atLeastHint(combo);
+    }
 }

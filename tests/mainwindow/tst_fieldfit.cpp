@@ -16,6 +16,7 @@ private slots:
     void editHoldsItsWidestValue();
     void labelsFollowTheirTextAboveTheFormMinimum();
     void comboHoldsItsLongestItem();
+    void comboNamedAfterItsFirstMeasure();
 };
 
 void TestFieldFit::editHoldsItsWidestValue_data()
@@ -64,6 +65,22 @@ void TestFieldFit::comboHoldsItsLongestItem()
     combo->addItems({"PYLON", "VOLTRONIC and a long protocol name"});
     FieldFit::keepTextsWhole(&page);
     QVERIFY(combo->minimumWidth() > combo->fontMetrics().horizontalAdvance("VOLTRONIC and a long protocol name"));
+}
+
+// As a form builds it: the layout measures the combo box while its items are
+// still unnamed, the catalogue names them afterwards.
+void TestFieldFit::comboNamedAfterItsFirstMeasure()
+{
+    QWidget page;
+    auto *combo = new QComboBox(&page);
+    combo->addItems({QString(), QString()});
+    const int unnamed = combo->sizeHint().width();
+    combo->setItemText(0, "Charging");
+    combo->setItemText(1, "Static balancing");
+    FieldFit::keepTextsWhole(&page);
+    QVERIFY(combo->minimumWidth() > unnamed);
+    QVERIFY(combo->minimumWidth() > combo->fontMetrics().horizontalAdvance("Static balancing"));
+    QCOMPARE(combo->sizeAdjustPolicy(), QComboBox::AdjustToContentsOnFirstShow);
 }
 
 QTEST_MAIN(TestFieldFit)
