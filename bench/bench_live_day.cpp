@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTextStream>
 #include <QTimer>
 
@@ -32,6 +34,8 @@ namespace {
 // Memory and CPU are counted from this read on, once the windows are laid
 // out and the buffers past their first growth.
 const int kWarmUp = 1000;
+// Progress lines, every this many reads.
+const int kStep = 10000;
 
 void runEvents(int ms)
 {
@@ -40,12 +44,18 @@ void runEvents(int ms)
     loop.exec();
 }
 
-// Bytes the table rows and the curve buffers hold now.
-double heldBytes(const RealDataTable &table, const CurveBuffers &curves)
+// Bytes the table rows, the curve buffers, the curve windows' copies of them
+// and the console's log (bounded to its last lines) hold now. The log fills
+// within the first thousand reads at one a second; accelerated, the replies
+// of one flush interval share a line and it fills later.
+double heldBytes(const RealDataTable &table, Window_BasicInfo *page, const QTextEdit *console)
 {
     double bytes = double(table.rowCount()) * sizeof(LiveRecordRow);
-    for (const QVector<QPointF> &curve : curves.data())
+    for (const QVector<QPointF> &curve : page->curves().data())
         bytes += double(curve.capacity()) * sizeof(QPointF);
+    for (const CustomChart *chart : {page->chartVolCur, page->chartCellVol, page->chartTemp})
+        bytes += double(chart->heldPointBytes());
+    bytes += double(console->document()->characterCount()) * sizeof(QChar);
     return bytes;
 }
 
@@ -94,12 +104,15 @@ int main(int argc, char **argv)
     int replies = 0;
     QObject::connect(window.engine(), &Task_Bms::sig_addRealTab, [&replies] { ++replies; });
     const RealDataTable &table = *page->findChild<RealDataTable *>();
+    const QTextEdit *console = window.findChild<QTextEdit *>("editDebugInfo");
     long rssAt1000 = 0;
+    long fileAt1000 = 0;
     long heapAt1000 = 0;
     double heldAt1000 = 0;
     double cpuAt1000 = 0;
     QElapsedTimer wall;
     wall.start();
+    double cpuAtStep = cpuSeconds();
     for (int i = 1; i <= reads; ++i) {
         const int before = replies;
         while (g_config.linkState.load() != LINK_IDLE)
@@ -110,20 +123,29 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         if (i == kWarmUp) {
             rssAt1000 = residentKiB();
+            fileAt1000 = residentFileKiB();
             heapAt1000 = heapInUseKiB();
-            heldAt1000 = heldBytes(table, page->curves());
+            heldAt1000 = heldBytes(table, page, console);
             cpuAt1000 = cpuSeconds();
         }
-        if (i % 10000 == 0) {
-            out << QString("  %1 reads, %2 MB resident, %3 s\n")
-                       .arg(i).arg(residentKiB() / 1024.0, 0, 'f', 1).arg(wall.elapsed() / 1000);
+        if (i % kStep == 0) {
+            // CPU per read in this stretch: the points held grow over the day.
+            const double cpu = cpuSeconds();
+            out << QString("  %1 reads, %2 MB resident, %3 MB held, %4 ms CPU per read, %5 s\n")
+                       .arg(i)
+                       .arg(residentKiB() / 1024.0, 0, 'f', 1)
+                       .arg(heldBytes(table, page, console) / 1048576, 0, 'f', 1)
+                       .arg((cpu - cpuAtStep) * 1000 / kStep, 0, 'f', 2)
+                       .arg(wall.elapsed() / 1000);
             out.flush();
+            cpuAtStep = cpu;
         }
     }
     const double cpuPerRead = reads > kWarmUp ? (cpuSeconds() - cpuAt1000) / (reads - kWarmUp) : 0;
     const double grownBytes = (residentKiB() - rssAt1000) * 1024.0;
+    const double fileGrowth = (residentFileKiB() - fileAt1000) * 1024.0;
     const double heapGrowth = (heapInUseKiB() - heapAt1000) * 1024.0;
-    const double heldGrowth = heldBytes(table, page->curves()) - heldAt1000;
+    const double heldGrowth = heldBytes(table, page, console) - heldAt1000;
 
     window.findChild<QPushButton *>("btnOpen")->click();
     runEvents(2000);
@@ -137,7 +159,9 @@ int main(int argc, char **argv)
                .arg(grownBytes / 1048576, 0, 'f', 2)
                .arg(heldGrowth / 1048576, 0, 'f', 2)
                .arg(heldGrowth * 1.1 / 1048576, 0, 'f', 2);
-    out << QString("  heap in use, end minus at 1,000 reads: %1 MB\n").arg(heapGrowth / 1048576, 0, 'f', 2);
+    out << QString("  of it mapped from files (code and font pages first used): %1 MB; heap in use grew %2 MB\n")
+               .arg(fileGrowth / 1048576, 0, 'f', 2)
+               .arg(heapGrowth / 1048576, 0, 'f', 2);
     out << QString("  CPU per live read: %1 ms; at one read a second %2 % of a core with the idle cost "
                    "(bound 1 %)\n")
                .arg(cpuPerRead * 1000, 0, 'f', 2)

@@ -148,6 +148,14 @@ void CustomChart::loadData(const QVector<QVector<QPointF> > &data, int first, in
     refresh();
 }
 
+qint64 CustomChart::heldPointBytes() const
+{
+    qint64 bytes = 0;
+    for (const ChartDataFile::Series &series : heldSeries)
+        bytes += qint64(series.points.capacity()) * qint64(sizeof(QPointF));
+    return bytes;
+}
+
 void CustomChart::refresh()
 {
     if (!isStart)

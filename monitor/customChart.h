@@ -44,6 +44,8 @@ public:
     QtCharts::QValueAxis *getAxisY2() const { return axisY2; }
     bool getIsShow() const { return isShow; }
     void setIsShow(bool show) { isShow = show; }
+    // Bytes the window keeps of the curves it was handed (its own copies).
+    qint64 heldPointBytes() const;
 
     void refLanguage();
     // Asks for a file and writes every held point to it; false when cancelled or failed.

@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -173,11 +174,18 @@ void Window_Debug::appendLog(const QString &html)
     ui->editDebugInfo->append(html);
     ui->editDebugInfo->append(QString());
     QTextDocument *doc = ui->editDebugInfo->document();
-    if (doc->blockCount() <= kLogLines + kLogTrimLines)
+    if (doc->blockCount() <= kLogLines + kLogTrimLines && doc->characterCount() <= kLogChars + kLogTrimChars)
         return;
+    int lines = doc->blockCount();
+    int chars = doc->characterCount();
+    QTextBlock first = doc->begin();
+    while (first != doc->lastBlock() && (lines > kLogLines || chars > kLogChars)) {
+        chars -= first.length();
+        --lines;
+        first = first.next();
+    }
     QTextCursor cursor(doc);
-    cursor.movePosition(QTextCursor::Start);
-    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, doc->blockCount() - kLogLines);
+    cursor.setPosition(first.position(), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
 }
 

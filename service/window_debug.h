@@ -17,9 +17,13 @@ class Window_Debug : public QDialog
 public:
     // The longest frame the console sends.
     static constexpr int kMaxFrame = 1950;
-    // Log lines kept; the oldest go first, kLogTrimLines at a time.
+    // Log lines and characters kept; the oldest lines go first, in batches of
+    // about kLogTrimLines or kLogTrimChars. Long frames fill the characters
+    // first, so the log's memory stays small whatever the traffic.
     static constexpr int kLogLines = 4000;
     static constexpr int kLogTrimLines = 400;
+    static constexpr int kLogChars = 500000;
+    static constexpr int kLogTrimChars = 50000;
     // The shortest intervals the timers take, so neither spins the GUI thread
     // nor queues frames faster than a line can carry them.
     static constexpr int kMinAutoSendMs = 20;

@@ -35,6 +35,7 @@ private slots:
     void workerRefusesIntoARequest();
     void overLongFrame();
     void logKeepsItsBound();
+    void logKeepsItsCharacterBound();
     void rxChunksJoinUntilFlushed();
 
 private:
@@ -259,6 +260,24 @@ void TestWindowDebug::logKeepsItsBound()
     const QStringList shown = log()->toPlainText().split('\n', Qt::SkipEmptyParts);
     QCOMPARE(shown.last().simplified(), QString("00:00:00:000 tx-> %1").arg(lines - 1));
     QVERIFY(shown.first().simplified() != "00:00:00:000 tx-> 0");
+}
+
+// Lines of the longest frame reach the character bound long before the line
+// bound; the newest line stays whole.
+void TestWindowDebug::logKeepsItsCharacterBound()
+{
+    const QString bytes = QString("AA ").repeated(Window_Debug::kMaxFrame);
+    const int lines = 2 * Window_Debug::kLogChars / bytes.size();
+    for (int i = 0; i < lines; ++i)
+        console->slot_addDebugInfo(QString("<font color=\"#00A000\">00:00:00:000 tx->  %1 %2</font>").arg(i).arg(bytes));
+    QTextDocument *doc = log()->document();
+    QVERIFY(doc->characterCount() <= Window_Debug::kLogChars + Window_Debug::kLogTrimChars);
+    QVERIFY(doc->characterCount() >= Window_Debug::kLogChars - 2 * bytes.size());
+    const QStringList shown = log()->toPlainText().split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(shown.last().simplified(), QString("00:00:00:000 tx-> %1 %2").arg(lines - 1).arg(bytes.trimmed()));
+    // Whole lines go: the oldest shown is a whole line too.
+    QVERIFY(shown.first().simplified().endsWith(bytes.trimmed()));
+    QVERIFY(shown.first().startsWith("00:00:00:000 tx->"));
 }
 
 void TestWindowDebug::rxChunksJoinUntilFlushed()

@@ -4,16 +4,30 @@
 #include <ctime>
 #include <malloc.h>
 
-long residentKiB()
+namespace {
+
+long statusKiB(const QByteArray &field)
 {
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toLong();
     }
     return -1;
+}
+
+} // namespace
+
+long residentKiB()
+{
+    return statusKiB("VmRSS:");
+}
+
+long residentFileKiB()
+{
+    return statusKiB("RssFile:");
 }
 
 long heapInUseKiB()

@@ -4,6 +4,8 @@
 // Figures of the running process for the benchmarks.
 // Resident set in KiB, from /proc/self/status; -1 when unreadable.
 long residentKiB();
+// The part of it mapped from files (libraries, fonts), in KiB.
+long residentFileKiB();
 // Bytes the heap has handed out and not had back, in KiB (all arenas).
 long heapInUseKiB();
 // CPU time of all threads of the process, in seconds.
