@@ -14,6 +14,13 @@ enum LinkState : uint16_t {
 // Recording files each folder keeps unless the user chose another count.
 constexpr int kDefaultRecordingFiles = 10;
 
+// Bits of loadedArgMask: the parameter sets read whole or imported.
+enum LoadedSet : uint8_t {
+    kLoadedProtection = 0x01,
+    kLoadedPack = 0x02,
+    kLoadedCapacity = 0x04,
+};
+
 // Configuration and the small pieces of state the pages, the main window and the
 // worker share. Fields touched by both threads are atomics, so neither thread can
 // see a half-written value; the others belong to one thread.
@@ -50,6 +57,7 @@ struct GlobalConfig {
     std::atomic<uint32_t> writeAllMaskPerf{0};
     std::atomic<uint32_t> writeAllMaskPack{0};
     std::atomic<uint32_t> writeAllMaskCap{0};
+    // Parameter sets read whole or imported (LoadedSet bits).
     std::atomic<uint8_t> loadedArgMask{0};
 
     // Sets every field to its start value (zero, then the non-zero defaults).

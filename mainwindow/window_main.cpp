@@ -69,10 +69,6 @@ const char *const kAddressStyles[] = {
 const int kCaptionPadding = 6;
 const int kStripSpacing = 3;
 const char *const kAddressSelected = "background-color: rgb(100, 255, 255);font: 16px \"黑体\";";
-// Bits of the loaded-sets mask: each set read whole or imported.
-const uint8_t kLoadedProtection = 0x01;
-const uint8_t kLoadedPack = 0x02;
-const uint8_t kLoadedCapacity = 0x04;
 
 // Setting a style sheet re-polishes the widget; only a change of state does it.
 void restyle(QWidget *widget, const char *sheet)
@@ -1204,12 +1200,15 @@ constexpr int kWriteAllCapacityBytes = 64;
 // nothing in the run. The button stays off until the run has ended.
 void Window_Main::on_BtnWriteAll_clicked()
 {
-    const char *const missing[] = {QT_TR_NOOP("请先导入参数文件 或 读取告警保护参数"),
-                                   QT_TR_NOOP("请先导入参数文件 或 读取PACK参数"),
-                                   QT_TR_NOOP("请先导入参数文件 或 读取容量参数")};
-    for (int set = 0; set < 3; ++set) {
-        if (!(g_config.loadedArgMask & (1 << set))) {
-            QMessageBox::warning(this, tr("提示"), tr(missing[set]), QMessageBox::Ok);
+    const struct {
+        LoadedSet set;
+        const char *missing;
+    } sets[] = {{kLoadedProtection, QT_TR_NOOP("请先导入参数文件 或 读取告警保护参数")},
+                {kLoadedPack, QT_TR_NOOP("请先导入参数文件 或 读取PACK参数")},
+                {kLoadedCapacity, QT_TR_NOOP("请先导入参数文件 或 读取容量参数")}};
+    for (const auto &set : sets) {
+        if (!(g_config.loadedArgMask & set.set)) {
+            QMessageBox::warning(this, tr("提示"), tr(set.missing), QMessageBox::Ok);
             return;
         }
     }

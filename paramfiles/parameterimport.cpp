@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "excel_function.h"
+#include "globalconfig.h"
 #include "parametertable.h"
 #include "registertext.h"
 
@@ -19,11 +20,11 @@ const QString kWorkbookMarker = QStringLiteral("FileCode:3842");
 uint8_t setBitOf(const Parameter &parameter)
 {
     switch (parameter.block) {
-    case ParameterBlock::Pack: return 2;
-    case ParameterBlock::Capacity: return 4;
+    case ParameterBlock::Pack: return kLoadedPack;
+    case ParameterBlock::Capacity: return kLoadedCapacity;
     case ParameterBlock::Protection: break;
     }
-    return 1;
+    return kLoadedProtection;
 }
 
 // A JSON value as the text a user would have typed, for the refusal message.
