@@ -8,19 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+#include "processstats.h"
 
-long statusField(const char *name)
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(name))
-            return line.mid(int(qstrlen(name))).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
+namespace {
 
 // Names of the threads alive, on standard error: what each one is for.
 void printThreadNames()
@@ -40,7 +30,7 @@ protected:
     {
         auto *window = qobject_cast<QWindow *>(watched);
         if (event->type() == QEvent::Expose && window && window->isExposed()) {
-            std::printf("shown %ld %ld\n", statusField("VmRSS:"), statusField("Threads:"));
+            std::printf("shown %ld %ld\n", residentKiB(), statusField("Threads:"));
             std::fflush(stdout);
             printThreadNames();
             std::_Exit(0);

@@ -4,30 +4,26 @@
 #include <ctime>
 #include <malloc.h>
 
-namespace {
-
-long statusKiB(const QByteArray &field)
+long statusField(const char *field)
 {
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
         if (line.startsWith(field))
-            return line.mid(field.size()).trimmed().split(' ').first().toLong();
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
     }
     return -1;
 }
 
-} // namespace
-
 long residentKiB()
 {
-    return statusKiB("VmRSS:");
+    return statusField("VmRSS:");
 }
 
 long residentFileKiB()
 {
-    return statusKiB("RssFile:");
+    return statusField("RssFile:");
 }
 
 long heapInUseKiB()

@@ -1,7 +1,9 @@
 #ifndef PROCESSSTATS_H
 #define PROCESSSTATS_H
 
-// Figures of the running process for the benchmarks.
+// Figures of the running process for the benchmarks and the start probe.
+// A number field of /proc/self/status ("VmRSS:", "Threads:"); -1 when unreadable.
+long statusField(const char *field);
 // Resident set in KiB, from /proc/self/status; -1 when unreadable.
 long residentKiB();
 // The part of it mapped from files (libraries, fonts), in KiB.
