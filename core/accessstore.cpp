@@ -11,9 +11,9 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QPasswordDigestor>
-#include <QSaveFile>
 
 #include "global_function.h"
+#include "wholefile.h"
 
 namespace {
 
@@ -123,17 +123,18 @@ uint8_t AccessStore::loginLevel(const QString &account, const QString &password)
 
 void AccessStore::load(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists()) {
+    if (!QFile::exists(path)) {
         writeBuiltIns(path);
         return;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "access file unreadable, the built-in login values apply:" << path << file.errorString();
+    QByteArray bytes;
+    QString reason;
+    if (!WholeFile::read(path, WholeFile::kMaxSettingsBytes, &bytes, &reason)) {
+        qWarning() << "access file unreadable, the built-in login values apply:" << path << reason;
         return;
     }
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     const QJsonValue stored = doc.object().value("entries");
     if (!doc.isObject() || !stored.isObject()) {
         qWarning() << "access file has no \"entries\" object, the built-in login values apply:" << path
@@ -198,7 +199,7 @@ void AccessStore::writeBuiltIns(const QString &path) const
     top.insert("account", QString::fromLatin1(builtInAccount));
     top.insert("entries", stored);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(top).toJson()) < 0 || !file.commit())
-        qWarning() << "access file not written, the built-in login values apply:" << path << file.errorString();
+    QString error;
+    if (!WholeFile::save(path, QJsonDocument(top).toJson(), &error))
+        qWarning() << "access file not written, the built-in login values apply:" << path << error;
 }

@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include "global_function.h"
+#include "wholefile.h"
 
 namespace {
 
@@ -75,9 +75,9 @@ void writeDefaults(const QString &path)
     for (const ProfileValue &v : profileValues)
         object.insert(v.key, v.defaultHex);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(object).toJson()) < 0 || !file.commit())
-        qWarning() << "device profile not written:" << path << file.errorString();
+    QString error;
+    if (!WholeFile::save(path, QJsonDocument(object).toJson(), &error))
+        qWarning() << "device profile not written:" << path << error;
 }
 
 } // namespace
@@ -95,17 +95,18 @@ void DeviceProfile::reload()
     loaded = true;
 
     const QString path = filePath();
-    QFile file(path);
-    if (!file.exists()) {
+    if (!QFile::exists(path)) {
         writeDefaults(path);
         return;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "device profile unreadable, using defaults:" << path;
+    QByteArray bytes;
+    QString reason;
+    if (!WholeFile::read(path, WholeFile::kMaxSettingsBytes, &bytes, &reason)) {
+        qWarning() << "device profile unreadable, using defaults:" << path << reason;
         return;
     }
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (!doc.isObject()) {
         qWarning() << "device profile is not a JSON object, using defaults:" << path << error.errorString();
         return;

@@ -3,14 +3,17 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QTextCodec>
 #include <cmath>
 #include <limits>
 
 #include "bms_records.h"
+#include "recordingstatus.h"
+#include "wholefile.h"
 
 QString saveRealPath;
 QString savePollPath;
@@ -30,6 +33,12 @@ enum class KeyKind { Int, Count, Lang, Path };
 // as 0, make the next start delete every earlier recording.
 constexpr int kMinFileCount = 0;
 constexpr int kMaxFileCount = 99;
+
+// Bounds no usable title or icon file reaches: no window shows a title this
+// long, and no icon needs more pixels (Qt decodes an icon image whole).
+constexpr qint64 kMaxTitleBytes = 4 * 1024;
+constexpr qint64 kMaxIconBytes = 64 * 1024 * 1024;
+constexpr int kMaxIconSide = 4096;
 
 struct ConfigKey {
     const char *key;
@@ -117,15 +126,16 @@ void inputConfig()
     ensureDir(configDir());
     const QString path = configDir() + "/config.json";
     qDebug() << "config file" << path;
-    QFile file(path);
-    if (!file.exists())
+    if (!QFile::exists(path))
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "config file cannot be read, the defaults apply:" << path << file.errorString();
+    QByteArray bytes;
+    QString reason;
+    if (!WholeFile::read(path, WholeFile::kMaxSettingsBytes, &bytes, &reason)) {
+        qWarning() << "config file cannot be read, the defaults apply:" << path << reason;
         return;
     }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (!document.isObject()) {
         qWarning() << "config file is not a JSON object, the defaults apply:" << path
                    << (error.error != QJsonParseError::NoError ? error.errorString() : QString());
@@ -196,10 +206,11 @@ void outputConfig()
     QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
     text.replace("\n", "\r\n");
 
-    // Written aside and renamed over the old file, so a failed write leaves it whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        qWarning() << "config file not written:" << file.errorString();
+    // A failed save leaves the old file whole; the status bar says so until a
+    // later change saves.
+    QString error;
+    const bool written = WholeFile::save(path, text, &error);
+    RecordingStatus::instance().report(RecordingStatus::Settings, path, written, error);
 }
 
 QString getUpperIcon()
@@ -207,12 +218,18 @@ QString getUpperIcon()
     ensureDir(cwdPath("Icon"));
     const QString path = cwdPath("Icon") + "/icon.png";
     qDebug() << "上位机图标文件路径" << path;
-    if (QFile::exists(path)) {
-        qDebug() << "图标文件存在";
-        return path;
+    if (!QFile::exists(path)) {
+        qDebug() << "图标文件不存在";
+        return QString();
     }
-    qDebug() << "图标文件不存在";
-    return QString();
+    qDebug() << "图标文件存在";
+    const QSize size = QImageReader(path).size();
+    if (QFileInfo(path).size() > kMaxIconBytes || size.width() > kMaxIconSide || size.height() > kMaxIconSide) {
+        qWarning() << "icon file too large for an icon, none is shown:" << path << QFileInfo(path).size()
+                   << "bytes," << size;
+        return QString();
+    }
+    return path;
 }
 
 QString getUpperTitle()
@@ -224,10 +241,13 @@ QString getUpperTitle()
         QFile touch(path);
         touch.open(QIODevice::ReadWrite | QIODevice::Append);
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    QString reason;
+    if (!WholeFile::read(path, kMaxTitleBytes, &bytes, &reason)) {
+        qWarning() << "title file not used, the built-in title applies:" << path << reason;
         return QString();
-    const QString text = QString::fromUtf8(file.readAll());
+    }
+    const QString text = QString::fromUtf8(bytes);
     qDebug() << "标题" << text;
     return text;
 }

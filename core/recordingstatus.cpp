@@ -9,6 +9,7 @@ namespace {
 const char *const failureTexts[RecordingStatus::RecordingCount] = {
     QT_TRANSLATE_NOOP("RecordingStatus", "实时数据无法写入 %1，可写入后自动继续记录"),
     QT_TRANSLATE_NOOP("RecordingStatus", "并机数据无法写入 %1，可写入后自动继续记录"),
+    QT_TRANSLATE_NOOP("RecordingStatus", "设置无法保存到 %1，下次启动仍用原设置"),
 };
 
 } // namespace
@@ -24,10 +25,10 @@ void RecordingStatus::report(Recording which, const QString &path, bool written,
     if (written == !failing(which))
         return;
     if (written) {
-        qInfo() << "recording written again:" << path;
+        qInfo() << "written again:" << path;
         failedFolder[which].clear();
     } else {
-        qWarning() << "recording cannot be written:" << path << error;
+        qWarning() << "cannot be written:" << path << error;
         // The folder says where; the file's name would crowd the status bar.
         // It never reads empty here, so the report stays on until a write succeeds.
         const QString folder = QFileInfo(path).path();

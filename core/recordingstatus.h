@@ -4,23 +4,24 @@
 #include <QObject>
 #include <QString>
 
-// Whether the automatic recordings can be written. A recording that fails is
-// reported once (a diagnostic line and the status text) instead of once per
-// line; its next successful write clears the report. The main window shows
-// text() in its status bar while it is not empty.
+// Whether the files the tool writes by itself can be written: the automatic
+// recordings and the settings. A failure is reported once (a diagnostic line
+// and the status text) instead of once per line or per change; the next
+// successful write clears the report. The main window shows text() in its
+// status bar while it is not empty.
 class RecordingStatus : public QObject
 {
     Q_OBJECT
 public:
-    enum Recording { Real, Parallel, RecordingCount };
+    enum Recording { Real, Parallel, Settings, RecordingCount };
 
     static RecordingStatus &instance();
 
     // The outcome of one write of `which` to `path`; `error` says why it failed.
     void report(Recording which, const QString &path, bool written, const QString &error = QString());
     bool failing(Recording which) const;
-    // One sentence per recording that cannot be written, naming its folder,
-    // translated now; empty while every recording works.
+    // One sentence per file that cannot be written, naming its folder,
+    // translated now; empty while every one of them works.
     QString text() const;
 
 signals:

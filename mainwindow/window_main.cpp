@@ -411,6 +411,9 @@ void Window_Main::buildStatusBar()
         layout->addWidget(*f.value);
         ui->statusbar->addWidget(container, 0);
     }
+    // The BMS chooses these texts: shown as they are, never read as markup.
+    labVersion->setTextFormat(Qt::PlainText);
+    labSn->setTextFormat(Qt::PlainText);
     // Notes that stay in the status bar while their condition holds, hidden otherwise.
     const auto addNote = [this](const char *name, const char *color) {
         auto *label = new QLabel(this);

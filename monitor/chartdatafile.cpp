@@ -2,9 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextCodec>
 #include <cmath>
+
+#include "wholefile.h"
 
 namespace {
 
@@ -46,15 +47,7 @@ ChartDataFile::Result ChartDataFile::write(const QString &path, const QVector<Se
         *detail = folder;
         return Result::FolderFailed;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *detail = file.errorString();
+    if (!WholeFile::save(path, format(series, QTextCodec::codecForLocale()), detail))
         return Result::WriteFailed;
-    }
-    const QByteArray bytes = format(series, QTextCodec::codecForLocale());
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        *detail = file.errorString();
-        return Result::WriteFailed;
-    }
     return Result::Written;
 }

@@ -3,11 +3,11 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QTextCodec>
 
 #include "filedialogs.h"
+#include "wholefile.h"
 
 namespace {
 
@@ -55,17 +55,7 @@ QByteArray CsvTableExport::format(const QStringList &header, const QList<QString
 bool CsvTableExport::write(const QString &path, const QStringList &header, const QList<QStringList> &rows,
                            QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = format(header, rows, QTextCodec::codecForLocale());
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return WholeFile::save(path, format(header, rows, QTextCodec::codecForLocale()), error);
 }
 
 CsvTableExport::Result CsvTableExport::exportTable(QWidget *parent, const QString &prefix, const QStringList &header,

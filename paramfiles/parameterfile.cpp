@@ -2,10 +2,10 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include "parametertable.h"
 #include "registertext.h"
+#include "wholefile.h"
 
 QByteArray ParameterFile::toBytes()
 {
@@ -26,7 +26,5 @@ QByteArray ParameterFile::toBytes()
 
 bool ParameterFile::save(const QString &path)
 {
-    const QByteArray bytes = toBytes();
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return WholeFile::save(path, toBytes());
 }

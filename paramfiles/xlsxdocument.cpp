@@ -3,9 +3,9 @@
 #include "xlsxpartreader.h"
 #include "xlsxworkbookloader.h"
 #include "xlsxworkbooksaver.h"
+#include "wholefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace QXlsx {
 
@@ -59,10 +59,7 @@ bool Document::saveAs(const QString &name) const
 {
     const Worksheet empty(kFirstSheetName);
     const QByteArray package = WorkbookSaver(m_sheet ? *m_sheet : empty).package();
-    QSaveFile file(name);
-    if (package.isEmpty() || !file.open(QIODevice::WriteOnly))
-        return false;
-    return file.write(package) == package.size() && file.commit();
+    return !package.isEmpty() && WholeFile::save(name, package);
 }
 
 Worksheet *Document::currentWorksheet()

@@ -6,9 +6,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include "global_function.h"
+#include "wholefile.h"
 
 namespace {
 
@@ -34,17 +34,18 @@ QString CanBusSettings::filePath()
 CanBusSettings CanBusSettings::load()
 {
     CanBusSettings settings;
-    QFile file(filePath());
-    if (!file.exists()) {
+    if (!QFile::exists(filePath())) {
         settings.save();
         return settings;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "CAN bus settings unreadable, using defaults:" << filePath();
+    QByteArray bytes;
+    QString reason;
+    if (!WholeFile::read(filePath(), WholeFile::kMaxSettingsBytes, &bytes, &reason)) {
+        qWarning() << "CAN bus settings unreadable, using defaults:" << filePath() << reason;
         return settings;
     }
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (!doc.isObject()) {
         qWarning() << "CAN bus settings are not a JSON object, using defaults:" << filePath() << error.errorString();
         return settings;
@@ -64,9 +65,9 @@ bool CanBusSettings::save() const
         object.insert(QLatin1String(channelKeys[channel]), interfaces[channel]);
     const QString path = filePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(object).toJson()) >= 0 && file.commit())
+    QString error;
+    if (WholeFile::save(path, QJsonDocument(object).toJson(), &error))
         return true;
-    qWarning() << "CAN bus settings not written:" << path << file.errorString();
+    qWarning() << "CAN bus settings not written:" << path << error;
     return false;
 }

@@ -316,6 +316,10 @@
         <source>并机数据无法写入 %1，可写入后自动继续记录</source>
         <translation>並機數據無法寫入 %1，可寫入後自動繼續記錄</translation>
     </message>
+    <message>
+        <source>设置无法保存到 %1，下次启动仍用原设置</source>
+        <translation>設置無法保存到 %1，下次啓動仍用原設置</translation>
+    </message>
 </context>
 <context>
     <name>Task_Bms</name>

@@ -316,6 +316,10 @@
         <source>并机数据无法写入 %1，可写入后自动继续记录</source>
         <translation>并机数据无法写入 %1，可写入后自动继续记录</translation>
     </message>
+    <message>
+        <source>设置无法保存到 %1，下次启动仍用原设置</source>
+        <translation>设置无法保存到 %1，下次启动仍用原设置</translation>
+    </message>
 </context>
 <context>
     <name>Task_Bms</name>

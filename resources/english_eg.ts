@@ -315,6 +315,10 @@
         <source>并机数据无法写入 %1，可写入后自动继续记录</source>
         <translation>Parallel data cannot be written to %1; recording resumes once it can.</translation>
     </message>
+    <message>
+        <source>设置无法保存到 %1，下次启动仍用原设置</source>
+        <translation>Settings cannot be saved to %1; the next start uses the earlier settings.</translation>
+    </message>
 </context>
 <context>
     <name>Task_Bms</name>

@@ -11,12 +11,12 @@
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScopedValueRollback>
 
 #include "downloadtool.h"
 #include "global_function.h"
 #include "programfile.h"
+#include "wholefile.h"
 
 b_UpgradeApp appClass;
 
@@ -129,19 +129,19 @@ QString b_UpgradeApp::serverAddress()
 {
     static const QString fallback = "http://localhost:8080";
     const QString path = cwdPath("config/update.json");
-    QFile file(path);
-    if (!file.exists()) {
-        QSaveFile out(path);
-        const QByteArray text = QJsonDocument(QJsonObject{{"server", fallback}}).toJson();
-        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-            qWarning() << "update settings not written:" << path;
+    if (!QFile::exists(path)) {
+        QString error;
+        if (!WholeFile::save(path, QJsonDocument(QJsonObject{{"server", fallback}}).toJson(), &error))
+            qWarning() << "update settings not written:" << path << error;
         return fallback;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "update settings cannot be read:" << path << file.errorString() << "- using" << fallback;
+    QByteArray bytes;
+    QString reason;
+    if (!WholeFile::read(path, WholeFile::kMaxSettingsBytes, &bytes, &reason)) {
+        qWarning() << "update settings cannot be read:" << path << reason << "- using" << fallback;
         return fallback;
     }
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
     if (!document.isObject()) {
         qWarning() << "update settings are not a JSON object:" << path << "- using" << fallback;
         return fallback;

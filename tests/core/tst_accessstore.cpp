@@ -9,6 +9,7 @@
 
 #include "accessfile.h"
 #include "accessstore.h"
+#include "fulldisk.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ private slots:
     void brokenFileFallsBackToBuiltIns();
     void brokenEntryNeverOpensItsLevel();
     void unwritableFolderStillChecks();
+    void fullDiskCreatesNoCutFile();
     void loginLevel_data();
     void loginLevel();
     void accountFromTheFile_data();
@@ -197,6 +199,10 @@ void TestAccessStore::brokenFileFallsBackToBuiltIns_data()
     QTest::newRow("hash too short") << changed("hash", "AAAA");
     QTest::newRow("hash missing") << changed("hash", QJsonValue::Undefined);
     QTest::newRow("empty hash") << changed("hash", "");
+    QTest::newRow("valid, but larger than any settings file")
+        << QJsonDocument(QJsonObject{{"entries", QJsonObject{{AccessEntry::LoginLevel1, good}}},
+                                     {"pad", QString(70000, 'x')}})
+               .toJson();
 }
 
 void TestAccessStore::brokenFileFallsBackToBuiltIns()
@@ -235,6 +241,19 @@ void TestAccessStore::unwritableFolderStillChecks()
     blocker.close();
     const AccessStore store(path);
     QVERIFY(!QFile::exists(path));
+    QVERIFY(!warnings.isEmpty());
+    QVERIFY(store.check(AccessEntry::LoginLevel2, level2));
+    QVERIFY(!store.check(AccessEntry::LoginLevel2, "anything"));
+}
+
+void TestAccessStore::fullDiskCreatesNoCutFile()
+{
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    QVERIFY(QDir().mkdir(disk.filePath("config")));
+    QVERIFY(disk.fill());
+    const AccessStore store(disk.filePath("config/access.json"));
+    QCOMPARE(disk.files(), QStringList());
     QVERIFY(!warnings.isEmpty());
     QVERIFY(store.check(AccessEntry::LoginLevel2, level2));
     QVERIFY(!store.check(AccessEntry::LoginLevel2, "anything"));

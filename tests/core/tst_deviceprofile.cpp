@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "deviceprofile.h"
+#include "fulldisk.h"
 
 class TestDeviceProfile : public QObject
 {
@@ -17,6 +18,7 @@ private slots:
     void fileValuesAreUsed();
     void badValuesFallBack_data();
     void badValuesFallBack();
+    void fullDiskCreatesNoCutFile();
 
 private:
     void writeProfile(const QByteArray &bytes);
@@ -73,6 +75,8 @@ void TestDeviceProfile::badValuesFallBack_data()
     QTest::newRow("three digits") << QByteArray(R"({"writeTag": "01 02 003"})");
     QTest::newRow("number instead of text") << QByteArray(R"({"writeTag": 66051})");
     QTest::newRow("missing") << QByteArray(R"({})");
+    QTest::newRow("valid, but larger than any settings file")
+        << R"({"writeTag": "01 02 03", "pad": ")" + QByteArray(70000, 'x') + R"("})";
 }
 
 void TestDeviceProfile::badValuesFallBack()
@@ -87,6 +91,22 @@ void TestDeviceProfile::badValuesFallBack()
     QFile f("config/device.json");
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), json);
+}
+
+// The defaults apply; no cut file is left for the next start to read.
+void TestDeviceProfile::fullDiskCreatesNoCutFile()
+{
+    DeviceProfile::reload();
+    const QByteArray defaultTag = DeviceProfile::current().writeTag;
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    QVERIFY(disk.enter());
+    QVERIFY(QDir().mkdir("config"));
+    QVERIFY(disk.fill());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("device profile not written"));
+    DeviceProfile::reload();
+    QCOMPARE(DeviceProfile::current().writeTag, defaultTag);
+    QCOMPARE(disk.files(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestDeviceProfile)

@@ -1,9 +1,13 @@
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "fulldisk.h"
 #include "global_function.h"
+#include "recordingstatus.h"
 
 namespace {
 
@@ -27,6 +31,16 @@ QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
 }
 
 } // namespace
@@ -53,8 +67,10 @@ private slots:
     void writtenBytesAreExact();
     void writeReplacesWholeFile();
     void writeThenReadRoundTrips();
+    void fullDiskKeepsSettingsAndSaysSo();
     void title_data();
     void title();
+    void iconPath_data();
     void iconPath();
     void helpFolders();
     void buildTxtMakesEmptyFile();
@@ -189,6 +205,8 @@ void TestGlobalFunction::malformedFileChangesNothing_data()
     QTest::newRow("not JSON") << QByteArray("\xff\xfe garbage");
     QTest::newRow("binary") << QByteArray("\x00\x01\x02\x7f\x80", 5);
     QTest::newRow("a number") << QByteArray("2");
+    QTest::newRow("valid, but larger than any settings file")
+        << R"({"g_config.f_language": 2, "pad": ")" + QByteArray(70000, 'x') + R"("})";
 }
 
 void TestGlobalFunction::malformedFileChangesNothing()
@@ -290,6 +308,39 @@ void TestGlobalFunction::writeThenReadRoundTrips()
     QCOMPARE(savePollPath, QString("/tmp/p"));
 }
 
+// A settings change that cannot be saved keeps the earlier file, which the
+// next start reads, and stays in the status text until a later save works.
+void TestGlobalFunction::fullDiskKeepsSettingsAndSaysSo()
+{
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    QVERIFY(disk.enter());
+    g_config.f_language = 2;
+    outputConfig();
+    const QByteArray earlier = disk.bytesOf("config/config.json");
+    QVERIFY(earlier.contains("\"g_config.f_language\": 2,"));
+    QVERIFY(disk.fill());
+
+    RecordingStatus &status = RecordingStatus::instance();
+    QSignalSpy told(&status, &RecordingStatus::changed);
+    g_config.f_language = 1;
+    outputConfig();
+    QCOMPARE(disk.bytesOf("config/config.json"), earlier);
+    QCOMPARE(disk.files(), QStringList{"config/config.json"});
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(status.text(), QString("设置无法保存到 %1，下次启动仍用原设置")
+                                .arg(QDir::toNativeSeparators(disk.filePath("config"))));
+    outputConfig();
+    QCOMPARE(told.count(), 1);
+
+    disk.release();
+    outputConfig();
+    QVERIFY(status.text().isEmpty());
+    dataInit();
+    inputConfig();
+    QCOMPARE(int(g_config.f_language), 1);
+}
+
 void TestGlobalFunction::title_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -297,6 +348,9 @@ void TestGlobalFunction::title_data()
     QTest::newRow("word with CR LF") << QByteArray("Pack\r\n") << QString("Pack\r\n");
     QTest::newRow("only line breaks") << QByteArray("\r\n\n") << QString("\r\n\n");
     QTest::newRow("UTF-8") << QString("储能").toUtf8() << QString("储能");
+    QTest::newRow("longest usable title") << QByteArray(4096, 'T') << QString(4096, 'T');
+    // Refused before it is read, as an unusable file: the built-in title shows.
+    QTest::newRow("larger than any title") << QByteArray(4097, 'T') << QString();
 }
 
 void TestGlobalFunction::title()
@@ -304,15 +358,38 @@ void TestGlobalFunction::title()
     QFETCH(QByteArray, content);
     QFETCH(QString, title);
     writeFile("config/title.txt", content);
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
     QCOMPARE(getUpperTitle(), title);
+    qInstallMessageHandler(previous);
+    QCOMPARE(warnings.size(), title.isEmpty() ? 1 : 0);
     QCOMPARE(readFile("config/title.txt"), content);
+}
+
+void TestGlobalFunction::iconPath_data()
+{
+    QTest::addColumn<QByteArray>("content");  // empty: no file
+    QTest::addColumn<qint64>("size");         // the file grown to this, sparse; 0 as written
+    QTest::addColumn<bool>("used");
+    QTest::newRow("no file") << QByteArray() << qint64(0) << false;
+    // Unreadable as an image: the window simply gets an empty icon.
+    QTest::newRow("not an image") << QByteArray("x") << qint64(0) << true;
+    QTest::newRow("icon") << png(256, 256) << qint64(0) << true;
+    QTest::newRow("wider than any icon") << png(4097, 1) << qint64(0) << false;
+    QTest::newRow("taller than any icon") << png(1, 4097) << qint64(0) << false;
+    QTest::newRow("file larger than any icon") << png(16, 16) << qint64(64 * 1024 * 1024 + 1) << false;
 }
 
 void TestGlobalFunction::iconPath()
 {
-    QCOMPARE(getUpperIcon(), QString());
-    writeFile("Icon/icon.png", "x");
-    QCOMPARE(getUpperIcon(), QDir::cleanPath(m_dir->path() + "/Icon/icon.png"));
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, size);
+    QFETCH(bool, used);
+    if (!content.isEmpty())
+        writeFile("Icon/icon.png", content);
+    if (size > 0)
+        QVERIFY(QFile::resize("Icon/icon.png", size));
+    QCOMPARE(getUpperIcon(), used ? QDir::cleanPath(m_dir->path() + "/Icon/icon.png") : QString());
 }
 
 void TestGlobalFunction::helpFolders()

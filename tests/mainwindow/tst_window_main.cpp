@@ -26,10 +26,12 @@
 #include "deviceprofile.h"
 #include "dialog_login.h"
 #include "filedialogs.h"
+#include "fulldisk.h"
 #include "global_function.h"
 #include "messageboxanswerer.h"
 #include "parameterfile.h"
 #include "recordingstatus.h"
+#include "register_map.h"
 #include "scanstyle.h"
 #include "task_bms.h"
 #include "window_basicinfo.h"
@@ -121,6 +123,8 @@ private slots:
     void accessLevels();
     void loginOpeningShowsAccount();
     void recordingFailureStaysInStatusBar();
+    void unsavedSettingsStayInStatusBar();
+    void serialNumberShownAsPlainText();
     void navigation();
     void firmwareUpgradeFromTheMenu();
     void closingMainWindowEndsProgram();
@@ -627,6 +631,48 @@ void TestWindowMain::recordingFailureStaysInStatusBar()
     status.report(RecordingStatus::Real, "/full/dataReal/a.csv", true);
     QVERIFY(!line->isVisible());
     child<QAction>("actionJTZW_1")->trigger();
+}
+
+// A language change the full disk cannot keep says so until a later change is saved.
+void TestWindowMain::unsavedSettingsStayInStatusBar()
+{
+    makeWindow();
+    m_window->show();
+    auto *line = child<QLabel>("labRecording");
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    QVERIFY(disk.enter());
+    QVERIFY(QDir().mkdir("config"));
+    QVERIFY(disk.fill());
+    child<QAction>("actionEnglish_1")->trigger();
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), QString("Settings cannot be saved to %1; the next start uses the earlier settings.")
+                               .arg(QDir::toNativeSeparators(disk.filePath("config"))));
+    disk.release();
+    child<QAction>("actionJTZW_1")->trigger();
+    QVERIFY(!line->isVisible());
+    QVERIFY(disk.bytesOf("config/config.json").contains("\"g_config.f_language\": 0,"));
+}
+
+// The BMS chooses its serial number: markup in it is shown, not followed.
+void TestWindowMain::serialNumberShownAsPlainText()
+{
+    SimDevice::install(*m_sim, 1);
+    const QByteArray sn = "<a href='http://x'>SN</a>";
+    const int at = SimDevice::realTimeBlock(1).indexOf("SN0024");
+    QVERIFY(at > 0);
+    m_sim->setRegisters(1, RegisterMap::live.start + at, sn + QByteArray(30 - sn.size(), '\0'));
+    makeWindow();
+    connectTo(m_sim->portName());
+    m_window->slot_timerTask();
+    QTRY_COMPARE(statusText("href"), QString::fromLatin1(sn));
+    QLabel *label = nullptr;
+    for (QLabel *l : m_window->statusBar()->findChildren<QLabel *>()) {
+        if (l->text() == QString::fromLatin1(sn))
+            label = l;
+    }
+    QVERIFY(label);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
 }
 
 void TestWindowMain::navigation()

@@ -4,6 +4,7 @@
 #include <QTextCodec>
 #include <QtTest>
 
+#include "fulldisk.h"
 #include "monitor/chartdatafile.h"
 
 using Series = ChartDataFile::Series;
@@ -34,6 +35,7 @@ private slots:
     void writeReplacesEarlierFile();
     void failuresLeaveEarlierFileWhole_data();
     void failuresLeaveEarlierFileWhole();
+    void fullDiskKeepsTheEarlierFile();
 };
 
 void TestChartDataFile::formatBytes_data()
@@ -136,6 +138,23 @@ void TestChartDataFile::failuresLeaveEarlierFileWhole()
     QCOMPARE(readFile(dir.path() + "/plain"), QByteArray("kept"));
     QCOMPARE(QDir(dir.path() + "/folder").entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList());
+}
+
+void TestChartDataFile::fullDiskKeepsTheEarlierFile()
+{
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    QVERIFY(disk.plant("curve.txt", "kept"));
+    QVERIFY(disk.fill(4096));
+    Series day{QStringLiteral("总电压"), {}};
+    for (int second = 0; second < 2000; ++second)
+        day.points << QPointF(second, 53.12);
+    QString detail;
+    QCOMPARE(int(ChartDataFile::write(disk.filePath("curve.txt"), {day}, &detail)),
+             int(ChartDataFile::Result::WriteFailed));
+    QVERIFY(!detail.isEmpty());
+    QCOMPARE(disk.bytesOf("curve.txt"), QByteArray("kept"));
+    QCOMPARE(disk.files(), QStringList{"curve.txt"});
 }
 
 QTEST_GUILESS_MAIN(TestChartDataFile)

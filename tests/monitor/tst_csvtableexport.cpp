@@ -9,6 +9,7 @@
 
 #include "csvtableexport.h"
 #include "filedialogs.h"
+#include "fulldisk.h"
 #include "messageboxanswerer.h"
 
 namespace {
@@ -67,6 +68,7 @@ private slots:
     void exportReplacesWholeFile();
     void cancelledWritesNothing();
     void failureIsTold();
+    void fullDiskKeepsTheEarlierFile();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -180,6 +182,30 @@ void TestCsvTableExport::failureIsTold()
     QCOMPARE(boxes.boxes.first().icon, QMessageBox::Critical);
     QVERIFY(boxes.boxes.first().text.contains(path));
     QVERIFY(QFileInfo(path).isDir());
+}
+
+// The table does not fit: the export fails as a whole and says why.
+void TestCsvTableExport::fullDiskKeepsTheEarlierFile()
+{
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    QVERIFY(disk.plant("t.csv", "earlier,\r\n"));
+    QVERIFY(disk.fill(4096));
+    Rows rows;
+    for (int i = 0; i < 1000; ++i)
+        rows << QStringList{QString::number(i), "3.300"};
+    SaveAnswer answer(disk.filePath("t.csv"));
+    MessageBoxAnswerer boxes;
+    QCOMPARE(int(CsvTableExport::exportTable(nullptr, "t-%1", {"h"}, rows)), int(CsvTableExport::Result::Failed));
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.first().icon, QMessageBox::Critical);
+    const QStringList lines = boxes.boxes.first().text.split('\n');
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], QString("导出文件失败"));
+    QCOMPARE(lines[1], disk.filePath("t.csv"));
+    QVERIFY(!lines[2].isEmpty());
+    QCOMPARE(disk.bytesOf("t.csv"), QByteArray("earlier,\r\n"));
+    QCOMPARE(disk.files(), QStringList{"t.csv"});
 }
 
 QTEST_MAIN(TestCsvTableExport)

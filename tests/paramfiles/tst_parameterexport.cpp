@@ -16,6 +16,7 @@
 #include "dialog_exportarg.h"
 #include "excel_function.h"
 #include "filedialogs.h"
+#include "fulldisk.h"
 #include "global_function.h"
 #include "messageboxanswerer.h"
 #include "parameterfile.h"
@@ -53,6 +54,8 @@ private slots:
     void exportsWhatThePagesShow();
     void cancelledQuestionSaysNothing();
     void failedWriteKeepsOldFileAndTells();
+    void fullDiskKeepsTheEarlierExport_data();
+    void fullDiskKeepsTheEarlierExport();
     void refusedValueExportsNothing();
     void closingTheChoiceExportsNothing();
 
@@ -179,6 +182,43 @@ void TestParameterExport::failedWriteKeepsOldFileAndTells()
         QCOMPARE(boxes.boxes.first().icon, QMessageBox::Critical);
         QVERIFY(QFileInfo(taken).isDir());
     }
+}
+
+void TestParameterExport::fullDiskKeepsTheEarlierExport_data()
+{
+    QTest::addColumn<bool>("workbook");
+    QTest::addColumn<qint64>("room");
+    QTest::newRow("parameter file, no room") << false << qint64(0);
+    QTest::newRow("parameter file, cut short") << false << qint64(4096);
+    QTest::newRow("workbook, no room") << true << qint64(0);
+    QTest::newRow("workbook, cut short") << true << qint64(4096);
+}
+
+// On a full stick the user's only copy of a pack's parameters must survive.
+void TestParameterExport::fullDiskKeepsTheEarlierExport()
+{
+    QFETCH(bool, workbook);
+    QFETCH(qint64, room);
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    const QString name = workbook ? "pack.xls" : "pack.cfig";
+    const QByteArray earlier = "the only copy";
+    QVERIFY(disk.plant(name, earlier));
+    QVERIFY(disk.fill(room));
+    answerSaveWith(disk.filePath(name));
+    MessageBoxAnswerer boxes;
+    exportThrough(workbook);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.first().title, QStringLiteral("导出参数"));
+    QCOMPARE(boxes.boxes.first().text, QStringLiteral("导出参数失败"));
+    QCOMPARE(disk.bytesOf(name), earlier);
+    QCOMPARE(disk.files(), QStringList{name});
+
+    // With room again the same export goes through.
+    disk.release();
+    exportThrough(workbook);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QVERIFY(disk.bytesOf(name).size() > 4096);
 }
 
 void TestParameterExport::refusedValueExportsNothing()

@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "canbussettings.h"
+#include "fulldisk.h"
 
 class TestCanBusSettings : public QObject
 {
@@ -12,6 +13,7 @@ private slots:
     void load_data();
     void load();
     void saveThenLoad();
+    void fullDiskKeepsTheEarlierFile();
 };
 
 void TestCanBusSettings::init()
@@ -42,6 +44,9 @@ void TestCanBusSettings::load_data()
         << QByteArray(R"({"plugin": 5, "channel0": "", "channel1": ["x"]})") << "socketcan" << "can0" << "can1";
     QTest::newRow("not JSON") << QByteArray("plugin=virtualcan") << "socketcan" << "can0" << "can1";
     QTest::newRow("an array") << QByteArray(R"(["virtualcan"])") << "socketcan" << "can0" << "can1";
+    QTest::newRow("valid, but larger than any settings file")
+        << R"({"plugin": "virtualcan", "pad": ")" + QByteArray(70000, 'x') + R"("})" << "socketcan" << "can0"
+        << "can1";
 }
 
 void TestCanBusSettings::load()
@@ -75,6 +80,30 @@ void TestCanBusSettings::saveThenLoad()
     QCOMPARE(loaded.plugin, settings.plugin);
     QCOMPARE(loaded.interfaces[0], settings.interfaces[0]);
     QCOMPARE(loaded.interfaces[1], settings.interfaces[1]);
+}
+
+// A missing file is not created cut; a save that cannot reach the disk keeps
+// the earlier file, which the next load still reads.
+void TestCanBusSettings::fullDiskKeepsTheEarlierFile()
+{
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    QVERIFY(disk.enter());
+    QVERIFY(QDir().mkdir("config"));
+    QVERIFY(disk.fill());
+    QCOMPARE(CanBusSettings::load().plugin, QString("socketcan"));
+    QCOMPARE(disk.files(), QStringList());
+
+    disk.release();
+    const QByteArray earlier = R"({"plugin": "virtualcan"})";
+    QVERIFY(disk.plant("config/canbus.json", earlier));
+    QVERIFY(disk.fill());
+    CanBusSettings settings;
+    settings.plugin = "peakcan";
+    QVERIFY(!settings.save());
+    QCOMPARE(disk.bytesOf("config/canbus.json"), earlier);
+    QCOMPARE(disk.files(), QStringList{"config/canbus.json"});
+    QCOMPARE(CanBusSettings::load().plugin, QString("virtualcan"));
 }
 
 QTEST_GUILESS_MAIN(TestCanBusSettings)

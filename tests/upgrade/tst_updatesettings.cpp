@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "b_upgradeapp.h"
+#include "fulldisk.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ private slots:
     void server();
     void unusableFileSaysSoOnce_data();
     void unusableFileSaysSoOnce();
+    void fullDiskCreatesNoCutFile();
 
 private:
     QString readServer();
@@ -88,6 +90,8 @@ void TestUpdateSettings::unusableFileSaysSoOnce_data()
     QTest::newRow("binary") << QByteArray("\x00\x9f\xff\x01", 4) << false;
     QTest::newRow("no server") << QByteArray(R"({"url": "http://a"})") << false;
     QTest::newRow("a folder") << QByteArray() << true;
+    QTest::newRow("valid, but larger than any settings file")
+        << R"({"server": "http://elsewhere", "pad": ")" + QByteArray(70000, 'x') + R"("})" << false;
 }
 
 void TestUpdateSettings::unusableFileSaysSoOnce()
@@ -104,6 +108,18 @@ void TestUpdateSettings::unusableFileSaysSoOnce()
     QCOMPARE(readServer(), QString(fallback));
     QCOMPARE(warnings.size(), 1);
     QVERIFY(warnings[0].contains("update.json"));
+}
+
+void TestUpdateSettings::fullDiskCreatesNoCutFile()
+{
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    QVERIFY(disk.enter());
+    QVERIFY(QDir().mkdir("config"));
+    QVERIFY(disk.fill());
+    QCOMPARE(readServer(), QString(fallback));
+    QCOMPARE(disk.files(), QStringList());
+    QCOMPARE(warnings.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestUpdateSettings)
