@@ -18,12 +18,14 @@
 #include <utility>
 
 #include "b_upgradeapp.h"
+#include "boxparent.h"
 #include "bustakeover.h"
 #include "bms_records.h"
 #include "catalogue.h"
 #include "customChart.h"
 #include "dialog_exportarg.h"
 #include "dialog_login.h"
+#include "elidedlabel.h"
 #include "fieldfit.h"
 #include "driverinstaller.h"
 #include "filedialogs.h"
@@ -407,6 +409,7 @@ void Window_Main::buildStatusBar()
         *f.title = new QLabel(container);
         *f.value = new QLabel(QString::fromUtf8(f.start), container);
         (*f.value)->setMinimumWidth(f.minWidth);
+        reservedWidths.append({*f.value, f.minWidth});
         layout->addWidget(*f.title);
         layout->addWidget(*f.value);
         ui->statusbar->addWidget(container, 0);
@@ -415,8 +418,7 @@ void Window_Main::buildStatusBar()
     labVersion->setTextFormat(Qt::PlainText);
     labSn->setTextFormat(Qt::PlainText);
     // Notes that stay in the status bar while their condition holds, hidden otherwise.
-    const auto addNote = [this](const char *name, const char *color) {
-        auto *label = new QLabel(this);
+    const auto addNote = [this](auto *label, const char *name, const char *color) {
         label->setObjectName(name);
         label->setStyleSheet(QString("color: %1;").arg(color));
         label->hide();
@@ -424,10 +426,10 @@ void Window_Main::buildStatusBar()
         return label;
     };
     // A recording that cannot be written; cleared by its next good line.
-    labRecording = addNote("labRecording", "rgb(200, 0, 0)");
+    labRecording = addNote(new QLabel(this), "labRecording", "rgb(200, 0, 0)");
     connect(&RecordingStatus::instance(), &RecordingStatus::changed, this, &Window_Main::showRecordingStatus);
     showRecordingStatus();
-    labShownData = addNote("labShownData", "rgb(160, 90, 0)");
+    labShownData = addNote(new ElidedLabel(this), "labShownData", "rgb(160, 90, 0)");
     ui->statusbar->setMaximumHeight(30);
     ui->statusbar->setContentsMargins(20, 0, 0, 0);
 }
@@ -663,12 +665,12 @@ QPushButton *Window_Main::addressButton(int n) const
 
 void Window_Main::slot_showInfomation(QString str)
 {
-    QMessageBox::information(nullptr, tr("提示"), str, QMessageBox::Ok);
+    QMessageBox::information(BoxParent::of(this), tr("提示"), str, QMessageBox::Ok);
 }
 
 void Window_Main::slot_showCritical(QString str)
 {
-    QMessageBox::critical(nullptr, tr("提示"), str, QMessageBox::Ok);
+    QMessageBox::critical(BoxParent::of(this), tr("提示"), str, QMessageBox::Ok);
 }
 
 void Window_Main::onPageChanged(int index)
@@ -957,9 +959,20 @@ void Window_Main::markShownValues()
     const bool live = shownAddr == g_config.curAddr && !selectedFailed && g_config.f_comOpen == 1;
     const bool stale = shownAddr != 0 && !live;
     winBasicInfo->setStale(stale);
+    // While the notice shows, the other fields give it the width they keep in
+    // reserve beyond their text.
+    for (const auto &[label, width] : reservedWidths) {
+        label->setMinimumWidth(stale ? 0 : width);
+        // A label keeps its size hints, which hold its minimum width, until
+        // its look changes: this makes it measure itself again.
+        label->setIndent(label->indent());
+    }
     if (stale) {
-        labShownData->setText(tr("显示的数值来自 %1，%2").arg(addressCaption(shownAddr),
-                                                          shownAt.toString("yyyy-MM-dd hh:mm:ss")));
+        // The wording before the address is what gives way.
+        const QString notice = tr("显示的数值来自 %1，%2");
+        const int at = qMax(0, int(notice.indexOf(QLatin1String("%1"))));
+        labShownData->setParts(notice.left(at), notice.mid(at).arg(addressCaption(shownAddr),
+                                                                   shownAt.toString("yyyy-MM-dd hh:mm:ss")));
     }
     labShownData->setVisible(stale);
 }

@@ -6,10 +6,13 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <cstdint>
+#include <utility>
 
 #include "parameterimport.h"
 
+class ElidedLabel;
 class QAbstractButton;
 class QLabel;
 class QPushButton;
@@ -186,8 +189,11 @@ private:
     QLabel *labSnTitle = nullptr;
     QLabel *labRecording = nullptr;
     // Says from which address and when the values shown came, while they are
-    // not the selected unit's latest reply; hidden otherwise.
-    QLabel *labShownData = nullptr;
+    // not the selected unit's latest reply; hidden otherwise. In a narrow
+    // window its wording gives way before the address and the time.
+    ElidedLabel *labShownData = nullptr;
+    // The status fields' values with the width each keeps while the notice is hidden.
+    QVector<std::pair<QLabel *, int>> reservedWidths;
     QList<QPushButton *> btnList;
     Ui_Window_Main *ui = nullptr;
     QString lastPortName;

@@ -110,9 +110,9 @@ const ProtectionWord words[ProtectionTable::kWords] = {
     {"socLow_alarmValue", "SOC过低告警值", "SOC Low Alarm", "SOC過低告警值", "%", ProtectionKind::Plain, ProtectionVisibility::Shown},
     {"socLow_alarmRValue", "SOC过低告警恢复值", "SOC Low Alaram Release", "SOC過低告警恢復值", "%", ProtectionKind::Plain, ProtectionVisibility::Shown},
     {"socLow_alarmDelay", "SOC过低告警延时", "SOC Low Alarm Delay", "SOC過低告警延時", "ms", ProtectionKind::Plain, ProtectionVisibility::HiddenRow},
-    {"socLow_protectValue", "SOC过低保护值", nullptr, nullptr, "%", ProtectionKind::Plain, ProtectionVisibility::HiddenRow},
-    {"socLow_protectRValue", "SOC过低保护恢复值", nullptr, nullptr, "%", ProtectionKind::Plain, ProtectionVisibility::HiddenRow},
-    {"socLow_protectDelay", "SOC过低保护延时", nullptr, nullptr, "ms", ProtectionKind::Plain, ProtectionVisibility::HiddenRow},
+    {"socLow_protectValue", "SOC过低保护值", "SOC Low Protect", "SOC過低保護值", "%", ProtectionKind::Plain, ProtectionVisibility::HiddenRow},
+    {"socLow_protectRValue", "SOC过低保护恢复值", "SOC Low Protect Release", "SOC過低保護恢復值", "%", ProtectionKind::Plain, ProtectionVisibility::HiddenRow},
+    {"socLow_protectDelay", "SOC过低保护延时", "SOC Low Protect Delay", "SOC過低保護延時", "ms", ProtectionKind::Plain, ProtectionVisibility::HiddenRow},
 };
 
 const ProtectionGroup groups[ProtectionTable::kGroups] = {

@@ -13,7 +13,7 @@
 namespace {
 
 // The workbook export below its header rows, in row order; a null code is a
-// blank line. Names are translated in the context "Window_Main" when written.
+// blank line. Names and units are translated in the context "Window_Main" when written.
 struct WorkbookEntry {
     const char *code;
     const char *name;

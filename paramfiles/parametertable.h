@@ -30,7 +30,7 @@ struct Parameter {
 struct WorkbookLine {
     const Parameter *parameter; // null for a blank line
     const char *name;           // source text of the context "Window_Main"
-    const char *unit;           // written as it stands in every language
+    const char *unit;           // source text of the context "Window_Main"
 };
 
 // The 161 keyed parameters of the protection, pack and capacity sets in

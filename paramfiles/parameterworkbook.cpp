@@ -13,9 +13,10 @@ void ParameterWorkbook::addRows(Excel_Function &excel)
             continue;
         }
         const Parameter &parameter = *line.parameter;
+        // Units without a catalogue entry (mV, A, ...) read the same in every language.
         excel.addStoredCfg(QCoreApplication::translate("Window_Main", line.name),
                            parameter.scale.toText(ParameterTable::word(parameter)),
-                           QString::fromUtf8(line.unit), parameter.code);
+                           QCoreApplication::translate("Window_Main", line.unit), parameter.code);
     }
 }
 

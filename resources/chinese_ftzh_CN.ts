@@ -910,20 +910,20 @@
         <translation>三科</translation>
     </message>
     <message>
-        <source>南京欧陆</source>
-        <translation>南京歐陸</translation>
+        <source>扩展协议6</source>
+        <translation>擴展協定6</translation>
     </message>
     <message>
-        <source>昇辉</source>
-        <translation>昇輝</translation>
+        <source>扩展协议7</source>
+        <translation>擴展協定7</translation>
     </message>
     <message>
         <source>扩展协议8</source>
-        <translation>擴展協議8</translation>
+        <translation>擴展協定8</translation>
     </message>
     <message>
         <source>扩展协议9</source>
-        <translation>擴展協議9</translation>
+        <translation>擴展協定9</translation>
     </message>
     <message>
         <source>固德威</source>
@@ -938,16 +938,16 @@
         <translation>維克創</translation>
     </message>
     <message>
-        <source>科士达</source>
-        <translation>科士達</translation>
-    </message>
-    <message>
         <source>锦浪</source>
         <translation>錦浪</translation>
     </message>
     <message>
         <source>艾斯玛</source>
         <translation>艾斯瑪</translation>
+    </message>
+    <message>
+        <source>南京欧陆</source>
+        <translation>南京歐陸</translation>
     </message>
     <message>
         <source>索瑞德</source>
@@ -1021,8 +1021,8 @@
 <context>
     <name>Window_Debug</name>
     <message>
-        <source>Form</source>
-        <translation>Form</translation>
+        <source>通讯监控</source>
+        <translation>通訊監控</translation>
     </message>
     <message>
         <source>调试记录</source>
@@ -1216,7 +1216,7 @@
     </message>
     <message>
         <source>并机监控</source>
-        <translation type="unfinished"></translation>
+        <translation>並機監控</translation>
     </message>
     <message>
         <source>性能参数</source>
@@ -1652,7 +1652,7 @@
     </message>
     <message>
         <source>一键写入参数</source>
-        <translation type="unfinished"></translation>
+        <translation>一鍵寫入參數</translation>
     </message>
     <message>
         <source>账户</source>
@@ -1684,7 +1684,7 @@
     </message>
     <message>
         <source>参数配置</source>
-        <translation type="unfinished"></translation>
+        <translation>參數配置</translation>
     </message>
     <message>
         <source>更新</source>
@@ -1692,7 +1692,7 @@
     </message>
     <message>
         <source>动态曲线</source>
-        <translation type="unfinished"></translation>
+        <translation>動態曲線</translation>
     </message>
     <message>
         <source>帮助</source>
@@ -1709,18 +1709,6 @@
     <message>
         <source>轮询设置</source>
         <translation>輪詢設置</translation>
-    </message>
-    <message>
-        <source>简体中文</source>
-        <translation>簡體中文</translation>
-    </message>
-    <message>
-        <source>繁體中文</source>
-        <translation>繁體中文</translation>
-    </message>
-    <message>
-        <source>English</source>
-        <translation>English</translation>
     </message>
     <message>
         <source>检测更新</source>
@@ -1744,19 +1732,19 @@
     </message>
     <message>
         <source>一键写入参数配置</source>
-        <translation type="unfinished"></translation>
+        <translation>一鍵寫入參數配置</translation>
     </message>
     <message>
         <source>电压电流</source>
-        <translation type="unfinished"></translation>
+        <translation>電壓電流</translation>
     </message>
     <message>
         <source>最高最低单体</source>
-        <translation type="unfinished"></translation>
+        <translation>最高最低單體</translation>
     </message>
     <message>
         <source>最高最低温度</source>
-        <translation type="unfinished"></translation>
+        <translation>最高最低溫度</translation>
     </message>
     <message>
         <source>提示</source>
@@ -2199,6 +2187,18 @@
         <translation>功能配置</translation>
     </message>
     <message>
+        <source>次/%1</source>
+        <translation>次/%1</translation>
+    </message>
+    <message>
+        <source>天/%1</source>
+        <translation>天/%1</translation>
+    </message>
+    <message>
+        <source>串</source>
+        <translation>串</translation>
+    </message>
+    <message>
         <source>导出参数失败</source>
         <translation>導出參數失敗</translation>
     </message>
@@ -2264,8 +2264,8 @@
 <context>
     <name>Window_Poll</name>
     <message>
-        <source>Form</source>
-        <translation>Form</translation>
+        <source>轮询配置</source>
+        <translation>輪詢配置</translation>
     </message>
     <message>
         <source>全选</source>
@@ -2591,6 +2591,10 @@
 </context>
 <context>
     <name>Window_Save</name>
+    <message>
+        <source>存储设置</source>
+        <translation>存儲設置</translation>
+    </message>
     <message>
         <source>保存实时数据</source>
         <translation>保存實時數據</translation>
@@ -2927,39 +2931,39 @@
     </message>
     <message>
         <source>陀螺仪模块</source>
-        <translation type="unfinished"></translation>
+        <translation>陀螺儀模塊</translation>
     </message>
     <message>
         <source>倾斜角：</source>
-        <translation type="unfinished"></translation>
+        <translation>傾斜角：</translation>
     </message>
     <message>
         <source>度</source>
-        <translation type="unfinished"></translation>
+        <translation>度</translation>
     </message>
     <message>
         <source>X轴：</source>
-        <translation type="unfinished"></translation>
+        <translation>X軸：</translation>
     </message>
     <message>
         <source>Y轴：</source>
-        <translation type="unfinished"></translation>
+        <translation>Y軸：</translation>
     </message>
     <message>
         <source>Z轴：</source>
-        <translation type="unfinished"></translation>
+        <translation>Z軸：</translation>
     </message>
     <message>
         <source>物理防盗</source>
-        <translation type="unfinished"></translation>
+        <translation>物理防盜</translation>
     </message>
     <message>
         <source>通信防盗</source>
-        <translation type="unfinished"></translation>
+        <translation>通信防盜</translation>
     </message>
     <message>
         <source>物理防盗延时：</source>
-        <translation type="unfinished"></translation>
+        <translation>物理防盜延時：</translation>
     </message>
     <message>
         <source>s</source>
@@ -2967,7 +2971,7 @@
     </message>
     <message>
         <source>通信防盗延时：</source>
-        <translation type="unfinished"></translation>
+        <translation>通信防盜延時：</translation>
     </message>
     <message>
         <source>min</source>
@@ -2975,11 +2979,11 @@
     </message>
     <message>
         <source>解锁密码：</source>
-        <translation type="unfinished"></translation>
+        <translation>解鎖密碼：</translation>
     </message>
     <message>
         <source>解锁</source>
-        <translation type="unfinished"></translation>
+        <translation>解鎖</translation>
     </message>
     <message>
         <source>读取</source>
@@ -2991,15 +2995,15 @@
     </message>
     <message>
         <source>蓝牙模块</source>
-        <translation type="unfinished"></translation>
+        <translation>藍牙模塊</translation>
     </message>
     <message>
         <source>蓝牙名称：</source>
-        <translation type="unfinished"></translation>
+        <translation>藍牙名稱：</translation>
     </message>
     <message>
         <source>WIFI模块配置</source>
-        <translation type="unfinished"></translation>
+        <translation>WIFI模塊配置</translation>
     </message>
     <message>
         <source>WIFI：</source>
@@ -3007,7 +3011,7 @@
     </message>
     <message>
         <source>MAC地址：</source>
-        <translation type="unfinished"></translation>
+        <translation>MAC地址：</translation>
     </message>
     <message>
         <source>:</source>
@@ -3027,7 +3031,7 @@
     </message>
     <message>
         <source>IP地址：</source>
-        <translation type="unfinished"></translation>
+        <translation>IP地址：</translation>
     </message>
     <message>
         <source>子网掩码：</source>
@@ -3035,47 +3039,47 @@
     </message>
     <message>
         <source>默认网关：</source>
-        <translation type="unfinished"></translation>
+        <translation>默認網關：</translation>
     </message>
     <message>
         <source>Trap地址：</source>
-        <translation type="unfinished"></translation>
+        <translation>Trap地址：</translation>
     </message>
     <message>
         <source>读取Wifi配置</source>
-        <translation type="unfinished"></translation>
+        <translation>讀取Wifi配置</translation>
     </message>
     <message>
         <source>设置Wifi配置</source>
-        <translation type="unfinished"></translation>
+        <translation>設置Wifi配置</translation>
     </message>
     <message>
         <source>读取网络配置</source>
-        <translation type="unfinished"></translation>
+        <translation>讀取網絡配置</translation>
     </message>
     <message>
         <source>设置网络配置</source>
-        <translation type="unfinished"></translation>
+        <translation>設置網絡配置</translation>
     </message>
     <message>
         <source>读取陀螺仪配置</source>
-        <translation type="unfinished"></translation>
+        <translation>讀取陀螺儀配置</translation>
     </message>
     <message>
         <source>设置陀螺仪配置</source>
-        <translation type="unfinished"></translation>
+        <translation>設置陀螺儀配置</translation>
     </message>
     <message>
         <source>读取蓝牙配置</source>
-        <translation type="unfinished"></translation>
+        <translation>讀取藍牙配置</translation>
     </message>
     <message>
         <source>设置蓝牙配置</source>
-        <translation type="unfinished"></translation>
+        <translation>設置藍牙配置</translation>
     </message>
     <message>
         <source>解锁密码</source>
-        <translation type="unfinished"></translation>
+        <translation>解鎖密碼</translation>
     </message>
     <message>
         <source>显示</source>
@@ -3095,6 +3099,10 @@
 </context>
 <context>
     <name>Window_Upgrade</name>
+    <message>
+        <source>升级固件</source>
+        <translation>升級固件</translation>
+    </message>
     <message>
         <source>升级波特率</source>
         <translation>升級波特率</translation>
@@ -3196,10 +3204,6 @@
         <translation>請導入固件!</translation>
     </message>
     <message>
-        <source>升级固件</source>
-        <translation>升級固件</translation>
-    </message>
-    <message>
         <source>读取版本信息</source>
         <translation>讀取版本信息</translation>
     </message>
@@ -3234,10 +3238,6 @@
     <message>
         <source>固件超过%1KB</source>
         <translation>固件超過%1KB</translation>
-    </message>
-    <message>
-        <source>Form</source>
-        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>9600</source>
@@ -3362,6 +3362,10 @@
 </context>
 <context>
     <name>Window_WriteAllConfig</name>
+    <message>
+        <source>一键写入参数配置</source>
+        <translation>一鍵寫入參數配置</translation>
+    </message>
     <message>
         <source>全选</source>
         <translation>全選</translation>
@@ -4135,15 +4139,15 @@
     </message>
     <message>
         <source>SOC过低保护值</source>
-        <translation type="unfinished"></translation>
+        <translation>SOC過低保護值</translation>
     </message>
     <message>
         <source>SOC过低保护恢复值</source>
-        <translation type="unfinished"></translation>
+        <translation>SOC過低保護恢復值</translation>
     </message>
     <message>
         <source>SOC过低保护延时</source>
-        <translation type="unfinished"></translation>
+        <translation>SOC過低保護延時</translation>
     </message>
 </context>
 <context>
@@ -4154,7 +4158,7 @@
     </message>
     <message>
         <source>次/%1</source>
-        <translation type="unfinished"></translation>
+        <translation>次/%1</translation>
     </message>
     <message>
         <source>串</source>
@@ -4178,15 +4182,15 @@
     </message>
     <message>
         <source>逆变器相关参数</source>
-        <translation type="unfinished"></translation>
+        <translation>逆變器相關參數</translation>
     </message>
     <message>
         <source>485协议</source>
-        <translation type="unfinished"></translation>
+        <translation>485協議</translation>
     </message>
     <message>
         <source>Can协议</source>
-        <translation type="unfinished"></translation>
+        <translation>Can協議</translation>
     </message>
     <message>
         <source>充电需求电压</source>
@@ -4206,63 +4210,63 @@
     </message>
     <message>
         <source>功能配置</source>
-        <translation type="unfinished"></translation>
+        <translation>功能配置</translation>
     </message>
     <message>
         <source>加热功能</source>
-        <translation type="unfinished"></translation>
+        <translation>加熱功能</translation>
     </message>
     <message>
         <source>蜂鸣器功能</source>
-        <translation type="unfinished"></translation>
+        <translation>蜂鳴器功能</translation>
     </message>
     <message>
         <source>防盗功能</source>
-        <translation type="unfinished"></translation>
+        <translation>防盜功能</translation>
     </message>
     <message>
         <source>定位功能</source>
-        <translation type="unfinished"></translation>
+        <translation>定位功能</translation>
     </message>
     <message>
         <source>4位SOC</source>
-        <translation type="unfinished"></translation>
+        <translation>4位SOC</translation>
     </message>
     <message>
         <source>扩展灯板</source>
-        <translation type="unfinished"></translation>
+        <translation>擴展燈板</translation>
     </message>
     <message>
         <source>预留3</source>
-        <translation type="unfinished"></translation>
+        <translation>預留3</translation>
     </message>
     <message>
         <source>预留4</source>
-        <translation type="unfinished"></translation>
+        <translation>預留4</translation>
     </message>
     <message>
         <source>容量算法配置</source>
-        <translation type="unfinished"></translation>
+        <translation>容量算法配置</translation>
     </message>
     <message>
         <source>容量不学习</source>
-        <translation type="unfinished"></translation>
+        <translation>容量不學習</translation>
     </message>
     <message>
         <source>屏蔽SOC曲线</source>
-        <translation type="unfinished"></translation>
+        <translation>屏蔽SOC曲線</translation>
     </message>
     <message>
         <source>预留1</source>
-        <translation type="unfinished"></translation>
+        <translation>預留1</translation>
     </message>
     <message>
         <source>预留2</source>
-        <translation type="unfinished"></translation>
+        <translation>預留2</translation>
     </message>
     <message>
         <source>均衡参数</source>
-        <translation type="unfinished"></translation>
+        <translation>均衡參數</translation>
     </message>
     <message>
         <source>均衡模式</source>
@@ -4270,7 +4274,7 @@
     </message>
     <message>
         <source>BMS软件地址</source>
-        <translation type="unfinished"></translation>
+        <translation>BMS軟件地址</translation>
     </message>
     <message>
         <source>均衡开启电压</source>
@@ -4282,7 +4286,7 @@
     </message>
     <message>
         <source>SOH参数</source>
-        <translation type="unfinished"></translation>
+        <translation>SOH參數</translation>
     </message>
     <message>
         <source>循环次数</source>
@@ -4294,11 +4298,11 @@
     </message>
     <message>
         <source>循环衰减系数</source>
-        <translation>迴圈衰减係數</translation>
+        <translation>迴圈衰減係數</translation>
     </message>
     <message>
         <source>PACK序列号</source>
-        <translation type="unfinished"></translation>
+        <translation>PACK序列號</translation>
     </message>
     <message>
         <source>BMS SN码</source>
@@ -4310,7 +4314,7 @@
     </message>
     <message>
         <source>BarCode码</source>
-        <translation type="unfinished"></translation>
+        <translation>BarCode碼</translation>
     </message>
     <message>
         <source>BMS出厂日期</source>
@@ -4322,7 +4326,7 @@
     </message>
     <message>
         <source>SOC参数(容量参数)</source>
-        <translation type="unfinished"></translation>
+        <translation>SOC參數(容量參數)</translation>
     </message>
     <message>
         <source>标称容量</source>
@@ -4338,11 +4342,11 @@
     </message>
     <message>
         <source>累计充电容量</source>
-        <translation type="unfinished"></translation>
+        <translation>累計充電容量</translation>
     </message>
     <message>
         <source>累计放电容量</source>
-        <translation type="unfinished"></translation>
+        <translation>累計放電容量</translation>
     </message>
     <message>
         <source>满充电校准电压</source>
@@ -4354,7 +4358,7 @@
     </message>
     <message>
         <source>待机休眠参数</source>
-        <translation type="unfinished"></translation>
+        <translation>待機休眠參數</translation>
     </message>
     <message>
         <source>待机休眠电压</source>
@@ -4370,11 +4374,11 @@
     </message>
     <message>
         <source>静态休眠延时</source>
-        <translation type="unfinished"></translation>
+        <translation>靜態休眠延時</translation>
     </message>
     <message>
         <source>热管理参数</source>
-        <translation type="unfinished"></translation>
+        <translation>熱管理參數</translation>
     </message>
     <message>
         <source>加热开启温度</source>
@@ -4382,11 +4386,11 @@
     </message>
     <message>
         <source>加热停止温度</source>
-        <translation type="unfinished"></translation>
+        <translation>加熱停止溫度</translation>
     </message>
     <message>
         <source>OCV参数</source>
-        <translation type="unfinished"></translation>
+        <translation>OCV參數</translation>
     </message>
     <message>
         <source>OCV校准电压1</source>
@@ -4422,7 +4426,7 @@
     </message>
     <message>
         <source>高级配置参数</source>
-        <translation type="unfinished"></translation>
+        <translation>高級配置參數</translation>
     </message>
     <message>
         <source>电池串数</source>
@@ -4434,19 +4438,19 @@
     </message>
     <message>
         <source>短路电流</source>
-        <translation type="unfinished"></translation>
+        <translation>短路電流</translation>
     </message>
     <message>
         <source>采样电阻系数</source>
-        <translation type="unfinished"></translation>
+        <translation>採樣電阻係數</translation>
     </message>
     <message>
         <source>短路延时档位</source>
-        <translation type="unfinished"></translation>
+        <translation>短路延時檔位</translation>
     </message>
     <message>
         <source>BMS运行功耗</source>
-        <translation type="unfinished"></translation>
+        <translation>BMS運行功耗</translation>
     </message>
     <message>
         <source>485波特率</source>
@@ -4494,7 +4498,7 @@
     </message>
     <message>
         <source>硕日</source>
-        <translation>硕日</translation>
+        <translation>碩日</translation>
     </message>
     <message>
         <source>沛城</source>
@@ -4506,7 +4510,7 @@
     </message>
     <message>
         <source>三科</source>
-        <translation type="unfinished"></translation>
+        <translation>三科</translation>
     </message>
     <message>
         <source>扩展协议6</source>
@@ -4614,7 +4618,7 @@
     </message>
     <message>
         <source>个</source>
-        <translation type="unfinished"></translation>
+        <translation>個</translation>
     </message>
     <message>
         <source>A</source>

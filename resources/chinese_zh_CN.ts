@@ -910,12 +910,12 @@
         <translation>三科</translation>
     </message>
     <message>
-        <source>南京欧陆</source>
-        <translation>南京欧陆</translation>
+        <source>扩展协议6</source>
+        <translation>扩展协议6</translation>
     </message>
     <message>
-        <source>昇辉</source>
-        <translation>昇辉</translation>
+        <source>扩展协议7</source>
+        <translation>扩展协议7</translation>
     </message>
     <message>
         <source>扩展协议8</source>
@@ -938,16 +938,16 @@
         <translation>维克创</translation>
     </message>
     <message>
-        <source>科士达</source>
-        <translation>科士达</translation>
-    </message>
-    <message>
         <source>锦浪</source>
         <translation>锦浪</translation>
     </message>
     <message>
         <source>艾斯玛</source>
         <translation>艾斯玛</translation>
+    </message>
+    <message>
+        <source>南京欧陆</source>
+        <translation>南京欧陆</translation>
     </message>
     <message>
         <source>索瑞德</source>
@@ -1021,8 +1021,8 @@
 <context>
     <name>Window_Debug</name>
     <message>
-        <source>Form</source>
-        <translation>Form</translation>
+        <source>通讯监控</source>
+        <translation>通讯监控</translation>
     </message>
     <message>
         <source>调试记录</source>
@@ -1711,18 +1711,6 @@
         <translation>轮询设置</translation>
     </message>
     <message>
-        <source>简体中文</source>
-        <translation>简体中文</translation>
-    </message>
-    <message>
-        <source>繁體中文</source>
-        <translation>繁體中文</translation>
-    </message>
-    <message>
-        <source>English</source>
-        <translation>English</translation>
-    </message>
-    <message>
         <source>检测更新</source>
         <translation>检测更新</translation>
     </message>
@@ -2199,6 +2187,18 @@
         <translation>功能配置</translation>
     </message>
     <message>
+        <source>次/%1</source>
+        <translation>次/%1</translation>
+    </message>
+    <message>
+        <source>天/%1</source>
+        <translation>天/%1</translation>
+    </message>
+    <message>
+        <source>串</source>
+        <translation>串</translation>
+    </message>
+    <message>
         <source>导出参数失败</source>
         <translation>导出参数失败</translation>
     </message>
@@ -2264,8 +2264,8 @@
 <context>
     <name>Window_Poll</name>
     <message>
-        <source>Form</source>
-        <translation>Form</translation>
+        <source>轮询配置</source>
+        <translation>轮询配置</translation>
     </message>
     <message>
         <source>全选</source>
@@ -2591,6 +2591,10 @@
 </context>
 <context>
     <name>Window_Save</name>
+    <message>
+        <source>存储设置</source>
+        <translation>存储设置</translation>
+    </message>
     <message>
         <source>保存实时数据</source>
         <translation>保存实时数据</translation>
@@ -3096,6 +3100,10 @@
 <context>
     <name>Window_Upgrade</name>
     <message>
+        <source>升级固件</source>
+        <translation>升级固件</translation>
+    </message>
+    <message>
         <source>升级波特率</source>
         <translation>升级波特率</translation>
     </message>
@@ -3196,10 +3204,6 @@
         <translation>请导入固件!</translation>
     </message>
     <message>
-        <source>升级固件</source>
-        <translation>升级固件</translation>
-    </message>
-    <message>
         <source>读取版本信息</source>
         <translation>读取版本信息</translation>
     </message>
@@ -3234,10 +3238,6 @@
     <message>
         <source>固件超过%1KB</source>
         <translation>固件超过%1KB</translation>
-    </message>
-    <message>
-        <source>Form</source>
-        <translation>Form</translation>
     </message>
     <message>
         <source>9600</source>
@@ -3362,6 +3362,10 @@
 </context>
 <context>
     <name>Window_WriteAllConfig</name>
+    <message>
+        <source>一键写入参数配置</source>
+        <translation>一键写入参数配置</translation>
+    </message>
     <message>
         <source>全选</source>
         <translation>全选</translation>

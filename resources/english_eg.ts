@@ -376,7 +376,7 @@
     </message>
     <message>
         <source>设置失败</source>
-        <translation type="unfinished"></translation>
+        <translation>Setting failed</translation>
     </message>
     <message>
         <source>没有选中的参数，未写入</source>
@@ -916,12 +916,12 @@ discharge current</translation>
         <translation>SAKO</translation>
     </message>
     <message>
-        <source>南京欧陆</source>
-        <translation>VMII</translation>
+        <source>扩展协议6</source>
+        <translation>EXT-06</translation>
     </message>
     <message>
-        <source>昇辉</source>
-        <translation>GOGHAMP</translation>
+        <source>扩展协议7</source>
+        <translation>EXT-07</translation>
     </message>
     <message>
         <source>扩展协议8</source>
@@ -944,16 +944,16 @@ discharge current</translation>
         <translation>VICTRON</translation>
     </message>
     <message>
-        <source>科士达</source>
-        <translation>KSTAR</translation>
-    </message>
-    <message>
         <source>锦浪</source>
         <translation>GINLONG</translation>
     </message>
     <message>
         <source>艾斯玛</source>
         <translation>SMA</translation>
+    </message>
+    <message>
+        <source>南京欧陆</source>
+        <translation>VMII</translation>
     </message>
     <message>
         <source>索瑞德</source>
@@ -965,7 +965,7 @@ discharge current</translation>
     </message>
     <message>
         <source>爱士维</source>
-        <translation>SOLAR</translation>
+        <translation>AISWEI</translation>
     </message>
     <message>
         <source>实时数据</source>
@@ -1027,8 +1027,8 @@ discharge current</translation>
 <context>
     <name>Window_Debug</name>
     <message>
-        <source>Form</source>
-        <translation type="unfinished"></translation>
+        <source>通讯监控</source>
+        <translation>Communication</translation>
     </message>
     <message>
         <source>调试记录</source>
@@ -1223,7 +1223,8 @@ history</translation>
     </message>
     <message>
         <source>并机监控</source>
-        <translation>Parallel</translation>
+        <translation>Parallel
+monitor</translation>
     </message>
     <message>
         <source>性能参数</source>
@@ -1255,7 +1256,8 @@ history</translation>
     </message>
     <message>
         <source>并机测试</source>
-        <translation>Parallel</translation>
+        <translation>Parallel
+test</translation>
     </message>
     <message>
         <source>自动扫描</source>
@@ -1519,7 +1521,8 @@ history</translation>
     </message>
     <message>
         <source>并机个数:</source>
-        <translation>Parallel Num:</translation>
+        <translation>Parallel
+Num:</translation>
     </message>
     <message>
         <source>串口号</source>
@@ -1531,7 +1534,7 @@ history</translation>
     </message>
     <message>
         <source>波特率</source>
-        <translation>BaudRate</translation>
+        <translation>Baud</translation>
     </message>
     <message>
         <source>1200</source>
@@ -1719,18 +1722,6 @@ information</translation>
         <translation>Polling setting</translation>
     </message>
     <message>
-        <source>简体中文</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>繁體中文</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>English</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>检测更新</source>
         <translation>Detection update</translation>
     </message>
@@ -1752,7 +1743,7 @@ information</translation>
     </message>
     <message>
         <source>一键写入参数配置</source>
-        <translation type="unfinished"></translation>
+        <translation>Select parameters to write</translation>
     </message>
     <message>
         <source>电压电流</source>
@@ -2186,31 +2177,43 @@ current</translation>
     </message>
     <message>
         <source>电池串数</source>
-        <translation type="unfinished"></translation>
+        <translation>Cell Num</translation>
     </message>
     <message>
         <source>采样电阻值</source>
-        <translation type="unfinished"></translation>
+        <translation>Sample Res</translation>
     </message>
     <message>
         <source>温度个数</source>
-        <translation type="unfinished"></translation>
+        <translation>Temp num</translation>
     </message>
     <message>
         <source>短路电路</source>
-        <translation type="unfinished"></translation>
+        <translation>short current</translation>
     </message>
     <message>
         <source>短路延时档位</source>
-        <translation type="unfinished"></translation>
+        <translation>Short delay</translation>
     </message>
     <message>
         <source>容量算法配置</source>
-        <translation type="unfinished"></translation>
+        <translation>Capacity algorithm</translation>
     </message>
     <message>
         <source>功能配置</source>
-        <translation type="unfinished"></translation>
+        <translation>Function Config</translation>
+    </message>
+    <message>
+        <source>次/%1</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>天/%1</source>
+        <translation>days/%1</translation>
+    </message>
+    <message>
+        <source>串</source>
+        <translation>S</translation>
     </message>
     <message>
         <source>导出参数失败</source>
@@ -2278,8 +2281,8 @@ enter 5917ok</translation>
 <context>
     <name>Window_Poll</name>
     <message>
-        <source>Form</source>
-        <translation type="unfinished"></translation>
+        <source>轮询配置</source>
+        <translation>BMS Config</translation>
     </message>
     <message>
         <source>全选</source>
@@ -2610,6 +2613,10 @@ serial number</translation>
 </context>
 <context>
     <name>Window_Save</name>
+    <message>
+        <source>存储设置</source>
+        <translation>Storage Settings</translation>
+    </message>
     <message>
         <source>保存实时数据</source>
         <translation>Save real-time data</translation>
@@ -3062,39 +3069,39 @@ serial number</translation>
     </message>
     <message>
         <source>读取Wifi配置</source>
-        <translation type="unfinished"></translation>
+        <translation>Read WIFI config</translation>
     </message>
     <message>
         <source>设置Wifi配置</source>
-        <translation type="unfinished"></translation>
+        <translation>Set WIFI config</translation>
     </message>
     <message>
         <source>读取网络配置</source>
-        <translation type="unfinished"></translation>
+        <translation>Read network config</translation>
     </message>
     <message>
         <source>设置网络配置</source>
-        <translation type="unfinished"></translation>
+        <translation>Set network config</translation>
     </message>
     <message>
         <source>读取陀螺仪配置</source>
-        <translation type="unfinished"></translation>
+        <translation>Read gyroscope config</translation>
     </message>
     <message>
         <source>设置陀螺仪配置</source>
-        <translation type="unfinished"></translation>
+        <translation>Set gyroscope config</translation>
     </message>
     <message>
         <source>读取蓝牙配置</source>
-        <translation type="unfinished"></translation>
+        <translation>Read Bluetooth config</translation>
     </message>
     <message>
         <source>设置蓝牙配置</source>
-        <translation type="unfinished"></translation>
+        <translation>Set Bluetooth config</translation>
     </message>
     <message>
         <source>解锁密码</source>
-        <translation type="unfinished"></translation>
+        <translation>Unlock Password</translation>
     </message>
     <message>
         <source>显示</source>
@@ -3114,6 +3121,10 @@ serial number</translation>
 </context>
 <context>
     <name>Window_Upgrade</name>
+    <message>
+        <source>升级固件</source>
+        <translation>Upgrade firmware</translation>
+    </message>
     <message>
         <source>升级波特率</source>
         <translation>Upgrade Baud</translation>
@@ -3215,10 +3226,6 @@ serial number</translation>
         <translation>Please import firmware!</translation>
     </message>
     <message>
-        <source>升级固件</source>
-        <translation>Upgrade firmware</translation>
-    </message>
-    <message>
         <source>读取版本信息</source>
         <translation>Read version information</translation>
     </message>
@@ -3253,10 +3260,6 @@ serial number</translation>
     <message>
         <source>固件超过%1KB</source>
         <translation>Firmware larger than %1KB</translation>
-    </message>
-    <message>
-        <source>Form</source>
-        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>9600</source>
@@ -3382,6 +3385,10 @@ serial number</translation>
 <context>
     <name>Window_WriteAllConfig</name>
     <message>
+        <source>一键写入参数配置</source>
+        <translation>Select parameters to write</translation>
+    </message>
+    <message>
         <source>全选</source>
         <translation>Select All</translation>
     </message>
@@ -3399,7 +3406,7 @@ serial number</translation>
     </message>
     <message>
         <source>PACK参数</source>
-        <translation type="unfinished"></translation>
+        <translation>PACK Parameter</translation>
     </message>
     <message>
         <source>容量参数</source>
@@ -3411,7 +3418,7 @@ serial number</translation>
     </message>
     <message>
         <source>修改配置成功</source>
-        <translation type="unfinished"></translation>
+        <translation>Selection saved</translation>
     </message>
     <message>
         <source>电池类型</source>
@@ -3419,23 +3426,23 @@ serial number</translation>
     </message>
     <message>
         <source>电池厂家</source>
-        <translation type="unfinished"></translation>
+        <translation>Bat Manufacturer</translation>
     </message>
     <message>
         <source>均衡开启电压</source>
-        <translation type="unfinished"></translation>
+        <translation>Balance Open Vlot</translation>
     </message>
     <message>
         <source>均衡开启压差</source>
-        <translation type="unfinished"></translation>
+        <translation>Banlance Open VDiff</translation>
     </message>
     <message>
         <source>加热开启温度</source>
-        <translation type="unfinished"></translation>
+        <translation>Hot Start Temp</translation>
     </message>
     <message>
         <source>加热关闭温度</source>
-        <translation type="unfinished"></translation>
+        <translation>Hot Stop Temp</translation>
     </message>
     <message>
         <source>满充校准电压</source>
@@ -3451,7 +3458,7 @@ serial number</translation>
     </message>
     <message>
         <source>BMS生产日期</source>
-        <translation type="unfinished"></translation>
+        <translation>BMS MFG</translation>
     </message>
     <message>
         <source>SN码</source>
@@ -3459,7 +3466,7 @@ serial number</translation>
     </message>
     <message>
         <source>PCAK生产日期</source>
-        <translation type="unfinished"></translation>
+        <translation>PACK MFG</translation>
     </message>
     <message>
         <source>厂家代号</source>
@@ -3471,15 +3478,15 @@ serial number</translation>
     </message>
     <message>
         <source>待机休眠电压</source>
-        <translation type="unfinished"></translation>
+        <translation>Sleep Voltage</translation>
     </message>
     <message>
         <source>待机休眠延时</source>
-        <translation type="unfinished"></translation>
+        <translation>Sleep Delay Time</translation>
     </message>
     <message>
         <source>均衡模式</source>
-        <translation type="unfinished"></translation>
+        <translation>Balance Mode</translation>
     </message>
     <message>
         <source>RS485协议配置</source>
@@ -3487,27 +3494,27 @@ serial number</translation>
     </message>
     <message>
         <source>CAN特波特设置</source>
-        <translation type="unfinished"></translation>
+        <translation>CAN Baud Rate</translation>
     </message>
     <message>
         <source>RS485波特率设置</source>
-        <translation type="unfinished"></translation>
+        <translation>RS485 Baud Rate</translation>
     </message>
     <message>
         <source>待机休眠电流</source>
-        <translation type="unfinished"></translation>
+        <translation>Sleep Current</translation>
     </message>
     <message>
         <source>标称容量</source>
-        <translation type="unfinished"></translation>
+        <translation>Rated Capacity</translation>
     </message>
     <message>
         <source>满充容量</source>
-        <translation type="unfinished"></translation>
+        <translation>Full Capacity</translation>
     </message>
     <message>
         <source>剩余容量</source>
-        <translation type="unfinished"></translation>
+        <translation>Remain Capacity</translation>
     </message>
     <message>
         <source>SOC</source>
@@ -3519,23 +3526,23 @@ serial number</translation>
     </message>
     <message>
         <source>循环次数</source>
-        <translation type="unfinished"></translation>
+        <translation>Cycle-Index</translation>
     </message>
     <message>
         <source>循环衰减系数</source>
-        <translation type="unfinished"></translation>
+        <translation>Cycle Damping Factor</translation>
     </message>
     <message>
         <source>循环系数</source>
-        <translation type="unfinished"></translation>
+        <translation>Cycle Coeff</translation>
     </message>
     <message>
         <source>累计充电AH</source>
-        <translation type="unfinished"></translation>
+        <translation>Total CHG Ah</translation>
     </message>
     <message>
         <source>累计放电AH</source>
-        <translation type="unfinished"></translation>
+        <translation>Total DSG Ah</translation>
     </message>
     <message>
         <source>电池自功耗系数</source>
@@ -3575,47 +3582,47 @@ serial number</translation>
     </message>
     <message>
         <source>充电需求电压</source>
-        <translation type="unfinished"></translation>
+        <translation>MAX CHG CV</translation>
     </message>
     <message>
         <source>充电需求电流</source>
-        <translation type="unfinished"></translation>
+        <translation>MAX CHG CC</translation>
     </message>
     <message>
         <source>放电需求电压</source>
-        <translation type="unfinished"></translation>
+        <translation>MIN DSG DV</translation>
     </message>
     <message>
         <source>放电需求电流</source>
-        <translation type="unfinished"></translation>
+        <translation>MAX DSG CC</translation>
     </message>
     <message>
         <source>电池串数</source>
-        <translation type="unfinished"></translation>
+        <translation>Cell Num</translation>
     </message>
     <message>
         <source>采样电阻值</source>
-        <translation type="unfinished"></translation>
+        <translation>Sample Res</translation>
     </message>
     <message>
         <source>温度个数</source>
-        <translation type="unfinished"></translation>
+        <translation>Temp num</translation>
     </message>
     <message>
         <source>短路电流</source>
-        <translation type="unfinished"></translation>
+        <translation>short current</translation>
     </message>
     <message>
         <source>短路延时档位</source>
-        <translation type="unfinished"></translation>
+        <translation>Short delay</translation>
     </message>
     <message>
         <source>容量算法配置</source>
-        <translation type="unfinished"></translation>
+        <translation>Capacity algorithm</translation>
     </message>
     <message>
         <source>功能配置</source>
-        <translation type="unfinished"></translation>
+        <translation>Function Config</translation>
     </message>
 </context>
 <context>
@@ -4154,15 +4161,15 @@ serial number</translation>
     </message>
     <message>
         <source>SOC过低保护值</source>
-        <translation type="unfinished"></translation>
+        <translation>SOC Low Protect</translation>
     </message>
     <message>
         <source>SOC过低保护恢复值</source>
-        <translation type="unfinished"></translation>
+        <translation>SOC Low Protect Release</translation>
     </message>
     <message>
         <source>SOC过低保护延时</source>
-        <translation type="unfinished"></translation>
+        <translation>SOC Low Protect Delay</translation>
     </message>
 </context>
 <context>
@@ -4633,7 +4640,7 @@ serial number</translation>
     </message>
     <message>
         <source>个</source>
-        <translation type="unfinished"></translation>
+        <translation>pcs</translation>
     </message>
     <message>
         <source>A</source>
@@ -4987,11 +4994,11 @@ serial number</translation>
     </message>
     <message>
         <source>通信防盗锁定</source>
-        <translation type="unfinished"></translation>
+        <translation>Communication anti-theft lock</translation>
     </message>
     <message>
         <source>陀螺仪防盗锁定</source>
-        <translation type="unfinished"></translation>
+        <translation>Gyroscope anti-theft lock</translation>
     </message>
     <message>
         <source>充电过流锁定</source>
@@ -5019,7 +5026,7 @@ serial number</translation>
     </message>
     <message>
         <source>电池满电</source>
-        <translation type="unfinished"></translation>
+        <translation>Battery full</translation>
     </message>
     <message>
         <source>系统启动</source>
@@ -5239,7 +5246,7 @@ serial number</translation>
     </message>
     <message>
         <source>压差(mV)</source>
-        <translation type="unfinished"></translation>
+        <translation>Volt Diff(mV)</translation>
     </message>
     <message>
         <source>平均电压(mV)</source>
@@ -5263,7 +5270,7 @@ serial number</translation>
     </message>
     <message>
         <source>温差(℃)</source>
-        <translation type="unfinished"></translation>
+        <translation>Temp Diff(℃)</translation>
     </message>
     <message>
         <source>最高温度序号</source>

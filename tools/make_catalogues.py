@@ -12,7 +12,8 @@ separated by tabs:
 - english: the English text; empty means no English entry (the source shows).
 - traditional: empty or missing means the source converted with OpenCC
   (profile s2t); "=" means no entry (the simplified source shows); anything
-  else is used as it stands.
+  else is used as it stands, and must itself read the same after the
+  conversion (a text that still holds simplified characters is refused).
 
 Lines starting with "#" and blank lines are ignored. In any field "\\n",
 "\\t" and "\\\\" stand for a line break, a tab and a backslash. The
@@ -105,8 +106,19 @@ def write_ts(path, language, contexts):
     path.write_text("\n".join(out) + "\n", encoding="utf-8")
 
 
+def check_traditional(tables):
+    """A traditional text given by hand must come out of the conversion
+    unchanged: otherwise it still holds simplified characters."""
+    given = [(name, s, t) for name, messages in tables for s, _, t in messages if t not in (None, NO_ENTRY)]
+    wrong = [f"{name}: {s!r} -> {t!r}, converted {c!r}"
+             for (name, s, t), c in zip(given, to_traditional([t for _, _, t in given])) if c != t]
+    if wrong:
+        sys.exit("traditional texts still partly simplified:\n" + "\n".join(wrong))
+
+
 def main():
     tables = [(p.stem, read_table(p)) for p in sorted(TABLES.glob("*.tsv"))]
+    check_traditional(tables)
     pending = [m[0] for _, messages in tables for m in messages if m[2] is None]
     converted = dict(zip(pending, to_traditional(pending)))
 

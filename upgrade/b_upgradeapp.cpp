@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 
+#include "boxparent.h"
 #include "downloadtool.h"
 #include "global_function.h"
 #include "programfile.h"
@@ -104,10 +105,11 @@ void b_UpgradeApp::chkNewestApp(QString baseUrl, QString filePath, uint8_t mode)
     if (ProgramFile::compare(newest, ProgramFile::version(ProgramFile::runningVersion)) <= 0) {
         qDebug() << "已是最新版本";
         if (mode == 1)
-            QMessageBox::information(nullptr, tr("检测更新"), tr("当前版本已是最新版本"));
+            QMessageBox::information(BoxParent::of(nullptr), tr("检测更新"), tr("当前版本已是最新版本"));
         return;
     }
-    QMessageBox offer(QMessageBox::Question, tr("检测更新"), tr("上位机最新版本：") + name);
+    QMessageBox offer(QMessageBox::Question, tr("检测更新"), tr("上位机最新版本：") + name, QMessageBox::NoButton,
+                      BoxParent::of(nullptr));
     QPushButton *download = offer.addButton(tr("立即下载"), QMessageBox::AcceptRole);
     offer.addButton(tr("继续↪"), QMessageBox::RejectRole);
     offer.setDefaultButton(download);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "boxparent.h"
 #include "programfile.h"
 
 int DownloadTool::s_instances = 0;
@@ -146,7 +147,7 @@ void DownloadTool::httpFinished()
     const QByteArray digest = m_hash.result().toHex();
     if (m_expectedSha256.isEmpty() || digest != m_expectedSha256) {
         qDebug() << "downloaded file not verified, SHA-256" << digest << "expected" << m_expectedSha256;
-        QMessageBox::warning(nullptr, tr("检测更新"), tr("已下载%1，但无法校验，不会启动").arg(saved.fileName()));
+        QMessageBox::warning(BoxParent::of(nullptr), tr("检测更新"), tr("已下载%1，但无法校验，不会启动").arg(saved.fileName()));
         return;
     }
     offerRestart(saved.fileName());
@@ -156,12 +157,13 @@ void DownloadTool::fail(const QString &reason)
 {
     progressLabel->hide();
     deleteLater();
-    QMessageBox::critical(nullptr, tr("错误"), reason);
+    QMessageBox::critical(BoxParent::of(nullptr), tr("错误"), reason);
 }
 
 void DownloadTool::offerRestart(const QString &fileName)
 {
-    QMessageBox box(QMessageBox::Question, tr("检测更新"), tr("更新成功"));
+    QMessageBox box(QMessageBox::Question, tr("检测更新"), tr("更新成功"), QMessageBox::NoButton,
+                    BoxParent::of(nullptr));
     QPushButton *restartNow = box.addButton(tr("立即重启"), QMessageBox::AcceptRole);
     box.addButton(tr("继续↪"), QMessageBox::RejectRole);
     box.setDefaultButton(restartNow);

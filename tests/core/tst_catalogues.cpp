@@ -1,5 +1,9 @@
-#include <QtTest>
+#include <QDir>
+#include <QFile>
+#include <QSet>
 #include <QTranslator>
+#include <QXmlStreamReader>
+#include <QtTest>
 
 #include "catalogue.h"
 #include "text_tables.h"
@@ -10,7 +14,6 @@ enum Language { Simplified = 0, Traditional = 1, English = 2 };
 
 // Sources the English catalogue leaves without an entry.
 const QStringList untranslatedInEnglish = {
-    "通信防盗锁定", "陀螺仪防盗锁定", "电池满电", "压差(mV)", "温差(℃)",
     "cell1(mV)", "cell2(mV)", "cell3(mV)", "cell4(mV)", "cell5(mV)", "cell6(mV)", "cell7(mV)", "cell8(mV)",
     "cell9(mV)", "cell10(mV)", "cell11(mV)", "cell12(mV)", "cell13(mV)", "cell14(mV)", "cell15(mV)", "cell16(mV)",
 };
@@ -20,6 +23,56 @@ QList<QStringList> allLists()
     return {sl_volProList, sl_tempProList, sl_packAlarmList, sl_fetStatusList, sl_protectList,
             sl_alarmList, sl_hisEventList, sl_headTabVolJTZW, sl_headTabTempJTZW, sl_headTabRealJTZW,
             sl_headTabPollJTZW};
+}
+
+// Texts a catalogue leaves in Chinese on purpose, as "context|source"; none at
+// present. A text without a Chinese character reads the same in every language
+// and needs no entry.
+const QSet<QString> leftInChinese = {};
+
+bool holdsChinese(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF)
+            return true;
+    }
+    return false;
+}
+
+struct Message {
+    QString context;
+    QString source;
+    QString translation; // empty: no entry
+};
+
+// The messages of a catalogue as written in the source tree.
+QList<Message> readCatalogue(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = path + ": " + file.errorString();
+        return {};
+    }
+    QList<Message> messages;
+    QString context;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("source")) {
+            messages.append({context, xml.readElementText(), QString()});
+        } else if (xml.name() == QLatin1String("translation")) {
+            const bool unfinished = xml.attributes().value("type") == QLatin1String("unfinished");
+            const QString text = xml.readElementText();
+            if (!unfinished && !messages.isEmpty())
+                messages.last().translation = text;
+        }
+    }
+    if (xml.hasError())
+        *error = path + ": " + xml.errorString();
+    return messages;
 }
 
 } // namespace
@@ -34,6 +87,8 @@ private slots:
     void everySourceHasItsEntries();
     void translatedTexts_data();
     void translatedTexts();
+    void everyChineseSourceTranslated_data();
+    void everyChineseSourceTranslated();
 
 private:
     QTranslator translator;
@@ -97,8 +152,8 @@ void TestCatalogues::translatedTexts_data()
         << QStringList{"單體過壓", "通信防盜鎖定", "電池滿電", "AFE通信故障", "壓差(mV)", "單體1(mV)", "輸出短路保護"};
     QTest::newRow("English")
         << int(English)
-        << QStringList{"Cell overvoltage", "通信防盗锁定", "电池满电", "The AFE communication is faulty",
-                       "压差(mV)", "Cell1(mV)", "SC"};
+        << QStringList{"Cell overvoltage", "Communication anti-theft lock", "Battery full",
+                       "The AFE communication is faulty", "Volt Diff(mV)", "Cell1(mV)", "SC"};
 }
 
 void TestCatalogues::translatedTexts()
@@ -115,6 +170,47 @@ void TestCatalogues::translatedTexts()
     // Empty header entries stay empty in every language.
     QCOMPARE(headTabVolJTZW().at(3), QString());
     QCOMPARE(hisEventList(20), QString());
+}
+
+void TestCatalogues::everyChineseSourceTranslated_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("traditional") << "chinese_ftzh_CN.ts";
+    QTest::newRow("English") << "english_eg.ts";
+}
+
+// Walks every context of the catalogue as the tables wrote it: a Chinese source
+// without a translation, or an English text still in Chinese, shows in the
+// wrong language.
+void TestCatalogues::everyChineseSourceTranslated()
+{
+    QFETCH(QString, file);
+    const QString source = qEnvironmentVariable("BMS_SOURCE_DIR");
+    if (source.isEmpty())
+        QSKIP("BMS_SOURCE_DIR names no source tree");
+    QString error;
+    const QList<Message> messages = readCatalogue(source + "/resources/" + file, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    QSet<QString> contexts;
+    QStringList wrong;
+    const bool english = file.startsWith("english");
+    for (const Message &m : messages) {
+        contexts.insert(m.context);
+        if (leftInChinese.contains(m.context + '|' + m.source))
+            continue;
+        if (holdsChinese(m.source) && m.translation.isEmpty())
+            wrong << QString("%1: %2 (no entry)").arg(m.context, m.source);
+        else if (english && holdsChinese(m.translation))
+            wrong << QString("%1: %2 -> %3").arg(m.context, m.source, m.translation);
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+
+    // Every table made it into the catalogue, so none went unchecked.
+    QSet<QString> tables;
+    for (const QString &name : QDir(source + "/tools/catalogues").entryList({"*.tsv"}, QDir::Files))
+        tables.insert(name.chopped(4));
+    QCOMPARE(contexts, tables);
 }
 
 QTEST_GUILESS_MAIN(TestCatalogues)

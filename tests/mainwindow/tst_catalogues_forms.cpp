@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QMainWindow>
@@ -27,7 +28,9 @@
 #include "ui_window_xncs.h"
 #include "ui_window_xtcs.h"
 #include "ui_window_sysset.h"
+#include "ui_window_save.h"
 #include "ui_window_upgrade.h"
+#include "ui_window_writeallconfig.h"
 
 namespace {
 
@@ -59,7 +62,7 @@ std::unique_ptr<QWidget> buildForm()
 // format names and the items of its combo boxes.
 QStringList upgradeSourcesOnly()
 {
-    return {"Form", "9600", "19200", "38400", "57600", "115200", "s", "Pass", "Ng", "0.Other", "1.PCI5121",
+    return {"9600", "19200", "38400", "57600", "115200", "s", "Pass", "Ng", "0.Other", "1.PCI5121",
             "2.PCI9810", "3.USBCAN1", "4.USBCAN2", "5.USBCAN2A", "50K", "80K", "100K", "125K", "200K", "250K",
             "400K", "500K", "666K", "800K", "1000K", "0", "1", "hex", "bin", "CRC32:"};
 }
@@ -83,38 +86,31 @@ const QList<Form> &forms()
 {
     static const QList<Form> list = {
         {"Window_Main", buildForm<Ui_Window_Main, QMainWindow>,
-         QStringList{"Window_Main", "BMS00", "Total", "Language", "简体中文", "繁體中文", "English", "一键写入参数配置"}
-             + numbers(0, 63, "%d") + numbers(0, 15, "Slave-%02d")
+         QStringList{"Window_Main", "BMS00", "Total", "Language"} + numbers(0, 63, "%d")
+             + numbers(0, 15, "Slave-%02d")
              + QStringList{"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"},
-         {"一键写入参数配置", "一键写入参数", "电压电流", "最高最低单体", "最高最低温度", "并机监控", "参数配置", "动态曲线"}},
+         {}},
         {"Dialog_LogIn", buildForm<Ui_Dialog_LogIn, QDialog>, {}, {}},
         {"Window_BasicInfo", buildForm<Ui_Window_BasicInfo, QWidget>,
          {"Form", "-", "mV", "℃", "SOC", "SOH", "V", "A", "Ah", "IY-Power", "SMK"}, {}},
         {"CustomChart", buildForm<Ui_CustomChart, QWidget>, {}, {}},
         {"ChartSettings", buildForm<Ui_ChartSettings, QWidget>, {" - "}, {}},
         {"ScanStyle", buildForm<Ui_ScanStyle, QWidget>, {}, {}},
-        {"Window_XNCS", buildForm<Ui_Window_XNCS, QWidget>, {"Form", "mV", "ms", "V", "℃", "A", "s", "%", "SOC过低保护值", "SOC过低保护恢复值", "SOC过低保护延时"}, {"Form", "mV", "ms", "V", "℃", "A", "s", "%", "SOC过低保护值", "SOC过低保护恢复值", "SOC过低保护延时"}},
+        {"Window_XNCS", buildForm<Ui_Window_XNCS, QWidget>, {"Form", "mV", "ms", "V", "℃", "A", "s", "%"}, {"Form", "mV", "ms", "V", "℃", "A", "s", "%"}},
         {"Window_XTCS", buildForm<Ui_Window_XTCS, QWidget>,
-         {"Form", "mV", "SOH", "%", "个", "A", "mΩ", "uS", "mA", "9600", "19200", "38400", "115200", "other", "500K",
+         {"Form", "mV", "SOH", "%", "A", "mΩ", "uS", "mA", "9600", "19200", "38400", "115200", "other", "500K",
           "100K", "125K", "250K", "Firm1", "Firm2", "Firm3", "IY-Power", "SMK", "V", "AH", "SOC", "Ah", "℃", "min"},
-         {"Form", "均衡参数", "BMS软件地址", "mV", "容量算法配置", "容量不学习", "屏蔽SOC曲线", "预留1", "预留2", "SOH参数",
-          "SOH", "%", "次/%1", "高级配置参数", "个", "短路电流", "A", "采样电阻系数", "mΩ", "短路延时档位", "uS",
-          "BMS运行功耗", "mA", "功能配置", "加热功能", "蜂鸣器功能", "防盗功能", "定位功能", "4位SOC", "扩展灯板", "预留3",
-          "预留4", "9600", "19200", "38400", "115200", "other", "500K", "100K", "125K", "250K", "Firm1", "Firm2",
-          "Firm3", "逆变器相关参数", "485协议", "IY-Power", "SMK", "三科", "Can协议", "V", "SOC参数(容量参数)", "AH",
-          "SOC", "累计充电容量", "Ah", "累计放电容量", "热管理参数", "℃", "加热停止温度", "PACK序列号", "BarCode码",
-          "待机休眠参数", "min", "静态休眠延时", "OCV参数"}},
+         {"Form", "mV", "SOH", "%", "A", "mΩ", "uS", "mA", "9600", "19200", "38400", "115200", "other", "500K",
+          "100K", "125K", "250K", "Firm1", "Firm2", "Firm3", "IY-Power", "SMK", "V", "AH", "SOC", "Ah", "℃", "min"}},
         {"Window_SysSet", buildForm<Ui_Window_SysSet, QWidget>, {"Form", "WIFI：", "s", "min", ":"},
-         {"Form", "陀螺仪模块", "倾斜角：", "度", "X轴：", "Y轴：", "Z轴：", "物理防盗", "通信防盗", "物理防盗延时：", "s",
-          "通信防盗延时：", "min", "解锁密码：", "解锁", "蓝牙模块", "蓝牙名称：", "WIFI模块配置", "WIFI：", "MAC地址：", ":",
-          "IP地址：", "默认网关：", "Trap地址："}},
+         {"Form", "WIFI：", "s", "min", ":"}},
         {"Window_Adj", buildForm<Ui_Window_Adj, QWidget>,
          QStringList{"Form", "current", "A", "mV", "Air", "MOS"} + numbers(1, 24, "Cell%d") + numbers(1, 8, "Ntc%d"),
          {}},
         {"Window_SysDebug", buildForm<Ui_Window_SysDebug, QWidget>,
          QStringList{"Form", "DP", "DV", "RUN_LED", "ALM_LED", "MOS_LED"} + numbers(0, 6, "LED%d"), {}},
         {"Window_Debug", buildForm<Ui_Window_Debug, QDialog>,
-         {"Form", "Address：", "FunctionCode：", "StartAddress：", "EndAddress：", "DataLen：", "Data：", "crc：",
+         {"Address：", "FunctionCode：", "StartAddress：", "EndAddress：", "DataLen：", "Data：", "crc：",
           "send：", "send", "timeout(ms):", "clear", "auto(ms)", "01", "44", "00 00", "FF FF"},
          {}},
         {"Window_Upgrade", buildForm<Ui_Window_Upgrade, QDialog>, upgradeSourcesOnly(), upgradeSourcesOnly()},
@@ -122,8 +118,10 @@ const QList<Form> &forms()
          QStringList{"Form", "SOC", "SOH", "%", "mV", "V", "A", "Ah", "℃", "CellMax", "CellMin"}
              + numbers(1, 16, "Cell%d"),
          {}},
-        {"Window_Poll", buildForm<Ui_Window_Poll, QDialog>, {"Form"}, {}},
+        {"Window_Poll", buildForm<Ui_Window_Poll, QDialog>, {}, {}},
         {"Window_PollMonitor", buildForm<Ui_Window_PollMonitor, QWidget>, {"Form"}, {}},
+        {"Window_WriteAllConfig", buildForm<Ui_Window_WriteAllConfig, QDialog>, {"SOC", "SOH"}, {}},
+        {"Window_Save", buildForm<Ui_Window_Save, QDialog>, {}, {}},
     };
     return list;
 }
@@ -167,6 +165,10 @@ private slots:
     void exceptionsNameRealFormTexts();
     void formsShowTheirTranslations_data();
     void formsShowTheirTranslations();
+    void windowTitles_data();
+    void windowTitles();
+    void protocolNamesAgree_data();
+    void protocolNamesAgree();
     void codeTexts_data();
     void codeTexts();
     void windowsTranslateTheirOwnTexts();
@@ -256,14 +258,14 @@ void TestCataloguesForms::formsShowTheirTranslations_data()
     QTest::newRow("monitor zh") << mainForm << int(Simplified) << "btnBasic" << "实时监控";
     QTest::newRow("monitor zh_TW") << mainForm << int(Traditional) << "btnBasic" << "實時監控";
     QTest::newRow("monitor en") << mainForm << int(English) << "btnBasic" << "Monitor";
-    QTest::newRow("parallel monitor zh_TW") << mainForm << int(Traditional) << "btnPollSlave" << "并机监控";
-    QTest::newRow("parallel monitor en") << mainForm << int(English) << "btnPollSlave" << "Parallel";
-    QTest::newRow("parallel test en") << mainForm << int(English) << "btnPollTest" << "Parallel";
+    QTest::newRow("parallel monitor zh_TW") << mainForm << int(Traditional) << "btnPollSlave" << "並機監控";
+    QTest::newRow("parallel monitor en") << mainForm << int(English) << "btnPollSlave" << "Parallel\nmonitor";
+    QTest::newRow("parallel test en") << mainForm << int(English) << "btnPollTest" << "Parallel\ntest";
     QTest::newRow("read host en") << mainForm << int(English) << "btnReadAll" << "Read host\ninformation";
     QTest::newRow("write all en") << mainForm << int(English) << "BtnWriteAll" << "Write parameters";
-    QTest::newRow("write all zh_TW") << mainForm << int(Traditional) << "BtnWriteAll" << "一键写入参数";
-    QTest::newRow("write-all action en") << mainForm << int(English) << "action_setAllCfg" << "一键写入参数配置";
-    QTest::newRow("parallel count en") << mainForm << int(English) << "label_2" << "Parallel Num:";
+    QTest::newRow("write all zh_TW") << mainForm << int(Traditional) << "BtnWriteAll" << "一鍵寫入參數";
+    QTest::newRow("write-all action en") << mainForm << int(English) << "action_setAllCfg" << "Select parameters to write";
+    QTest::newRow("parallel count en") << mainForm << int(English) << "label_2" << "Parallel\nNum:";
     QTest::newRow("curves menu en") << mainForm << int(English) << "menu_10" << "Graphs";
     QTest::newRow("slave title en") << mainForm << int(English) << "groupSub16" << "Slave-15";
     QTest::newRow("address en") << mainForm << int(English) << "btnBms64" << "63";
@@ -283,20 +285,20 @@ void TestCataloguesForms::formsShowTheirTranslations_data()
                                           << "充電過流告警恢復值";
     QTest::newRow("lock count unit en") << protection << int(English) << "label_102" << " ";
     QTest::newRow("word 50 en") << protection << int(English) << "label_110" << "CHG UT Alarm";
-    QTest::newRow("hidden SOC row en") << protection << int(English) << "label_socLow_protectValue" << "SOC过低保护值";
+    QTest::newRow("hidden SOC row en") << protection << int(English) << "label_socLow_protectValue" << "SOC Low Protect";
     QTest::newRow("damping unit zh") << configuration << int(Simplified) << "label_64" << "次/%1";
     QTest::newRow("damping unit en") << configuration << int(English) << "label_64" << " ";
     QTest::newRow("year unit en") << configuration << int(English) << "label_137" << "-";
     QTest::newRow("day unit en") << configuration << int(English) << "label_140" << " ";
-    QTest::newRow("sensor unit en") << configuration << int(English) << "label_tempNumUnit" << "个";
+    QTest::newRow("sensor unit en") << configuration << int(English) << "label_tempNumUnit" << "pcs";
     QTest::newRow("delay unit en") << configuration << int(English) << "label_scDelayUnit" << "uS";
-    QTest::newRow("balance group zh_TW") << configuration << int(Traditional) << "groupBox_3" << "均衡参数";
-    QTest::newRow("advanced group zh_TW") << configuration << int(Traditional) << "groupBox_acp" << "高级配置参数";
+    QTest::newRow("balance group zh_TW") << configuration << int(Traditional) << "groupBox_3" << "均衡參數";
+    QTest::newRow("advanced group zh_TW") << configuration << int(Traditional) << "groupBox_acp" << "高級配置參數";
     QTest::newRow("module MAC en") << module << int(English) << "label_212" << "MAC Addr";
     QTest::newRow("wifi MAC en") << module << int(English) << "label_211" << "MAC Addr";
     QTest::newRow("subnet zh_TW") << module << int(Traditional) << "label_216" << "子網路遮罩：";
     QTest::newRow("set zh_TW") << module << int(Traditional) << "btn_setGyro" << "設定";
-    QTest::newRow("unlock zh_TW") << module << int(Traditional) << "btn_unlock" << "解锁";
+    QTest::newRow("unlock zh_TW") << module << int(Traditional) << "btn_unlock" << "解鎖";
     QTest::newRow("separator en") << module << int(English) << "label_9" << ":";
     QTest::newRow("residual capacity en") << pollTest << int(English) << "label_157" << "Residual \ncapacity";
     QTest::newRow("parallel cycle unit en") << pollTest << int(English) << "label_161" << " ";
@@ -305,6 +307,46 @@ void TestCataloguesForms::formsShowTheirTranslations_data()
     QTest::newRow("box caption en") << poll << int(English) << "checkBMS64" << "BMS63";
     QTest::newRow("configure en") << monitor << int(English) << "btnPollCfg" << "Configure";
     QTest::newRow("address caption en") << monitor << int(English) << "label" << "address";
+    // The write-all items read as the configuration page's rows of the same values.
+    const int writeAll = formIndex("Window_WriteAllConfig");
+    QTest::newRow("cell count en") << writeAll << int(English) << "chk_bunch" << "Cell Num";
+    QTest::newRow("charged total en") << writeAll << int(English) << "chk_CapAllChg" << "Total CHG Ah";
+    QTest::newRow("heating stop en") << writeAll << int(English) << "chk_TempHotClose" << "Hot Stop Temp";
+    QTest::newRow("pack group en") << writeAll << int(English) << "groupBox" << "PACK Parameter";
+    QTest::newRow("rated capacity zh_TW") << writeAll << int(Traditional) << "chk_CapNom" << "標稱容量";
+    QTest::newRow("pack date zh_TW") << writeAll << int(Traditional) << "chk_PackDate" << "PCAK生產日期";
+}
+
+void TestCataloguesForms::windowTitles_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("expected");
+
+    const int console = formIndex("Window_Debug"), upgrade = formIndex("Window_Upgrade");
+    const int writeAll = formIndex("Window_WriteAllConfig"), poll = formIndex("Window_Poll");
+    const int storage = formIndex("Window_Save");
+    QTest::newRow("console zh") << console << int(Simplified) << "通讯监控";
+    QTest::newRow("console en") << console << int(English) << "Communication";
+    QTest::newRow("console zh_TW") << console << int(Traditional) << "通訊監控";
+    QTest::newRow("upgrade en") << upgrade << int(English) << "Upgrade firmware";
+    QTest::newRow("upgrade zh_TW") << upgrade << int(Traditional) << "升級固件";
+    QTest::newRow("write-all zh") << writeAll << int(Simplified) << "一键写入参数配置";
+    QTest::newRow("write-all en") << writeAll << int(English) << "Select parameters to write";
+    QTest::newRow("write-all zh_TW") << writeAll << int(Traditional) << "一鍵寫入參數配置";
+    QTest::newRow("poll selection en") << poll << int(English) << "BMS Config";
+    QTest::newRow("storage en") << storage << int(English) << "Storage Settings";
+}
+
+// The floating windows are named in the task bar and the window list.
+void TestCataloguesForms::windowTitles()
+{
+    QFETCH(int, form);
+    QFETCH(int, language);
+    QFETCH(QString, expected);
+    QVERIFY(catalogue.load(cataloguePath(language)));
+    QVERIFY(QCoreApplication::installTranslator(&catalogue));
+    QCOMPARE(forms().at(form).build()->windowTitle(), expected);
 }
 
 void TestCataloguesForms::formsShowTheirTranslations()
@@ -319,6 +361,36 @@ void TestCataloguesForms::formsShowTheirTranslations()
     const QObject *child = widget->findChild<QObject *>(object);
     QVERIFY2(child, qPrintable(object));
     QCOMPARE(shownText(child), expected);
+}
+
+void TestCataloguesForms::protocolNamesAgree_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("simplified") << int(Simplified);
+    QTest::newRow("traditional") << int(Traditional);
+    QTest::newRow("English") << int(English);
+}
+
+// The real-time page and the configuration page set the same two registers:
+// each protocol number has one name on both, in every language.
+void TestCataloguesForms::protocolNamesAgree()
+{
+    QFETCH(int, language);
+    QVERIFY(catalogue.load(cataloguePath(language)));
+    QVERIFY(QCoreApplication::installTranslator(&catalogue));
+    const std::unique_ptr<QWidget> live = forms().at(formIndex("Window_BasicInfo")).build();
+    const std::unique_ptr<QWidget> configuration = forms().at(formIndex("Window_XTCS")).build();
+    const auto items = [](const QWidget *form, const char *name) {
+        const auto *combo = form->findChild<QComboBox *>(name);
+        QStringList texts;
+        for (int i = 0; combo && i < combo->count(); ++i)
+            texts << combo->itemText(i);
+        return texts;
+    };
+    for (const char *name : {"com485DealConfig", "comDealConfig"}) {
+        QCOMPARE(items(live.get(), name).size(), 16);
+        QCOMPARE(items(live.get(), name), items(configuration.get(), name));
+    }
 }
 
 void TestCataloguesForms::codeTexts_data()

@@ -17,10 +17,12 @@
 #include <cstring>
 
 #include "bms_records.h"
+#include "elidedlabel.h"
 #include "global_function.h"
 #include "globalconfig.h"
 #include "liverecordbuilder.h"
 #include "scanstyle.h"
+#include "task_bms.h"
 #include "window_basicinfo.h"
 #include "window_main.h"
 
@@ -54,6 +56,8 @@ private slots:
     void valuesShowWhole();
     void tablesShowTheirTexts_data() { sizes_data(); }
     void tablesShowTheirTexts();
+    void keptValuesNoticeReadable_data() { sizes_data(); }
+    void keptValuesNoticeReadable();
 
 private:
     void openWindow();
@@ -134,20 +138,22 @@ void TestWindowFit::screenshot(const QString &what)
     m_window->grab().save(QDir(dir).filePath(name));
 }
 
-// At 80 % of 1920x1080 nothing scrolls sideways; at 80 % of 1366x768 the
-// connection bar and the scan button are in view without scrolling.
+// The window never scrolls sideways, so the connection bar, the scan button
+// and the side-panel button are in view; at 80 % of 1920x1080 the real-time
+// page does not scroll sideways either.
 void TestWindowFit::fitsTheDesktop()
 {
     openWindow();
     screenshot("window");
     QFETCH(QSize, size);
     auto *outer = child<QScrollArea>("scrollArea_2");
+    QVERIFY2(!outer->horizontalScrollBar()->isVisible(), "the window scrolls sideways");
     if (size.width() >= 1536) {
-        QVERIFY2(!outer->horizontalScrollBar()->isVisible(), "the window scrolls sideways");
         auto *page = m_window->findChild<Window_BasicInfo *>()->findChild<QScrollArea *>("scrollArea");
         QVERIFY2(!page->horizontalScrollBar()->isVisible(), "the real-time page scrolls sideways");
     }
     const QRect view = outer->viewport()->rect();
+    QVERIFY(view.contains(inViewport(child<QWidget>("btnHide"), outer)));
     auto *bar = child<QWidget>("widget_2");
     for (const char *name : {"comPort", "comBaud", "btnRef", "btnOpen", "btnStartPoll", "label_25", "label_26"}) {
         QWidget *w = bar->findChild<QWidget *>(name);
@@ -221,6 +227,27 @@ void TestWindowFit::tablesShowTheirTexts()
     auto *temps = child<QTableWidget>("tabTemp");
     QVERIFY(temps->rowViewportPosition(1) + temps->rowHeight(1) <= temps->viewport()->height());
     QVERIFY(!temps->item(1, 4)->text().isEmpty());
+}
+
+// The status-bar notice of kept values shows their address and time whole
+// beside the other status fields; its tooltip has the whole text.
+void TestWindowFit::keptValuesNoticeReadable()
+{
+    openWindow();
+    // A reply from address 1 while the connection is off: what is shown is kept.
+    emit m_window->engine()->sig_setBmsLinkStatus(1, true);
+    emit m_window->engine()->sig_setBmsBasicInfo();
+    QCoreApplication::processEvents();
+    auto *notice = child<ElidedLabel>("labShownData");
+    QVERIFY(notice->isVisible());
+    screenshot("notice");
+
+    const QString shown = notice->shownText();
+    const QRegularExpression whenAndWhere("BMS00\\W+(\\w+ )?\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$");
+    QVERIFY2(whenAndWhere.match(shown).hasMatch(), qPrintable(shown));
+    QVERIFY(notice->fontMetrics().horizontalAdvance(shown) <= notice->contentsRect().width());
+    QCOMPARE(notice->toolTip(), notice->text());
+    QVERIFY(notice->text().startsWith(QCoreApplication::translate("Window_Main", "显示的数值来自 %1，%2").left(4)));
 }
 
 QTEST_MAIN(TestWindowFit)

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QDir>
 #include <QLineEdit>
@@ -127,6 +128,7 @@ private slots:
     void serialNumberShownAsPlainText();
     void navigation();
     void firmwareUpgradeFromTheMenu();
+    void workerTextsOverTheWindowInUse();
     void closingMainWindowEndsProgram();
 
     // The parts built when first needed.
@@ -727,6 +729,35 @@ void TestWindowMain::closingMainWindowEndsProgram()
 // The upgrade window opened from the menu pauses the polling, and its start
 // reaches the engine: the simulated unit takes the image and the result comes
 // back to the window's counters and the main window's box.
+// A worker's text is boxed over the window the user is working in, so that a
+// click on that window cannot hide the modal box behind it.
+void TestWindowMain::workerTextsOverTheWindowInUse()
+{
+    makeWindow();
+    m_window->show();
+    QWidget stranger; // a window that is not the tool's
+    stranger.show();
+    QList<QWidget *> parents;
+    MessageBoxAnswerer boxes;
+    boxes.whileOpen = [&parents](QMessageBox *box) { parents << box->parentWidget(); };
+    const auto showIn = [this](QWidget *window) {
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
+    };
+
+    QVERIFY(showIn(m_window));
+    emit m_window->engine()->sig_showInfomation("设置成功");
+    child<QAction>("actionCom_1")->trigger();
+    QWidget *console = m_window->findChild<QDialog *>("Window_Debug");
+    QVERIFY(console && showIn(console));
+    emit m_window->engine()->sig_showCritical("设置失败");
+    QVERIFY(showIn(&stranger));
+    emit m_window->engine()->sig_showInfomation("设置成功");
+
+    QTRY_COMPARE(boxes.boxes.size(), 3);
+    QCOMPARE(parents, (QList<QWidget *>{m_window, console, m_window}));
+}
+
 void TestWindowMain::firmwareUpgradeFromTheMenu()
 {
     SimDevice::install(*m_sim, 1);

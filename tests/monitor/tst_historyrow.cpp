@@ -52,7 +52,7 @@ void TestHistoryRow::titles_data()
     QTest::newRow("English event") << 2 << 3 << "Event Name";
     QTest::newRow("English system state") << 2 << 11 << "System Info";
     QTest::newRow("English discharged total") << 2 << 19 << "Total Discharge AH (AH)";
-    QTest::newRow("English voltage difference: none") << 2 << 21 << "压差(mV)";
+    QTest::newRow("English voltage difference") << 2 << 21 << "Volt Diff(mV)";
     QTest::newRow("English cell: not translated") << 2 << 40 << "cell9(mV)";
     QTest::newRow("English sensor 5") << 2 << 53 << "Temp05(℃)";
     QTest::newRow("English sensor 8") << 2 << 56 << "Temp08(℃)";

@@ -185,7 +185,7 @@ void TestProtocolBox::readShowsWhatTheUnitHolds()
     QTRY_COMPARE(ui.comDealConfig->currentIndex(), 7);
     QTRY_COMPARE(ui.com485DealConfig->currentIndex(), 12);
     QCOMPARE(ui.comDealConfig->currentText(), QString("德业"));
-    QCOMPARE(ui.com485DealConfig->currentText(), QString("南京欧陆"));
+    QCOMPARE(ui.com485DealConfig->currentText(), QString("扩展协议6"));
     QVERIFY(ui.btnGetDealCfg->isEnabled());
     QCOMPARE(boxes.boxes.size(), 0);
 }

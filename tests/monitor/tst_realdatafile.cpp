@@ -147,7 +147,7 @@ void TestRealDataFile::headerInTheCurrentLanguage()
     QCOMPARE(names.size(), 50);
     QCOMPARE(names.first(), QString("time"));
     QCOMPARE(names.at(2), QString("PACK Volt (V)"));
-    QCOMPARE(names.at(17), QString("压差(mV)"));  // no English entry
+    QCOMPARE(names.at(17), QString("Volt Diff(mV)"));
     QCOMPARE(names.last(), QString("Temp04(℃)"));
 }
 

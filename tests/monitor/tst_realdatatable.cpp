@@ -305,10 +305,9 @@ void TestRealDataTable::languageSwitch()
     QCOMPARE(header.count(), 1);
     QCOMPARE(data.count(), 1);
     QCOMPARE(table.headerData(3, Qt::Horizontal).toString(), QString("PACK Volt (V)"));
-    QCOMPARE(table.headerData(18, Qt::Horizontal).toString(), QString("压差(mV)"));
+    QCOMPARE(table.headerData(18, Qt::Horizontal).toString(), QString("Volt Diff(mV)"));
     QCOMPARE(table.cellText(0, Protection), QString("Cell overvoltage-"));
-    // The full-charge entry has no English text; it is still recognised.
-    QCOMPARE(table.cellText(0, Alarm), QString("电池满电-Cell overvoltage-RTC Abnormal-"));
+    QCOMPARE(table.cellText(0, Alarm), QString("Battery full-Cell overvoltage-RTC Abnormal-"));
     QCOMPARE(table.cellText(0, Mos), QString("Discharge MOS-Charge MOS-Current-limiting MOS-"));
     QCOMPARE(table.cellText(0, Signal), QString("Charger-SW-"));
     QCOMPARE(table.cellText(0, PackState), QString("Chargine"));

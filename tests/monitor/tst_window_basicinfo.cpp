@@ -808,7 +808,7 @@ void TestWindowBasicInfo::fullChargeShownAmongAlarmsInEveryLanguage_data()
 
     QTest::newRow("simplified") << int(Simplified) << QString("电池满电");
     QTest::newRow("traditional") << int(Traditional) << QString("電池滿電");
-    QTest::newRow("English: no entry, the source shows") << int(English) << QString("电池满电");
+    QTest::newRow("English") << int(English) << QString("Battery full");
 }
 
 void TestWindowBasicInfo::fullChargeShownAmongAlarmsInEveryLanguage()

@@ -154,8 +154,8 @@ const IndicatorRow indicatorRows[] = {
 };
 
 const QStringList rs485Protocols = {"派能", "古瑞瓦特", "日月元", "鹏程", "德业", "英威腾", "硕日", "IY-Power",
-                                    "SMK", "沛城", "汇能精电", "三科", "南京欧陆", "昇辉", "扩展协议8", "扩展协议9"};
-const QStringList canProtocols = {"派能", "古瑞瓦特", "固德威", "首航", "维克创", "科士达", "鹏程", "德业",
+                                    "SMK", "沛城", "汇能精电", "三科", "扩展协议6", "扩展协议7", "扩展协议8", "扩展协议9"};
+const QStringList canProtocols = {"派能", "古瑞瓦特", "固德威", "首航", "维克创", "日月元", "鹏程", "德业",
                                   "锦浪", "艾斯玛", "南京欧陆", "硕日", "英威腾", "索瑞德", "美世乐", "爱士维"};
 
 QStringList itemsOf(const QComboBox *combo)

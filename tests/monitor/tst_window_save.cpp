@@ -240,7 +240,7 @@ void TestWindowSave::englishTexts()
     QCOMPARE(child<QCheckBox>("chk_saveReal")->text(), QString("Save real-time data"));
     QCOMPARE(child<QLabel>("label_2")->text(), QString("paralle file count"));
     QCOMPARE(child<QPushButton>("btn_browsePoll")->text(), QString("Browse..."));
-    QCOMPARE(dialog->windowTitle(), QString("Form"));
+    QCOMPARE(dialog->windowTitle(), QString("Storage Settings"));
 }
 
 QTEST_MAIN(TestWindowSave)

@@ -225,7 +225,7 @@ void TestProtectionTable::hiddenRows()
     QCOMPARE(rows, 20);
     QCOMPARE(inGroups, 12);
     // Rows without a catalogue entry show their source in every language.
-    QCOMPARE(ProtectionTable::word(101).english, nullptr);
+    QCOMPARE(QString(ProtectionTable::word(101).english), QString("SOC Low Protect"));
     QCOMPARE(QString(ProtectionTable::word(50).english), QString("CHG UT Alarm"));
     QCOMPARE(QString(ProtectionTable::word(71).traditional), QString("MOS高溫保護值"));
 }

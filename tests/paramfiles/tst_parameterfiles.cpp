@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
@@ -318,9 +319,19 @@ void TestParameterFiles::workbookInEnglish()
              headers);
     QCOMPARE(excel.getEcxelCellData(3, 2), QStringLiteral("COV alarm value"));
     QCOMPARE(excel.getEcxelCellData(92, 2), QStringLiteral("balance \nopen volt"));
-    QCOMPARE(excel.getEcxelCellData(113, 2), QStringLiteral("电池串数")); // no English entry
+    QCOMPARE(excel.getEcxelCellData(113, 2), QStringLiteral("Cell Num"));
     QCOMPARE(excel.getEcxelCellData(53, 3), QStringLiteral("-19.2"));
     QCOMPARE(excel.getEcxelCellData(3, 4), QStringLiteral("mV"));
+    QCOMPARE(excel.getEcxelCellData(113, 4), QStringLiteral("S")); // z025's unit 串
+    QCOMPARE(excel.getEcxelCellData(108, 4), QStringLiteral("days/%1"));
+    // No name and no unit is left in Chinese.
+    const QRegularExpression chinese(QStringLiteral("[\\x{3400}-\\x{9fff}]"));
+    for (int row = ParameterTable::kFirstWorkbookRow; row <= 119; ++row) {
+        for (int column : {2, 4}) {
+            const QString cell = excel.getEcxelCellData(row, column);
+            QVERIFY2(!chinese.match(cell).hasMatch(), qPrintable(QString("row %1: %2").arg(row).arg(cell)));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestParameterFiles)

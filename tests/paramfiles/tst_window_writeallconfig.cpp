@@ -147,10 +147,10 @@ void TestWindowWriteAllConfig::formOrderAndEnglish()
     QCOMPARE(place("gridLayout_3", "chk_functionCfg"), QPoint(4, 5));
     QCOMPARE(dialog.findChild<QCheckBox *>("chk_OCVadjVol3")->text(), QStringLiteral("OCV Volt03"));
     QCOMPARE(dialog.findChild<QCheckBox *>("chk_OCVadjSoc3")->text(), QStringLiteral("OCV SOC03"));
-    QCOMPARE(dialog.findChild<QCheckBox *>("chk_PackFirm")->text(), QStringLiteral("电池厂家"));
+    QCOMPARE(dialog.findChild<QCheckBox *>("chk_PackFirm")->text(), QStringLiteral("Bat Manufacturer"));
     QCOMPARE(dialog.findChild<QCheckBox *>("chk_all")->text(), QStringLiteral("Select All"));
     QCOMPARE(dialog.findChild<QGroupBox *>("groupBox_2")->title(), QStringLiteral("Capacity info"));
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("Form"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Select parameters to write"));
 }
 
 QTEST_MAIN(TestWindowWriteAllConfig)

@@ -265,7 +265,7 @@ void TestWindowUpgrade::languageSwitch()
     QCOMPARE(child<QAbstractButton>(win.get(), "btn_upgrade")->text(), QString("Step up"));
     QCOMPARE(child<QGroupBox>(win.get(), "box_chkCan")->title(), QString("Can upgrade"));
     QCOMPARE(child<QLabel>(win.get(), "label_3")->text(), QString("Pass"));
-    QCOMPARE(win->windowTitle(), QString("Form"));
+    QCOMPARE(win->windowTitle(), QString("Upgrade firmware"));
     QCOMPARE(child<QComboBox>(win.get(), "comBaud")->currentText(), QString("115200"));
     QVERIFY(child<QCheckBox>(win.get(), "chkForceUpgrade")->isChecked());
     QVERIFY(child<QLabel>(win.get(), "lab_fileSize")->text().isEmpty());

@@ -10,6 +10,7 @@ import os
 import re
 import xml.etree.ElementTree as ET
 
+from inverter_protocols import CAN_PROTOCOLS, RS485_PROTOCOLS
 from uixml import (CENTRED, GROUP_STYLE, Bool, Enum, Font, Num, Rect, Set, Str, QWIDGETSIZE_MAX,
                    fixed_width, font_size, layout, max_size, min_size, prop, spacer, style, text, title,
                    widget, write_form)
@@ -132,12 +133,6 @@ INDICATORS = [
     ("rad_GJD2", MOS_BITS[6], 5, 0), ("rad_XLMK", "限流模块", 5, 1),
     ("rad_CDXH", SIGNAL_BITS[0], 6, 0), ("rad_FZZX", SIGNAL_BITS[1], 6, 1), ("rad_AJXH", SIGNAL_BITS[2], 6, 2),
 ]
-
-# The item index is the protocol number the BMS uses: the order is fixed.
-RS485_PROTOCOLS = ["派能", "古瑞瓦特", "日月元", "鹏程", "德业", "英威腾", "硕日", "IY-Power",
-                   "SMK", "沛城", "汇能精电", "三科", "南京欧陆", "昇辉", "扩展协议8", "扩展协议9"]
-CAN_PROTOCOLS = ["派能", "古瑞瓦特", "固德威", "首航", "维克创", "科士达", "鹏程", "德业",
-                 "锦浪", "艾斯玛", "南京欧陆", "硕日", "英威腾", "索瑞德", "美世乐", "爱士维"]
 
 
 def group(name, caption, layout_, props=()):

@@ -58,7 +58,7 @@ def main():
                  layout=layout("QGridLayout", "gridLayout_2", [(widget("QTextEdit", "editDebugInfo"), (0, 0))]))
     dialog = widget("QDialog", "Window_Debug", [
         ("geometry", Rect(0, 0, 950, 500)), min_size(950, 500), ("font", Font("黑体")),
-        ("windowTitle", Str("Form")), font_size(13)],
+        ("windowTitle", Str("通讯监控")), font_size(13)],
         layout=layout("QGridLayout", "gridLayout_3", [(left_panel(), (0, 0)), (log, (0, 1))]))
     write_form(out, "Window_Debug", dialog)
 

@@ -56,6 +56,9 @@ ACTIONS = [
     ("actionMaxMinTemp", "最高最低温度", False),
 ]
 
+# Each language names itself in its own script, whatever the language in use.
+LANGUAGE_NAMES = {"简体中文", "繁體中文", "English"}
+
 # Menu-bar order: (objectName, title, entries). "menu_2" is a sub-menu of "menu".
 MENUS = [
     ("menu1", "账户", ["actionLogin", "actionExit"]),
@@ -268,7 +271,7 @@ def main():
     window.append(menu_bar())
     window.append(widget("QStatusBar", "statusbar"))
     for name, caption, checkable in ACTIONS:
-        window.append(action(name, caption, checkable))
+        window.append(action(name, caption, checkable, notr=caption in LANGUAGE_NAMES))
     write_form(os.path.join(ROOT, "forms", "window_main.ui"), "Window_Main", window, resources=[QRC])
 
 

@@ -43,7 +43,7 @@ def main():
         (widget("QPushButton", "btnSave", [text("保存")]), None),
     ])
     dialog = widget("QWidget", "Window_Poll", [
-        ("geometry", Rect(0, 0, 650, 446)), ("font", Font("黑体")), ("windowTitle", Str("Form")),
+        ("geometry", Rect(0, 0, 650, 446)), ("font", Font("黑体")), ("windowTitle", Str("轮询配置")),
         style('font: 15px "黑体";')],
         layout=layout("QGridLayout", "gridLayout_2", [
             (top, (0, 0)),

@@ -11,6 +11,7 @@ import sys
 import xml.etree.ElementTree as ET
 
 from gen_window_basicinfo import PROTOCOL_COMBO_STYLE
+from inverter_protocols import CAN_PROTOCOLS, RS485_PROTOCOLS
 from uixml import (Bool, Font, Rect, Str, QWIDGETSIZE_MAX, layout, max_size, min_size, prop, spacer,
                    style, text, title, widget, write_form)
 
@@ -37,10 +38,6 @@ FORM_FONT = ("font", Font("黑体"))
 SET = [FORM_FONT, min_size(0, 25), max_size(50, QWIDGETSIZE_MAX), text("设置")]
 
 # Combo items by value (the register holds the index).
-RS485_PROTOCOLS = ["派能", "古瑞瓦特", "日月元", "鹏程", "德业", "英威腾", "硕日", "IY-Power", "SMK", "沛城",
-                   "汇能精电", "三科", "扩展协议6", "扩展协议7", "扩展协议8", "扩展协议9"]
-CAN_PROTOCOLS = ["派能", "古瑞瓦特", "固德威", "首航", "维克创", "日月元", "鹏程", "德业", "锦浪", "艾斯玛",
-                 "南京欧陆", "硕日", "英威腾", "索瑞德", "美世乐", "爱士维"]
 BALANCE_MODES = ["充电均衡", "静态均衡"]
 PACK_TYPES = ["铁锂", "三元"]
 PACK_MAKERS = ["Firm1", "Firm2", "Firm3"]

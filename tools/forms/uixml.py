@@ -284,11 +284,11 @@ def empty_layout(cls, name, spacing=None):
     return e
 
 
-def action(name, text_, checkable=False):
+def action(name, text_, checkable=False, notr=False):
     e = ET.Element("action", name=name)
     if checkable:
         prop(e, "checkable", Bool(True))
-    prop(e, "text", Str(text_))
+    prop(e, "text", Str(text_, notr=notr))
     return e
 
 
