@@ -5,6 +5,51 @@ namespace {
 constexpr ushort kFirstEscape = 0xDC80;
 constexpr ushort kLastEscape = 0xDCFF;
 
+// The well-formed UTF-8 sequences as the Unicode standard lists them (no
+// overlong forms, no surrogates, nothing above U+10FFFF): by the range of the
+// lead byte, the length and the range of the second byte; every further byte
+// is 80..BF.
+const struct {
+    uint8_t leadLow, leadHigh;
+    int length;
+    uint8_t secondLow, secondHigh;
+} sequences[] = {
+    {0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF}, {0xE1, 0xEC, 3, 0x80, 0xBF},
+    {0xED, 0xED, 3, 0x80, 0x9F}, {0xEE, 0xEF, 3, 0x80, 0xBF}, {0xF0, 0xF0, 4, 0x90, 0xBF},
+    {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
+};
+
+// The length of the character at `bytes`, 0 when they start none.
+int characterLength(const uint8_t *bytes, int available)
+{
+    if (bytes[0] < 0x80)
+        return 1;
+    for (const auto &s : sequences) {
+        if (bytes[0] < s.leadLow || bytes[0] > s.leadHigh)
+            continue;
+        if (available < s.length || bytes[1] < s.secondLow || bytes[1] > s.secondHigh)
+            return 0;
+        for (int i = 2; i < s.length; ++i) {
+            if ((bytes[i] & 0xC0) != 0x80)
+                return 0;
+        }
+        return s.length;
+    }
+    return 0;
+}
+
+// Calls `take(offset, length)` for each character of the bytes, with length
+// 0 for a byte that is part of none.
+template <class Take>
+void walkUtf8(const uint8_t *bytes, int size, Take take)
+{
+    for (int i = 0; i < size;) {
+        const int n = characterLength(bytes + i, size - i);
+        take(i, n);
+        i += n == 0 ? 1 : n;
+    }
+}
+
 int zeroTerminatedLength(const uint8_t *bytes, int width)
 {
     int length = 0;
@@ -43,18 +88,13 @@ QByteArray RegisterText::bytesToWrite(const QString &shown, const uint8_t *read,
 
 QString RegisterText::toEscaped(const uint8_t *bytes, int width)
 {
-    const int length = zeroTerminatedLength(bytes, width);
     QString text;
-    for (int i = 0; i < length;) {
-        const int n = characterLength(bytes + i, length - i);
-        if (n == 0) {
-            text += QChar(ushort(0xDC00 | bytes[i]));
-            ++i;
-        } else {
-            text += QString::fromUtf8(reinterpret_cast<const char *>(bytes + i), n);
-            i += n;
-        }
-    }
+    walkUtf8(bytes, zeroTerminatedLength(bytes, width), [&](int at, int n) {
+        if (n == 0)
+            text += QChar(ushort(0xDC00 | bytes[at]));
+        else
+            text += QString::fromUtf8(reinterpret_cast<const char *>(bytes + at), n);
+    });
     return text;
 }
 
@@ -87,53 +127,13 @@ bool RegisterText::fromEscaped(const QString &text, int width, QByteArray *bytes
 QByteArray RegisterText::markNotUtf8(const QByteArray &bytes)
 {
     const QByteArray mark = QString(QChar(kNotUtf8)).toUtf8();
-    const auto *data = reinterpret_cast<const uint8_t *>(bytes.constData());
     QByteArray marked;
     marked.reserve(bytes.size());
-    for (int i = 0; i < bytes.size();) {
-        const int n = characterLength(data + i, bytes.size() - i);
-        if (n == 0) {
+    walkUtf8(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size(), [&](int at, int n) {
+        if (n == 0)
             marked += mark;
-            ++i;
-        } else {
-            marked.append(bytes.constData() + i, n);
-            i += n;
-        }
-    }
+        else
+            marked.append(bytes.constData() + at, n);
+    });
     return marked;
-}
-
-// Well-formed sequences as the Unicode standard lists them: no overlong
-// forms, no surrogates, nothing above U+10FFFF.
-int RegisterText::characterLength(const uint8_t *bytes, int available)
-{
-    const uint8_t b = bytes[0];
-    int length = 0;
-    uint8_t low = 0x80, high = 0xBF; // range of the second byte
-    if (b < 0x80)
-        return 1;
-    if (b >= 0xC2 && b <= 0xDF) {
-        length = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        length = 3;
-        if (b == 0xE0)
-            low = 0xA0;
-        else if (b == 0xED)
-            high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        length = 4;
-        if (b == 0xF0)
-            low = 0x90;
-        else if (b == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (available < length || bytes[1] < low || bytes[1] > high)
-        return 0;
-    for (int i = 2; i < length; ++i) {
-        if ((bytes[i] & 0xC0) != 0x80)
-            return 0;
-    }
-    return length;
 }

@@ -36,10 +36,6 @@ public:
     // `bytes` with each byte that is no part of a UTF-8 character replaced by
     // the UTF-8 form of kNotUtf8.
     static QByteArray markNotUtf8(const QByteArray &bytes);
-
-private:
-    // The length of the well-formed UTF-8 character at `bytes`, 0 when there is none.
-    static int characterLength(const uint8_t *bytes, int available);
 };
 
 #endif

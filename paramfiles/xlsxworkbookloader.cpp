@@ -162,16 +162,23 @@ bool WorkbookLoader::load()
     return loadSheet(rel->target, active.name);
 }
 
+std::unique_ptr<QXmlStreamReader> WorkbookLoader::openPart(const QString &path, QLatin1String root)
+{
+    QByteArray bytes;
+    if (!m_parts->readPart(path, &bytes))
+        return nullptr;
+    auto xml = std::make_unique<QXmlStreamReader>(bytes);
+    return enterRoot(*xml, root) ? std::move(xml) : nullptr;
+}
+
 bool WorkbookLoader::loadRelationships(const QString &sourcePart, QHash<QString, Relationship> *byId)
 {
     const QString relsPath = sourcePart.isEmpty() ? QStringLiteral("_rels/.rels")
                                                   : relationshipsPartOf(sourcePart);
-    QByteArray bytes;
-    if (!m_parts->readPart(relsPath, &bytes))
+    const std::unique_ptr<QXmlStreamReader> reader = openPart(relsPath, QLatin1String("Relationships"));
+    if (!reader)
         return false;
-    QXmlStreamReader xml(bytes);
-    if (!enterRoot(xml, QLatin1String("Relationships")))
-        return false;
+    QXmlStreamReader &xml = *reader;
     const QString folder = folderOf(sourcePart);
     while (xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("Relationship")) {
@@ -189,12 +196,10 @@ bool WorkbookLoader::loadRelationships(const QString &sourcePart, QHash<QString,
 
 bool WorkbookLoader::loadWorkbook(const QString &path, QList<SheetEntry> *sheets, int *activeTab)
 {
-    QByteArray bytes;
-    if (!m_parts->readPart(path, &bytes))
+    const std::unique_ptr<QXmlStreamReader> reader = openPart(path, QLatin1String("workbook"));
+    if (!reader)
         return false;
-    QXmlStreamReader xml(bytes);
-    if (!enterRoot(xml, QLatin1String("workbook")))
-        return false;
+    QXmlStreamReader &xml = *reader;
     while (xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("bookViews")) {
             if (xml.readNextStartElement()) {
@@ -223,12 +228,10 @@ bool WorkbookLoader::loadWorkbook(const QString &path, QList<SheetEntry> *sheets
 
 bool WorkbookLoader::loadSharedStrings(const QString &path)
 {
-    QByteArray bytes;
-    if (!m_parts->readPart(path, &bytes))
+    const std::unique_ptr<QXmlStreamReader> reader = openPart(path, QLatin1String("sst"));
+    if (!reader)
         return false;
-    QXmlStreamReader xml(bytes);
-    if (!enterRoot(xml, QLatin1String("sst")))
-        return false;
+    QXmlStreamReader &xml = *reader;
     while (xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("si"))
             m_sharedStrings.append(readRichText(xml));
@@ -240,12 +243,10 @@ bool WorkbookLoader::loadSharedStrings(const QString &path)
 
 bool WorkbookLoader::loadStyles(const QString &path)
 {
-    QByteArray bytes;
-    if (!m_parts->readPart(path, &bytes))
+    const std::unique_ptr<QXmlStreamReader> reader = openPart(path, QLatin1String("styleSheet"));
+    if (!reader)
         return false;
-    QXmlStreamReader xml(bytes);
-    if (!enterRoot(xml, QLatin1String("styleSheet")))
-        return false;
+    QXmlStreamReader &xml = *reader;
     QHash<int, QString> codes;
     QVector<int> formats;
     while (xml.readNextStartElement()) {
@@ -270,12 +271,10 @@ bool WorkbookLoader::loadStyles(const QString &path)
 
 bool WorkbookLoader::loadSheet(const QString &path, const QString &name)
 {
-    QByteArray bytes;
-    if (!m_parts->readPart(path, &bytes))
+    const std::unique_ptr<QXmlStreamReader> reader = openPart(path, QLatin1String("worksheet"));
+    if (!reader)
         return false;
-    QXmlStreamReader xml(bytes);
-    if (!enterRoot(xml, QLatin1String("worksheet")))
-        return false;
+    QXmlStreamReader &xml = *reader;
     auto sheet = std::make_unique<Worksheet>(name);
     // The recorded used range is left aside: writers record too little ("A1"
     // from streaming writers) or too much (Calc, once a whole column carries

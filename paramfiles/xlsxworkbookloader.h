@@ -51,6 +51,9 @@ private:
         QString relationshipId;
     };
 
+    // The part's XML at its root element; null when the part is missing or
+    // damaged, or its root is another.
+    std::unique_ptr<QXmlStreamReader> openPart(const QString &path, QLatin1String root);
     bool loadRelationships(const QString &sourcePart, QHash<QString, Relationship> *byId);
     bool loadWorkbook(const QString &path, QList<SheetEntry> *sheets, int *activeTab);
     bool loadSharedStrings(const QString &path);

@@ -68,7 +68,6 @@ private slots:
     void refusedEntrySendsNothing();
     void busyBusSendsNothing();
     void typedValueSentDespiteRefreshAndLogout();
-    void nonAsciiTextSurvives();
     void textLeftAsShownGoesBackAsRead_data();
     void textLeftAsShownGoesBackAsRead();
     void totalsKeepEveryDigit();
@@ -392,27 +391,12 @@ void TestWindowXtcs::typedValueSentDespiteRefreshAndLogout()
     QCOMPARE(boxes.boxes.size(), 0);
 }
 
-void TestWindowXtcs::nonAsciiTextSurvives()
-{
-    wire();
-    MessageBoxAnswerer boxes;
-    const QString name = QString::fromUtf8("电池组-é");
-    const QByteArray bytes = name.toUtf8().append(QByteArray(30 - name.toUtf8().size(), '\0'));
-    f->sim.setRegisters(1, 0x1C34, bytes);
-    page->readArg();
-    QTRY_COMPARE(edit("editSNCode")->text(), name);
-    f->sim.setRegisters(1, 0x1C34, QByteArray(30, '\0'));
-    w<QPushButton>("btnSetSNCode")->click();
-    QTRY_VERIFY(f->events().contains(kWritten));
-    QCOMPARE(f->sim.registers(1, 0x1C34, 30), bytes);
-    QVERIFY(page->savePackArg());
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(packInfo.snCode), 30), bytes);
-}
-
 void TestWindowXtcs::textLeftAsShownGoesBackAsRead_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("shown");
+    const QByteArray name = QString::fromUtf8("电池组-é").toUtf8();
+    QTest::newRow("UTF-8") << name + QByteArray(30 - name.size(), '\0') << QString::fromUtf8("电池组-é");
     QTest::newRow("no UTF-8") << QByteArray("S\xE9rie-7").append(QByteArray(23, '\0')) << QString::fromUtf8("S\uFFFDrie-7");
     QTest::newRow("bytes after a zero") << QByteArray("AB\0CD", 5).append(QByteArray(25, '\x7E')) << "AB";
 }
