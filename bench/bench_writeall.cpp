@@ -51,12 +51,17 @@ int main(int argc, char **argv)
         engine, [&] { engine->serial()->setPortSettings(sim.portName(), baudText); }, Qt::BlockingQueuedConnection);
 
     const QByteArray protection(202, '\x11'), pack(134, '\x22'), capacity(64, '\x33');
-    const quint32 all = ~quint32(0);
+    // Every item selected, every word known (as after a read of unit 1).
+    WriteAllPlan plan;
+    for (const auto &set : {std::make_pair(kLoadedProtection, protection), std::make_pair(kLoadedPack, pack),
+                            std::make_pair(kLoadedCapacity, capacity)}) {
+        plan.select(set.first, ~quint32(0), QBitArray(set.second.size() / 2, true));
+        plan.setImage(set.first, set.second);
+    }
     QElapsedTimer clock;
     clock.start();
     QMetaObject::invokeMethod(
-        engine, [&] { engine->task_setAllArg(1, protection, pack, capacity, all, all, all); },
-        Qt::BlockingQueuedConnection);
+        engine, [&] { engine->task_setAllArg(1, plan); }, Qt::BlockingQueuedConnection);
     const double totalMs = clock.nsecsElapsed() / 1e6;
 
     // The 52 writes: their data bytes add up to the three images sent whole.

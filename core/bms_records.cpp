@@ -1,5 +1,7 @@
 #include "bms_records.h"
 
+#include "parameterorigin.h"
+
 BmsBasicInfo bmsInfo;
 BmsProArgData bmsProInfo;
 BmsPackArgData packInfo;
@@ -29,4 +31,5 @@ void clearDeviceRecords()
     hisInfo = {};
     masInfo = {};
     slaInfo = {};
+    ParameterOrigin::clear();
 }

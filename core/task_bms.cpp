@@ -14,6 +14,7 @@
 #include "deviceprofile.h"
 #include "firmwareupgrade.h"
 #include "globalconfig.h"
+#include "parameterorigin.h"
 #include "record_decoder.h"
 #include "recordpatch.h"
 #include "register_images.h"
@@ -113,6 +114,7 @@ bool addressSelected(int address)
 Task_Bms::Task_Bms(QObject *parent)
     : QObject(parent), m_serial(new Serial_BMS(this))
 {
+    qRegisterMetaType<WriteAllPlan>();
 }
 
 // ---- request frame ----------------------------------------------------------
@@ -324,12 +326,17 @@ void Task_Bms::comDataToStruct_0x78(uint8_t addr, uint16_t startAddr, const uint
         if (startAddr == Map::version.start)
             decodeVersion(m_version, data, len);
         const ReadBranch *branch = &b;
-        inGuiThread([this, store, branch, result] {
+        inGuiThread([this, store, branch, result, addr, startAddr, len] {
             store();
             // Only a reply that covered the whole block counts as a read of it.
             const bool whole = result == Decoded::Whole;
-            if (whole && branch->loadedBit)
+            // Write-all may send back to this unit what it gave.
+            if (whole && branch->loadedBit) {
                 g_config.loadedArgMask.fetch_or(branch->loadedBit);
+                ParameterOrigin::readWhole(LoadedSet(branch->loadedBit), addr);
+            } else if (branch->loadedBit) {
+                ParameterOrigin::readPart(LoadedSet(branch->loadedBit), startAddr, len);
+            }
             emit(this->*branch->refresh)();
             if (whole && branch->text)
                 emit sig_showInfomation(tr(branch->text));
@@ -572,85 +579,93 @@ bool Task_Bms::registerWrite(int ver, int startAddr, const QByteArray &bytes, Ex
 }
 
 namespace {
-
-// One write of the write-all sequence, in the order sent: the mask (0
-// protection, 1 pack, 2 capacity) and bit that select it (-1: any bit of the
-// mask), where it starts and how long it is, the progress emitted after it
-// whether sent or not (0: none), and whether its result counts.
-struct WriteAllItem {
-    int mask;
-    int bit;
-    uint16_t start;
-    int bytes;
-    int progress;
-    bool examined;
-};
-
-QVector<WriteAllItem> writeAllItems()
-{
-    // The cell count goes first and alone; the BMS needs a pause after it.
-    QVector<WriteAllItem> items{{2, 23, 0x2032, 2, 5, false}, {0, -1, 0x1800, 202, 10, true}};
-    for (int k = 0; k <= 7; ++k)
-        items.append({1, k, uint16_t(0x1C00 + 2 * k), 2, k == 7 ? 30 : 0, true});
-    const WriteAllItem packMiddle[] = {{1, 8, 0x1C10, 30, 35, true}, {1, 9, 0x1C2E, 6, 40, true},
-                                       {1, 10, 0x1C34, 30, 45, true}, {1, 11, 0x1C52, 6, 50, true},
-                                       {1, 12, 0x1C58, 30, 55, true}};
-    for (const WriteAllItem &item : packMiddle)
-        items.append(item);
-    for (int k = 13; k <= 20; ++k)
-        items.append({1, k, uint16_t(0x1C76 + 2 * (k - 13)), 2, k == 20 ? 60 : 0, true});
-    for (int k = 0; k <= 7; ++k)
-        items.append({2, k, uint16_t(0x2000 + 2 * k), 2, 0, true});
-    items.append({2, 8, 0x2010, 4, 0, true});
-    items.append({2, 9, 0x2014, 4, 0, true});
-    for (int k = 10; k <= 29; ++k) {
-        if (k != 23)
-            items.append({2, k, uint16_t(0x2000 + 2 * (k + 2)), 2, k == 29 ? 90 : 0, true});
-    }
-    return items;
-}
-
 constexpr int kWriteAllPauseMs = 5000;
-
 } // namespace
 
-void Task_Bms::task_setAllArg(int addr, QByteArray protection, QByteArray pack, QByteArray capacity,
-                              quint32 perfMask, quint32 packMask, quint32 capMask)
+// Sends the known words of each selected item and ends with one message that
+// says which of the selected items were written and which were not. A write
+// that is not answered ends the run, but for the cell count, after which the
+// run goes on as the BMS expects.
+void Task_Bms::task_setAllArg(int addr, WriteAllPlan plan)
 {
     taskFrame(Origin::User, [&] {
-        const quint32 masks[] = {perfMask, packMask, capMask};
-        const QByteArray *images[] = {&protection, &pack, &capacity};
-        const uint16_t bases[] = {Map::protection.start, Map::pack.start, Map::capacity.start};
-        static const QVector<WriteAllItem> items = writeAllItems();
+        const QVector<WriteAllPlan::Item> &items = WriteAllPlan::items();
+        QVector<WriteAllOutcome> outcomes(items.size(), WriteAllOutcome::NotSelected);
+        bool stopped = false, failed = false;
         emit sig_setAllArgProcess(0);
-        bool sent = false;
-        for (const WriteAllItem &item : items) {
-            const bool selected = item.bit < 0 ? masks[item.mask] != 0 : (masks[item.mask] >> item.bit) & 1;
-            const QByteArray bytes = images[item.mask]->mid(item.start - bases[item.mask], item.bytes);
-            if (selected && bytes.size() == item.bytes) {
-                writeGuard(m_request, writeVersionByte(m_version));
-                std::memcpy(m_request + kWriteGuardSize, bytes.constData(), size_t(bytes.size()));
-                const bool ok = exchange(uint8_t(addr), ORDER_WRITE, item.start, uint16_t(item.start + item.bytes),
-                                         uint16_t(item.bytes + kWriteGuardSize), m_request);
-                if (item.examined && !ok) {
-                    emit sig_showCritical(tr("设置失败"));
-                    return;
+        for (int i = 0; i < items.size(); ++i) {
+            const WriteAllPlan::Item &item = items.at(i);
+            const bool selected = plan.selected(item);
+            if (selected && stopped) {
+                outcomes[i] = WriteAllOutcome::NotWritten;
+            } else if (selected) {
+                const QVector<WriteAllPlan::Frame> frames = plan.frames(item);
+                const bool written = writeFrames(uint8_t(addr), frames);
+                outcomes[i] = !written                ? WriteAllOutcome::NotWritten
+                    : plan.whollyKnown(item)          ? WriteAllOutcome::Written
+                                                      : WriteAllOutcome::WrittenInPart;
+                if (!frames.isEmpty() && !written) {
+                    failed = true;
+                    stopped = item.examined;
                 }
-                sent = sent || item.examined;
-                if (!item.examined)
+                if (!item.examined && !frames.isEmpty())
                     delayMs(kWriteAllPauseMs);
             }
-            if (item.progress != 0 && (item.examined || selected))
+            if (!stopped && item.progress != 0 && (item.examined || selected))
                 emit sig_setAllArgProcess(item.progress);
         }
-        emit sig_setAllArgProcess(100);
-        // Nothing checked went out: no success to report.
-        if (sent)
-            emit sig_showInfomation(tr("设置成功"));
-        else
-            emit sig_showInfomation(tr("没有选中的参数，未写入"));
+        if (!failed)
+            emit sig_setAllArgProcess(100);
+        reportWriteAll(outcomes, failed);
     });
     emit sig_setAllArgEnded();
+}
+
+// True when there was something to write and every write was answered.
+bool Task_Bms::writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &frames)
+{
+    for (const WriteAllPlan::Frame &frame : frames) {
+        writeGuard(m_request, writeVersionByte(m_version));
+        std::memcpy(m_request + kWriteGuardSize, frame.bytes.constData(), size_t(frame.bytes.size()));
+        const auto bytes = uint16_t(frame.bytes.size());
+        if (!exchange(addr, ORDER_WRITE, frame.start, uint16_t(frame.start + bytes), uint16_t(bytes + kWriteGuardSize),
+                      m_request))
+            return false;
+    }
+    return !frames.isEmpty();
+}
+
+// Success only when every selected item went out whole; otherwise the
+// message names what was written and what was not.
+void Task_Bms::reportWriteAll(const QVector<WriteAllOutcome> &outcomes, bool failed)
+{
+    QStringList written, notWritten;
+    for (int i = 0; i < outcomes.size(); ++i) {
+        const QString caption = WriteAllPlan::caption(WriteAllPlan::items().at(i));
+        switch (outcomes.at(i)) {
+        case WriteAllOutcome::Written: written << caption; break;
+        case WriteAllOutcome::WrittenInPart: written << tr("%1（部分）").arg(caption); break;
+        case WriteAllOutcome::NotWritten: notWritten << caption; break;
+        case WriteAllOutcome::NotSelected: break;
+        }
+    }
+    if (written.isEmpty() && notWritten.isEmpty()) {
+        emit sig_showInfomation(tr("没有选中的参数，未写入"));
+        return;
+    }
+    if (notWritten.isEmpty() && !outcomes.contains(WriteAllOutcome::WrittenInPart)) {
+        emit sig_showInfomation(tr("设置成功"));
+        return;
+    }
+    const auto list = [this](const QStringList &captions) {
+        return captions.isEmpty() ? tr("无") : captions.join(tr("、"));
+    };
+    const QString text = (failed ? tr("设置失败") : tr("部分参数未写入")) + QLatin1Char('\n')
+        + tr("已写入：%1").arg(list(written)) + QLatin1Char('\n') + tr("未写入：%1").arg(list(notWritten));
+    if (failed)
+        emit sig_showCritical(text);
+    else
+        emit sig_showInfomation(text);
 }
 
 void Task_Bms::task_setArg(int ver, int startAddr, QByteArray bytes)

@@ -10,6 +10,7 @@
 
 #include "bms_records.h"
 #include "serial_bms.h"
+#include "writeallplan.h"
 
 class FirmwareUpgrade;
 
@@ -57,11 +58,8 @@ public:
     // (WriteRelay); `ver` gives the version byte.
     void task_setArg(int ver, int startAddr, QByteArray bytes);
     void task_adj(int ver, int startAddr, QByteArray bytes);
-    // The write-all sequence to bus address `addr`: the protection, pack and
-    // capacity image bytes from their block bases and the three selection
-    // masks, all as they were when the user started it.
-    void task_setAllArg(int addr, QByteArray protection, QByteArray pack, QByteArray capacity, quint32 perfMask,
-                        quint32 packMask, quint32 capMask);
+    // The write-all sequence to bus address `addr`, as the user started it.
+    void task_setAllArg(int addr, WriteAllPlan plan);
     void task_leaveDefault();
     void task_leaveFactory();
     void task_clearhistory();
@@ -174,6 +172,9 @@ private:
     void sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot);
     // Writes an inverter-protocol index to its register.
     void sendProtocolIndex(uint16_t reg, int index);
+    enum class WriteAllOutcome { NotSelected, Written, WrittenInPart, NotWritten };
+    bool writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &frames);
+    void reportWriteAll(const QVector<WriteAllOutcome> &outcomes, bool failed);
     // Runs `work` in the GUI thread after everything handed over before it;
     // at once when called there.
     void inGuiThread(std::function<void()> work);

@@ -31,6 +31,8 @@
 #include "filedialogs.h"
 #include "global_function.h"
 #include "parameterfile.h"
+#include "parameterorigin.h"
+#include "parametertable.h"
 #include "parameterworkbook.h"
 #include "recordingstatus.h"
 #include "register_images.h"
@@ -1116,22 +1118,35 @@ void Window_Main::on_btnReadArg_clicked()
 
 void Window_Main::on_BtnLeadArg_clicked()
 {
-    const QString name = FileDialogs::getOpenFileName(nullptr, tr("导入参数"), QString(), tr("参数文件(*.cfig;*.xls)"));
+    const QString name =
+        FileDialogs::getOpenFileName(nullptr, tr("导入参数"), QString(), tr("参数文件(*.cfig;*.xls;*.xlsx)"));
     if (name.isEmpty())
         return;
-    const QString suffix = QFileInfo(name).suffix();
-    ParameterImport import;
-    ParameterImport::Result result;
-    if (suffix == QLatin1String("cfig")) {
-        result = import.readParameterFile(name);
-    } else if (suffix == QLatin1String("xls")) {
-        result = import.readWorkbook(name);
-    } else {
+    if (ParameterFormat::bySuffix(name) == ParameterFormat::None) {
         QMessageBox::critical(this, tr("导入参数"), tr("文件类型错误"), QMessageBox::Ok);
         return;
     }
+    // The content says which form the file is, whichever of the names it has.
+    ParameterImport import;
+    const ParameterImport::Result result = ParameterFormat::byContent(name) == ParameterFormat::Workbook
+        ? import.readWorkbook(name)
+        : import.readParameterFile(name);
     showImportResult(result, import);
 }
+
+namespace {
+
+// A list for a message: the first few items, each on a line of its own.
+QString firstOf(const QStringList &items)
+{
+    constexpr int kNamed = 10;
+    QString text = items.mid(0, kNamed).join(QLatin1Char('\n'));
+    if (items.size() > kNamed)
+        text += QStringLiteral("\n…");
+    return text;
+}
+
+} // namespace
 
 void Window_Main::showImportResult(ParameterImport::Result result, const ParameterImport &import)
 {
@@ -1156,14 +1171,9 @@ void Window_Main::showImportResult(ParameterImport::Result result, const Paramet
         return;
     }
     // The first few name the values; the count says how many there were.
-    constexpr int kNamed = 10;
-    QString text = tr("导入参数成功，%1 个值无效，保留原值：").arg(refused.size());
-    text += QLatin1Char('\n') + refused.mid(0, kNamed).join(QLatin1Char('\n'));
-    if (refused.size() > kNamed)
-        text += QStringLiteral("\n…");
-    QMessageBox::warning(this, tr("导入参数"), text, QMessageBox::Ok);
+    const QString text = tr("导入参数成功，%1 个值无效，保留原值：").arg(refused.size());
+    QMessageBox::warning(this, tr("导入参数"), text + QLatin1Char('\n') + firstOf(refused), QMessageBox::Ok);
 }
-
 
 void Window_Main::on_BtnDeriveArg_clicked()
 {
@@ -1179,26 +1189,36 @@ void Window_Main::on_BtnDeriveArg_clicked()
 
 void Window_Main::exportArgCfig()
 {
-    exportArg(QStringLiteral("*.cfig"), &ParameterFile::save);
+    exportArg(ParameterFormat::File);
 }
 
 void Window_Main::exportArgXls()
 {
-    exportArg(QStringLiteral("*.xls"), &ParameterWorkbook::save);
+    exportArg(ParameterFormat::Workbook);
 }
 
-// The file holds what the two pages show. A page that refuses a typed value
-// has said which one, and nothing is written; a cancelled question says
-// nothing; a file that cannot be written stays as it was and the user is told.
-void Window_Main::exportArg(const QString &filter, bool (*save)(const QString &path))
+// The file holds what the two pages show, in the form its name says (the
+// chosen one when the name says none, which then gets its suffix), so that
+// the import reads it back. A page that refuses a typed value has said which
+// one, and nothing is written; a cancelled question says nothing; a file that
+// cannot be written stays as it was and the user is told.
+void Window_Main::exportArg(ParameterFormat::Kind chosen)
 {
     if (!xncs()->saveArg() || !xtcs()->savePackArg() || !xtcs()->saveAdjArg())
         return;
-    const QString name = FileDialogs::getSaveFileName(nullptr, QStringLiteral("Save File"), QStringLiteral("."), filter);
+    const QString suffix = ParameterFormat::suffixOf(chosen);
+    QString name = FileDialogs::getSaveFileName(nullptr, QStringLiteral("Save File"), QStringLiteral("."),
+                                                QStringLiteral("*.") + suffix);
     qDebug() << name;
     if (name.isEmpty())
         return;
-    if (!save(name))
+    ParameterFormat::Kind kind = ParameterFormat::bySuffix(name);
+    if (kind == ParameterFormat::None) {
+        name += QLatin1Char('.') + suffix;
+        kind = chosen;
+    }
+    const bool saved = kind == ParameterFormat::Workbook ? ParameterWorkbook::save(name) : ParameterFile::save(name);
+    if (!saved)
         QMessageBox::critical(this, tr("导出参数"), tr("导出参数失败"), QMessageBox::Ok);
 }
 
@@ -1208,26 +1228,70 @@ namespace {
 constexpr int kWriteAllProtectionBytes = 202;
 constexpr int kWriteAllPackBytes = 134;
 constexpr int kWriteAllCapacityBytes = 64;
+
+// The keys of the values a run leaves out, in table order.
+QStringList leftOutKeys(const WriteAllPlan &plan)
+{
+    QStringList keys;
+    for (const Parameter &parameter : ParameterTable::parameters()) {
+        for (int offset = 0; offset < ParameterTable::bytesOf(parameter); offset += 2) {
+            if (plan.leftOut(ParameterTable::setOf(parameter), uint16_t(parameter.address + offset))) {
+                keys << parameter.key;
+                break;
+            }
+        }
+    }
+    return keys;
+}
+
 } // namespace
 
-// Checks that all three sets are present, asks for the typed code, takes the
-// bus over and hands the worker the images and the selection as they are now,
-// so later edits, a change of the selected unit or of the selection change
-// nothing in the run. The button stays off until the run has ended.
+// Names the values the run will not send because nobody supplied them, before
+// anything is sent; false when the user stops there.
+bool Window_Main::leftOutAccepted(const WriteAllPlan &plan, int addr)
+{
+    const QStringList keys = leftOutKeys(plan);
+    if (keys.isEmpty())
+        return true;
+    const QString text =
+        tr("%1 个值既不是从地址 %2 的BMS读取的，也不在导入的文件中，一键写入不会写入它们：").arg(keys.size()).arg(addr);
+    QMessageBox box(QMessageBox::Warning, tr("一键写入参数"), text + QLatin1Char('\n') + firstOf(keys),
+                    QMessageBox::Ok | QMessageBox::Cancel, this);
+    box.setDetailedText(keys.join(QLatin1Char('\n')));
+    return box.exec() == QMessageBox::Ok;
+}
+
+// Checks that all three sets are present, names what nobody supplied, asks
+// for the typed code, takes the bus over and hands the worker the images and
+// the selection as they are now, so later edits, a change of the selected
+// unit or of the selection change nothing in the run. The button stays off
+// until the run has ended.
 void Window_Main::on_BtnWriteAll_clicked()
 {
     const struct {
         LoadedSet set;
         const char *missing;
-    } sets[] = {{kLoadedProtection, QT_TR_NOOP("请先导入参数文件 或 读取告警保护参数")},
-                {kLoadedPack, QT_TR_NOOP("请先导入参数文件 或 读取PACK参数")},
-                {kLoadedCapacity, QT_TR_NOOP("请先导入参数文件 或 读取容量参数")}};
+        const std::atomic<uint32_t> &mask;
+        const uint8_t *image;
+        int bytes;
+    } sets[] = {{kLoadedProtection, QT_TR_NOOP("请先导入参数文件 或 读取告警保护参数"), g_config.writeAllMaskPerf,
+                 regAddress_startAt0x1800, kWriteAllProtectionBytes},
+                {kLoadedPack, QT_TR_NOOP("请先导入参数文件 或 读取PACK参数"), g_config.writeAllMaskPack,
+                 regAddress_startAt0x1C00, kWriteAllPackBytes},
+                {kLoadedCapacity, QT_TR_NOOP("请先导入参数文件 或 读取容量参数"), g_config.writeAllMaskCap,
+                 regAddress_startAt0x2000, kWriteAllCapacityBytes}};
     for (const auto &set : sets) {
         if (!(g_config.loadedArgMask & set.set)) {
             QMessageBox::warning(this, tr("提示"), tr(set.missing), QMessageBox::Ok);
             return;
         }
     }
+    const int addr = g_config.curAddr;
+    WriteAllPlan plan;
+    for (const auto &set : sets)
+        plan.select(set.set, set.mask, ParameterOrigin::known(set.set, uint8_t(addr)));
+    if (!leftOutAccepted(plan, addr))
+        return;
     const QString code = FileDialogs::getText(this, tr("重要操作"), tr("如果确定修改所有参数,\n请输入 5917ok"),
                                               QLineEdit::Password);
     if (code.isEmpty())
@@ -1242,11 +1306,7 @@ void Window_Main::on_BtnWriteAll_clicked()
         ui->BtnWriteAll->setEnabled(true);
         return;
     }
-    const auto image = [](const uint8_t *bytes, int size) {
-        return QByteArray(reinterpret_cast<const char *>(bytes), size);
-    };
-    emit sig_setAllArg(g_config.curAddr, image(regAddress_startAt0x1800, kWriteAllProtectionBytes),
-                       image(regAddress_startAt0x1C00, kWriteAllPackBytes),
-                       image(regAddress_startAt0x2000, kWriteAllCapacityBytes), g_config.writeAllMaskPerf,
-                       g_config.writeAllMaskPack, g_config.writeAllMaskCap);
+    for (const auto &set : sets)
+        plan.setImage(set.set, QByteArray(reinterpret_cast<const char *>(set.image), set.bytes));
+    emit sig_setAllArg(addr, plan);
 }

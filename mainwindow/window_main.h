@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "parameterformat.h"
 #include "parameterimport.h"
+#include "writeallplan.h"
 
 class ElidedLabel;
 class QAbstractButton;
@@ -67,9 +69,8 @@ signals:
     void sig_pollData();
     void sig_getRQMasterData();
     void sig_firstOpenPoll();
-    // The write-all sequence: bus address, the three images' bytes, the selection.
-    void sig_setAllArg(int addr, QByteArray protection, QByteArray pack, QByteArray capacity, quint32 perfMask,
-                       quint32 packMask, quint32 capMask);
+    // The write-all sequence to a bus address.
+    void sig_setAllArg(int addr, WriteAllPlan plan);
 
 public slots:
     void slot_setBmsLinkStatus(uint8_t index, bool status);
@@ -144,7 +145,8 @@ private:
     void fitConnectionCaptions();
     void showPortInUse();
     void markShownValues();
-    void exportArg(const QString &filter, bool (*save)(const QString &path));
+    void exportArg(ParameterFormat::Kind chosen);
+    bool leftOutAccepted(const WriteAllPlan &plan, int addr);
     void showImportResult(ParameterImport::Result result, const ParameterImport &import);
     QPushButton *addressButton(int n) const;
     QList<QAbstractButton *> navigationButtons() const;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTextCodec>
 
@@ -11,11 +12,22 @@
 
 namespace {
 
+// A field that holds a comma, a quotation mark or a line break is quoted as
+// CSV readers expect (RFC 4180), so it stays one field of one line; every
+// other field is written as it is.
+QString csvField(const QString &cell)
+{
+    static const QRegularExpression special(QStringLiteral("[,\"\r\n]"));
+    if (!cell.contains(special))
+        return cell;
+    return QLatin1Char('"') + QString(cell).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
 QString csvLine(const QStringList &cells, const char *lineEnd)
 {
     QString text;
     for (const QString &cell : cells)
-        text += cell + ",";
+        text += csvField(cell) + ",";
     return text + lineEnd;
 }
 

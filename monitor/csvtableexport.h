@@ -12,7 +12,8 @@ class QWidget;
 
 // The one form in which an on-screen table is written to a CSV file: the
 // header line, then one line per row, every cell followed by ",", CR LF line
-// ends, the system 8-bit code page without byte-order mark, no quoting.
+// ends, the system 8-bit code page without byte-order mark; a cell is quoted
+// only when it holds a comma, a quotation mark or a line break.
 class CsvTableExport
 {
     Q_DECLARE_TR_FUNCTIONS(CsvTableExport)
@@ -20,7 +21,8 @@ class CsvTableExport
 public:
     enum class Result { Written, Cancelled, Failed };
 
-    // A row's text as the pages hand it around: each cell followed by ",", then "\n".
+    // A row's text as the pages hand it around: each cell (quoted where it
+    // must be) followed by ",", then "\n".
     static QString rowText(const QStringList &cells);
     // The cell texts of one row, or of the first `rowCount` rows, of `table`;
     // a cell without an item is empty.

@@ -167,11 +167,20 @@ void putReversed(uint8_t *block, size_t offset, const uint8_t *record, int size)
         block[offset + size_t(size - 1 - i)] = record[i];
 }
 
-// The password in the record's order, cut at a character boundary.
+// The password as the registers hold it: a text like every other, its first
+// character at the lowest register (the record keeps the group reversed).
+QByteArray passwordRead()
+{
+    QByteArray bytes(kPasswordBytes, '\0');
+    putReversed(reinterpret_cast<uint8_t *>(bytes.data()), 0, moduleInfo.gyroPassword, kPasswordBytes);
+    return bytes;
+}
+
+// The password into the block in register order; left as shown, it goes back as read.
 void putPassword(const QString &text, uint8_t *block)
 {
-    const QByteArray password = RegisterText::toBytes(text, kPasswordBytes);
-    putReversed(block, offsetof(BmsModuleData, gyroPassword), bytesOf(password), kPasswordBytes);
+    const QByteArray password = RegisterText::bytesToWrite(text, bytesOf(passwordRead()), kPasswordBytes);
+    std::memcpy(block + offsetof(BmsModuleData, gyroPassword), password.constData(), kPasswordBytes);
 }
 
 void storeSpan(const uint8_t *block, const RegisterBlock &span)
@@ -258,7 +267,7 @@ void Window_SysSet::setGyroData()
 {
     ui->chk_TXFD->setChecked(moduleInfo.txfd == kSwitchOn);
     ui->chk_WLFD->setChecked(moduleInfo.wlfd == kSwitchOn);
-    ui->edit_gyroPassword->setText(RegisterText::fromBytes(moduleInfo.gyroPassword, kPasswordBytes));
+    ui->edit_gyroPassword->setText(RegisterText::fromBytes(bytesOf(passwordRead()), kPasswordBytes));
     for (const WordField &field : gyroWords) {
         uint16_t word = 0;
         std::memcpy(&word, moduleRecord() + field.offset, sizeof word);
@@ -323,7 +332,7 @@ bool Window_SysSet::refPasswordBuff(QString *)
 
 bool Window_SysSet::refBlueThBuff(QString *)
 {
-    const QByteArray name = RegisterText::toBytes(ui->edit_bluetooth->text(), kNameBytes);
+    const QByteArray name = RegisterText::bytesToWrite(ui->edit_bluetooth->text(), packInfo.manuCode, kNameBytes);
     std::memcpy(regAddress_startAt0x1C00 + (RegisterMap::bluetoothName.start - RegisterMap::pack.start),
                 name.constData(), kNameBytes);
     return true;

@@ -9,9 +9,11 @@ class QToolButton;
 class Ui_Window_SysSet;
 
 // Page of the WiFi, network, gyroscope and Bluetooth module settings: the
-// module block 0x2400 and the Bluetooth name in the pack block. Every byte
-// group is shown and written in the record's order, so that setting what was
-// read leaves the BMS unchanged.
+// module block 0x2400 and the Bluetooth name in the pack block. The byte
+// groups are shown and written in the record's order, the texts (the unlock
+// password, the Bluetooth name) with their first character at the lowest
+// register, and a text left as shown goes back byte for byte, so that setting
+// what was read leaves the BMS unchanged.
 class Window_SysSet : public QWidget
 {
     Q_OBJECT

@@ -195,7 +195,9 @@ bool Window_XTCS::fieldBytes(const ConfigField &f, const QString &title, uint8_t
         break;
     }
     case ConfigKind::Text: {
-        const QByteArray text = RegisterText::toBytes(findChild<QLineEdit *>(f.widget)->text(), f.bytes);
+        // The texts are in the pack block; one left as shown goes back byte for byte.
+        const uint8_t *read = reinterpret_cast<const uint8_t *>(&packInfo) + (f.address - RegisterMap::pack.start);
+        const QByteArray text = RegisterText::bytesToWrite(findChild<QLineEdit *>(f.widget)->text(), read, f.bytes);
         std::memcpy(out, text.constData(), f.bytes);
         return true;
     }

@@ -94,6 +94,11 @@ int Excel_Function::getEcxelColumn()
 
 QString Excel_Function::getEcxelCellData(int row, int column)
 {
+    return cellValue(row, column).toString();
+}
+
+QVariant Excel_Function::cellValue(int row, int column)
+{
     const QXlsx::Cell *cell = curSheet ? curSheet->cellAt(row, column) : nullptr;
-    return cell ? cell->value().toString() : QString();
+    return cell ? cell->value() : QVariant();
 }

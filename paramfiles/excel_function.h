@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 // One parameter workbook, written by an export or read by an import: the
 // fixed title and header rows, then one parameter per row (name, value, unit
@@ -26,6 +27,9 @@ public:
     int getEcxelRow();
     int getEcxelColumn();
     QString getEcxelCellData(int row, int column);
+    // The cell's value as loaded: a text, a number, a truth value, a date and
+    // time (a number in a date or time format), or null.
+    QVariant cellValue(int row, int column);
 
 private:
     QXlsx::Document *xlsx;

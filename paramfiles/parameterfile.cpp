@@ -11,8 +11,9 @@ QByteArray ParameterFile::toBytes()
 {
     QJsonObject object;
     for (const Parameter &parameter : ParameterTable::parameters()) {
+        // A text that is no UTF-8 keeps its bytes as escapes (\udc80..\udcff).
         if (parameter.isText)
-            object.insert(parameter.key, RegisterText::fromBytes(reinterpret_cast<const uint8_t *>(
+            object.insert(parameter.key, RegisterText::toEscaped(reinterpret_cast<const uint8_t *>(
                                              ParameterTable::textBytes(parameter).constData()),
                                          ParameterTable::kTextBytes));
         else

@@ -6,7 +6,8 @@
 
 // The parameter file (.cfig): one JSON object of the 161 keyed parameters,
 // raw words as integers and the three texts as strings, indented, every line
-// ending in CR LF, UTF-8 without byte-order mark.
+// ending in CR LF, UTF-8 without byte-order mark. A text's bytes that are no
+// UTF-8 are written as the escapes \udc80 to \udcff, so they come back as read.
 class ParameterFile
 {
 public:

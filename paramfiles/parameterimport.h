@@ -1,6 +1,7 @@
 #ifndef PARAMETERIMPORT_H
 #define PARAMETERIMPORT_H
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -9,15 +10,22 @@
 
 struct Parameter;
 
-// Reads a parameter file (.cfig) or a parameter workbook (.xls) into the
-// records. A value passes the checks a typed one does: one that is no number,
-// or that its word cannot hold, is refused by name and its field keeps its
-// value. Only the sets the file carries keys or codes of count as loaded; a
-// file that carries none changes nothing.
+// Reads a parameter file (.cfig) or a parameter workbook into the records. A
+// value passes the checks a typed one does: one that is no number, or that its
+// word cannot hold, a date, or a text that is no UTF-8 is refused by name and
+// its field keeps its value. When a key or code comes more than once, the last
+// one counts, in both formats. Only the sets the file carries keys or codes of
+// count as loaded, and only the values it carried count as known to
+// write-all; a file that carries none changes nothing.
 class ParameterImport
 {
+    Q_DECLARE_TR_FUNCTIONS(ParameterImport)
+
 public:
     enum class Result { Done, FileMissing, OpenFailed, BadContent };
+
+    // Larger than any parameter file could be (the tool's own take under 8 KiB).
+    static constexpr qint64 kMaxFileBytes = 1024 * 1024;
 
     Result readParameterFile(const QString &path);
     Result readWorkbook(const QString &path);
@@ -30,7 +38,8 @@ public:
 private:
     // Stores the values found, by parameter; BadContent when there are none.
     Result store(const QHash<const Parameter *, QVariant> &found);
-    bool storeValue(const Parameter &parameter, const QVariant &value);
+    // Empty when the value was stored, else the text that refuses it.
+    QString storeValue(const Parameter &parameter, const QVariant &value);
 
     uint8_t m_loadedSets = 0;
     QStringList m_refusals;

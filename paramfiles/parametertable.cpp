@@ -250,6 +250,16 @@ const Parameter *ParameterTable::byCode(const QString &code)
     return index.value(code);
 }
 
+LoadedSet ParameterTable::setOf(const Parameter &parameter)
+{
+    switch (parameter.block) {
+    case ParameterBlock::Pack: return kLoadedPack;
+    case ParameterBlock::Capacity: return kLoadedCapacity;
+    case ParameterBlock::Protection: break;
+    }
+    return kLoadedProtection;
+}
+
 uint16_t ParameterTable::word(const Parameter &parameter)
 {
     uint16_t value;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "fieldscale.h"
+#include "globalconfig.h"
 
 // Which record and register block a parameter lives in.
 enum class ParameterBlock { Protection, Pack, Capacity };
@@ -49,6 +50,10 @@ public:
     static const QVector<WorkbookLine> &workbookLines();
     static const Parameter *byKey(const QString &key);
     static const Parameter *byCode(const QString &code);
+
+    // The parameter set a parameter belongs to, and how many register bytes it holds.
+    static LoadedSet setOf(const Parameter &parameter);
+    static int bytesOf(const Parameter &parameter) { return parameter.isText ? kTextBytes : 2; }
 
     // The value held in the records (bmsProInfo, packInfo, adjInfo).
     static uint16_t word(const Parameter &parameter);

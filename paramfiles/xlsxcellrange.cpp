@@ -48,11 +48,4 @@ CellRange CellRange::extendedBy(int row, int column) const
                      std::max(m_lastRow, row), std::max(m_lastColumn, column));
 }
 
-CellRange CellRange::intersected(const CellRange &other) const
-{
-    const CellRange common(std::max(m_firstRow, other.m_firstRow), std::max(m_firstColumn, other.m_firstColumn),
-                           std::min(m_lastRow, other.m_lastRow), std::min(m_lastColumn, other.m_lastColumn));
-    return isValid() && other.isValid() && common.isValid() ? common : CellRange();
-}
-
 } // namespace QXlsx

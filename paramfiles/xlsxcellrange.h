@@ -32,8 +32,6 @@ public:
 
     // The smallest range holding this one and the cell.
     CellRange extendedBy(int row, int column) const;
-    // The cells both ranges hold; null when they do not meet.
-    CellRange intersected(const CellRange &other) const;
 
 private:
     int m_firstRow = 0;

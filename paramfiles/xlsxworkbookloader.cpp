@@ -2,8 +2,10 @@
 
 #include "xlsxpartreader.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QXmlStreamReader>
+#include <cmath>
 
 namespace QXlsx {
 
@@ -12,6 +14,40 @@ namespace {
 const QLatin1String kOfficeDocument("/officeDocument");
 const QLatin1String kWorksheet("/worksheet");
 const QLatin1String kSharedStrings("/sharedStrings");
+const QLatin1String kStyles("/styles");
+
+// The built-in number formats that show a date or a time (the CJK ones among them).
+bool isBuiltInDateFormat(int id)
+{
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
+}
+
+// A format code shows a date or a time when it holds a date or time letter
+// outside its quoted texts, escaped characters, colour, condition and locale
+// brackets; an elapsed-time bracket ([h], [mm], [ss]) is a time.
+bool isDateFormatCode(const QString &code)
+{
+    static const QString letters = QStringLiteral("yYmMdDhHsS");
+    for (int i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == QLatin1Char('"')) {
+            const int close = code.indexOf(QLatin1Char('"'), i + 1);
+            i = close < 0 ? code.size() : close;
+        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
+            ++i;
+        } else if (c == QLatin1Char('[')) {
+            const int close = code.indexOf(QLatin1Char(']'), i + 1);
+            const QString inside = code.mid(i + 1, close < 0 ? -1 : close - i - 1).toLower();
+            if (!inside.isEmpty() && QStringLiteral("hms").contains(inside.at(0))
+                && inside.count(inside.at(0)) == inside.size())
+                return true;
+            i = close < 0 ? code.size() : close;
+        } else if (letters.contains(c)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // Moves to the root element; a DTD (and with it any entity declaration) is
 // refused, so no entity of the file can ever be expanded.
@@ -114,6 +150,8 @@ bool WorkbookLoader::load()
     for (const Relationship &rel : qAsConst(workbookRels)) {
         if (rel.type.endsWith(kSharedStrings) && !loadSharedStrings(rel.target))
             return false;
+        if (rel.type.endsWith(kStyles) && !loadStyles(rel.target))
+            return false;
     }
     const SheetEntry &active = sheets.at(activeTab >= 0 && activeTab < sheets.size() ? activeTab : 0);
     const auto rel = workbookRels.constFind(active.relationshipId);
@@ -124,16 +162,23 @@ bool WorkbookLoader::load()
     return loadSheet(rel->target, active.name);
 }
 
+std::unique_ptr<QXmlStreamReader> WorkbookLoader::openPart(const QString &path, QLatin1String root)
+{
+    QByteArray bytes;
+    if (!m_parts->readPart(path, &bytes))
+        return nullptr;
+    auto xml = std::make_unique<QXmlStreamReader>(bytes);
+    return enterRoot(*xml, root) ? std::move(xml) : nullptr;
+}
+
 bool WorkbookLoader::loadRelationships(const QString &sourcePart, QHash<QString, Relationship> *byId)
 {
     const QString relsPath = sourcePart.isEmpty() ? QStringLiteral("_rels/.rels")
                                                   : relationshipsPartOf(sourcePart);
-    QByteArray bytes;
-    if (!m_parts->readPart(relsPath, &bytes))
+    const std::unique_ptr<QXmlStreamReader> reader = openPart(relsPath, QLatin1String("Relationships"));
+    if (!reader)
         return false;
-    QXmlStreamReader xml(bytes);
-    if (!enterRoot(xml, QLatin1String("Relationships")))
-        return false;
+    QXmlStreamReader &xml = *reader;
     const QString folder = folderOf(sourcePart);
     while (xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("Relationship")) {
@@ -151,12 +196,10 @@ bool WorkbookLoader::loadRelationships(const QString &sourcePart, QHash<QString,
 
 bool WorkbookLoader::loadWorkbook(const QString &path, QList<SheetEntry> *sheets, int *activeTab)
 {
-    QByteArray bytes;
-    if (!m_parts->readPart(path, &bytes))
+    const std::unique_ptr<QXmlStreamReader> reader = openPart(path, QLatin1String("workbook"));
+    if (!reader)
         return false;
-    QXmlStreamReader xml(bytes);
-    if (!enterRoot(xml, QLatin1String("workbook")))
-        return false;
+    QXmlStreamReader &xml = *reader;
     while (xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("bookViews")) {
             if (xml.readNextStartElement()) {
@@ -165,6 +208,10 @@ bool WorkbookLoader::loadWorkbook(const QString &path, QList<SheetEntry> *sheets
             }
             while (xml.readNextStartElement())
                 xml.skipCurrentElement();
+        } else if (xml.name() == QLatin1String("workbookPr")) {
+            const QStringRef date1904 = xml.attributes().value(QLatin1String("date1904"));
+            m_date1904 = date1904 == QLatin1String("1") || date1904 == QLatin1String("true");
+            xml.skipCurrentElement();
         } else if (xml.name() == QLatin1String("sheets")) {
             while (xml.readNextStartElement()) {
                 if (xml.name() == QLatin1String("sheet"))
@@ -181,12 +228,10 @@ bool WorkbookLoader::loadWorkbook(const QString &path, QList<SheetEntry> *sheets
 
 bool WorkbookLoader::loadSharedStrings(const QString &path)
 {
-    QByteArray bytes;
-    if (!m_parts->readPart(path, &bytes))
+    const std::unique_ptr<QXmlStreamReader> reader = openPart(path, QLatin1String("sst"));
+    if (!reader)
         return false;
-    QXmlStreamReader xml(bytes);
-    if (!enterRoot(xml, QLatin1String("sst")))
-        return false;
+    QXmlStreamReader &xml = *reader;
     while (xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("si"))
             m_sharedStrings.append(readRichText(xml));
@@ -196,21 +241,46 @@ bool WorkbookLoader::loadSharedStrings(const QString &path)
     return !xml.hasError();
 }
 
+bool WorkbookLoader::loadStyles(const QString &path)
+{
+    const std::unique_ptr<QXmlStreamReader> reader = openPart(path, QLatin1String("styleSheet"));
+    if (!reader)
+        return false;
+    QXmlStreamReader &xml = *reader;
+    QHash<int, QString> codes;
+    QVector<int> formats;
+    while (xml.readNextStartElement()) {
+        const bool numFmts = xml.name() == QLatin1String("numFmts");
+        if (!numFmts && xml.name() != QLatin1String("cellXfs")) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        while (xml.readNextStartElement()) {
+            const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
+            if (numFmts && xml.name() == QLatin1String("numFmt"))
+                codes.insert(id, xml.attributes().value(QLatin1String("formatCode")).toString());
+            else if (!numFmts && xml.name() == QLatin1String("xf"))
+                formats.append(id);
+            xml.skipCurrentElement();
+        }
+    }
+    for (int id : qAsConst(formats))
+        m_dateStyles.append(codes.contains(id) ? isDateFormatCode(codes.value(id)) : isBuiltInDateFormat(id));
+    return !xml.hasError();
+}
+
 bool WorkbookLoader::loadSheet(const QString &path, const QString &name)
 {
-    QByteArray bytes;
-    if (!m_parts->readPart(path, &bytes))
+    const std::unique_ptr<QXmlStreamReader> reader = openPart(path, QLatin1String("worksheet"));
+    if (!reader)
         return false;
-    QXmlStreamReader xml(bytes);
-    if (!enterRoot(xml, QLatin1String("worksheet")))
-        return false;
+    QXmlStreamReader &xml = *reader;
     auto sheet = std::make_unique<Worksheet>(name);
-    CellRange recorded;
+    // The recorded used range is left aside: writers record too little ("A1"
+    // from streaming writers) or too much (Calc, once a whole column carries
+    // a style), and the cells are what the sheet holds.
     while (xml.readNextStartElement()) {
-        if (xml.name() == QLatin1String("dimension")) {
-            recorded = CellRange::fromText(xml.attributes().value(QLatin1String("ref")));
-            xml.skipCurrentElement();
-        } else if (xml.name() == QLatin1String("sheetData")) {
+        if (xml.name() == QLatin1String("sheetData")) {
             if (!readSheetData(xml, sheet.get()))
                 return false;
         } else {
@@ -219,10 +289,6 @@ bool WorkbookLoader::loadSheet(const QString &path, const QString &name)
     }
     if (xml.hasError())
         return false;
-    // Calc records A1:F1048576 once a whole column carries a style; no row
-    // past the last cell holds anything, so the range ends there.
-    if (recorded.isValid())
-        sheet->setDimension(recorded.intersected(sheet->dimension()));
     m_sheet = std::move(sheet);
     return true;
 }
@@ -263,16 +329,16 @@ bool WorkbookLoader::readRow(QXmlStreamReader &xml, int row, Worksheet *sheet)
             cellRow = cell.row();
             column = cell.column();
         }
-        if (column > CellReference::kMaxColumn
-            || !readCell(xml, attributes.value(QLatin1String("t")), cellRow, column, sheet))
+        if (column > CellReference::kMaxColumn || !readCell(xml, attributes, cellRow, column, sheet))
             return false;
     }
     return !xml.hasError();
 }
 
-bool WorkbookLoader::readCell(QXmlStreamReader &xml, const QStringRef &type, int row, int column,
+bool WorkbookLoader::readCell(QXmlStreamReader &xml, const QXmlStreamAttributes &attributes, int row, int column,
                               Worksheet *sheet)
 {
+    const QStringRef type = attributes.value(QLatin1String("t"));
     QString raw;
     bool hasValue = false;
     while (xml.readNextStartElement()) {
@@ -288,21 +354,36 @@ bool WorkbookLoader::readCell(QXmlStreamReader &xml, const QStringRef &type, int
     }
     QVariant value;
     bool ok = true;
-    if (!hasValue) {
-        // a blank cell, formatted only
+    if (!hasValue || raw.isEmpty()) {
+        // a blank cell, formatted only, or a formula never computed (<v></v>)
     } else if (type == QLatin1String("s")) {
         const int index = raw.toInt(&ok);
         ok = ok && index >= 0 && index < m_sharedStrings.size();
         if (ok)
             value = m_sharedStrings.at(index);
     } else if (type.isEmpty() || type == QLatin1String("n")) {
-        value = raw.toDouble(&ok);
+        value = numberValue(raw.toDouble(&ok), attributes.value(QLatin1String("s")));
     } else if (type == QLatin1String("b")) {
         value = raw.trimmed() == QLatin1String("1");
     } else {
         value = raw; // inline, formula and error texts, ISO dates
     }
     return ok && !xml.hasError() && sheet->write(row, column, value);
+}
+
+// A number in a date or time format is that date and time (days since the
+// workbook's epoch); one past any calendar is an invalid date, still a date.
+QVariant WorkbookLoader::numberValue(double number, const QStringRef &style) const
+{
+    bool indexed = false;
+    const int index = style.toInt(&indexed);
+    if (!indexed || !m_dateStyles.value(index))
+        return number;
+    constexpr double kLastDay = 3e6;
+    if (!(std::fabs(number) <= kLastDay))
+        return QDateTime();
+    const QDate epoch = m_date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+    return QDateTime(epoch, QTime(0, 0), Qt::UTC).addMSecs(qRound64(number * 86400000.0));
 }
 
 } // namespace QXlsx

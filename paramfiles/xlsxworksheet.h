@@ -29,9 +29,8 @@ public:
     bool setColumnWidth(int firstColumn, int lastColumn, double width);
     bool setRowHeight(int firstRow, int lastRow, double height);
 
-    // The used range: what a loaded sheet recorded, else the extent of its cells.
+    // The used range: the extent of its cells.
     CellRange dimension() const { return m_dimension; }
-    void setDimension(const CellRange &range) { m_dimension = range; }
 
     Cell *cellAt(int row, int column) const;
     Cell *cellAt(const CellReference &cell) const;

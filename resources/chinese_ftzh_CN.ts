@@ -243,6 +243,13 @@
     </message>
 </context>
 <context>
+    <name>ParameterImport</name>
+    <message>
+        <source>“%1”的文字不是有效的 UTF-8</source>
+        <translation>“%1”的文字不是有效的 UTF-8</translation>
+    </message>
+</context>
+<context>
     <name>ProtocolBox</name>
     <message>
         <source>读取协议配置</source>
@@ -382,6 +389,30 @@
     <message>
         <source>没有选中的参数，未写入</source>
         <translation>沒有選中的參數，未寫入</translation>
+    </message>
+    <message>
+        <source>部分参数未写入</source>
+        <translation>部分參數未寫入</translation>
+    </message>
+    <message>
+        <source>已写入：%1</source>
+        <translation>已寫入：%1</translation>
+    </message>
+    <message>
+        <source>未写入：%1</source>
+        <translation>未寫入：%1</translation>
+    </message>
+    <message>
+        <source>%1（部分）</source>
+        <translation>%1（部分）</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>無</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
     </message>
 </context>
 <context>
@@ -2203,8 +2234,8 @@
         <translation>導出參數失敗</translation>
     </message>
     <message>
-        <source>参数文件(*.cfig;*.xls)</source>
-        <translation>參數文件(*.cfig;*.xls)</translation>
+        <source>参数文件(*.cfig;*.xls;*.xlsx)</source>
+        <translation>參數文件(*.cfig;*.xls;*.xlsx)</translation>
     </message>
     <message>
         <source>文件类型错误</source>
@@ -2259,6 +2290,10 @@
     <message>
         <source>密令错误</source>
         <translation>密令錯誤</translation>
+    </message>
+    <message>
+        <source>%1 个值既不是从地址 %2 的BMS读取的，也不在导入的文件中，一键写入不会写入它们：</source>
+        <translation>%1 個值既不是從地址 %2 的BMS讀取的，也不在導入的文件中，一鍵寫入不會寫入它們：</translation>
     </message>
 </context>
 <context>

@@ -243,6 +243,13 @@
     </message>
 </context>
 <context>
+    <name>ParameterImport</name>
+    <message>
+        <source>“%1”的文字不是有效的 UTF-8</source>
+        <translation>The text of “%1” is not valid UTF-8</translation>
+    </message>
+</context>
+<context>
     <name>ProtocolBox</name>
     <message>
         <source>读取协议配置</source>
@@ -381,6 +388,30 @@
     <message>
         <source>没有选中的参数，未写入</source>
         <translation>No parameter selected; nothing written</translation>
+    </message>
+    <message>
+        <source>部分参数未写入</source>
+        <translation>Some parameters were not written</translation>
+    </message>
+    <message>
+        <source>已写入：%1</source>
+        <translation>Written: %1</translation>
+    </message>
+    <message>
+        <source>未写入：%1</source>
+        <translation>Not written: %1</translation>
+    </message>
+    <message>
+        <source>%1（部分）</source>
+        <translation>%1 (in part)</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
     </message>
 </context>
 <context>
@@ -2220,8 +2251,8 @@ current</translation>
         <translation>Failed to export parameters</translation>
     </message>
     <message>
-        <source>参数文件(*.cfig;*.xls)</source>
-        <translation>Parameter file (*.cfig;*.xls)</translation>
+        <source>参数文件(*.cfig;*.xls;*.xlsx)</source>
+        <translation>Parameter file (*.cfig;*.xls;*.xlsx)</translation>
     </message>
     <message>
         <source>文件类型错误</source>
@@ -2276,6 +2307,10 @@ enter 5917ok</translation>
     <message>
         <source>密令错误</source>
         <translation>Wrong code</translation>
+    </message>
+    <message>
+        <source>%1 个值既不是从地址 %2 的BMS读取的，也不在导入的文件中，一键写入不会写入它们：</source>
+        <translation>%1 values were neither read from the BMS at address %2 nor carried by an imported file; write-all will not write them:</translation>
     </message>
 </context>
 <context>

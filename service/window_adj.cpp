@@ -29,12 +29,12 @@ constexpr int kAdjModeOffset = RegisterMap::adjModeWord - RegisterMap::debug.sta
 constexpr uint16_t kNotTyped = 0xFFFF;
 
 constexpr FieldScale kCellScale = FieldScale::integer();
-constexpr FieldScale kTempScale = FieldScale::temperature();
+// Temperatures, shown and typed: 0.1 degC with the +50 degC offset in a
+// signed word, so a reference below -50 degC (-60 is 0xFF9C) goes out too.
+constexpr FieldScale kTempScale{10, 1, 50.0, 16, true};
 constexpr FieldScale kCurrentScale{10, 1, 0.0, 16, true};
 
-// The scales of the shown values: the live record's temperatures are read as
-// signed, its current is 32-bit with the -3000 A offset.
-constexpr FieldScale kShownTempScale{10, 1, 50.0, 16, true};
+// The live record's current is 32-bit with the -3000 A offset.
 constexpr FieldScale kShownCurrentScale{100, 2, 3000.0, 32};
 
 } // namespace
@@ -75,8 +75,7 @@ void Window_Adj::fitFieldWidths()
         FieldScale scale;
     } fields[] = {
         {"^edit_(adj)?[cC]ell\\d+$|^edit_allCellVol$|^edit_(year|month|day|hour|minute|sec)$", kCellScale},
-        {"^edit_(ntc\\d+|air|mos)$", kShownTempScale},
-        {"^edit_adj(Ntc\\d+|Air|Mos)$", kTempScale},
+        {"^edit_(ntc\\d+|air|mos)$|^edit_adj(Ntc\\d+|Air|Mos)$", kTempScale},
         {"^edit_cur$", kShownCurrentScale},
         {"^edit_adj(Chg|Dsg)Cur$", kCurrentScale},
     };

@@ -10,6 +10,14 @@ private slots:
     void toBytes();
     void fromBytes_data();
     void fromBytes();
+    void bytesToWrite_data();
+    void bytesToWrite();
+    void escapedTexts_data();
+    void escapedTexts();
+    void refusedEscapedTexts_data();
+    void refusedEscapedTexts();
+    void markNotUtf8_data();
+    void markNotUtf8();
 };
 
 void TestRegisterText::toBytes_data()
@@ -53,6 +61,89 @@ void TestRegisterText::fromBytes()
     // What is shown goes back to the same bytes, up to the first zero.
     const int shown = bytes.indexOf('\0') < 0 ? 30 : bytes.indexOf('\0');
     QCOMPARE(RegisterText::toBytes(text, 30).left(shown), bytes.left(shown));
+}
+
+void TestRegisterText::bytesToWrite_data()
+{
+    QTest::addColumn<QByteArray>("read");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("written");
+
+    const QByteArray legacy = QByteArray("S\xE9rie").append(QByteArray(25, '\0'));
+    QTest::newRow("no UTF-8, left as shown") << legacy << QString::fromUtf8("S\uFFFDrie") << legacy;
+    QTest::newRow("no UTF-8, edited") << legacy << "Serie" << QByteArray("Serie").append(QByteArray(25, '\0'));
+    const QByteArray tail = QByteArray("AB\0CD", 5).append(QByteArray(25, '\x7E'));
+    QTest::newRow("bytes after a zero, left as shown") << tail << "AB" << tail;
+    QTest::newRow("bytes after a zero, edited") << tail << "ABC" << QByteArray("ABC").append(QByteArray(27, '\0'));
+}
+
+void TestRegisterText::bytesToWrite()
+{
+    QFETCH(QByteArray, read);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, written);
+    QCOMPARE(RegisterText::bytesToWrite(shown, reinterpret_cast<const uint8_t *>(read.constData()), 30).toHex(),
+             written.toHex());
+}
+
+// A field's bytes up to its first zero travel in a text and come back exactly.
+void TestRegisterText::escapedTexts_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("UTF-8 as it is") << QByteArray("Zell\xC3\xA9 \xE7\x94\xB5") << QString::fromUtf8("Zellé 电");
+    QTest::newRow("Latin-1 bytes escaped") << QByteArray("Caf\xE9") << QStringLiteral("Caf") + QChar(0xDCE9);
+    // A character cut short, an overlong form and a surrogate are no UTF-8.
+    QTest::newRow("cut character") << QByteArray("A\xE7\x94") << QStringLiteral("A") + QChar(0xDCE7) + QChar(0xDC94);
+    QTest::newRow("overlong") << QByteArray("\xC0\xAF") << QString(QChar(0xDCC0)) + QChar(0xDCAF);
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80")
+                               << QString(QChar(0xDCED)) + QChar(0xDCA0) + QChar(0xDC80);
+    QTest::newRow("four bytes") << QByteArray("\xF0\x9F\x94\x8B") << QString::fromUtf8("\xF0\x9F\x94\x8B");
+    QTest::newRow("full width") << QByteArray(30, '\xFF') << QString(30, QChar(0xDCFF));
+}
+
+void TestRegisterText::escapedTexts()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    const QByteArray field = bytes + QByteArray(30 - bytes.size(), '\0');
+    QCOMPARE(RegisterText::toEscaped(reinterpret_cast<const uint8_t *>(field.constData()), 30), text);
+    QByteArray back;
+    QVERIFY(RegisterText::fromEscaped(text, 30, &back));
+    QCOMPARE(back.toHex(), field.toHex());
+}
+
+void TestRegisterText::refusedEscapedTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("lone high surrogate") << QStringLiteral("A") + QChar(0xD800);
+    QTest::newRow("lone low surrogate, no byte") << QStringLiteral("A") + QChar(0xDC41);
+    QTest::newRow("marked as no UTF-8") << QStringLiteral("A") + QChar(RegisterText::kNotUtf8);
+}
+
+void TestRegisterText::refusedEscapedTexts()
+{
+    QFETCH(QString, text);
+    QByteArray bytes("kept");
+    QVERIFY(!RegisterText::fromEscaped(text, 30, &bytes));
+    QCOMPARE(bytes, QByteArray("kept"));
+}
+
+void TestRegisterText::markNotUtf8_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("marked");
+    const QByteArray mark = "\xEF\xB7\x90";
+    QTest::newRow("UTF-8 unchanged") << QByteArray("{\"a\": \"\xC3\xA9\"}") << QByteArray("{\"a\": \"\xC3\xA9\"}");
+    QTest::newRow("a byte each") << QByteArray("\"\xE9\xFF\"") << QByteArray("\"") + mark + mark + "\"";
+    QTest::newRow("cut at the end") << QByteArray("x\xE7\x94") << QByteArray("x") + mark + mark;
+}
+
+void TestRegisterText::markNotUtf8()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, marked);
+    QCOMPARE(RegisterText::markNotUtf8(bytes).toHex(), marked.toHex());
 }
 
 QTEST_GUILESS_MAIN(TestRegisterText)

@@ -97,7 +97,11 @@ void TestCsvTableExport::format_data()
                                         << "a,b,\r\n1,x,\r\n2,y,\r\n";
     QTest::newRow("empty cells keep their commas") << QStringList{"a", "b", "c"} << Rows{{"", "", "3"}}
                                                    << "a,b,c,\r\n,,3,\r\n";
-    QTest::newRow("no quoting") << QStringList{"a"} << Rows{{"x,y \"z\""}} << "a,\r\nx,y \"z\",\r\n";
+    // A cell that would split its line or field is quoted (RFC 4180); no other is.
+    QTest::newRow("comma quoted") << QStringList{"a", "b"} << Rows{{"AB,C", "x"}} << "a,b,\r\n\"AB,C\",x,\r\n";
+    QTest::newRow("line break quoted") << QStringList{"a"} << Rows{{"AB\nC"}} << "a,\r\n\"AB\nC\",\r\n";
+    QTest::newRow("quotation marks doubled") << QStringList{"a"} << Rows{{"x,y \"z\""}}
+                                             << "a,\r\n\"x,y \"\"z\"\"\",\r\n";
     QTest::newRow("tab inside a cell") << QStringList{"t"} << Rows{{"2024/05/01 08:30:05\t"}}
                                        << "t,\r\n2024/05/01 08:30:05\t,\r\n";
 }

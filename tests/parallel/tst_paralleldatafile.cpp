@@ -71,6 +71,7 @@ private slots:
     void init();
 
     void nameAndHeader();
+    void line_data();
     void line();
     void appendNeedsRecordingOn();
     void rotation_data();
@@ -109,14 +110,29 @@ void TestParallelDataFile::nameAndHeader()
     QVERIFY(!header.contains('\r'));
 }
 
+void TestParallelDataFile::line_data()
+{
+    QTest::addColumn<QByteArray>("barCode");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("plain") << QByteArray("ABC") << "ABC";
+    // A bar code that would split the line or its field is quoted.
+    QTest::newRow("comma") << QByteArray("AB,C") << "\"AB,C\"";
+    QTest::newRow("line break") << QByteArray("AB\nC") << "\"AB\nC\"";
+}
+
 void TestParallelDataFile::line()
 {
+    QFETCH(QByteArray, barCode);
+    QFETCH(QString, field);
+    SlaveInfo reply = sampleReply();
+    std::memcpy(reply.barCode, barCode.constData(), size_t(barCode.size()));
     const QDateTime time(QDate(2024, 3, 1), QTime(14, 25, 30));
-    const QString line = ParallelDataFile::line(sampleReply(), 20, time);
+    const QString line = ParallelDataFile::line(reply, 20, time);
     QCOMPARE(line,
              QString("2024/03/01 14:25:30,20,16,3300,3301,3302,3303,3304,3305,3306,3307,3308,3309,3310,3311,3312,"
                      "3313,3314,3315,3315,3300,52.30,-2.00,25.00,-3.10,400.00,40.00,7,86,99,"
-                     "单体过压保护-总压过压保护-,,放电FET-充电FET-,,ABC,22,\n"));
+                     "单体过压保护-总压过压保护-,,放电FET-充电FET-,,%1,22,\n")
+                 .arg(field));
 }
 
 void TestParallelDataFile::appendNeedsRecordingOn()

@@ -14,6 +14,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "bms_records.h"
 #include "bmssim/simdevice.h"
 #include "enginefixture.h"
 #include "filedialogs.h"
@@ -22,6 +23,7 @@
 #include "messageboxanswerer.h"
 #include "paralleldatafile.h"
 #include "polldatatable.h"
+#include "receivemachine.h"
 #include "task_bms.h"
 #include "window_polltest.h"
 
@@ -269,13 +271,23 @@ void TestWindowPollTest::addressChangeDoesNotRecordAgain()
 void TestWindowPollTest::export__data()
 {
     QTest::addColumn<int>("rows");
-    QTest::newRow("empty table: the header only") << 0;
-    QTest::newRow("two rows, newest first") << 2;
+    QTest::addColumn<QByteArray>("barCode"); // of the first slave; empty: its own
+    QTest::newRow("empty table: the header only") << 0 << QByteArray();
+    QTest::newRow("two rows, newest first") << 2 << QByteArray();
+    // The field is quoted, so the row stays one line of the same fields.
+    QTest::newRow("bar code with a comma and a line break") << 1 << QByteArray("AB,C\nD");
 }
 
 void TestWindowPollTest::export_()
 {
     QFETCH(int, rows);
+    QFETCH(QByteArray, barCode);
+    if (!barCode.isEmpty()) {
+        QByteArray reply = SimDevice::slaveReply(kSlaves.first());
+        reply.replace(kSlaveWords * 2, int(sizeof SlaveInfo::barCode),
+                      barCode + QByteArray(int(sizeof SlaveInfo::barCode) - barCode.size(), '\0'));
+        f->sim.setOrderReply(kSlaves.first(), ORDER_SLAVE, reply);
+    }
     child<QCheckBox>("chkPoll")->setChecked(true);
     for (int i = 0; i < rows; ++i) {
         g_config.curAddr = uint8_t(kSlaves.at(i));
@@ -303,6 +315,8 @@ void TestWindowPollTest::export_()
         QCOMPARE(lines.at(1 + r), page->getPollTabOneRowData(r).chopped(1));
     if (rows)
         QCOMPARE(lines.at(1).section(',', 2, 2), QString::number(kSlaves.at(rows - 1)));
+    if (!barCode.isEmpty())
+        QVERIFY2(lines.at(1).endsWith(QStringLiteral(",\"AB,C\nD\",22,")), qPrintable(lines.at(1)));
 }
 
 void TestWindowPollTest::continuousReadRepeatsOnTheTimer()

@@ -189,6 +189,12 @@ void TestConfigTables::scales_data()
     QTest::newRow("rated capacity") << false << "nomCap" << qint64(65535) << "655.35";
     QTest::newRow("SOC") << false << "soc" << qint64(8650) << "86.5";
     QTest::newRow("charge request") << false << "chgNeedVol" << qint64(564) << "56.4";
+    // Capacities in 0.01 Ah, requests in 0.1 V and 0.1 A, shown in the shortest form.
+    QTest::newRow("full capacity") << false << "fullCap" << qint64(10050) << "100.5";
+    QTest::newRow("remaining capacity") << false << "rmCap" << qint64(8765) << "87.65";
+    QTest::newRow("charge request current") << false << "chgNeedCur" << qint64(1005) << "100.5";
+    QTest::newRow("discharge request voltage") << false << "dsgNeedVol" << qint64(480) << "48";
+    QTest::newRow("discharge request current") << false << "dsgNeedCur" << qint64(2003) << "200.3";
     QTest::newRow("sense resistor") << false << "rsns" << qint64(250) << "0.25";
     QTest::newRow("total, every digit") << false << "allChg" << qint64(1234567) << "123456.7";
     QTest::newRow("total above 2^31") << false << "allDsg" << qint64(2147483648LL) << "214748364.8";

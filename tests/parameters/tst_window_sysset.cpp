@@ -45,6 +45,7 @@ private slots:
     void cleanup();
 
     void readShowsTheBlock();
+    void readThenSetLeavesTheBmsUnchanged_data();
     void readThenSetLeavesTheBmsUnchanged();
     void writeFrames_data();
     void writeFrames();
@@ -151,9 +152,31 @@ void TestWindowSysSet::readShowsTheBlock()
     QVERIFY(!page->findChild<QCheckBox *>("chk_TXFD")->isChecked());
 }
 
+void TestWindowSysSet::readThenSetLeavesTheBmsUnchanged_data()
+{
+    QTest::addColumn<QByteArray>("password"); // at 0x243C; empty: as installed
+    QTest::addColumn<QByteArray>("name");     // at 0x1C58; empty: as installed
+    QTest::addColumn<QString>("shown");       // the password field
+    QTest::newRow("as installed") << QByteArray() << QByteArray() << "123456";
+    // The page's own Set writes "12" so; it reads back as "12".
+    QTest::newRow("short password") << QByteArray::fromHex("313200000000") << QByteArray() << "12";
+    // Bytes after a zero, and bytes that are no UTF-8, go back as they were.
+    QTest::newRow("bytes after a zero, no UTF-8")
+        << QByteArray::fromHex("410042ff0000") << QByteArray::fromHex("53cf4e0031ff") + QByteArray(24, '\x7e')
+        << "A";
+}
+
 void TestWindowSysSet::readThenSetLeavesTheBmsUnchanged()
 {
+    QFETCH(QByteArray, password);
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    if (!password.isEmpty())
+        f->sim.setRegisters(kUnit, 0x243C, password);
+    if (!name.isEmpty())
+        f->sim.setRegisters(kUnit, 0x1C58, name);
     readAll();
+    QCOMPARE(edit("edit_gyroPassword")->text(), shown);
     const QByteArray module = moduleBlock();
     const QByteArray pack = packBlock();
     for (const char *name : {"btn_setWifi", "btn_setModule", "btn_setGyro", "btn_unlock", "btn_setBlueTh"})
@@ -162,6 +185,12 @@ void TestWindowSysSet::readThenSetLeavesTheBmsUnchanged()
     QCOMPARE(moduleBlock().toHex(), module.toHex());
     QCOMPARE(packBlock().toHex(), pack.toHex());
     QCOMPARE(f->events().count("sig_showInfomation(设置成功)"), 5);
+
+    // A gyroscope Set that changes a delay leaves the password as it was.
+    edit("edit_WLFD_delay")->setText("31");
+    set("btn_setGyro");
+    QCOMPARE(moduleBlock().mid(0x3C, 6).toHex(), module.mid(0x3C, 6).toHex());
+    QCOMPARE(moduleBlock().mid(0x42, 2).toHex(), QByteArray("001f"));
 }
 
 void TestWindowSysSet::writeFrames_data()
@@ -216,7 +245,8 @@ void TestWindowSysSet::typedValuesReachTheirRegisters()
     set("btn_setGyro");
     const QByteArray gyro = moduleBlock().mid(0x3A, 20);
     QCOMPARE(gyro.left(2).toHex(), QByteArray("5500"));
-    QCOMPARE(gyro.mid(2, 6).toHex(), QByteArray("000000006261"));
+    // A text: its first character at the lowest register.
+    QCOMPARE(gyro.mid(2, 6).toHex(), QByteArray("616200000000"));
     QCOMPARE(gyro.mid(8, 2).toHex(), QByteArray("ffff"));
     QCOMPARE(gyro.mid(12, 2).toHex(), QByteArray("fffd"));
 
@@ -281,10 +311,10 @@ void TestWindowSysSet::passwordMaskedAndNeverLogged()
     set("btn_unlock");
     set("btn_setGyro");
     qInstallMessageHandler(previous);
-    QCOMPARE(moduleBlock().mid(0x3C, 6), QByteArray("351709"));
+    QCOMPARE(moduleBlock().mid(0x3C, 6), QByteArray("907153"));
     for (const QString &line : qAsConst(logged)) {
         QVERIFY2(!line.contains("123456") && !line.contains("907153"), qPrintable(line));
-        QVERIFY2(!line.contains("353137303935", Qt::CaseInsensitive), qPrintable(line));
+        QVERIFY2(!line.contains("393037313533", Qt::CaseInsensitive), qPrintable(line));
     }
 }
 

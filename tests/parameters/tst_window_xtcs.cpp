@@ -68,7 +68,8 @@ private slots:
     void refusedEntrySendsNothing();
     void busyBusSendsNothing();
     void typedValueSentDespiteRefreshAndLogout();
-    void nonAsciiTextSurvives();
+    void textLeftAsShownGoesBackAsRead_data();
+    void textLeftAsShownGoesBackAsRead();
     void totalsKeepEveryDigit();
     void everyFieldRoundTripsThroughItsWidget();
     void saveRefusesAndKeepsTheRecord();
@@ -390,21 +391,39 @@ void TestWindowXtcs::typedValueSentDespiteRefreshAndLogout()
     QCOMPARE(boxes.boxes.size(), 0);
 }
 
-void TestWindowXtcs::nonAsciiTextSurvives()
+void TestWindowXtcs::textLeftAsShownGoesBackAsRead_data()
 {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    const QByteArray name = QString::fromUtf8("电池组-é").toUtf8();
+    QTest::newRow("UTF-8") << name + QByteArray(30 - name.size(), '\0') << QString::fromUtf8("电池组-é");
+    QTest::newRow("no UTF-8") << QByteArray("S\xE9rie-7").append(QByteArray(23, '\0')) << QString::fromUtf8("S\uFFFDrie-7");
+    QTest::newRow("bytes after a zero") << QByteArray("AB\0CD", 5).append(QByteArray(25, '\x7E')) << "AB";
+}
+
+// A text the user did not edit writes back the bytes read; an edited one its own.
+void TestWindowXtcs::textLeftAsShownGoesBackAsRead()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
     wire();
     MessageBoxAnswerer boxes;
-    const QString name = QString::fromUtf8("电池组-é");
-    const QByteArray bytes = name.toUtf8().append(QByteArray(30 - name.toUtf8().size(), '\0'));
     f->sim.setRegisters(1, 0x1C34, bytes);
     page->readArg();
-    QTRY_COMPARE(edit("editSNCode")->text(), name);
+    QTRY_COMPARE(edit("editSNCode")->text(), shown);
     f->sim.setRegisters(1, 0x1C34, QByteArray(30, '\0'));
     w<QPushButton>("btnSetSNCode")->click();
     QTRY_VERIFY(f->events().contains(kWritten));
-    QCOMPARE(f->sim.registers(1, 0x1C34, 30), bytes);
+    QCOMPARE(f->sim.registers(1, 0x1C34, 30).toHex(), bytes.toHex());
     QVERIFY(page->savePackArg());
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(packInfo.snCode), 30), bytes);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(packInfo.snCode), 30).toHex(), bytes.toHex());
+
+    f->clearEvents();
+    edit("editSNCode")->setText(shown + "1");
+    w<QPushButton>("btnSetSNCode")->click();
+    QTRY_VERIFY(f->events().contains(kWritten));
+    const QByteArray typed = (shown + "1").toUtf8();
+    QCOMPARE(f->sim.registers(1, 0x1C34, 30).toHex(), (typed + QByteArray(30 - typed.size(), '\0')).toHex());
 }
 
 void TestWindowXtcs::totalsKeepEveryDigit()

@@ -1,6 +1,6 @@
 // The export command of the main window: the choice window, both exports of
-// what the pages show, a cancelled question, a refused value and a file that
-// cannot be written.
+// what the pages show, the form a typed name asks for, a cancelled question,
+// a refused value and a file that cannot be written.
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -52,6 +52,8 @@ private slots:
     void cleanup();
     void exportsWhatThePagesShow_data();
     void exportsWhatThePagesShow();
+    void nameSaysTheForm_data();
+    void nameSaysTheForm();
     void cancelledQuestionSaysNothing();
     void failedWriteKeepsOldFileAndTells();
     void fullDiskKeepsTheEarlierExport_data();
@@ -152,6 +154,46 @@ void TestParameterExport::exportsWhatThePagesShow()
         QCOMPARE(readFile(path), ParameterFile::toBytes());
         QVERIFY(readFile(path).contains("    \"a1_cellOV_alarmValue\": 3700,\r\n"));
     }
+}
+
+void TestParameterExport::nameSaysTheForm_data()
+{
+    QTest::addColumn<bool>("workbookChosen");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("workbook");
+    QTest::newRow("workbook typed with the file chosen") << false << "x.xls" << "x.xls" << true;
+    QTest::newRow("xlsx") << false << "x.xlsx" << "x.xlsx" << true;
+    QTest::newRow("parameter file typed with the workbook chosen") << true << "x.cfig" << "x.cfig" << false;
+    QTest::newRow("no suffix") << true << "x" << "x.xls" << true;
+    QTest::newRow("a suffix of no form") << false << "x.txt" << "x.txt.cfig" << false;
+    QTest::newRow("a suffix in capitals") << true << "x.XLS" << "x.XLS.xls" << true;
+}
+
+// A file the tool exports is one it imports, whatever name was typed.
+void TestParameterExport::nameSaysTheForm()
+{
+    QFETCH(bool, workbookChosen);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(bool, workbook);
+    answerSaveWith(m_dir.filePath(typed));
+    cellOvEdit()->setText(QStringLiteral("3700"));
+    MessageBoxAnswerer boxes;
+    exportThrough(workbookChosen);
+    QVERIFY(boxes.boxes.isEmpty());
+    QCOMPARE(m_dir.entryList(QDir::Files), QStringList{written});
+    QCOMPARE(readFile(m_dir.filePath(written)).startsWith("PK\x03\x04"), workbook);
+
+    FileDialogs::setOpenFileName([&](QWidget *, const QString &, const QString &, const QString &) {
+        return m_dir.filePath(written);
+    });
+    bmsProInfo.cellOV_alarmValue = 0;
+    m_window->findChild<QPushButton *>("BtnLeadArg")->click();
+    FileDialogs::setOpenFileName(nullptr);
+    QTRY_COMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.first().text, QStringLiteral("导入参数成功"));
+    QCOMPARE(int(bmsProInfo.cellOV_alarmValue), 3700);
 }
 
 void TestParameterExport::cancelledQuestionSaysNothing()

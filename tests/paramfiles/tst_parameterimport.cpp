@@ -1,12 +1,17 @@
 // Parameter import: parameter files and workbooks (the tool's own, edited
 // ones, other programs'), the values refused by name, the sets marked loaded,
 // and the messages of the import command.
+#include <QBuffer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
+#include <functional>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
 
 #include "bms_records.h"
 #include "deviceprofile.h"
@@ -16,10 +21,12 @@
 #include "messageboxanswerer.h"
 #include "parameterfile.h"
 #include "parameterimport.h"
+#include "parameterorigin.h"
 #include "parametertable.h"
 #include "parameterworkbook.h"
 #include "scanstyle.h"
 #include "window_main.h"
+#include "xlsxpartreader.h"
 
 namespace {
 
@@ -58,6 +65,41 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// Rewrites one part of the zip package at `path`, as another program saving it would.
+void editPart(const QString &path, const QString &part, const std::function<void(QByteArray &)> &edit)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray package = file.readAll();
+    file.close();
+    QBuffer in(&package);
+    QuaZip source(&in);
+    QVERIFY(source.open(QuaZip::mdUnzip));
+    QList<std::pair<QString, QByteArray>> parts;
+    for (bool more = source.goToFirstFile(); more; more = source.goToNextFile()) {
+        QuaZipFile entry(&source);
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        QByteArray bytes = entry.readAll();
+        if (source.getCurrentFileName() == part)
+            edit(bytes);
+        parts.append({source.getCurrentFileName(), bytes});
+    }
+    source.close();
+    QByteArray rewritten;
+    QBuffer out(&rewritten);
+    QuaZip zip(&out);
+    QVERIFY(zip.open(QuaZip::mdCreate));
+    for (const auto &entry : parts) {
+        QuaZipFile target(&zip);
+        QVERIFY(target.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)));
+        target.write(entry.second);
+        target.close();
+    }
+    zip.close();
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(rewritten);
+}
+
 // A workbook with the marker and the given (code, value text) rows from row 3.
 void writeWorkbook(const QString &path, const QList<std::pair<QString, QString>> &rows,
                    const QString &marker = QStringLiteral("FileCode:3842"))
@@ -87,8 +129,14 @@ private slots:
     void parameterFileRoundTrip();
     void parameterFileValues_data();
     void parameterFileValues();
+    void parameterFileTexts_data();
+    void parameterFileTexts();
     void refusedFilesChangeNothing_data();
     void refusedFilesChangeNothing();
+    void largerThanAnyFileIsRefused();
+    void lastOfARepeatedKeyWins_data();
+    void lastOfARepeatedKeyWins();
+    void workbookRoundTrip_data();
     void workbookRoundTrip();
     void workbookValues_data();
     void workbookValues();
@@ -109,8 +157,14 @@ void TestParameterImport::parameterFileRoundTrip()
     const QString name = QStringLiteral("电池包-一号·αβ");
     ParameterTable::setTextBytes(*ParameterTable::byKey("y016_manuCode"), name.toUtf8());
     ParameterTable::setTextBytes(*ParameterTable::byKey("y008_bmsCode"), QByteArray(30, 'B'));
+    // A serial number another tool wrote in a legacy code page, cut inside a character.
+    const QByteArray legacy("S\xE9rie-\xB1\xE0\xBA\xC5\xE7", 11);
+    ParameterTable::setTextBytes(*ParameterTable::byKey("y012_snCode"), legacy);
     const QString path = m_dir.filePath("own.cfig");
     QVERIFY(ParameterFile::save(path));
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().contains("\"y012_snCode\": \"S\\udce9rie-\\udcb1\\udce0\\udcba\\udcc5\\udce7\""));
     const QByteArray exported = recordBytes();
     fillRecords(2000);
     packInfo.staticSleepDelay = 7;
@@ -172,6 +226,40 @@ void TestParameterImport::parameterFileValues()
         QVERIFY(import.refusals().first().contains(key));
 }
 
+void TestParameterImport::parameterFileTexts_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QByteArray>("bytes"); // the field's bytes up to the zeros; null: refused
+    QTest::newRow("UTF-8") << QByteArray("{\"y008_bmsCode\": \"Zell\xC3\xA9\"}") << QByteArray("Zell\xC3\xA9");
+    QTest::newRow("bytes kept as escapes") << QByteArray("{\"y008_bmsCode\": \"A\\udcff\\udce9B\"}")
+                                           << QByteArray("A\xFF\xE9" "B");
+    QTest::newRow("text that is no UTF-8") << QByteArray("{\"y008_bmsCode\": \"Caf\xE9\"}") << QByteArray();
+    QTest::newRow("lone surrogate") << QByteArray("{\"y008_bmsCode\": \"A\\ud800\"}") << QByteArray();
+    QTest::newRow("not a text") << QByteArray("{\"y008_bmsCode\": 12}") << QByteArray();
+}
+
+// A text that is no UTF-8 is refused by name; the file's other values still come in.
+void TestParameterImport::parameterFileTexts()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QByteArray, bytes);
+    const Parameter &code = *ParameterTable::byKey("y008_bmsCode");
+    const QByteArray before = ParameterTable::textBytes(code);
+    const QString path = m_dir.filePath("texts.cfig");
+    writeFile(path, json.chopped(1) + ", \"y002_balanceVol\": 3400}");
+    ParameterImport import;
+    QCOMPARE(import.readParameterFile(path), ParameterImport::Result::Done);
+    QCOMPARE(int(packInfo.balanceVol), 3400);
+    if (bytes.isNull()) {
+        QCOMPARE(import.refusals().size(), 1);
+        QVERIFY(import.refusals().first().contains(QStringLiteral("y008_bmsCode")));
+        QCOMPARE(ParameterTable::textBytes(code), before);
+    } else {
+        QVERIFY(import.refusals().isEmpty());
+        QCOMPARE(ParameterTable::textBytes(code), bytes + QByteArray(30 - bytes.size(), '\0'));
+    }
+}
+
 void TestParameterImport::refusedFilesChangeNothing_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -181,6 +269,7 @@ void TestParameterImport::refusedFilesChangeNothing_data()
     QTest::newRow("empty object") << QByteArray("{}") << false;
     QTest::newRow("array") << QByteArray("[{\"a1_cellOV_alarmValue\": 1}]") << false;
     QTest::newRow("no known key") << QByteArray("{\"A1_cellOV_alarmValue\": 1}") << false;
+    QTest::newRow("no UTF-8 outside a text") << QByteArray("{\"a1_cellOV_alarmValue\": 36\xFF" "50}") << false;
     QTest::newRow("workbook that is text") << QByteArray("FileCode:3842") << true;
 }
 
@@ -201,11 +290,72 @@ void TestParameterImport::refusedFilesChangeNothing()
     QCOMPARE(import.readWorkbook(m_dir.filePath("missing.xls")), ParameterImport::Result::BadContent);
 }
 
+// Larger than any file of its kind could be: refused as it stands, unread.
+void TestParameterImport::largerThanAnyFileIsRefused()
+{
+    const QByteArray json = "{\"a1_cellOV_alarmValue\": 3650}";
+    const QString path = m_dir.filePath("large.cfig");
+    writeFile(path, json + QByteArray(int(ParameterImport::kMaxFileBytes) - json.size(), ' '));
+    ParameterImport import;
+    QCOMPARE(import.readParameterFile(path), ParameterImport::Result::Done);
+    QCOMPARE(int(bmsProInfo.cellOV_alarmValue), 3650);
+    writeFile(path, QByteArray(json).replace("3650", "3700")
+                        + QByteArray(int(ParameterImport::kMaxFileBytes) + 1 - json.size(), ' '));
+    QCOMPARE(import.readParameterFile(path), ParameterImport::Result::BadContent);
+
+    const QString book = m_dir.filePath("large.xls");
+    writeWorkbook(book, {{"a1", "3700"}});
+    QFile file(book);
+    QVERIFY(file.resize(QXlsx::PartReader::kMaxPackageBytes + 1));
+    QCOMPARE(import.readWorkbook(book), ParameterImport::Result::BadContent);
+    QCOMPARE(int(bmsProInfo.cellOV_alarmValue), 3650);
+}
+
+// Both forms take the last of a key or code given twice.
+void TestParameterImport::lastOfARepeatedKeyWins_data()
+{
+    QTest::addColumn<bool>("workbook");
+    QTest::newRow("parameter file") << false;
+    QTest::newRow("workbook") << true;
+}
+
+void TestParameterImport::lastOfARepeatedKeyWins()
+{
+    QFETCH(bool, workbook);
+    const QString path = m_dir.filePath(workbook ? "twice.xls" : "twice.cfig");
+    if (workbook)
+        writeWorkbook(path, {{"a1", "3600"}, {"y002", "3300"}, {"a1", "3650"}});
+    else
+        writeFile(path, "{\"a1_cellOV_alarmValue\": 3600, \"y002_balanceVol\": 3300, "
+                        "\"a1_cellOV_alarmValue\": 3650}");
+    ParameterImport import;
+    QCOMPARE(workbook ? import.readWorkbook(path) : import.readParameterFile(path), ParameterImport::Result::Done);
+    QCOMPARE(int(bmsProInfo.cellOV_alarmValue), 3650);
+    QCOMPARE(int(packInfo.balanceVol), 3300);
+}
+
+void TestParameterImport::workbookRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("recorded"); // the used range the sheet records; empty: as written
+    QTest::newRow("as written") << QByteArray();
+    // Rows past a recorded range too short are read all the same.
+    QTest::newRow("range A1:F50") << QByteArray("A1:F50");
+    QTest::newRow("range A1, as streaming writers leave it") << QByteArray("A1");
+}
+
 void TestParameterImport::workbookRoundTrip()
 {
+    QFETCH(QByteArray, recorded);
     fillRecords(300);
     const QString path = m_dir.filePath("own.xls");
     QVERIFY(ParameterWorkbook::save(path));
+    if (!recorded.isEmpty()) {
+        editPart(path, "xl/worksheets/sheet1.xml", [&](QByteArray &sheet) {
+            QVERIFY(sheet.contains("<dimension ref=\"A1:F119\"/>"));
+            sheet.replace("<dimension ref=\"A1:F119\"/>", "<dimension ref=\"" + recorded + "\"/>");
+        });
+    }
+    ParameterOrigin::clear();
     QByteArray exported = recordBytes();
     fillRecords(5000);
     const QByteArray other = recordBytes();
@@ -225,6 +375,13 @@ void TestParameterImport::workbookRoundTrip()
         uint16_t word;
         std::memcpy(&word, expected.constData() + offset, 2);
         QVERIFY2(ParameterTable::word(parameter) == word, qPrintable(parameter.key));
+        // Write-all may send what the file carried, and only that.
+        const QBitArray known = ParameterOrigin::known(ParameterTable::setOf(parameter), 1);
+        const int base = parameter.block == ParameterBlock::Protection ? 0x1800
+            : parameter.block == ParameterBlock::Pack                  ? 0x1C00
+                                                                       : 0x2000;
+        QVERIFY2(known.testBit((parameter.address - base) / 2) == (parameter.workbookRow != 0),
+                 qPrintable(parameter.key));
     }
 }
 
@@ -281,12 +438,27 @@ void TestParameterImport::workbooksOfOtherPrograms()
     QCOMPARE(int(adjInfo.rsns), 250);
     QCOMPARE(int(adjInfo.bunch), 16);
 
+    // A formula never computed, a date and a time are refused by name; the rest comes in.
+    fillRecords(100);
+    QCOMPARE(import.readWorkbook(fixture("openpyxl_cells.xls")), ParameterImport::Result::Done);
+    const QStringList refused = import.refusals();
+    QCOMPARE(refused.size(), 3);
+    QVERIFY(refused.at(0).contains(QStringLiteral("a1_cellOV_alarmValue")));
+    QVERIFY(refused.at(1).contains(QStringLiteral("a2_cellOV_alarmRValue")));
+    QVERIFY2(refused.at(1).contains(QStringLiteral("2024-03-01")), qPrintable(refused.at(1)));
+    QVERIFY(refused.at(2).contains(QStringLiteral("a3_cellOV_alarmDelay")));
+    QCOMPARE(int(bmsProInfo.cellOV_alarmValue), 100);
+    QCOMPARE(int(bmsProInfo.cellOV_alarmRValue), 101);
+    QCOMPARE(int(bmsProInfo.cellOV_alarmDelay), 102);
+    QCOMPARE(int(bmsProInfo.packOV_alarmValue), 5440);
+    QCOMPARE(int(adjInfo.bunch), 16);
+
     const QString path = m_dir.filePath("marker.xls");
     writeWorkbook(path, {{"a1", "1"}}, QStringLiteral("FileCode:3843"));
     QCOMPARE(import.readWorkbook(path), ParameterImport::Result::BadContent);
     writeWorkbook(path, {});
     QCOMPARE(import.readWorkbook(path), ParameterImport::Result::BadContent); // headers only
-    QCOMPARE(int(bmsProInfo.cellOV_alarmValue), 3700);
+    QCOMPARE(int(bmsProInfo.cellOV_alarmValue), 100);
 }
 
 void TestParameterImport::importCommand()
@@ -314,14 +486,15 @@ void TestParameterImport::importCommand()
     };
 
     QVERIFY(import(QString()).isEmpty()); // cancelled: nothing said
-    QCOMPARE(asked, (QStringList{QString(), "导入参数", QString(), "参数文件(*.cfig;*.xls)"}));
-    for (const char *name : {"x.CFIG", "x.xlsx", "x"}) {
+    QCOMPARE(asked, (QStringList{QString(), "导入参数", QString(), "参数文件(*.cfig;*.xls;*.xlsx)"}));
+    for (const char *name : {"x.CFIG", "x.json", "x"}) {
         const auto boxes = import(m_dir.filePath(name));
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.first().text, QStringLiteral("文件类型错误"));
         QCOMPARE(boxes.first().title, QStringLiteral("导入参数"));
     }
     QCOMPARE(import(m_dir.filePath("missing.cfig")).first().text, QStringLiteral("文件不存在"));
+    QCOMPARE(import(m_dir.filePath("missing.xls")).first().text, QStringLiteral("文件不存在"));
     writeFile(m_dir.filePath("bad.cfig"), "{}");
     QCOMPARE(import(m_dir.filePath("bad.cfig")).first().text, QStringLiteral("文件内容错误"));
     QCOMPARE(int(g_config.loadedArgMask), 0);
@@ -342,6 +515,17 @@ void TestParameterImport::importCommand()
     QVERIFY(boxes.first().text.contains(QStringLiteral("a3_cellOV_alarmDelay")));
     QCOMPARE(int(g_config.loadedArgMask), 3);
     QCOMPARE(window.findChild<QLineEdit *>("edit_cellOV_alarmValue")->text(), QStringLiteral("3650"));
+
+    // The content says the form, whichever of the three names the file has.
+    writeFile(m_dir.filePath("text.xls"), "{\"y003_balanceDiff\": 30}");
+    QCOMPARE(import(m_dir.filePath("text.xls")).first().text, QStringLiteral("导入参数成功"));
+    QCOMPARE(int(packInfo.balanceDiff), 30);
+    for (const char *name : {"book.xlsx", "book.cfig"}) {
+        writeWorkbook(m_dir.filePath(name), {{"y003", "40"}});
+        QCOMPARE(import(m_dir.filePath(name)).first().text, QStringLiteral("导入参数成功"));
+        QCOMPARE(int(packInfo.balanceDiff), 40);
+        packInfo.balanceDiff = 0;
+    }
     FileDialogs::setOpenFileName(nullptr);
     myScan = nullptr;
 }

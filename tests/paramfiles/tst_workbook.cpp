@@ -147,6 +147,9 @@ private slots:
     void everyTruncationLoadsAsNothing();
     void badFileKeepsDocumentContent();
     void chartSheetActiveGivesNoWorksheet();
+    void recordedRangeIsLeftAside_data();
+    void recordedRangeIsLeftAside();
+    void uncomputedFormulasAndDates();
 };
 
 void TestWorkbook::cellReferences_data()
@@ -499,6 +502,49 @@ void TestWorkbook::chartSheetActiveGivesNoWorksheet()
     excel.openExcel(path);
     QCOMPARE(excel.getEcxelRow(), 0);
     QCOMPARE(excel.getEcxelCellData(1, 1), QString());
+}
+
+// Streaming writers record "A1", Calc a whole column: the cells say how far the sheet goes.
+void TestWorkbook::recordedRangeIsLeftAside_data()
+{
+    QTest::addColumn<QByteArray>("recorded");
+    QTest::newRow("too short") << QByteArray("A1");
+    QTest::newRow("short of the last rows") << QByteArray("A1:F3");
+    QTest::newRow("whole columns") << QByteArray("A1:F1048576");
+}
+
+void TestWorkbook::recordedRangeIsLeftAside()
+{
+    QFETCH(QByteArray, recorded);
+    QByteArray rows = kMarkerRow;
+    for (int row = 3; row <= 9; ++row)
+        rows += QStringLiteral("<row r=\"%1\"><c r=\"F%1\" t=\"inlineStr\"><is><t>a%2</t></is></c></row>")
+                    .arg(row)
+                    .arg(row - 2)
+                    .toUtf8();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("range.xls"));
+    writeFile(path, packageWith(sheetWith(rows).replace("<sheetData>",
+                                                        "<dimension ref=\"" + recorded + "\"/><sheetData>")));
+    Excel_Function excel;
+    excel.openExcel(path);
+    QCOMPARE(excel.getEcxelRow(), 9);
+    QCOMPARE(excel.getEcxelCellData(9, 6), QStringLiteral("a7"));
+}
+
+// openpyxl leaves a formula's result empty (<v></v>) and writes dates and
+// times as numbers in date formats.
+void TestWorkbook::uncomputedFormulasAndDates()
+{
+    Excel_Function excel;
+    excel.openExcel(fixture(QStringLiteral("openpyxl_cells.xls")));
+    QCOMPARE(excel.getEcxelRow(), 7);
+    QVERIFY(excel.cellValue(3, 3).isNull());
+    QCOMPARE(excel.cellValue(4, 3), QVariant(QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC)));
+    QCOMPARE(excel.cellValue(5, 3), QVariant(QDateTime(QDate(1899, 12, 30), QTime(0, 5), Qt::UTC)));
+    QCOMPARE(excel.cellValue(6, 3), QVariant(QStringLiteral("54.40")));
+    QCOMPARE(excel.cellValue(7, 3), QVariant(16.0));
+    QCOMPARE(excel.getEcxelCellData(7, 6), QStringLiteral("z025"));
 }
 
 QTEST_GUILESS_MAIN(TestWorkbook)

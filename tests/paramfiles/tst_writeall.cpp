@@ -1,6 +1,7 @@
 // The write-all sequence against the simulator: what lands in the unit's
-// registers for a selection, the order and the pause, the progress values and
-// the result, the address taken at the start, a silent unit and a busy bus.
+// registers for a selection and for words nobody supplied, the order and the
+// pause, the progress values and the result that names what was written, the
+// address taken at the start, a silent unit, a line that dies and a busy bus.
 #include <QElapsedTimer>
 #include <QtTest>
 #include <memory>
@@ -25,6 +26,32 @@ QByteArray pattern(int size, int seed)
 const QByteArray kProtection = pattern(202, 1);
 const QByteArray kPack = pattern(134, 2);
 const QByteArray kCapacity = pattern(64, 3);
+
+// The words of each image, all known.
+const QBitArray kAllKnown(101, true);
+
+WriteAllPlan planOf(quint32 perf, quint32 pack, quint32 cap, const QBitArray &protectionKnown = kAllKnown,
+                    const QBitArray &packKnown = QBitArray(67, true), const QBitArray &capKnown = QBitArray(32, true))
+{
+    WriteAllPlan plan;
+    plan.select(kLoadedProtection, perf, protectionKnown);
+    plan.select(kLoadedPack, pack, packKnown);
+    plan.select(kLoadedCapacity, cap, capKnown);
+    plan.setImage(kLoadedProtection, kProtection);
+    plan.setImage(kLoadedPack, kPack);
+    plan.setImage(kLoadedCapacity, kCapacity);
+    return plan;
+}
+
+// The result message, the first one the run showed.
+QString resultOf(const QStringList &events)
+{
+    for (const QString &event : events) {
+        if (event.startsWith("sig_showInfomation(") || event.startsWith("sig_showCritical("))
+            return event;
+    }
+    return QString();
+}
 
 QStringList progress(const QStringList &events)
 {
@@ -61,10 +88,14 @@ private slots:
     void nothingSelected();
     void addressTakenAtTheStart();
     void silentUnitEndsTheRun();
+    void wordsNobodySuppliedAreLeftOut();
+    void resultNamesWhatWasWritten_data();
+    void resultNamesWhatWasWritten();
     void busyBusIsTold();
 
 private:
     void runAll(int addr, quint32 perf, quint32 pack, quint32 cap);
+    void run(int addr, const WriteAllPlan &plan);
     std::unique_ptr<EngineFixture> f;
     QByteArray m_before; // unit 1's registers before the run
 };
@@ -85,9 +116,14 @@ void TestWriteAll::cleanup()
 
 void TestWriteAll::runAll(int addr, quint32 perf, quint32 pack, quint32 cap)
 {
+    run(addr, planOf(perf, pack, cap));
+}
+
+void TestWriteAll::run(int addr, const WriteAllPlan &plan)
+{
     f->sim.clearReceived();
     f->clearEvents();
-    f->post([=] { f->engine()->task_setAllArg(addr, kProtection, kPack, kCapacity, perf, pack, cap); });
+    f->post([=] { f->engine()->task_setAllArg(addr, plan); });
     f->settle();
 }
 
@@ -134,7 +170,7 @@ void TestWriteAll::nothingSelected()
     runAll(1, 0, 0, 0);
     QVERIFY(writeStarts(f->sim.receivedFrames()).isEmpty());
     QVERIFY(!f->events().contains("sig_showInfomation(设置成功)"));
-    QVERIFY(f->events().contains("sig_showInfomation(没有选中的参数，未写入)"));
+    QCOMPARE(resultOf(f->events()), QStringLiteral("sig_showInfomation(没有选中的参数，未写入)"));
     QCOMPARE(f->sim.registers(1, 0x1800, 0x2050 - 0x1800), m_before);
 }
 
@@ -149,11 +185,92 @@ void TestWriteAll::addressTakenAtTheStart()
 
 void TestWriteAll::silentUnitEndsTheRun()
 {
-    runAll(3, kAll, kAll, 0);
+    runAll(3, kAll, 1u << 20, 0);
     QCOMPARE(progress(f->events()), QStringList{"0"});
-    QVERIFY(f->events().contains("sig_showCritical(设置失败)"));
-    QVERIFY(!f->events().contains("sig_showInfomation(设置成功)"));
+    QCOMPARE(resultOf(f->events()),
+             QStringLiteral("sig_showCritical(设置失败\n已写入：无\n未写入：性能参数、待机休眠电流)"));
     QCOMPARE(f->events().last(), QStringLiteral("sig_setAllArgEnded()"));
+}
+
+// Only what was read from this unit or carried by a file goes out: the
+// protection block and a date with an unknown day in their runs of known
+// words, an item without a known word not at all; the unit keeps the rest.
+void TestWriteAll::wordsNobodySuppliedAreLeftOut()
+{
+    QBitArray protection = kAllKnown;
+    for (int word : {1, 26, 27, 100})
+        protection.clearBit(word);
+    QBitArray pack(67, true);
+    pack.clearBit((0x1C32 - 0x1C00) / 2); // bmsDay
+    QBitArray capacity(32, false);
+    capacity.setBit(0); // nomCap only
+    run(1, planOf(kAll, 1u << 9 | 1u << 2, 1u << 0 | 1u << 1, protection, pack, capacity));
+
+    QList<int> starts = writeStarts(f->sim.receivedFrames());
+    QCOMPARE(starts, (QList<int>{0x1800, 0x1804, 0x1838, 0x1C04, 0x1C2E, 0x2000}));
+    QCOMPARE(f->sim.registers(1, 0x1800, 2), kProtection.left(2));
+    QCOMPARE(f->sim.registers(1, 0x1802, 2), m_before.mid(0x02, 2));
+    QCOMPARE(f->sim.registers(1, 0x1804, 0x34 - 0x04), kProtection.mid(0x04, 0x34 - 0x04));
+    QCOMPARE(f->sim.registers(1, 0x1834, 4), m_before.mid(0x34, 4));
+    QCOMPARE(f->sim.registers(1, 0x1838, 0xC8 - 0x38), kProtection.mid(0x38, 0xC8 - 0x38));
+    QCOMPARE(f->sim.registers(1, 0x18C8, 2), m_before.mid(0xC8, 2));
+    QCOMPARE(f->sim.registers(1, 0x1C2E, 4), kPack.mid(0x2E, 4));
+    QCOMPARE(f->sim.registers(1, 0x1C32, 2), m_before.mid(0x432, 2));
+    QCOMPARE(f->sim.registers(1, 0x2002, 2), m_before.mid(0x802, 2));
+    QCOMPARE(progress(f->events()), (QStringList{"0", "10", "30", "35", "40", "45", "50", "55", "60", "90", "100"}));
+    QCOMPARE(resultOf(f->events()),
+             QStringLiteral("sig_showInfomation(部分参数未写入\n已写入：性能参数（部分）、均衡开启电压、"
+                            "BMS生产日期（部分）、标称容量\n未写入：满充容量)"));
+}
+
+void TestWriteAll::resultNamesWhatWasWritten_data()
+{
+    QTest::addColumn<quint32>("perf");
+    QTest::addColumn<quint32>("pack");
+    QTest::addColumn<quint32>("cap");
+    QTest::addColumn<int>("answered"); // replies before the unit falls silent
+    QTest::addColumn<int>("silent");   // replies left out then
+    QTest::addColumn<QStringList>("progress");
+    QTest::addColumn<QString>("result"); // the whole message, or its start when notWritten > 0
+    QTest::addColumn<int>("notWritten");
+
+    const QStringList all{"0", "5", "10", "30", "35", "40", "45", "50", "55", "60", "90", "100"};
+    QTest::newRow("cell count alone") << 0u << 0u << (1u << 23) << 0 << 0 << all
+                                      << "sig_showInfomation(设置成功)" << 0;
+    // The run goes on after the cell count, but does not call itself a success.
+    QTest::newRow("cell count unanswered") << 0u << 1u << (1u << 23) << 0 << 3 << QStringList(all.mid(0, 11))
+                                           << "sig_showCritical(设置失败\n已写入：电池类型\n未写入：电池串数)" << 0;
+    QTest::newRow("line dies after the fifth write")
+        << 1u << kAll << kAll << 5 << 100 << QStringList{"0", "5", "10"}
+        << "sig_showCritical(设置失败\n已写入：电池串数、性能参数、电池类型、电池厂家、均衡开启电压\n"
+           "未写入：均衡开启压差、加热开启温度、"
+        << 47;
+}
+
+void TestWriteAll::resultNamesWhatWasWritten()
+{
+    QFETCH(quint32, perf);
+    QFETCH(quint32, pack);
+    QFETCH(quint32, cap);
+    QFETCH(int, answered);
+    QFETCH(int, silent);
+    QFETCH(QStringList, progress);
+    QFETCH(QString, result);
+    QFETCH(int, notWritten);
+    f->shortenRequestPlan();
+    if (answered > 0)
+        f->sim.injectFault(BmsSimulator::Fault::Slow, answered, 0);
+    if (silent > 0)
+        f->sim.injectFault(BmsSimulator::Fault::Silence, silent);
+    runAll(1, perf, pack, cap);
+    QCOMPARE(::progress(f->events()), progress);
+    const QString shown = resultOf(f->events());
+    if (notWritten == 0) {
+        QCOMPARE(shown, result);
+    } else {
+        QVERIFY2(shown.startsWith(result), qPrintable(shown));
+        QCOMPARE(shown.section(QStringLiteral("未写入："), 1).count(QStringLiteral("、")), notWritten - 1);
+    }
 }
 
 void TestWriteAll::busyBusIsTold()
@@ -163,7 +280,7 @@ void TestWriteAll::busyBusIsTold()
     f->clearEvents();
     f->post([this] {
         g_config.linkState = 1;
-        f->engine()->task_setAllArg(1, kProtection, kPack, kCapacity, kAll, kAll, kAll);
+        f->engine()->task_setAllArg(1, planOf(kAll, kAll, kAll));
         g_config.linkState = 0;
     });
     f->settle();

@@ -121,11 +121,12 @@ void TestWindowAdj::calibrationFrames_data()
     QTest::newRow("one voltage for all cells")
         << "btnAdjVolAll" << Fields{{"edit_allCellVol", "3300"}} << 0x2106
         << QByteArray("0c e4 ").repeated(16).trimmed();
-    QTest::newRow("temperatures; 0 degC is a reference")
+    // Below -50 degC the word goes negative: -60 is ff 9c.
+    QTest::newRow("temperatures; 0 degC is a reference, -60 one too")
         << "btnAdjTemp"
         << Fields{{"edit_adjNtc1", "25"}, {"edit_adjNtc2", "0"}, {"edit_adjNtc3", "25.3"},
-                  {"edit_adjNtc4", "-10.5"}, {"edit_adjAir", "-50"}}
-        << 0x2126 << QByteArray("02 ee 01 f4 02 f1 01 8b " + none.repeated(4) + "00 00 ff ff");
+                  {"edit_adjNtc4", "-10.5"}, {"edit_adjNtc5", "-60"}, {"edit_adjAir", "-50"}}
+        << 0x2126 << QByteArray("02 ee 01 f4 02 f1 01 8b ff 9c " + none.repeated(3) + "00 00 ff ff");
     QTest::newRow("zero current") << "btnAdjCurStatic" << Fields{{"edit_adjChgCur", "abc"}} << 0x2100
                                   << QByteArray("00 00");
     QTest::newRow("charge current") << "btnAdjChgCur" << Fields{{"edit_adjChgCur", "10.3"}} << 0x2102
@@ -165,7 +166,8 @@ void TestWindowAdj::refusedReference_data()
     QTest::newRow("cell not a number") << "btnAdjVol" << "edit_adjCell1" << "abc";
     QTest::newRow("cell is the not-typed mark") << "btnAdjVol" << "edit_adjCell2" << "65535";
     QTest::newRow("all cells not a number") << "btnAdjVolAll" << "edit_allCellVol" << "3,3";
-    QTest::newRow("temperature below -50") << "btnAdjTemp" << "edit_adjNtc5" << "-60";
+    QTest::newRow("temperature -50.1 is the mark") << "btnAdjTemp" << "edit_adjNtc5" << "-50.1";
+    QTest::newRow("temperature past the word") << "btnAdjTemp" << "edit_adjNtc6" << "-3400";
     QTest::newRow("MOS temperature not a number") << "btnAdjTemp" << "edit_adjMos" << "hot";
     QTest::newRow("current -0.1 is the mark") << "btnAdjDsgCur" << "edit_adjDsgCur" << "-0.1";
     QTest::newRow("current too large") << "btnAdjChgCur" << "edit_adjChgCur" << "4000";

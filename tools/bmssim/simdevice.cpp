@@ -113,7 +113,7 @@ QByteArray SimDevice::capacityBlock()
 
 QByteArray SimDevice::moduleBlock()
 {
-    // Groups as the device sends them (reversed against the record).
+    // Byte groups as the device sends them (reversed against the record).
     BlockWriter w;
     w.bytes(QByteArray::fromHex("A1B2C3D4E5F6"));   // WiFi identifier
     w.bytes(QByteArray::fromHex("0C2F11223344"));   // MAC
@@ -126,7 +126,7 @@ QByteArray SimDevice::moduleBlock()
     w.bytes(QByteArray::fromHex("0A00A8C0"));
     w.bytes(QByteArray::fromHex("66554433220C"));
     w.bytes(QByteArray::fromHex("0055"));           // communication off, physical on
-    w.bytes(QByteArray("654321"));
+    w.bytes(QByteArray("123456"));                 // unlock password, a text like every other
     w.words({30, 10, 12, -7, 980, 2});
     return w.padded(RegisterMap::module.length());
 }
