@@ -108,7 +108,7 @@ void hexLoad(QTextStream &out)
     QByteArray image;
     QString error;
     for (int i = 0; i < kRounds; ++i)
-        IntelHex::toImage(IntelHex::splitLines(content), &image, &error);
+        IntelHex::toImage(content, &image, &error);
     const double ours = clock.nsecsElapsed() / 1e6 / kRounds;
     clock.restart();
     for (int i = 0; i < kRounds; ++i)
