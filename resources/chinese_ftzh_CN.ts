@@ -4746,6 +4746,30 @@
         <source>继续↪</source>
         <translation>繼續 ↪</translation>
     </message>
+    <message>
+        <source>更新服务器的应答不是版本信息</source>
+        <translation>更新服務器的應答不是版本信息</translation>
+    </message>
+    <message>
+        <source>更新服务器给出的程序文件名无效</source>
+        <translation>更新服務器給出的程序文件名無效</translation>
+    </message>
+    <message>
+        <source>更新服务器的应答超过%1KB</source>
+        <translation>更新服務器的應答超過%1KB</translation>
+    </message>
+    <message>
+        <source>更新服务器未在%1秒内答完</source>
+        <translation>更新服務器未在%1秒內答完</translation>
+    </message>
+    <message>
+        <source>更新服务器重定向过多</source>
+        <translation>更新服務器重定向過多</translation>
+    </message>
+    <message>
+        <source>无法从更新服务器获取版本信息：%1</source>
+        <translation>無法從更新服務器獲取版本信息：%1</translation>
+    </message>
 </context>
 <context>
     <name>mtr</name>

@@ -4746,6 +4746,30 @@
         <source>继续↪</source>
         <translation>继续↪</translation>
     </message>
+    <message>
+        <source>更新服务器的应答不是版本信息</source>
+        <translation>更新服务器的应答不是版本信息</translation>
+    </message>
+    <message>
+        <source>更新服务器给出的程序文件名无效</source>
+        <translation>更新服务器给出的程序文件名无效</translation>
+    </message>
+    <message>
+        <source>更新服务器的应答超过%1KB</source>
+        <translation>更新服务器的应答超过%1KB</translation>
+    </message>
+    <message>
+        <source>更新服务器未在%1秒内答完</source>
+        <translation>更新服务器未在%1秒内答完</translation>
+    </message>
+    <message>
+        <source>更新服务器重定向过多</source>
+        <translation>更新服务器重定向过多</translation>
+    </message>
+    <message>
+        <source>无法从更新服务器获取版本信息：%1</source>
+        <translation>无法从更新服务器获取版本信息：%1</translation>
+    </message>
 </context>
 <context>
     <name>mtr</name>

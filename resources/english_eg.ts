@@ -4765,6 +4765,30 @@ serial number</translation>
         <source>继续↪</source>
         <translation>Continue ↪</translation>
     </message>
+    <message>
+        <source>更新服务器的应答不是版本信息</source>
+        <translation>The update server's answer holds no version information</translation>
+    </message>
+    <message>
+        <source>更新服务器给出的程序文件名无效</source>
+        <translation>The update server gave an invalid program file name</translation>
+    </message>
+    <message>
+        <source>更新服务器的应答超过%1KB</source>
+        <translation>The update server's answer is larger than %1KB</translation>
+    </message>
+    <message>
+        <source>更新服务器未在%1秒内答完</source>
+        <translation>The update server did not finish answering within %1 s</translation>
+    </message>
+    <message>
+        <source>更新服务器重定向过多</source>
+        <translation>The update server redirected too many times</translation>
+    </message>
+    <message>
+        <source>无法从更新服务器获取版本信息：%1</source>
+        <translation>Cannot get the version information from the update server: %1</translation>
+    </message>
 </context>
 <context>
     <name>mtr</name>
