@@ -171,22 +171,24 @@ bool IntelHex::toImage(const QByteArray &text, QByteArray *image, QString *error
 {
     Reading reading;
     const char *chars = text.constData();
-    int number = 0;
-    // Lines are read in place: a file of many blank lines costs no memory.
+    int number = 1;
+    // Lines are read in place, and blank ones passed over byte by byte: a file
+    // of many blank lines costs neither memory nor much time.
     for (int at = 0; at < text.size() && !reading.ended;) {
+        if (chars[at] == '\n' || isBlank(chars[at])) {
+            number += chars[at] == '\n' ? 1 : 0;
+            ++at;
+            continue;
+        }
         int end = text.indexOf('\n', at);
         if (end < 0)
             end = text.size();
-        int first = at;
         int last = end;
-        at = end + 1;
-        ++number;
-        while (first < last && isBlank(chars[first]))
-            ++first;
-        while (last > first && isBlank(chars[last - 1]))
+        while (isBlank(chars[last - 1]))
             --last;
-        if (first < last && !takeRecord(chars + first, last - first, number, &reading, error))
+        if (!takeRecord(chars + at, last - at, number, &reading, error))
             return false;
+        at = end;
     }
     if (!reading.ended) {
         *error = tr("文件没有结束记录，可能不完整");
