@@ -2,7 +2,8 @@
 // answering at the line rate: total time beside the wire time of all frames and
 // beside the protocol's own floor (its fixed waits: the pause after each block
 // and the handshake's settle time; the reply waits end with the reply).
-// Then the HEX loader on a 1 MiB image beside objcopy reading the same file.
+// Then the HEX loader on a 1 MiB image beside objcopy reading the same file, and
+// a 103 MB HEX file of blank lines: time, peak memory, memory kept afterwards.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,10 +17,12 @@
 #include "checksum.h"
 #include "ddframe.h"
 #include "deviceprofile.h"
+#include "firmwarefile.h"
 #include "firmwareimage.h"
 #include "firmwareupgrade.h"
 #include "global_function.h"
 #include "intelhex.h"
+#include "processstats.h"
 #include "serial_bms.h"
 #include "task_bms.h"
 
@@ -108,7 +111,7 @@ void hexLoad(QTextStream &out)
     QByteArray image;
     QString error;
     for (int i = 0; i < kRounds; ++i)
-        IntelHex::toImage(IntelHex::splitLines(content), &image, &error);
+        IntelHex::toImage(content, &image, &error);
     const double ours = clock.nsecsElapsed() / 1e6 / kRounds;
     clock.restart();
     for (int i = 0; i < kRounds; ++i)
@@ -118,6 +121,37 @@ void hexLoad(QTextStream &out)
                .arg(content.size() / 1024)
                .arg(ours, 0, 'f', 1)
                .arg(theirs, 0, 'f', 1);
+}
+
+void blankLinesLoad(QTextStream &out)
+{
+    constexpr qint64 kSize = 103 * 1000 * 1000;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("blank.hex");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    const QByteArray lines = QByteArray("\r\n").repeated(1 << 20);
+    for (qint64 written = 0; written < kSize; written += lines.size())
+        file.write(lines);
+    file.close();
+    const long before = residentKiB();
+    const long peakBefore = statusField("VmHWM:");
+    QElapsedTimer clock;
+    clock.start();
+    FirmwareImage image;
+    QString error;
+    const bool loaded = FirmwareFile::read(path, true, &image, &error);
+    const double ms = clock.nsecsElapsed() / 1e6;
+    const long peak = statusField("VmHWM:");
+    out << QString("HEX file of %1 MB blank lines (%2): %3 s (bound 1 s), peak resident +%4 MiB "
+                   "(bound: the file, %5 MiB), kept afterwards %6 MiB (bound 0)\n")
+               .arg(file.size() / 1000000)
+               .arg(loaded ? "loaded" : "refused")
+               .arg(ms / 1000, 0, 'f', 2)
+               .arg(qMax(0L, peak - qMax(peakBefore, before)) / 1024)
+               .arg(file.size() / (1024 * 1024))
+               .arg(qMax(0L, residentKiB() - before) / 1024);
 }
 
 } // namespace
@@ -130,6 +164,7 @@ int main(int argc, char **argv)
     DeviceProfile::reload();
     QTextStream out(stdout);
     hexLoad(out);
+    blankLinesLoad(out);
     out.flush();
     for (int units : {4, 32})
         serialUpgrade(out, units);

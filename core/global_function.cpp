@@ -20,7 +20,6 @@ QString savePollPath;
 QString saveRealFile;
 QString savePollFile;
 ScanStyle *myScan = nullptr;
-QStringList HEX_File_Block;
 QByteArray BIN_File;
 QString UpperIcon;
 QString UpperTitle;

@@ -16,7 +16,6 @@ extern QString savePollPath;
 extern QString saveRealFile;
 extern QString savePollFile;
 extern ScanStyle *myScan;
-extern QStringList HEX_File_Block;
 extern QByteArray BIN_File;
 extern QString UpperIcon;
 extern QString UpperTitle;

@@ -18,9 +18,13 @@ enum RecordType : uint8_t {
 // Byte count of the fields around the data: count, address (2), type, checksum.
 constexpr int kRecordOverhead = 5;
 
+constexpr uint64_t kAddressSpace = uint64_t(1) << 32;
+
 struct Run {
-    uint32_t address;
+    uint64_t address;
     QByteArray bytes;
+
+    uint64_t end() const { return address + uint64_t(bytes.size()); }
 };
 
 int hexValue(char c)
@@ -34,14 +38,18 @@ int hexValue(char c)
     return -1;
 }
 
-// The bytes of one record line without its colon; false for any other
-// character (one outside Latin-1 becomes '?', which is no digit either).
-bool decodeRecord(const QString &line, QByteArray *bytes)
+bool isBlank(char c)
 {
-    const QByteArray text = line.toLatin1();
-    if (text.size() < 1 + 2 * kRecordOverhead || text[0] != ':' || (text.size() - 1) % 2 != 0)
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The bytes of one record line without its colon; false for any other
+// character (a NUL byte or a non-ASCII one included).
+bool decodeRecord(const char *text, int size, QByteArray *bytes)
+{
+    if (size < 1 + 2 * kRecordOverhead || text[0] != ':' || (size - 1) % 2 != 0)
         return false;
-    bytes->resize((text.size() - 1) / 2);
+    bytes->resize((size - 1) / 2);
     for (int i = 0; i < bytes->size(); ++i) {
         const int hi = hexValue(text[1 + 2 * i]);
         const int lo = hexValue(text[2 + 2 * i]);
@@ -79,85 +87,116 @@ int dataSizeOf(uint8_t type)
     }
 }
 
-} // namespace
-
-QStringList IntelHex::splitLines(const QByteArray &text)
-{
-    QStringList lines = QString::fromUtf8(text).split('\n');
-    for (QString &line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-    }
-    return lines;
-}
-
-bool IntelHex::toImage(const QStringList &lines, QByteArray *image, QString *error)
-{
+// What the records read so far have given.
+struct Reading {
     QVector<Run> runs;
     uint32_t base = 0;
+    uint8_t addressKind = 0;  // the type of the first address record
     bool ended = false;
-    QByteArray rec;
-    for (int i = 0; i < lines.size() && !ended; ++i) {
-        const QString line = lines.at(i).trimmed();
-        if (line.isEmpty())
-            continue;
-        const int number = i + 1;
-        if (!decodeRecord(line, &rec) || uint8_t(rec[0]) + kRecordOverhead != rec.size()) {
-            *error = tr("第%1行不是HEX记录").arg(number);
-            return false;
-        }
-        if (!sumsToZero(rec)) {
-            *error = tr("第%1行校验和错误").arg(number);
-            return false;
-        }
-        const auto type = uint8_t(rec[3]);
-        const int count = uint8_t(rec[0]);
-        const int expected = dataSizeOf(type);
-        if (expected == -2 || (expected >= 0 && count != expected)) {
-            *error = tr("第%1行记录类型错误").arg(number);
-            return false;
-        }
-        const uint32_t offset = (uint32_t(uint8_t(rec[1])) << 8) | uint8_t(rec[2]);
-        const uint32_t value = count >= 2 ? (uint32_t(uint8_t(rec[4])) << 8) | uint8_t(rec[5]) : 0;
-        if (type == RecData && count > 0) {
-            const uint32_t address = base + offset;
-            if (!runs.isEmpty() && runs.last().address + uint32_t(runs.last().bytes.size()) == address)
-                runs.last().bytes.append(rec.constData() + 4, count);
-            else
-                runs.append({address, rec.mid(4, count)});
-        } else if (type == RecEnd) {
-            ended = true;
-        } else if (type == RecSegment) {
-            base = value << 4;
-        } else if (type == RecLinear) {
-            base = value << 16;
-        }
+    QByteArray record;  // the line's bytes, kept to spare an allocation a line
+};
+
+// Takes one record line; false with the reason.
+bool takeRecord(const char *text, int size, int number, Reading *reading, QString *error)
+{
+    QByteArray &rec = reading->record;
+    if (!decodeRecord(text, size, &rec) || uint8_t(rec[0]) + kRecordOverhead != rec.size()) {
+        *error = IntelHex::tr("第%1行不是HEX记录").arg(number);
+        return false;
     }
-    if (!ended) {
+    if (!sumsToZero(rec)) {
+        *error = IntelHex::tr("第%1行校验和错误").arg(number);
+        return false;
+    }
+    const auto type = uint8_t(rec[3]);
+    const int count = uint8_t(rec[0]);
+    const int expected = dataSizeOf(type);
+    if (expected == -2 || (expected >= 0 && count != expected)) {
+        *error = IntelHex::tr("第%1行记录类型错误").arg(number);
+        return false;
+    }
+    const uint32_t offset = (uint32_t(uint8_t(rec[1])) << 8) | uint8_t(rec[2]);
+    const uint32_t value = count >= 2 ? (uint32_t(uint8_t(rec[4])) << 8) | uint8_t(rec[5]) : 0;
+    QVector<Run> &runs = reading->runs;
+    if (type == RecData && count > 0) {
+        const uint64_t address = uint64_t(reading->base) + offset;
+        if (address + uint64_t(count) > kAddressSpace) {
+            *error = IntelHex::tr("第%1行的数据越过4GB地址上限").arg(number);
+            return false;
+        }
+        if (!runs.isEmpty() && runs.last().end() == address)
+            runs.last().bytes.append(rec.constData() + 4, count);
+        else
+            runs.append({address, rec.mid(4, count)});
+    } else if (type == RecEnd) {
+        reading->ended = true;
+    } else if (type == RecSegment || type == RecLinear) {
+        if (reading->addressKind != 0 && reading->addressKind != type) {
+            *error = IntelHex::tr("第%1行混用段地址与线性地址记录").arg(number);
+            return false;
+        }
+        reading->addressKind = type;
+        reading->base = type == RecSegment ? value << 4 : value << 16;
+    }
+    return true;
+}
+
+// The runs placed by their address, gaps filled with 0xFF.
+bool flatten(QVector<Run> runs, QByteArray *image, QString *error)
+{
+    std::sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) { return a.address < b.address; });
+    const uint64_t origin = runs.first().address;
+    uint64_t end = origin;
+    for (const Run &run : runs) {
+        if (run.address < end) {
+            *error = IntelHex::tr("地址0x%1的数据重复").arg(run.address, 8, 16, QChar('0'));
+            return false;
+        }
+        end = run.end();
+    }
+    if (end - origin > uint64_t(IntelHex::kMaxImageBytes)) {
+        *error = IntelHex::tr("固件超过%1KB").arg(IntelHex::kMaxImageBytes / 1024);
+        return false;
+    }
+    QByteArray flat(int(end - origin), char(0xFF));
+    for (const Run &run : runs)
+        flat.replace(int(run.address - origin), run.bytes.size(), run.bytes);
+    *image = flat;
+    return true;
+}
+
+} // namespace
+
+bool IntelHex::toImage(const QByteArray &text, QByteArray *image, QString *error)
+{
+    Reading reading;
+    const char *chars = text.constData();
+    int number = 1;
+    // Lines are read in place, and blank ones passed over byte by byte: a file
+    // of many blank lines costs neither memory nor much time.
+    for (int at = 0; at < text.size() && !reading.ended;) {
+        if (chars[at] == '\n' || isBlank(chars[at])) {
+            number += chars[at] == '\n' ? 1 : 0;
+            ++at;
+            continue;
+        }
+        int end = text.indexOf('\n', at);
+        if (end < 0)
+            end = text.size();
+        int last = end;
+        while (isBlank(chars[last - 1]))
+            --last;
+        if (!takeRecord(chars + at, last - at, number, &reading, error))
+            return false;
+        at = end;
+    }
+    if (!reading.ended) {
         *error = tr("文件没有结束记录，可能不完整");
         return false;
     }
-    if (runs.isEmpty()) {
+    if (reading.runs.isEmpty()) {
         *error = tr("文件没有数据记录");
         return false;
     }
-    std::sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) { return a.address < b.address; });
-    const uint32_t first = runs.first().address;
-    uint64_t end = first;
-    for (const Run &run : runs) {
-        if (run.address < end) {
-            *error = tr("地址0x%1的数据重复").arg(run.address, 8, 16, QChar('0'));
-            return false;
-        }
-        end = uint64_t(run.address) + uint64_t(run.bytes.size());
-    }
-    if (end - first > uint64_t(kMaxImageBytes)) {
-        *error = tr("固件超过%1KB").arg(kMaxImageBytes / 1024);
-        return false;
-    }
-    QByteArray flat(int(end - first), char(0xFF));
-    for (const Run &run : runs)
-        flat.replace(int(run.address - first), run.bytes.size(), run.bytes);
-    *image = flat;
-    return true;
+    return flatten(reading.runs, image, error);
 }

@@ -21,6 +21,7 @@ void ReceiveMachine::expect(RxMode mode, int requestLen)
     m_buf[0] = 0;
     m_buf[1] = 0;
     m_copySkipped = false;
+    m_echoAt = 0;
 }
 
 bool ReceiveMachine::feed(uint8_t byte)
@@ -30,10 +31,8 @@ bool ReceiveMachine::feed(uint8_t byte)
     bool done = false;
     if (m_mode == RX_RQ)
         done = feedRq(byte);
-    else if (m_mode == RX_DD)
-        done = feedFramed(byte, DdFrame::kStart, DdFrame::check);
-    else if (m_mode == RX_BOOT)
-        done = feedFramed(byte, BootFrame::kStart, BootFrame::check);
+    else if (m_mode == RX_DD || m_mode == RX_BOOT)
+        done = feedBootProtocol(byte);
     m_complete = done;
     return done;
 }
@@ -79,13 +78,44 @@ bool ReceiveMachine::isOwnRequest(int len)
     return true;
 }
 
-// Collects one boot-protocol frame; true once a frame with a good checksum is complete.
-bool ReceiveMachine::feedFramed(uint8_t byte, uint8_t start, FrameCheck (*check)(const uint8_t *, int))
+// The line may hand the frame just sent back before the unit answers; that copy
+// is never a reply. It is told by its bytes, not as a frame: a negotiated block
+// counts 32-byte units in its length byte, which the reply rule would misread,
+// and its data could then pass for the start of a reply. Bytes are held while
+// they match the request; a whole copy is dropped once a try (a handshake answer
+// may repeat the handshake's bytes), a part goes on to the collector.
+bool ReceiveMachine::feedBootProtocol(uint8_t byte)
 {
-    if (m_count == 0 && byte != start)
+    if (!m_copySkipped && m_requestLen > 0) {
+        if (byte == m_request[m_echoAt]) {
+            if (++m_echoAt == m_requestLen) {
+                m_copySkipped = true;
+                m_echoAt = 0;
+            }
+            return false;
+        }
+        const int held = m_echoAt;
+        m_echoAt = 0;
+        for (int i = 0; i < held; ++i) {
+            if (feedFramed(m_request[i]))
+                return true;
+        }
+        if (byte == m_request[0]) {
+            m_echoAt = 1;
+            return false;
+        }
+    }
+    return feedFramed(byte);
+}
+
+// Collects one boot-protocol frame; true once a frame with a good checksum is complete.
+bool ReceiveMachine::feedFramed(uint8_t byte)
+{
+    const bool dd = m_mode == RX_DD;
+    if (m_count == 0 && byte != (dd ? DdFrame::kStart : BootFrame::kStart))
         return false;
     m_buf[m_count++] = byte;
-    const FrameCheck verdict = check(m_buf, m_count);
+    const FrameCheck verdict = dd ? DdFrame::check(m_buf, m_count) : BootFrame::check(m_buf, m_count);
     if (verdict != FrameCheck::Incomplete)
         m_count = 0;
     return verdict == FrameCheck::Complete;

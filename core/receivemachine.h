@@ -55,7 +55,8 @@ public:
 
 private:
     bool feedRq(uint8_t byte);
-    bool feedFramed(uint8_t byte, uint8_t start, FrameCheck (*check)(const uint8_t *, int));
+    bool feedBootProtocol(uint8_t byte);
+    bool feedFramed(uint8_t byte);
     bool isOwnRequest(int len);
 
     const uint8_t *m_request;
@@ -65,7 +66,8 @@ private:
     bool m_complete = false;
     uint8_t m_mode = RX_RQ;
     bool m_lineEchoes = false;
-    bool m_copySkipped = false;  // this try's copy of a write has come back
+    bool m_copySkipped = false;  // this try's copy of a write or boot frame has come back
+    int m_echoAt = 0;            // bytes of the request that came back so far, held back
 };
 
 #endif

@@ -189,6 +189,29 @@
     </message>
 </context>
 <context>
+    <name>FirmwareFile</name>
+    <message>
+        <source>文件不存在</source>
+        <translation>文件不存在</translation>
+    </message>
+    <message>
+        <source>打开文件失败</source>
+        <translation>打开文件失败</translation>
+    </message>
+    <message>
+        <source>文件内容错误</source>
+        <translation>文件内容错误</translation>
+    </message>
+    <message>
+        <source>空文件</source>
+        <translation>空文件</translation>
+    </message>
+    <message>
+        <source>文件超过%1MB</source>
+        <translation>文件超过%1MB</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareUpgrade</name>
     <message>
         <source>升级成功</source>
@@ -240,6 +263,14 @@
     <message>
         <source>固件超过%1KB</source>
         <translation>固件超过%1KB</translation>
+    </message>
+    <message>
+        <source>第%1行的数据越过4GB地址上限</source>
+        <translation>第%1行的数据越过4GB地址上限</translation>
+    </message>
+    <message>
+        <source>第%1行混用段地址与线性地址记录</source>
+        <translation>第%1行混用段地址与线性地址记录</translation>
     </message>
 </context>
 <context>
@@ -3251,28 +3282,12 @@
         <translation>文件类型错误</translation>
     </message>
     <message>
-        <source>文件不存在</source>
-        <translation>文件不存在</translation>
-    </message>
-    <message>
-        <source>打开文件失败</source>
-        <translation>打开文件失败</translation>
-    </message>
-    <message>
-        <source>文件内容错误</source>
-        <translation>文件内容错误</translation>
-    </message>
-    <message>
         <source>提示</source>
         <translation>提示</translation>
     </message>
     <message>
         <source>导入固件成功</source>
         <translation>导入固件成功</translation>
-    </message>
-    <message>
-        <source>固件超过%1KB</source>
-        <translation>固件超过%1KB</translation>
     </message>
     <message>
         <source>9600</source>
@@ -4773,6 +4788,30 @@
     <message>
         <source>继续↪</source>
         <translation>继续↪</translation>
+    </message>
+    <message>
+        <source>更新服务器的应答不是版本信息</source>
+        <translation>更新服务器的应答不是版本信息</translation>
+    </message>
+    <message>
+        <source>更新服务器给出的程序文件名无效</source>
+        <translation>更新服务器给出的程序文件名无效</translation>
+    </message>
+    <message>
+        <source>更新服务器的应答超过%1KB</source>
+        <translation>更新服务器的应答超过%1KB</translation>
+    </message>
+    <message>
+        <source>更新服务器未在%1秒内答完</source>
+        <translation>更新服务器未在%1秒内答完</translation>
+    </message>
+    <message>
+        <source>更新服务器重定向过多</source>
+        <translation>更新服务器重定向过多</translation>
+    </message>
+    <message>
+        <source>无法从更新服务器获取版本信息：%1</source>
+        <translation>无法从更新服务器获取版本信息：%1</translation>
     </message>
 </context>
 <context>

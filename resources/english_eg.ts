@@ -189,6 +189,29 @@
     </message>
 </context>
 <context>
+    <name>FirmwareFile</name>
+    <message>
+        <source>文件不存在</source>
+        <translation>File does not exist</translation>
+    </message>
+    <message>
+        <source>打开文件失败</source>
+        <translation>Failed to open file</translation>
+    </message>
+    <message>
+        <source>文件内容错误</source>
+        <translation>File content error</translation>
+    </message>
+    <message>
+        <source>空文件</source>
+        <translation>Empty file</translation>
+    </message>
+    <message>
+        <source>文件超过%1MB</source>
+        <translation>File larger than %1MB</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareUpgrade</name>
     <message>
         <source>升级成功</source>
@@ -240,6 +263,14 @@
     <message>
         <source>固件超过%1KB</source>
         <translation>Firmware larger than %1KB</translation>
+    </message>
+    <message>
+        <source>第%1行的数据越过4GB地址上限</source>
+        <translation>Line %1: data runs past the 4 GB address limit</translation>
+    </message>
+    <message>
+        <source>第%1行混用段地址与线性地址记录</source>
+        <translation>Line %1 mixes segment and linear address records</translation>
     </message>
 </context>
 <context>
@@ -3273,28 +3304,12 @@ serial number</translation>
         <translation>File type error</translation>
     </message>
     <message>
-        <source>文件不存在</source>
-        <translation>File does not exist</translation>
-    </message>
-    <message>
-        <source>打开文件失败</source>
-        <translation>Failed to open file</translation>
-    </message>
-    <message>
-        <source>文件内容错误</source>
-        <translation>File content error</translation>
-    </message>
-    <message>
         <source>提示</source>
         <translation>Tips</translation>
     </message>
     <message>
         <source>导入固件成功</source>
         <translation>Importing firmware succeeded</translation>
-    </message>
-    <message>
-        <source>固件超过%1KB</source>
-        <translation>Firmware larger than %1KB</translation>
     </message>
     <message>
         <source>9600</source>
@@ -4795,6 +4810,30 @@ serial number</translation>
     <message>
         <source>继续↪</source>
         <translation>Continue ↪</translation>
+    </message>
+    <message>
+        <source>更新服务器的应答不是版本信息</source>
+        <translation>The update server's answer holds no version information</translation>
+    </message>
+    <message>
+        <source>更新服务器给出的程序文件名无效</source>
+        <translation>The update server gave an invalid program file name</translation>
+    </message>
+    <message>
+        <source>更新服务器的应答超过%1KB</source>
+        <translation>The update server's answer is larger than %1KB</translation>
+    </message>
+    <message>
+        <source>更新服务器未在%1秒内答完</source>
+        <translation>The update server did not finish answering within %1 s</translation>
+    </message>
+    <message>
+        <source>更新服务器重定向过多</source>
+        <translation>The update server redirected too many times</translation>
+    </message>
+    <message>
+        <source>无法从更新服务器获取版本信息：%1</source>
+        <translation>Cannot get the version information from the update server: %1</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QTimer>
 
 #include "boxparent.h"
 #include "downloadtool.h"
@@ -24,33 +25,9 @@ b_UpgradeApp appClass;
 const char *const b_UpgradeApp::linkMember = "Latest version link(main)";
 const char *const b_UpgradeApp::sha256Member = "Latest version sha256(main)";
 bool b_UpgradeApp::s_checking = false;
+int b_UpgradeApp::s_deadlineMs = b_UpgradeApp::kCheckDeadlineMs;
 
 namespace {
-
-// The answer of the update server, or an empty array when there is none to use.
-QByteArray fetch(const QUrl &url)
-{
-    QNetworkAccessManager manager;
-    QNetworkReply *reply = manager.get(DownloadTool::makeRequest(url));
-    // The network layer keeps a body whole until the end: stop one that grows too large.
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > b_UpgradeApp::kMaxAnswerBytes)
-            reply->abort();
-    });
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    if (reply->error() != QNetworkReply::NoError) {
-        qDebug() << "update check failed:" << reply->errorString();
-        return QByteArray();
-    }
-    const QByteArray body = reply->read(b_UpgradeApp::kMaxAnswerBytes + 1);
-    if (body.size() > b_UpgradeApp::kMaxAnswerBytes) {
-        qDebug() << "update check: the answer is too large for a newest-version file";
-        return QByteArray();
-    }
-    return body;
-}
 
 bool isSha256(const QString &text)
 {
@@ -84,25 +61,19 @@ void b_UpgradeApp::chkNewestApp(QString baseUrl, QString filePath, uint8_t mode)
     QScopedValueRollback<bool> checking(s_checking, true);
     const QUrl url(baseUrl + filePath, QUrl::TolerantMode);
     qDebug() << "get new app" << url.toString();
-    const QByteArray body = fetch(url);
-    qDebug() << QString::fromUtf8(body);
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    qDebug() << document;
-    const QJsonValue linkValue = document.object().value(linkMember);
-    if (!document.isObject() || !linkValue.isString()) {
-        qDebug() << "update check: no program link in the answer";
-        return;
-    }
-    const QString link = linkValue.toString();
-    const QString name = ProgramFile::safeName(QUrl(link));
-    const QVector<int> newest = ProgramFile::version(name);
-    if (newest.isEmpty()) {
-        qDebug() << "update check: the link names no program file of this product:" << link;
+    QByteArray sha256;
+    QString reason;
+    const QString link = newestLink(url, &sha256, &reason);
+    if (link.isEmpty()) {
+        qDebug() << "update check failed:" << reason;
+        if (mode == 1)
+            QMessageBox::warning(BoxParent::of(nullptr), tr("检测更新"), reason);
         return;
     }
     if (mode == 0)
         return;
-    if (ProgramFile::compare(newest, ProgramFile::version(ProgramFile::runningVersion)) <= 0) {
+    const QString name = ProgramFile::safeName(QUrl(link));
+    if (ProgramFile::compare(ProgramFile::version(name), ProgramFile::version(ProgramFile::runningVersion)) <= 0) {
         qDebug() << "已是最新版本";
         if (mode == 1)
             QMessageBox::information(BoxParent::of(nullptr), tr("检测更新"), tr("当前版本已是最新版本"));
@@ -114,10 +85,69 @@ void b_UpgradeApp::chkNewestApp(QString baseUrl, QString filePath, uint8_t mode)
     offer.addButton(tr("继续↪"), QMessageBox::RejectRole);
     offer.setDefaultButton(download);
     offer.exec();
-    if (offer.clickedButton() != download)
-        return;
-    const QString sha256 = document.object().value(sha256Member).toString();
-    downloadNewestApp(link, isSha256(sha256) ? sha256.toLatin1() : QByteArray());
+    if (offer.clickedButton() == download)
+        downloadNewestApp(link, sha256);
+}
+
+QString b_UpgradeApp::newestLink(const QUrl &url, QByteArray *sha256, QString *reason)
+{
+    const QByteArray body = fetch(url, reason);
+    if (!reason->isEmpty())
+        return QString();
+    qDebug() << QString::fromUtf8(body);
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    qDebug() << document;
+    const QJsonValue linkValue = document.object().value(linkMember);
+    if (!document.isObject() || !linkValue.isString()) {
+        *reason = tr("更新服务器的应答不是版本信息");
+        return QString();
+    }
+    const QString link = linkValue.toString();
+    if (ProgramFile::version(ProgramFile::safeName(QUrl(link))).isEmpty()) {
+        qDebug() << "update check: the link names no program file of this product:" << link;
+        *reason = tr("更新服务器给出的程序文件名无效");
+        return QString();
+    }
+    const QString sum = document.object().value(sha256Member).toString();
+    *sha256 = isSha256(sum) ? sum.toLatin1() : QByteArray();
+    return link;
+}
+
+// The answer of the update server; empty with the reason when there is none to use.
+QByteArray b_UpgradeApp::fetch(const QUrl &url, QString *reason)
+{
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.get(DownloadTool::makeRequest(url));
+    // The network layer keeps a body whole until the end: stop one that grows too large.
+    bool tooLarge = false;
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, &tooLarge](qint64 received, qint64 total) {
+        if (received > kMaxAnswerBytes || total > kMaxAnswerBytes) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    // A server that sends a byte now and then never trips the transfer time-out.
+    bool late = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, reply, [reply, &late] {
+        late = true;
+        reply->abort();
+    });
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    deadline.start(s_deadlineMs);
+    loop.exec();
+    const QByteArray body = reply->read(kMaxAnswerBytes + 1);
+    if (tooLarge || body.size() > kMaxAnswerBytes)
+        *reason = tr("更新服务器的应答超过%1KB").arg(kMaxAnswerBytes / 1024);
+    else if (late)
+        *reason = tr("更新服务器未在%1秒内答完").arg(s_deadlineMs / 1000.0);
+    else if (reply->error() == QNetworkReply::TooManyRedirectsError)
+        *reason = tr("更新服务器重定向过多");
+    else if (reply->error() != QNetworkReply::NoError)
+        *reason = tr("无法从更新服务器获取版本信息：%1").arg(reply->errorString());
+    return reason->isEmpty() ? body : QByteArray();
 }
 
 void b_UpgradeApp::downloadNewestApp(QString link, QByteArray sha256)

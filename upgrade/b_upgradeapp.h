@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <cstdint>
 
 // The program's own update check against the update server. The server's
@@ -18,12 +19,15 @@ public:
     static const char *const sha256Member;
     // The newest-version file is small; a larger answer is not one.
     static constexpr int kMaxAnswerBytes = 64 * 1024;
+    // A check ends within this time, however slowly the server answers.
+    static constexpr int kCheckDeadlineMs = 30000;
 
     explicit b_UpgradeApp(QObject *parent = nullptr);
     ~b_UpgradeApp() override;
 
-    // mode 0: tell nothing; 1: also say when the program is up to date;
-    // other: offer a newer version only. Returns once the answer was handled.
+    // mode 0: tell nothing; 1: also say when the program is up to date or
+    // why the check failed; other: offer a newer version only. Returns once
+    // the answer was handled.
     void chkNewestApp(QString baseUrl, QString filePath, uint8_t mode);
     // Downloads the program file of link into the working directory.
     void downloadNewestApp(QString link, QByteArray sha256 = QByteArray());
@@ -36,8 +40,16 @@ public:
     // the working directory, written with the default when missing.
     static QString serverAddress();
 
+    // Tests shorten the check's deadline.
+    static void setCheckDeadline(int ms) { s_deadlineMs = ms; }
+
 private:
+    // The newest-version file's link; empty with the reason it cannot be had.
+    static QString newestLink(const QUrl &url, QByteArray *sha256, QString *reason);
+    static QByteArray fetch(const QUrl &url, QString *reason);
+
     static bool s_checking;
+    static int s_deadlineMs;
 };
 
 // The one update checker of the process; it lives until the process ends.

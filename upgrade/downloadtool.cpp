@@ -1,6 +1,7 @@
 #include "downloadtool.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -10,11 +11,13 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdio>
 
 #include "boxparent.h"
 #include "programfile.h"
 
 int DownloadTool::s_instances = 0;
+const QString DownloadTool::kUnverifiedSuffix = QStringLiteral(".unverified");
 
 DownloadTool::DownloadTool(const QString &url, const QString &dir, QObject *parent)
     : QObject(parent), progressLabel(new QLabel), urlText(url), saveDir(dir), defaultFileName("tmp")
@@ -50,15 +53,15 @@ void DownloadTool::startDownload()
         return;
     }
     // The name comes from the server: it must stay a file of this product here.
-    const QString fileName = ProgramFile::safeName(url);
-    if (fileName.isEmpty()) {
+    m_fileName = ProgramFile::safeName(url);
+    if (m_fileName.isEmpty()) {
         qDebug() << "refused program file name in" << url.toString();
         fail(tr("下载失败"));
         return;
     }
     if (!QFileInfo(saveDir).isDir())
         QDir().mkpath(saveDir);
-    outFile = openFileForWrite(QDir(saveDir).filePath(fileName));
+    outFile = openFileForWrite(QDir(saveDir).filePath(m_fileName + kUnverifiedSuffix));
     if (!outFile) {
         fail(tr("下载失败"));
         return;
@@ -92,7 +95,6 @@ void DownloadTool::httpReadyRead()
     if (!outFile || !currentReply)
         return;
     const QByteArray chunk = currentReply->readAll();
-    m_hash.addData(chunk);
     if (outFile->write(chunk) != chunk.size())
         m_writeFailed = true;
     m_written += chunk.size();
@@ -144,13 +146,34 @@ void DownloadTool::httpFinished()
     qDebug() << "Finished";
     progressLabel->hide();
     deleteLater();
-    const QByteArray digest = m_hash.result().toHex();
-    if (m_expectedSha256.isEmpty() || digest != m_expectedSha256) {
-        qDebug() << "downloaded file not verified, SHA-256" << digest << "expected" << m_expectedSha256;
+    // What the disk holds is checked, not what arrived: a write the system
+    // cut short must not pass.
+    if (!verified(path)) {
         QMessageBox::warning(BoxParent::of(nullptr), tr("检测更新"), tr("已下载%1，但无法校验，不会启动").arg(saved.fileName()));
         return;
     }
-    offerRestart(saved.fileName());
+    // One step replaces an earlier file of the name (POSIX rename).
+    const QString program = QDir(saveDir).filePath(m_fileName);
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(program).constData()) != 0) {
+        qDebug() << "verified download not renamed to" << program;
+        fail(tr("下载失败"));
+        return;
+    }
+    offerRestart(m_fileName);
+}
+
+bool DownloadTool::verified(const QString &path) const
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (m_expectedSha256.isEmpty() || !file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
+        qDebug() << "downloaded file not verified: no SHA-256 announced, or the file cannot be read";
+        return false;
+    }
+    const QByteArray digest = hash.result().toHex();
+    if (digest != m_expectedSha256)
+        qDebug() << "downloaded file not verified, SHA-256" << digest << "expected" << m_expectedSha256;
+    return digest == m_expectedSha256;
 }
 
 void DownloadTool::fail(const QString &reason)

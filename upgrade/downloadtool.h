@@ -1,7 +1,6 @@
 #ifndef DOWNLOADTOOL_H
 #define DOWNLOADTOOL_H
 
-#include <QCryptographicHash>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QObject>
@@ -14,16 +13,19 @@
 class QLabel;
 class QNetworkReply;
 
-// One download of a newer program file into the working directory: written
-// under a temporary name and put in place only when complete, checked against
-// the SHA-256 the update server announced; only a verified file is offered to
-// start. Deletes itself when the transfer has ended.
+// One download of a newer program file into the working directory. It is
+// written under the name with kUnverifiedSuffix, in place only when complete;
+// read back from disk and checked against the SHA-256 the update server
+// announced, only then does it take the program file's name (over an earlier
+// one) and is offered to start. A file that cannot be verified keeps the
+// suffix. Deletes itself when the transfer has ended.
 class DownloadTool : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int kTimeoutMs = 20000;
     static constexpr int kMaxRedirects = 5;
+    static const QString kUnverifiedSuffix;
 
     DownloadTool(const QString &url, const QString &dir, QObject *parent = nullptr);
     ~DownloadTool() override;
@@ -47,6 +49,8 @@ private:
     std::unique_ptr<QSaveFile> openFileForWrite(const QString &fileName);
     // Tells the user and ends the tool; nothing of the file stays.
     void fail(const QString &reason);
+    // True when the file on disk has the announced SHA-256.
+    bool verified(const QString &path) const;
     void offerRestart(const QString &fileName);
     void restart(const QString &fileName);
 
@@ -58,7 +62,7 @@ private:
     QNetworkAccessManager netManager;
     QPointer<QNetworkReply> currentReply;
     std::unique_ptr<QSaveFile> outFile;
-    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    QString m_fileName;  // the program file's name, without the suffix
     QByteArray m_expectedSha256;
     qint64 m_written = 0;
     bool m_writeFailed = false;

@@ -5,16 +5,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
+#include <memory>
 
 #include "bms_records.h"
 #include "bustakeover.h"
-#include "checksum.h"
 #include "filedialogs.h"
+#include "firmwarefile.h"
 #include "firmwareimage.h"
 #include "global_function.h"
-#include "intelhex.h"
-#include "serial_functions.h"
 #include "ui_window_upgrade.h"
 
 namespace {
@@ -24,9 +24,8 @@ constexpr int kFormMinimumWidth = 600;
 // uBaudList index of each entry of the rate box.
 const int kBaudCodes[] = {0, 2, 3, 5, 6};
 
-// A HEX text takes at most 13 characters per image byte (one-byte records
-// with CR LF); a larger file cannot hold an image the upgrade can send.
-constexpr qint64 kMaxHexFileBytes = qint64(IntelHex::kMaxImageBytes) * 13;
+// Longest pause before an automatic repetition, in seconds (a day).
+constexpr unsigned kMaxRepeatPause = 86400;
 
 QString nameText(const uint8_t (&bytes)[16])
 {
@@ -42,13 +41,14 @@ QString nameText(const uint8_t (&bytes)[16])
 } // namespace
 
 Window_Upgrade::Window_Upgrade(QWidget *parent)
-    : QDialog(parent), ui(new Ui::Window_Upgrade), m_secondTimer(new QTimer(this))
+    : QDialog(parent), ui(new Ui::Window_Upgrade), m_secondTimer(new QTimer(this)), m_repeatTimer(new QTimer(this))
 {
     ui->setupUi(this);
     setWindowModality(Qt::ApplicationModal);
     ui->editIntTime->setEnabled(false);
     ui->btn_setVersion->hide();
     m_secondTimer->setInterval(1000);
+    m_repeatTimer->setSingleShot(true);
     fitValueFields();
     fitCaptions();
 
@@ -58,12 +58,23 @@ Window_Upgrade::Window_Upgrade(QWidget *parent)
         const bool on = ui->chkOuto->isChecked();
         ui->editIntTime->setEnabled(on);
         g_config.f_autoUpgrade = on ? 1 : 0;
+        if (!on)
+            endRepetition();
     });
     connect(m_secondTimer, &QTimer::timeout, this, [this] { countUp(ui->editTime); });
+    connect(m_repeatTimer, &QTimer::timeout, this, [this] {
+        setUpgradePlan(0);
+        startUpgrade();
+    });
 }
 
 Window_Upgrade::~Window_Upgrade()
 {
+    // A file being read goes on to its end; its image is not taken.
+    if (m_loader) {
+        m_loader->wait();
+        delete m_loader;
+    }
     delete ui;
 }
 
@@ -167,15 +178,20 @@ void Window_Upgrade::upgradePass()
     countUp(ui->editPass);
     m_secondTimer->stop();
     if (ui->chkOuto->isChecked()) {
-        // The pause is in seconds, as the form's unit says.
-        delayMs(int(qMin(counter(ui->editIntTime), 86400u)) * 1000);
-        // Unticking the box during the pause ends the chain.
-        if (ui->chkOuto->isChecked()) {
-            setUpgradePlan(0);
-            startUpgrade();
-            return;
-        }
+        // The pause is in seconds, as the form's unit says; the button stays
+        // off until the next upgrade has started.
+        m_repeatTimer->start(int(qMin(counter(ui->editIntTime), kMaxRepeatPause)) * 1000);
+        return;
     }
+    ui->btn_upgrade->setEnabled(true);
+}
+
+// Unticking the repeat box during the pause ends the chain at once.
+void Window_Upgrade::endRepetition()
+{
+    if (!m_repeatTimer->isActive())
+        return;
+    m_repeatTimer->stop();
     ui->btn_upgrade->setEnabled(true);
 }
 
@@ -215,50 +231,6 @@ void Window_Upgrade::setBmsVersionData()
 
 // ---- image loader -------------------------------------------------------------------
 
-bool Window_Upgrade::hex_to_bin(QString *error)
-{
-    qDebug() << "hex->bin";
-    QByteArray image;
-    if (!IntelHex::toImage(HEX_File_Block, &image, error)) {
-        qDebug() << "hex->bin error" << *error;
-        return false;
-    }
-    BIN_File = image;
-    qDebug() << "hex->bin right";
-    return true;
-}
-
-bool Window_Upgrade::readImage(const QString &path, bool hex, QByteArray *image)
-{
-    const QString title = tr("导入固件");
-    QFile file(path);
-    if (!file.exists()) {
-        QMessageBox::critical(this, title, tr("文件不存在"));
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        QMessageBox::critical(this, title, tr("打开文件失败"));
-        return false;
-    }
-    if (file.size() > (hex ? kMaxHexFileBytes : qint64(IntelHex::kMaxImageBytes))) {
-        QMessageBox::critical(this, title, tr("固件超过%1KB").arg(IntelHex::kMaxImageBytes / 1024));
-        return false;
-    }
-    if (!hex) {
-        qDebug() << "读取BIN文件";
-        *image = file.readAll();
-        return true;
-    }
-    HEX_File_Block = IntelHex::splitLines(file.readAll());
-    QString error;
-    if (!hex_to_bin(&error)) {
-        QMessageBox::critical(this, title, tr("文件内容错误") + "\n" + error);
-        return false;
-    }
-    *image = BIN_File;
-    return true;
-}
-
 void Window_Upgrade::on_btn_browse_clicked()
 {
     const QString path = FileDialogs::getOpenFileName(nullptr, QString(), QString(), QString());
@@ -270,17 +242,45 @@ void Window_Upgrade::on_btn_browse_clicked()
         return;
     }
     qDebug() << (hex ? "导入hex文件" : "导入bin文件");
-    QByteArray image;
-    if (!readImage(path, hex, &image))
-        return;
-    BIN_File = image;
-    const uint32_t crc = crc32(reinterpret_cast<const uint8_t *>(image.constData()), image.size());
-    g_config.fwSize = uint32_t(image.size());
-    g_config.fwCrc32 = crc;
-    qDebug() << "文件大小" << image.size() << "文件校验" << Qt::hex << crc;
+    loadBeside(path, hex);
+}
+
+void Window_Upgrade::loadBeside(const QString &path, bool hex)
+{
+    struct Outcome {
+        bool ok = false;
+        FirmwareImage image;
+        QString error;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    m_loader = QThread::create([path, hex, outcome] {
+        outcome->ok = FirmwareFile::read(path, hex, &outcome->image, &outcome->error);
+    });
+    connect(m_loader, &QThread::finished, this, [this, path, outcome] {
+        m_loader->deleteLater();
+        m_loader = nullptr;
+        ui->btn_browse->setEnabled(true);
+        unsetCursor();
+        if (outcome->ok)
+            takeImage(path, outcome->image);
+        else
+            QMessageBox::critical(this, tr("导入固件"), outcome->error);
+    });
+    // One file at a time; the rest of the window stays usable.
+    ui->btn_browse->setEnabled(false);
+    setCursor(Qt::BusyCursor);
+    m_loader->start();
+}
+
+void Window_Upgrade::takeImage(const QString &path, const FirmwareImage &image)
+{
+    BIN_File = image.bytes;
+    g_config.fwSize = image.size();
+    g_config.fwCrc32 = image.crc;
+    qDebug() << "文件大小" << image.size() << "文件校验" << Qt::hex << image.crc;
     ui->edit_fileAddr->setText(path);
     ui->lab_fileSize->setText(QString("%1KB").arg(QFileInfo(path).size() / 1024));
-    ui->lab_crc32->setText(QString("%1").arg(crc, 8, 16, QChar('0')).toUpper());
+    ui->lab_crc32->setText(QString("%1").arg(image.crc, 8, 16, QChar('0')).toUpper());
     QMessageBox::information(this, tr("提示"), tr("导入固件成功"));
     g_config.f_fwLoaded = 1;
 }

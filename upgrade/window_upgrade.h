@@ -6,7 +6,9 @@
 
 class QCloseEvent;
 class QLineEdit;
+class QThread;
 class QTimer;
+struct FirmwareImage;
 
 namespace Ui {
 class Window_Upgrade;
@@ -25,8 +27,6 @@ public:
     void setUpgradePlan(int upgrade_plan);
     void refLanguage();
     void done(int result) override;
-    // The lines of HEX_File_Block to BIN_File; false with the reason in error.
-    bool hex_to_bin(QString *error);
 
 public slots:
     void setBmsVersionData();
@@ -50,8 +50,11 @@ private:
     // The start action of the button and of the automatic repetitions.
     void startUpgrade();
     void readVersion();
-    // Reads the chosen file into image; false after telling the user why.
-    bool readImage(const QString &path, bool hex, QByteArray *image);
+    void endRepetition();
+    // Reads the chosen file in a thread of its own: a large file must not
+    // freeze the window. The image is taken when the reading has ended.
+    void loadBeside(const QString &path, bool hex);
+    void takeImage(const QString &path, const FirmwareImage &image);
     void fitValueFields();
     void fitCaptions();
     static unsigned counter(const QLineEdit *edit);
@@ -59,6 +62,8 @@ private:
 
     Ui::Window_Upgrade *ui;
     QTimer *m_secondTimer;
+    QTimer *m_repeatTimer;  // the pause before an automatic repetition
+    QThread *m_loader = nullptr;
 };
 
 #endif

@@ -50,7 +50,7 @@ QByteArray load(const QByteArray &text, QString *error = nullptr)
 {
     QByteArray image;
     QString reason;
-    if (!IntelHex::toImage(IntelHex::splitLines(text), &image, &reason)) {
+    if (!IntelHex::toImage(text, &image, &reason)) {
         if (error)
             *error = reason;
         return QByteArray("refused");
@@ -77,6 +77,7 @@ private slots:
     void sameImageAsObjcopy();
     void lineEndsCaseAndBlankLines();
     void recordsAfterTheEndAreIgnored();
+    void topOfTheAddressSpace();
     void refused_data();
     void refused();
 
@@ -158,7 +159,22 @@ void TestIntelHex::lineEndsCaseAndBlankLines()
 
 void TestIntelHex::recordsAfterTheEndAreIgnored()
 {
-    QCOMPARE(load(record(0, 0, "AB") + kEnd + record(0, 2, "CD") + "garbage\n"), QByteArray("AB"));
+    QCOMPARE(load(record(0, 0, "AB") + kEnd + record(0, 2, "CD") + "garbage\n" + QByteArray(16, '\0')),
+             QByteArray("AB"));
+}
+
+// Data may end at the last address; data at address 0 is then far away, in
+// whichever order the records come, not the next byte.
+void TestIntelHex::topOfTheAddressSpace()
+{
+    const QByteArray top = record(4, 0, QByteArray::fromHex("FFFF")) + record(0, 0xFFF0, QByteArray(16, 'T'));
+    const QByteArray bottom = record(4, 0, QByteArray::fromHex("0000")) + record(0, 0, QByteArray(16, 'B'));
+    QCOMPARE(load(top + kEnd), QByteArray(16, 'T'));
+    QString error;
+    QCOMPARE(load(top + bottom + kEnd, &error), QByteArray("refused"));
+    QCOMPARE(error, QString("固件超过8192KB"));
+    QCOMPARE(load(bottom + top + kEnd, &error), QByteArray("refused"));
+    QCOMPARE(error, QString("固件超过8192KB"));
 }
 
 void TestIntelHex::refused_data()
@@ -177,6 +193,19 @@ void TestIntelHex::refused_data()
     QTest::newRow("unknown type") << record(6, 0, "\x01") + kEnd << "第1行记录类型错误";
     QTest::newRow("short address record") << record(4, 0, "\x01") + kEnd << "第1行记录类型错误";
     QTest::newRow("overlap") << data + record(0, 1, "\x05") + kEnd << "地址0x00000001的数据重复";
+    QTest::newRow("NUL byte in a record") << data + QByteArray(":0100000").append('\0').append("1E0\n") + kEnd
+                                          << "第2行不是HEX记录";
+    QTest::newRow("NUL line") << data + QByteArray("\0\n", 2) + kEnd << "第2行不是HEX记录";
+    QTest::newRow("data past the 32-bit addresses")
+        << record(4, 0, QByteArray::fromHex("FFFF")) + record(0, 0xFFF8, QByteArray(16, 1)) + kEnd
+        << "第2行的数据越过4GB地址上限";
+    // objcopy adds both bases where a file mixes them; other tools take the last.
+    QTest::newRow("segment, then linear addresses")
+        << record(2, 0, QByteArray::fromHex("1000")) + data + record(4, 0, QByteArray::fromHex("0000")) + data + kEnd
+        << "第3行混用段地址与线性地址记录";
+    QTest::newRow("linear, then segment addresses")
+        << record(4, 0, QByteArray::fromHex("0001")) + data + "\n" + record(2, 0, QByteArray::fromHex("1000")) + kEnd
+        << "第4行混用段地址与线性地址记录";
     QTest::newRow("image too large") << data + record(4, 0, QByteArray::fromHex("0080")) + record(0, 0, "\x01") + kEnd
                                      << "固件超过8192KB";
 }

@@ -65,6 +65,8 @@ private slots:
 
     void jumpResults_data();
     void jumpResults();
+    void echoedFramesAreNotReplies_data();
+    void echoedFramesAreNotReplies();
     void wholeUpgradeChecksTheImage_data();
     void wholeUpgradeChecksTheImage();
 
@@ -359,6 +361,50 @@ void TestSerialBmsBoot::jumpResults()
     QCOMPARE(m_link->Send_Upgrade_JumpApp_KT402(0x1234, 0xCBF43926, kTimeout, kTries, kInterval), result);
     QTRY_COMPARE(m_sim->receivedCount(), frames);
     QCOMPARE(m_sim->receivedFrames().first(), QByteArray::fromHex("BB3B0AA55A00001234CBF439269A2ACC"));
+}
+
+void TestSerialBmsBoot::echoedFramesAreNotReplies_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<bool>("bootLoader");  // the unit is in its boot loader
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("frames");
+    QTest::newRow("handshake, no boot loader") << "head" << false << false << 3;
+    QTest::newRow("handshake answered") << "head" << true << true << 1;
+    QTest::newRow("enter-boot request") << "write" << false << true << 1;
+    // Read by the reply rule, the copy's data would open false frames.
+    QTest::newRow("negotiated block of start bytes") << "block" << true << true << 1;
+    QTest::newRow("jump") << "jump" << true << true << 1;
+}
+
+// On a line that hands every frame back, the copy is skipped and the unit's
+// answer taken on the first try; with no answer every try is used.
+void TestSerialBmsBoot::echoedFramesAreNotReplies()
+{
+    QFETCH(QString, frame);
+    QFETCH(bool, bootLoader);
+    QFETCH(bool, ok);
+    QFETCH(int, frames);
+    const QByteArray data = enterBootData(3);
+    if (bootLoader) {
+        QVERIFY(m_link->Write_nByte(2, 2, bytesOf(data), kTimeout, kTries, kInterval, 0x00));
+        g_config.f_bootNegotiated = 1;
+        QVERIFY(m_link->Send_Upgrade_Head(kTimeout, kTries, kInterval));
+        m_sim->clearReceived();
+    }
+    m_sim->setLineEcho(true);
+    const QByteArray block = blockData(0, 128, char(0xBB));
+    bool result = false;
+    if (frame == "head")
+        result = m_link->Send_Upgrade_Head(kTimeout, kTries, kInterval);
+    else if (frame == "write")
+        result = m_link->Write_nByte(2, 2, bytesOf(data), kTimeout, kTries, kInterval, 0x00);
+    else if (frame == "block")
+        result = m_link->Send_Upgrade_Block(BOOT_BLOCK, 4, bytesOf(block), kTimeout, kTries, kInterval);
+    else
+        result = m_link->Send_Upgrade_JumpApp_KT402(0, crc32(nullptr, 0), kTimeout, kTries, kInterval) == 0;
+    QCOMPARE(result, ok);
+    QCOMPARE(m_sim->receivedCount(), frames);
 }
 
 void TestSerialBmsBoot::wholeUpgradeChecksTheImage_data()

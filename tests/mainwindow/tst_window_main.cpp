@@ -778,7 +778,10 @@ void TestWindowMain::firmwareUpgradeFromTheMenu()
     FileDialogs::setOpenFileName([](QWidget *, const QString &, const QString &, const QString &) {
         return QDir::current().filePath("fw.bin");
     });
-    upgrade->findChild<QAbstractButton *>("btn_browse")->click();
+    auto *browse = upgrade->findChild<QAbstractButton *>("btn_browse");
+    browse->click();
+    // The file is read beside the window.
+    QTRY_VERIFY(browse->isEnabled());
     FileDialogs::setOpenFileName(nullptr);
     upgrade->findChild<QAbstractButton *>("btn_upgrade")->click();
     QTRY_COMPARE_WITH_TIMEOUT(upgrade->findChild<QLineEdit *>("editPass")->text(), QString("1"), 20000);

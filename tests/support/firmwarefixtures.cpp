@@ -39,4 +39,14 @@ QStringList startingWith(const QStringList &events, const QString &prefix)
     return out;
 }
 
+QStringList upgradeResults(const QStringList &events)
+{
+    QStringList out;
+    for (const QString &e : events) {
+        if (e.startsWith("sig_upgrade") || e.startsWith("sig_show"))
+            out << e;
+    }
+    return out;
+}
+
 } // namespace FirmwareFixtures

@@ -16,6 +16,8 @@ void handOver(const QByteArray &image);
 QByteArray hexRecord(uint8_t type, uint16_t address, const QByteArray &data, const QByteArray &lineEnd = "\n");
 // The events that start with prefix, in order.
 QStringList startingWith(const QStringList &events, const QString &prefix);
+// The result signals and texts of an upgrade among the events, in order.
+QStringList upgradeResults(const QStringList &events);
 
 } // namespace FirmwareFixtures
 

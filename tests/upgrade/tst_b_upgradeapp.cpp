@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <memory>
+#include <sys/mount.h>
 
 #include "b_upgradeapp.h"
 #include "downloadtool.h"
@@ -23,6 +25,7 @@ public:
         QByteArray location;  // redirect target
         int cutAt = -1;       // send only this many body bytes, announcing them all
         int delayMs = 0;
+        int dripMs = 0;       // the body a byte at a time, this far apart
     };
 
     HttpServer()
@@ -55,10 +58,25 @@ private:
         if (!answer.location.isEmpty())
             head += "Location: " + answer.location + "\r\n";
         const QByteArray body = answer.cutAt >= 0 ? answer.body.left(answer.cutAt) : answer.body;
+        if (answer.dripMs > 0) {
+            drip(socket, head + "\r\n", body, answer.dripMs);
+            return;
+        }
         QTimer::singleShot(answer.delayMs, socket, [socket, head, body] {
             socket->write(head + "\r\n" + body);
             socket->disconnectFromHost();
         });
+    }
+    void drip(QTcpSocket *socket, const QByteArray &head, const QByteArray &body, int ms)
+    {
+        socket->write(head);
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<int>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, body, sent] {
+            if (*sent < body.size())
+                socket->write(body.mid((*sent)++, 1));
+        });
+        timer->start(ms);
     }
     QMap<QTcpSocket *, QByteArray> pending;
 };
@@ -109,6 +127,8 @@ const QByteArray kProgram = "#!/bin/sh\necho started > started.txt\n";
 
 } // namespace
 
+Q_DECLARE_METATYPE(HttpServer::Answer)
+
 // The self-update against a loopback server, in a scratch working directory.
 class TestUpgradeApp : public QObject
 {
@@ -128,6 +148,7 @@ private slots:
     void hostileFileNames_data();
     void hostileFileNames();
     void truncatedDownload();
+    void failedWriteKeepsTheEarlierFile();
     void notVerified_data();
     void notVerified();
     void noSecondCheckMeanwhile();
@@ -160,6 +181,7 @@ void TestUpgradeApp::init()
 
 void TestUpgradeApp::cleanup()
 {
+    b_UpgradeApp::setCheckDeadline(b_UpgradeApp::kCheckDeadlineMs);
     QDir::setCurrent(previousDir);
     boxes.reset();
     http.reset();
@@ -220,9 +242,11 @@ void TestUpgradeApp::newerDownloadedAndVerified()
     http->answers["/latestApp.txt"] = {200, latest(http->base() + "/files/" + name, sha256(program)), {}, -1, 0};
     http->answers["/files/" + name] = {200, program, {}, -1, 0};
     boxes->answers = QStringList{"立即下载", "继续↪"};
+    touch(name);
     check();
     waitForDownload();
     QTRY_COMPARE(boxes->seen, QStringList({"检测更新: 上位机最新版本：" + name, "检测更新: 更新成功"}));
+    // The verified file replaces an earlier one of its name.
     QFile saved(name);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), program);
@@ -235,30 +259,55 @@ void TestUpgradeApp::serverDown()
     const QString base = http->base();
     http->server.close();
     appClass.chkNewestApp(base, "/latestApp.txt", 1);
-    QVERIFY(boxes->seen.isEmpty());
+    QCOMPARE(boxes->seen.size(), 1);
+    QVERIFY2(boxes->seen[0].startsWith("检测更新: 无法从更新服务器获取版本信息："), qPrintable(boxes->seen[0]));
     QVERIFY(!b_UpgradeApp::busy());
+    // A quiet check says nothing.
+    appClass.chkNewestApp(base, "/latestApp.txt", 2);
+    QCOMPARE(boxes->seen.size(), 1);
 }
 
 void TestUpgradeApp::unusableAnswers_data()
 {
-    QTest::addColumn<int>("status");
-    QTest::addColumn<QByteArray>("body");
-    QTest::newRow("not JSON") << 200 << QByteArray("<html>hello</html>");
-    QTest::newRow("an array") << 200 << QByteArray("[\"KYZ-TQ-NV-V9.0.0.exe\"]");
-    QTest::newRow("no link") << 200 << QByteArray("{\"other\": 1}");
-    QTest::newRow("link not a text") << 200 << QByteArray("{\"Latest version link(main)\": 5}");
-    QTest::newRow("error status") << 500 << latest("http://127.0.0.1:1/KYZ-TQ-NV-V9.0.0.exe");
-    QTest::newRow("too large") << 200 << QByteArray(b_UpgradeApp::kMaxAnswerBytes + 1, ' ');
+    QTest::addColumn<QList<HttpServer::Answer>>("answers");  // "/latestApp.txt", then "/loop"
+    QTest::addColumn<QString>("reason");
+    const auto plain = [](int status, const QByteArray &body) {
+        return QList<HttpServer::Answer>{{status, body, {}, -1, 0, 0}};
+    };
+    const QString notVersion = "更新服务器的应答不是版本信息";
+    QTest::newRow("not JSON") << plain(200, "<html>hello</html>") << notVersion;
+    QTest::newRow("an array") << plain(200, "[\"KYZ-TQ-NV-V9.0.0.exe\"]") << notVersion;
+    QTest::newRow("no link") << plain(200, "{\"other\": 1}") << notVersion;
+    QTest::newRow("link not a text") << plain(200, "{\"Latest version link(main)\": 5}") << notVersion;
+    QTest::newRow("error status") << plain(500, latest("http://127.0.0.1:1/KYZ-TQ-NV-V9.0.0.exe"))
+                                  << "无法从更新服务器获取版本信息：";
+    QTest::newRow("too large") << plain(200, QByteArray(b_UpgradeApp::kMaxAnswerBytes + 1, ' '))
+                               << "更新服务器的应答超过64KB";
+    QTest::newRow("redirect loop") << QList<HttpServer::Answer>{{302, "", "/loop", -1, 0, 0},
+                                                                {302, "", "/latestApp.txt", -1, 0, 0}}
+                                   << "更新服务器重定向过多";
+    // A byte every 50 ms never trips the transfer time-out; the deadline is 0.5 s here.
+    QTest::newRow("a byte now and then") << QList<HttpServer::Answer>{{200, latest("x"), {}, -1, 0, 50}}
+                                         << "更新服务器未在0.5秒内答完";
 }
 
+// A check the user started ends within its deadline and says why it failed.
 void TestUpgradeApp::unusableAnswers()
 {
-    QFETCH(int, status);
-    QFETCH(QByteArray, body);
-    http->answers["/latestApp.txt"] = {status, body, {}, -1, 0};
+    QFETCH(QList<HttpServer::Answer>, answers);
+    QFETCH(QString, reason);
+    b_UpgradeApp::setCheckDeadline(500);
+    http->answers["/latestApp.txt"] = answers.value(0);
+    if (answers.size() > 1)
+        http->answers["/loop"] = answers.value(1);
+    QElapsedTimer clock;
+    clock.start();
     check();
-    QVERIFY(boxes->seen.isEmpty());
-    QCOMPARE(http->requested, QStringList{"/latestApp.txt"});
+    QVERIFY(clock.elapsed() < 5000);
+    QCOMPARE(boxes->seen.size(), 1);
+    QVERIFY2(boxes->seen[0].startsWith("检测更新: " + reason), qPrintable(boxes->seen[0]));
+    QCOMPARE(http->requested.first(), QString("/latestApp.txt"));
+    QCOMPARE(files(), QStringList({"KYZ-TQ-NV-V1.0.0.exe", "notes.txt"}));
 }
 
 void TestUpgradeApp::redirects_data()
@@ -314,7 +363,7 @@ void TestUpgradeApp::hostileFileNames()
     http->answers["/latestApp.txt"] = {200, latest(http->base() + path), {}, -1, 0};
     boxes->answers = QStringList{"立即下载"};
     check();
-    QVERIFY(boxes->seen.isEmpty());
+    QCOMPARE(boxes->seen, QStringList{"检测更新: 更新服务器给出的程序文件名无效"});
     QCOMPARE(http->requested, QStringList{"/latestApp.txt"});
     QCOMPARE(files(), QStringList({"KYZ-TQ-NV-V1.0.0.exe", "notes.txt"}));
     QCOMPARE(QDir(dir->path() + "/..").entryList({"*KYZ*"}), QStringList());
@@ -334,6 +383,35 @@ void TestUpgradeApp::truncatedDownload()
     QCOMPARE(files(), QStringList({"KYZ-TQ-NV-V1.0.0.exe", "notes.txt"}));
 }
 
+// On a full disk the download fails whole: the earlier file of its name stays
+// and the user is told.
+void TestUpgradeApp::failedWriteKeepsTheEarlierFile()
+{
+    const QString disk = dir->filePath("disk");
+    QVERIFY(QDir().mkpath(disk));
+    if (mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=64k") != 0)
+        QSKIP("no small file system can be mounted here (needs root)");
+    const auto unmount = qScopeGuard([&] {
+        QDir::setCurrent(dir->path());
+        umount(QFile::encodeName(disk).constData());
+    });
+    QDir::setCurrent(disk);
+    const QString name = "KYZ-TQ-NV-V2.0.0.exe";
+    touch(name);
+    const QByteArray program(256 * 1024, 'p');
+    http->answers["/latestApp.txt"] = {200, latest(http->base() + "/files/" + name, sha256(program)), {}, -1, 0};
+    http->answers["/files/" + name] = {200, program, {}, -1, 0};
+    boxes->answers = QStringList{"立即下载"};
+    check();
+    waitForDownload();
+    QTRY_COMPARE(boxes->seen.size(), 2);
+    QCOMPARE(boxes->seen.last(), QString("错误: 下载失败"));
+    QFile earlier(name);
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("x"));
+    QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
 void TestUpgradeApp::notVerified_data()
 {
     QTest::addColumn<QByteArray>("sha");
@@ -345,15 +423,22 @@ void TestUpgradeApp::notVerified()
 {
     QFETCH(QByteArray, sha);
     const QString name = "KYZ-TQ-NV-V2.0.0.exe";
+    touch(name);  // verified earlier
     http->answers["/latestApp.txt"] = {200, latest(http->base() + "/files/" + name, sha), {}, -1, 0};
     http->answers["/files/" + name] = {200, kProgram, {}, -1, 0};
     boxes->answers = QStringList{"立即下载"};
     check();
     waitForDownload();
     QTRY_COMPARE(boxes->seen.size(), 2);
-    QCOMPARE(boxes->seen.last(), "检测更新: 已下载" + name + "，但无法校验，不会启动");
-    // Kept for the user to look at, never started.
-    QVERIFY(QFile::exists(name));
+    const QString kept = name + ".unverified";
+    QCOMPARE(boxes->seen.last(), "检测更新: 已下载" + kept + "，但无法校验，不会启动");
+    // Kept apart for the user to look at, never started; the earlier file stays.
+    QFile unverified(kept);
+    QVERIFY(unverified.open(QIODevice::ReadOnly));
+    QCOMPARE(unverified.readAll(), kProgram);
+    QFile earlier(name);
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("x"));
     QTest::qWait(200);
     QVERIFY(!QFile::exists("started.txt"));
 }

@@ -21,16 +21,6 @@ QStringList only(const QStringList &events, const QString &prefix)
     return startingWith(events, prefix);
 }
 
-QStringList results(const QStringList &events)
-{
-    QStringList out;
-    for (const QString &e : events) {
-        if (e.startsWith("sig_upgrade") || e.startsWith("sig_show"))
-            out << e;
-    }
-    return out;
-}
-
 } // namespace
 
 // Whole serial firmware upgrades through the engine against the simulated boot loader.
@@ -53,6 +43,7 @@ private slots:
     void jumpWithoutReply();
     void jumpRefused();
     void bootLoaderStopsMidWay();
+    void forcedWithoutBootLoader_data();
     void forcedWithoutBootLoader();
     void askedToGiveUp();
     void droppedWhenTheBusIsBusy();
@@ -90,12 +81,16 @@ void TestSerialUpgrade::upgrades_data()
     QTest::addColumn<bool>("answers");    // the firmware answers the enter-boot request
     QTest::addColumn<int>("blockUnits");  // its block size / 32
     QTest::addColumn<int>("size");
-    QTest::newRow("negotiated 128-byte blocks") << false << true << 4 << 1000;
-    QTest::newRow("negotiated 256-byte blocks") << false << true << 8 << 5000;
-    QTest::newRow("negotiated largest blocks") << false << true << 34 << 4000;
-    QTest::newRow("legacy firmware") << false << false << 4 << 3000;
-    QTest::newRow("forced") << true << false << 4 << 3000;
-    QTest::newRow("empty image") << false << true << 4 << 0;
+    QTest::addColumn<bool>("echo");  // the adapter hands every frame back first
+    QTest::newRow("negotiated 128-byte blocks") << false << true << 4 << 1000 << false;
+    QTest::newRow("negotiated 256-byte blocks") << false << true << 8 << 5000 << false;
+    QTest::newRow("negotiated largest blocks") << false << true << 34 << 4000 << false;
+    QTest::newRow("legacy firmware") << false << false << 4 << 3000 << false;
+    QTest::newRow("forced") << true << false << 4 << 3000 << false;
+    QTest::newRow("empty image") << false << true << 4 << 0 << false;
+    QTest::newRow("echoing line, negotiated") << false << true << 8 << 5000 << true;
+    QTest::newRow("echoing line, legacy firmware") << false << false << 4 << 3000 << true;
+    QTest::newRow("echoing line, forced") << true << false << 4 << 3000 << true;
 }
 
 void TestSerialUpgrade::upgrades()
@@ -104,6 +99,8 @@ void TestSerialUpgrade::upgrades()
     QFETCH(bool, answers);
     QFETCH(int, blockUnits);
     QFETCH(int, size);
+    QFETCH(bool, echo);
+    fx->sim.setLineEcho(echo);
     fx->sim.setBootNegotiation(answers, -1, blockUnits);
     if (forced)
         fx->sim.enterBootLoader();
@@ -111,7 +108,7 @@ void TestSerialUpgrade::upgrades()
     handOver(bytes);
     upgrade(forced ? &Task_Bms::task_forceUpgradeFirm : &Task_Bms::task_upgradeFirm);
 
-    QCOMPARE(results(fx->events()), QStringList({"sig_upgradePass()", "sig_showInfomation(升级成功)"}));
+    QCOMPARE(upgradeResults(fx->events()), QStringList({"sig_upgradePass()", "sig_showInfomation(升级成功)"}));
     QCOMPARE(fx->sim.flashedImage(), bytes);
     const int blockSize = answers ? blockUnits * 32 : 128;
     QCOMPARE(g_config.upgradeBlockSize, blockSize);
@@ -146,7 +143,7 @@ void TestSerialUpgrade::transferRates()
     const QByteArray bytes = image(700);
     handOver(bytes);
     upgrade(&Task_Bms::task_upgradeFirm);
-    QCOMPARE(results(fx->events()), QStringList({"sig_upgradePass()", "sig_showInfomation(升级成功)"}));
+    QCOMPARE(upgradeResults(fx->events()), QStringList({"sig_upgradePass()", "sig_showInfomation(升级成功)"}));
     QCOMPARE(fx->sim.flashedImage(), bytes);
     QCOMPARE(fx->engine()->serial()->upgradeBaudText(), uBaudList.at(rateIndex));
 }
@@ -188,7 +185,7 @@ void TestSerialUpgrade::blockSizeRefused()
     fx->sim.setBootNegotiation(true, -1, blockUnits);
     handOver(image(600));
     upgrade(&Task_Bms::task_upgradeFirm);
-    QCOMPARE(results(fx->events()),
+    QCOMPARE(upgradeResults(fx->events()),
              QStringList({"sig_upgradeNg()", QString("sig_showInfomation(Boot返回的块大小无效(%1))").arg(blockUnits * 32)}));
     QVERIFY(fx->sim.bootImage().isEmpty());
 }
@@ -214,7 +211,7 @@ void TestSerialUpgrade::jumpWithoutReply()
         fx->sim.setBootAnswersJump(false);
     handOver(bytes);
     upgrade(&Task_Bms::task_upgradeFirm);
-    QCOMPARE(results(fx->events()), expected);
+    QCOMPARE(upgradeResults(fx->events()), expected);
 }
 
 void TestSerialUpgrade::jumpRefused()
@@ -223,7 +220,7 @@ void TestSerialUpgrade::jumpRefused()
     const QByteArray bytes = image(500);
     FirmwareImage::handOver({bytes, 0x12345678});
     upgrade(&Task_Bms::task_upgradeFirm);
-    QCOMPARE(results(fx->events()), QStringList({"sig_upgradeNg()", "sig_showInfomation(升级失败(errorCode:3))"}));
+    QCOMPARE(upgradeResults(fx->events()), QStringList({"sig_upgradeNg()", "sig_showInfomation(升级失败(errorCode:3))"}));
     QVERIFY(fx->sim.flashedImage().isEmpty());
 }
 
@@ -233,17 +230,29 @@ void TestSerialUpgrade::bootLoaderStopsMidWay()
     fx->sim.silenceAfterBootFrames(1 + 3);
     handOver(image(128 * 10));
     upgrade(&Task_Bms::task_upgradeFirm);
-    QCOMPARE(results(fx->events()), QStringList({"sig_upgradeNg()", "sig_showInfomation(升级失败(errorCode:253))"}));
+    QCOMPARE(upgradeResults(fx->events()), QStringList({"sig_upgradeNg()", "sig_showInfomation(升级失败(errorCode:253))"}));
     QCOMPARE(fx->sim.bootImage().size(), 128 * 3);
     QCOMPARE(only(fx->events(), "sig_setUpgradePlan").last(), QString("sig_setUpgradePlan(0)"));
 }
 
+void TestSerialUpgrade::forcedWithoutBootLoader_data()
+{
+    QTest::addColumn<bool>("echo");
+    QTest::newRow("plain line") << false;
+    // The handshake's own copy must not pass for the boot loader's answer.
+    QTest::newRow("echoing line") << true;
+}
+
 void TestSerialUpgrade::forcedWithoutBootLoader()
 {
+    QFETCH(bool, echo);
+    fx->sim.setLineEcho(echo);
     handOver(image(300));
     upgrade(&Task_Bms::task_forceUpgradeFirm);
     // A forced upgrade tells no text: it is repeated while a unit is powered up.
-    QCOMPARE(results(fx->events()), QStringList({"sig_upgradeNg()"}));
+    QCOMPARE(upgradeResults(fx->events()), QStringList({"sig_upgradeNg()"}));
+    // Every try of the handshake went out, and nothing after it.
+    QCOMPARE(fx->sim.receivedCount(), kBootForcedHeadPlan.tries);
 }
 
 void TestSerialUpgrade::askedToGiveUp()
@@ -254,7 +263,7 @@ void TestSerialUpgrade::askedToGiveUp()
     QTRY_VERIFY_WITH_TIMEOUT(fx->sim.bootImage().size() >= 128 * 2, 10000);
     g_config.linkState = LINK_ABORT;
     QTRY_VERIFY_WITH_TIMEOUT(g_config.linkState.load() == LINK_IDLE, 10000);
-    QCOMPARE(results(fx->events()), QStringList({"sig_upgradeNg()", "sig_showInfomation(升级已中断)"}));
+    QCOMPARE(upgradeResults(fx->events()), QStringList({"sig_upgradeNg()", "sig_showInfomation(升级已中断)"}));
     QVERIFY(fx->sim.flashedImage().isEmpty());
 }
 
@@ -264,7 +273,7 @@ void TestSerialUpgrade::droppedWhenTheBusIsBusy()
     g_config.linkState = LINK_BUSY;
     upgrade(&Task_Bms::task_upgradeFirm);
     g_config.linkState = LINK_IDLE;
-    QCOMPARE(results(fx->events()), QStringList({"sig_showCritical(串口被占用)", "sig_upgradeNg()"}));
+    QCOMPARE(upgradeResults(fx->events()), QStringList({"sig_showCritical(串口被占用)", "sig_upgradeNg()"}));
 }
 
 // A raw console frame queued while an upgrade runs never reaches the line.
@@ -279,7 +288,7 @@ void TestSerialUpgrade::consoleFramesRefusedMeanwhile()
     fx->post([serial, console] { serial->sendData(console); });
     QTRY_VERIFY_WITH_TIMEOUT(g_config.linkState.load() == LINK_IDLE && !fx->events().filter("sig_upgrade").isEmpty(),
                              20000);
-    QCOMPARE(results(fx->events()), QStringList({"sig_upgradePass()", "sig_showInfomation(升级成功)"}));
+    QCOMPARE(upgradeResults(fx->events()), QStringList({"sig_upgradePass()", "sig_showInfomation(升级成功)"}));
     QVERIFY(!fx->sim.receivedFrames().contains(console));
 }
 

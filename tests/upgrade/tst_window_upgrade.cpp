@@ -24,6 +24,7 @@
 #include "firmwarefixtures.h"
 #include "firmwareimage.h"
 #include "global_function.h"
+#include "intelhex.h"
 #include "messageboxanswerer.h"
 #include "task_bms.h"
 #include "upgrade/window_upgrade.h"
@@ -62,6 +63,7 @@ private slots:
     void startWithoutImage();
     void load_data();
     void load();
+    void loadRunsBesideTheWindow();
     void cancelledDialogChangesNothing();
     void failedLoadKeepsTheImage();
     void versionShown();
@@ -69,6 +71,7 @@ private slots:
     void startEmitsTheChosenWay_data();
     void startEmitsTheChosenWay();
     void automaticRepetition();
+    void untickingEndsThePause();
     void forcedRestartAfterFailures();
 
 private:
@@ -105,19 +108,25 @@ void TestWindowUpgrade::cleanup()
     boxes.reset();
 }
 
+// "grow:<size>" makes a sparse file of that size.
 QString TestWindowUpgrade::writeFile(const QString &name, const QByteArray &bytes)
 {
     const QString path = m_dir.filePath(name);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    if (!file.open(QIODevice::WriteOnly))
         return QString();
-    return path;
+    if (bytes.startsWith("grow:"))
+        return file.resize(bytes.mid(5).toLongLong()) ? path : QString();
+    return file.write(bytes) == bytes.size() ? path : QString();
 }
 
 void TestWindowUpgrade::choose(const QString &path)
 {
     FileDialogs::setOpenFileName([path](QWidget *, const QString &, const QString &, const QString &) { return path; });
-    child<QAbstractButton>(win.get(), "btn_browse")->click();
+    auto *browse = child<QAbstractButton>(win.get(), "btn_browse");
+    browse->click();
+    // The file is read beside the window; the button is back once it was taken.
+    QTRY_VERIFY(browse->isEnabled());
 }
 
 void TestWindowUpgrade::loadImage(const QByteArray &bytes)
@@ -176,13 +185,22 @@ void TestWindowUpgrade::load_data()
                            + hexRecord(0, 4, "\x05") + ":00000001FF\r\n";
     QTest::newRow("hex") << "fw.hex" << hex << false << "导入固件成功" << QByteArray("\x01\x02\xFF\xFF\x05");
     QTest::newRow("bin") << "fw.bin" << QByteArray("\x10\x20\x30") << true << "导入固件成功" << QByteArray("\x10\x20\x30");
-    QTest::newRow("empty bin") << "zero.bin" << QByteArray("") << true << "导入固件成功" << QByteArray("");
+    QTest::newRow("empty bin") << "zero.bin" << QByteArray("") << true << "文件内容错误\n空文件" << QByteArray();
     QTest::newRow("hex file under bin") << "raw.hex" << hex << true << "导入固件成功" << hex;
     QTest::newRow("upper-case ending under hex") << "FW.HEX" << hex << false << "文件类型错误" << QByteArray();
     QTest::newRow("malformed hex") << "bad.hex" << QByteArray(":0200000001020C\r\n:00000001FF\r\n") << false
                                    << "文件内容错误\n第1行校验和错误" << QByteArray();
     QTest::newRow("truncated hex") << "cut.hex" << hexRecord(0, 0, "\x01\x02") << false
                                    << "文件内容错误\n文件没有结束记录，可能不完整" << QByteArray();
+    QTest::newRow("empty hex") << "empty.hex" << QByteArray() << false
+                               << "文件内容错误\n文件没有结束记录，可能不完整" << QByteArray();
+    // Sizes are judged before reading: files grown sparse past the limits.
+    QTest::newRow("bin larger than the largest image")
+        << "big.bin" << QByteArray("grow:") + QByteArray::number(IntelHex::kMaxImageBytes + 1) << true
+        << "文件内容错误\n固件超过8192KB" << QByteArray();
+    QTest::newRow("hex longer than any of the largest image")
+        << "big.hex" << QByteArray("grow:") + QByteArray::number(IntelHex::kMaxTextBytes + 1) << false
+        << "文件内容错误\n文件超过120MB" << QByteArray();
 }
 
 void TestWindowUpgrade::load()
@@ -208,6 +226,23 @@ void TestWindowUpgrade::load()
     QCOMPARE(child<QLabel>(win.get(), "lab_crc32")->text(), crcText(image));
     QCOMPARE(child<QLabel>(win.get(), "lab_fileSize")->text(), QString("%1KB").arg(content.size() / 1024));
     QCOMPARE(child<QLineEdit>(win.get(), "edit_fileAddr")->text(), path);
+    QCOMPARE(g_config.f_fwLoaded, uint8_t(1));
+}
+
+// The click returns before the file is read, and nothing is taken until the
+// reading has ended.
+void TestWindowUpgrade::loadRunsBesideTheWindow()
+{
+    child<QRadioButton>(win.get(), "radBin")->setChecked(true);
+    const QString path = writeFile("beside.bin", QByteArray(1000, 'b'));
+    FileDialogs::setOpenFileName([path](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    auto *browse = child<QAbstractButton>(win.get(), "btn_browse");
+    browse->click();
+    QVERIFY(!browse->isEnabled());
+    QCOMPARE(g_config.f_fwLoaded, uint8_t(0));
+    QVERIFY(BIN_File.isEmpty());
+    QTRY_VERIFY(browse->isEnabled());
+    QCOMPARE(BIN_File, QByteArray(1000, 'b'));
     QCOMPARE(g_config.f_fwLoaded, uint8_t(1));
 }
 
@@ -350,6 +385,26 @@ void TestWindowUpgrade::automaticRepetition()
     QCOMPARE(child<QProgressBar>(win.get(), "plan_upgrade")->value(), 100);
     QVERIFY(child<QLineEdit>(win.get(), "editNg")->text().isEmpty());
     QCOMPARE(fx.sim.flashedImage(), bytes);
+}
+
+// The pause before the next upgrade ends when the box is unticked: the button
+// is back at once, and nothing starts later.
+void TestWindowUpgrade::untickingEndsThePause()
+{
+    loadImage("abc");
+    QSignalSpy serial(win.get(), &Window_Upgrade::sig_startUpgrade);
+    child<QCheckBox>(win.get(), "chkOuto")->click();
+    child<QLineEdit>(win.get(), "editIntTime")->setText("1");
+    auto *button = child<QPushButton>(win.get(), "btn_upgrade");
+    button->click();
+    QCOMPARE(serial.count(), 1);
+    win->upgradePass();
+    QVERIFY(!button->isEnabled());
+    child<QCheckBox>(win.get(), "chkOuto")->click();
+    QVERIFY(button->isEnabled());
+    QTest::qWait(1300);
+    QCOMPARE(serial.count(), 1);
+    QCOMPARE(child<QLineEdit>(win.get(), "editPass")->text(), QString("1"));
 }
 
 // A failed upgrade starts again at once while the forced box is ticked; here
