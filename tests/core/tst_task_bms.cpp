@@ -452,8 +452,8 @@ void TestTaskBms::historyMissed_data()
     QTest::newRow("no reply") << "silent" << QStringList{link(1, false), "sig_historyMissed()"};
     QTest::newRow("reply spoilt on every try") << "bad crc" << QStringList{link(1, false), "sig_historyMissed()"};
     QTest::newRow("reply without a record") << "empty" << QStringList{link(1, true), "sig_historyMissed()"};
-    QTest::newRow("late reply of another request")
-        << "stale" << QStringList{link(1, true), "sig_setBmsProArgData()", "sig_historyMissed()"};
+    // A late reply to an earlier request is no answer: the record is asked for again.
+    QTest::newRow("late reply of another request") << "stale" << QStringList{link(1, true), "sig_setHistory()"};
     // Whoever asked the request to give up knows; nothing is reported.
     QTest::newRow("given up on request") << "aborted" << QStringList();
 }
