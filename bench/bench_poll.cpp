@@ -1,5 +1,6 @@
-// One data poll of all 64 bus addresses with 8 units present, against a simulator
-// that sends at the line rate. Prints the measured time beside the sum of the wire
+// One data poll of all 64 bus addresses with 8 units present, through the
+// engine's task_pollData with the connection on, against a simulator that
+// sends at the line rate. Prints the measured time beside the sum of the wire
 // times and the reply timeouts of the absent addresses.
 //
 //   bench_poll [baud ...]      (default: 115200 9600)
@@ -52,9 +53,15 @@ void runPoll(int baud, QTextStream &out)
         engine, &Task_Bms::sig_setBmsLinkStatus, engine,
         [&](uint8_t address, bool) { reportedAt[address] = clock.elapsed(); }, Qt::DirectConnection);
 
+    // The connection switched on, as the main window polls: the port stays open.
     const QString baudText = QString::number(baud);
     QMetaObject::invokeMethod(
-        engine, [&] { engine->serial()->setPortSettings(sim.portName(), baudText); }, Qt::BlockingQueuedConnection);
+        engine,
+        [&] {
+            engine->serial()->setPortSettings(sim.portName(), baudText);
+            engine->serial()->openConnection();
+        },
+        Qt::BlockingQueuedConnection);
     g_config.pollMask = ~uint64_t(0);
     g_config.f_pollData = 1;
     clock.start();
