@@ -8,13 +8,11 @@
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QTextStream>
-#include <QThread>
 #include <QVector>
 
-#include "bmssim/bmssimulator.h"
 #include "bmssim/simdevice.h"
 #include "deviceprofile.h"
-#include "global_function.h"
+#include "enginefixture.h"
 #include "globalconfig.h"
 #include "serial_bms.h"
 #include "task_bms.h"
@@ -31,20 +29,16 @@ double wireMs(int bytes, int baud)
 
 void runPoll(int baud, QTextStream &out)
 {
-    BmsSimulator sim;
-    if (!sim.start()) {
+    EngineFixture bus;
+    if (!bus.started()) {
         out << "no pseudo-terminal available\n";
         return;
     }
+    BmsSimulator &sim = bus.sim;
     for (int address : kUnits)
         SimDevice::install(sim, address);
     sim.setPacingBaud(baud);
-
-    QThread worker;
-    auto *engine = new Task_Bms;
-    engine->moveToThread(&worker);
-    QObject::connect(&worker, &QThread::finished, engine, &QObject::deleteLater);
-    worker.start();
+    Task_Bms *engine = bus.engine();
 
     // Time of each address's report, taken in the worker as it is emitted.
     QElapsedTimer clock;
@@ -55,17 +49,14 @@ void runPoll(int baud, QTextStream &out)
 
     // The connection switched on, as the main window polls: the port stays open.
     const QString baudText = QString::number(baud);
-    QMetaObject::invokeMethod(
-        engine,
-        [&] {
-            engine->serial()->setPortSettings(sim.portName(), baudText);
-            engine->serial()->openConnection();
-        },
-        Qt::BlockingQueuedConnection);
+    bus.run([&] {
+        engine->serial()->setPortSettings(sim.portName(), baudText);
+        engine->serial()->openConnection();
+    });
     g_config.pollMask = ~uint64_t(0);
     g_config.f_pollData = 1;
     clock.start();
-    QMetaObject::invokeMethod(engine, [engine] { engine->task_pollData(); }, Qt::BlockingQueuedConnection);
+    bus.run([engine] { engine->task_pollData(); });
     const qint64 total = clock.elapsed();
 
     const int replyBytes = SimDevice::realTimeBlock(1).size() + 10;
@@ -94,9 +85,6 @@ void runPoll(int baud, QTextStream &out)
     out << "  absent address, average   " << QString::number(absentSum / absent, 'f', 1) << " ms (specified "
         << QString::number(absentCost, 'f', 1) << " ms)\n";
     out.flush();
-
-    worker.quit();
-    worker.wait();
 }
 
 } // namespace
@@ -106,7 +94,6 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     qRegisterMetaType<unsigned char>("uint8_t");
     QLoggingCategory::setFilterRules("default.debug=false");  // only the figures
-    dataInit();
     DeviceProfile::reload();
 
     QStringList bauds = app.arguments().mid(1);

@@ -16,13 +16,12 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QThread>
 #include <QTimer>
 
 #include "bms_records.h"
-#include "bmssim/bmssimulator.h"
 #include "bmssim/simdevice.h"
 #include "deviceprofile.h"
+#include "enginefixture.h"
 #include "global_function.h"
 #include "globalconfig.h"
 #include "liverecordbuilder.h"
@@ -101,24 +100,16 @@ qint64 readHistory(Window_History &page, QTableWidget *table)
 
 void benchHistory(QTextStream &out)
 {
-    BmsSimulator sim;
-    if (!sim.start()) {
+    EngineFixture bus;
+    if (!bus.started()) {
         out << "no pseudo-terminal available\n";
         return;
     }
-    SimDevice::install(sim, 1);
-    sim.setHistory(1, SimDevice::historyRecords(1, kRecords + 20));
-    sim.setPacingBaud(kBaud);
-
-    QThread worker;
-    auto *engine = new Task_Bms;
-    engine->moveToThread(&worker);
-    QObject::connect(&worker, &QThread::finished, engine, &QObject::deleteLater);
-    worker.start();
+    SimDevice::install(bus.sim, 1);
+    bus.sim.setHistory(1, SimDevice::historyRecords(1, kRecords + 20));
+    bus.sim.setPacingBaud(kBaud);
+    Task_Bms *engine = bus.engine();
     Serial_BMS *serial = engine->serial();
-    const QString baudText = QString::number(kBaud);
-    QMetaObject::invokeMethod(
-        engine, [&] { serial->setPortSettings(sim.portName(), baudText); }, Qt::BlockingQueuedConnection);
     g_config.curAddr = 1;
 
     Window_History page;
@@ -130,7 +121,7 @@ void benchHistory(QTextStream &out)
     // The reads through task_getHistory as the page asks for them, record by
     // record: with the connection off every request opens and closes the port.
     const qint64 closed = readHistory(page, table);
-    QMetaObject::invokeMethod(serial, [serial] { serial->openConnection(); }, Qt::BlockingQueuedConnection);
+    bus.run([serial] { serial->openConnection(); });
     const qint64 kept = readHistory(page, table);
 
     const double wire = kRecords * wireMs(kHistoryRequestBytes + kHistoryReplyBytes, kBaud);
@@ -141,9 +132,6 @@ void benchHistory(QTextStream &out)
     out << "  connection off, opened per read  " << closed << " ms, " << QString::number(closed / wire, 'f', 2)
         << " x wire\n";
     out.flush();
-
-    worker.quit();
-    worker.wait();
 }
 
 } // namespace

@@ -9,13 +9,11 @@
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QTextStream>
-#include <QThread>
 
 #include "benchfigures.h"
-#include "bmssim/bmssimulator.h"
 #include "bmssim/simdevice.h"
 #include "deviceprofile.h"
-#include "global_function.h"
+#include "enginefixture.h"
 #include "globalconfig.h"
 #include "serial_bms.h"
 #include "task_bms.h"
@@ -39,31 +37,25 @@ double perRead(Task_Bms *engine)
 
 void run(int baud, QTextStream &out)
 {
-    BmsSimulator sim;
-    if (!sim.start()) {
+    EngineFixture bus;
+    if (!bus.started()) {
         out << "no pseudo-terminal available\n";
         return;
     }
-    SimDevice::install(sim, 1);
-    sim.setPacingBaud(baud);
-
-    QThread worker;
-    auto *engine = new Task_Bms;
-    engine->moveToThread(&worker);
-    QObject::connect(&worker, &QThread::finished, engine, &QObject::deleteLater);
-    worker.start();
+    SimDevice::install(bus.sim, 1);
+    bus.sim.setPacingBaud(baud);
+    Task_Bms *engine = bus.engine();
     Serial_BMS *serial = engine->serial();
-    const QString port = sim.portName();
+    const QString port = bus.sim.portName();
     const QString baudText = QString::number(baud);
-    QMetaObject::invokeMethod(
-        serial, [&] { serial->setPortSettings(port, baudText); }, Qt::BlockingQueuedConnection);
+    bus.run([&] { serial->setPortSettings(port, baudText); });
     g_config.curAddr = 1;
 
     const double wire = wireMs(kRequestBytes + SimDevice::realTimeBlock(1).size() + 10, baud);
     const double closed = perRead(engine);
-    QMetaObject::invokeMethod(serial, [serial] { serial->openConnection(); }, Qt::BlockingQueuedConnection);
+    bus.run([serial] { serial->openConnection(); });
     const double kept = perRead(engine);
-    const int answered = int(sim.receivedCount());
+    const int answered = int(bus.sim.receivedCount());
 
     out << QString("%1 baud: live read, wire time %2 ms (%3 of %4 reads sent)\n")
                .arg(baud)
@@ -78,9 +70,6 @@ void run(int baud, QTextStream &out)
                .arg(closed, 0, 'f', 1)
                .arg(closed / wire, 0, 'f', 2);
     out.flush();
-
-    worker.quit();
-    worker.wait();
 }
 
 } // namespace
@@ -90,7 +79,6 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     qRegisterMetaType<unsigned char>("uint8_t");
     QLoggingCategory::setFilterRules("default.debug=false");  // only the figures
-    dataInit();
     DeviceProfile::reload();
 
     QStringList bauds = app.arguments().mid(1);

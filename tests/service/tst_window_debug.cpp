@@ -57,6 +57,9 @@ private:
     // The frame the console sends with its default fields.
     static QByteArray defaultBytes() { return QByteArray::fromHex("014400" "00ffff00" "0085e7"); }
     int activeTimers() const;
+    // What keeps a frame from going out ("busy", "upgrade", "closed"), and its end.
+    void blockFrames(const QString &reason);
+    void unblockFrames();
 
     std::unique_ptr<EngineFixture> f;
     std::unique_ptr<Window_Debug> console;
@@ -89,6 +92,25 @@ void TestWindowDebug::cleanup()
     boxes.reset();
     g_config.f_upgradeWinOpen = 0;
     g_config.linkState = LINK_IDLE;
+}
+
+void TestWindowDebug::blockFrames(const QString &reason)
+{
+    Serial_BMS *serial = f->engine()->serial();
+    if (reason == "busy")
+        g_config.linkState = LINK_BUSY;
+    if (reason == "upgrade")
+        g_config.f_upgradeWinOpen = 1;
+    if (reason == "closed")
+        f->run([serial] { serial->closePort(); });
+}
+
+void TestWindowDebug::unblockFrames()
+{
+    Serial_BMS *serial = f->engine()->serial();
+    g_config.linkState = LINK_IDLE;
+    g_config.f_upgradeWinOpen = 0;
+    f->run([serial] { serial->openPort(); });
 }
 
 int TestWindowDebug::activeTimers() const
@@ -272,22 +294,14 @@ void TestWindowDebug::toldWhenItCannotGoOut()
 {
     QFETCH(QString, reason);
     QFETCH(QString, told);
-    Serial_BMS *serial = f->engine()->serial();
-    if (reason == "busy")
-        g_config.linkState = LINK_BUSY;
-    if (reason == "upgrade")
-        g_config.f_upgradeWinOpen = 1;
-    if (reason == "closed")
-        f->run([serial] { serial->closePort(); });
+    blockFrames(reason);
     click("btnSend");
     QTRY_VERIFY_WITH_TIMEOUT(log()->toPlainText().contains(told), 5000);
     QCOMPARE(log()->toPlainText().count(told), 1);
     QVERIFY(boxes->boxes.isEmpty());
     QVERIFY(framesStartingWith(defaultBytes()).isEmpty());
 
-    g_config.linkState = LINK_IDLE;
-    g_config.f_upgradeWinOpen = 0;
-    f->run([serial] { serial->openPort(); });
+    unblockFrames();
     click("btnSend");
     QTRY_COMPARE(framesStartingWith(defaultBytes()).size(), 1);
     QCOMPARE(log()->toPlainText().count(told), 1);
@@ -307,11 +321,7 @@ void TestWindowDebug::autoSendPausesAndContinues()
 {
     QFETCH(QString, reason);
     QFETCH(QString, told);
-    Serial_BMS *serial = f->engine()->serial();
-    if (reason == "upgrade")
-        g_config.f_upgradeWinOpen = 1;
-    else
-        f->run([serial] { serial->closePort(); });
+    blockFrames(reason);
     edit("editAutoDelay")->setText("30");
     console->findChild<QCheckBox *>("checkAutoSend")->setChecked(true);
     QTRY_VERIFY(log()->toPlainText().contains(told));
@@ -321,8 +331,7 @@ void TestWindowDebug::autoSendPausesAndContinues()
     QVERIFY(!log()->toPlainText().contains("自动发送继续"));
     QVERIFY(framesStartingWith(defaultBytes()).isEmpty());
 
-    g_config.f_upgradeWinOpen = 0;
-    f->run([serial] { serial->openPort(); });
+    unblockFrames();
     QTRY_VERIFY(log()->toPlainText().contains("自动发送继续"));
     QVERIFY(!framesStartingWith(defaultBytes()).isEmpty());
     console->findChild<QCheckBox *>("checkAutoSend")->setChecked(false);
