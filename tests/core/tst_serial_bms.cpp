@@ -498,6 +498,9 @@ void TestSerialBms::lostPortClosedAndBack()
     QVERIFY(m_link->port()->isOpen());
     QSignalSpy available(m_link, &Serial_BMS::sig_portAvailable);
 
+    // The device node goes with the adapter (and the pty number may soon
+    // serve another program).
+    QFile::remove(path);
     m_sim->stop();
     QTRY_COMPARE(available.count(), 1);
     QCOMPARE(available.at(0).at(0).toBool(), false);
@@ -507,7 +510,6 @@ void TestSerialBms::lostPortClosedAndBack()
     QCOMPARE(available.count(), 1);
 
     QVERIFY(m_sim->start());
-    QFile::remove(path);
     QVERIFY(QFile::link(m_sim->portName(), path));
     m_link->openForRequest();
     QVERIFY(m_link->port()->isOpen());

@@ -517,6 +517,9 @@ void TestWindowMain::portLostAndBack()
     QTRY_VERIFY(child<QPushButton>("btnBms1")->styleSheet().startsWith(kGreen));
     QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
 
+    // The device node goes with the adapter (and the pty number may soon
+    // serve another program).
+    QFile::remove(path);
     m_sim->stop();
     QTRY_VERIFY(!statusText("Lost").isEmpty());
     QVERIFY2(statusText("Lost").contains("#FF0000") && statusText("Lost").contains(path), qPrintable(statusText("Lost")));
@@ -527,7 +530,6 @@ void TestWindowMain::portLostAndBack()
     QVERIFY(!statusText("Lost").isEmpty());
 
     QVERIFY(m_sim->start());
-    QFile::remove(path);
     QVERIFY(QFile::link(m_sim->portName(), path));
     QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
     m_window->slot_timerTask();
