@@ -217,12 +217,12 @@ void Window_Debug::refuse(int result)
 {
     waitingFrame.clear();
     const bool busy = result == Serial_BMS::SendBusy;
-    if (!waitingAutomatic)
+    if (!waitingAutomatic) {
         note(busy ? tr("请求或固件升级正在进行，帧未发送") : tr("串口未打开，帧未发送"));
-    else if (autoPausedBy != result)
-        note(busy ? tr("自动发送暂停：请求或固件升级正在进行") : tr("自动发送暂停：串口未打开"));
-    if (waitingAutomatic)
+    } else if (autoPausedBy != result) {
         autoPausedBy = result;
+        note(busy ? tr("自动发送暂停：请求或固件升级正在进行") : tr("自动发送暂停：串口未打开"));
+    }
 }
 
 // ---- the log ------------------------------------------------------------------
@@ -250,8 +250,10 @@ void Window_Debug::appendLog(const QString &html)
     cursor.removeSelectedText();
 }
 
+// A note comes after the traffic before it, also while the console is closed.
 void Window_Debug::note(const QString &text)
 {
+    showBacklog();
     appendLog(QString("<font color=\"#808080\">%1</font>").arg(text.toHtmlEscaped()));
 }
 
@@ -284,7 +286,8 @@ void Window_Debug::slot_addDebugInfo(QString str)
     }
 }
 
-// Chunks received within one flush interval join one line.
+// Chunks received within one flush interval join one line, up to a line's
+// bound; what waits keeps the log's bounds, the oldest going first.
 void Window_Debug::takeRx(const QString &str)
 {
     if (rxPending.isEmpty() || rxPending.last().size() >= kMaxRxLineChars) {

@@ -452,12 +452,16 @@ void TestWindowDebug::closedConsoleKeepsTheTraffic()
     QCOMPARE(log()->document()->characterCount(), 1);
     QCOMPARE(activeTimers(), 0);
 
+    // A frame that cannot go out is told after the traffic before it.
+    f->run([this] { f->engine()->serial()->closePort(); });
+    click("btnSend");
+    QTRY_VERIFY(log()->toPlainText().contains("串口未打开"));
     console->show();
     QStringList shown = log()->toPlainText().split('\n', Qt::SkipEmptyParts);
     for (QString &line : shown)
         line = line.simplified();
     QCOMPARE(shown, (QStringList{"10:00:00:000 tx-> 01 78", "10:00:00:010 rx-> 01 78 18 00",
-                                 "10:00:01:000 tx-> 01 79", "10:00:01:010 rx-> 01 79"}));
+                                 "10:00:01:000 tx-> 01 79", "10:00:01:010 rx-> 01 79", "串口未打开，帧未发送"}));
     QTRY_COMPARE(activeTimers(), 0);
 }
 
