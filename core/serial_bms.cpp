@@ -192,6 +192,9 @@ void Serial_BMS::releaseAfterRequest()
 {
     if (!m_connected)
         closePort();
+    // A serial upgrade leaves the port at its own rate.
+    else if (m_port->isOpen() && m_port->baudRate() != baudRateFromText(m_baud))
+        reopen();
 }
 
 // An adapter pulled out leaves a port that neither reads nor writes (a

@@ -452,9 +452,9 @@ void TestSerialBms::lateReplySkipped()
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(m_link->rxBuffer()), reply.size()), reply);
 }
 
-// While the connection is on, requests leave the port open; while it is off,
-// each closes it at its end. Settings changed during a request take effect
-// at the next one.
+// While the connection is on, requests leave the port open at the connection's
+// settings; while it is off, each closes it at its end. Settings changed during
+// a request take effect at the next one.
 void TestSerialBms::portKeptOpenWhileConnected()
 {
     m_link->closePort();
@@ -476,6 +476,11 @@ void TestSerialBms::portKeptOpenWhileConnected()
     m_link->openForRequest();
     QCOMPARE(int(m_link->port()->baudRate()), 57600);
     QVERIFY(read160());
+    // A request that changed the rate (a serial upgrade) leaves the connection's.
+    m_link->closePort();
+    openSerial(m_link->portNameText(), "230400", m_link->port());
+    m_link->releaseAfterRequest();
+    QCOMPARE(int(m_link->port()->baudRate()), 57600);
 
     m_link->closeConnection();
     QVERIFY(!m_link->port()->isOpen());
