@@ -1,5 +1,6 @@
-// One data poll of all 64 bus addresses with 8 units present, against a simulator
-// that sends at the line rate. Prints the measured time beside the sum of the wire
+// One data poll of all 64 bus addresses with 8 units present, through the
+// engine's task_pollData with the connection on, against a simulator that
+// sends at the line rate. Prints the measured time beside the sum of the wire
 // times and the reply timeouts of the absent addresses.
 //
 //   bench_poll [baud ...]      (default: 115200 9600)
@@ -7,13 +8,11 @@
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QTextStream>
-#include <QThread>
 #include <QVector>
 
-#include "bmssim/bmssimulator.h"
 #include "bmssim/simdevice.h"
 #include "deviceprofile.h"
-#include "global_function.h"
+#include "enginefixture.h"
 #include "globalconfig.h"
 #include "serial_bms.h"
 #include "task_bms.h"
@@ -30,20 +29,16 @@ double wireMs(int bytes, int baud)
 
 void runPoll(int baud, QTextStream &out)
 {
-    BmsSimulator sim;
-    if (!sim.start()) {
+    EngineFixture bus;
+    if (!bus.started()) {
         out << "no pseudo-terminal available\n";
         return;
     }
+    BmsSimulator &sim = bus.sim;
     for (int address : kUnits)
         SimDevice::install(sim, address);
     sim.setPacingBaud(baud);
-
-    QThread worker;
-    auto *engine = new Task_Bms;
-    engine->moveToThread(&worker);
-    QObject::connect(&worker, &QThread::finished, engine, &QObject::deleteLater);
-    worker.start();
+    Task_Bms *engine = bus.engine();
 
     // Time of each address's report, taken in the worker as it is emitted.
     QElapsedTimer clock;
@@ -52,13 +47,16 @@ void runPoll(int baud, QTextStream &out)
         engine, &Task_Bms::sig_setBmsLinkStatus, engine,
         [&](uint8_t address, bool) { reportedAt[address] = clock.elapsed(); }, Qt::DirectConnection);
 
+    // The connection switched on, as the main window polls: the port stays open.
     const QString baudText = QString::number(baud);
-    QMetaObject::invokeMethod(
-        engine, [&] { engine->serial()->setPortSettings(sim.portName(), baudText); }, Qt::BlockingQueuedConnection);
+    bus.run([&] {
+        engine->serial()->setPortSettings(sim.portName(), baudText);
+        engine->serial()->openConnection();
+    });
     g_config.pollMask = ~uint64_t(0);
     g_config.f_pollData = 1;
     clock.start();
-    QMetaObject::invokeMethod(engine, [engine] { engine->task_pollData(); }, Qt::BlockingQueuedConnection);
+    bus.run([engine] { engine->task_pollData(); });
     const qint64 total = clock.elapsed();
 
     const int replyBytes = SimDevice::realTimeBlock(1).size() + 10;
@@ -87,9 +85,6 @@ void runPoll(int baud, QTextStream &out)
     out << "  absent address, average   " << QString::number(absentSum / absent, 'f', 1) << " ms (specified "
         << QString::number(absentCost, 'f', 1) << " ms)\n";
     out.flush();
-
-    worker.quit();
-    worker.wait();
 }
 
 } // namespace
@@ -99,7 +94,6 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     qRegisterMetaType<unsigned char>("uint8_t");
     QLoggingCategory::setFilterRules("default.debug=false");  // only the figures
-    dataInit();
     DeviceProfile::reload();
 
     QStringList bauds = app.arguments().mid(1);

@@ -1,9 +1,10 @@
 // Recording and history figures:
 //  - the time to append one line to the real-time recording file while its
 //    folder holds the 10 files the rotation keeps;
-//  - the full read of 500 history records through the history page from a
-//    simulator that sends at 115200 baud, beside the time the bytes take on
-//    the wire.
+//  - the full read of 500 history records through the history page and the
+//    engine's task_getHistory from a simulator that sends at 115200 baud,
+//    with the connection on and off, beside the time the bytes take on the
+//    wire.
 //
 //   bench_recording [lines]      (default: 5000)
 #include <QApplication>
@@ -15,13 +16,12 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QThread>
 #include <QTimer>
 
 #include "bms_records.h"
-#include "bmssim/bmssimulator.h"
 #include "bmssim/simdevice.h"
 #include "deviceprofile.h"
+#include "enginefixture.h"
 #include "global_function.h"
 #include "globalconfig.h"
 #include "liverecordbuilder.h"
@@ -36,6 +36,8 @@ constexpr int kBaud = 115200;
 constexpr int kRecords = 500;
 constexpr int kHistoryRequestBytes = 12;       // 8 header bytes, the mode word, CRC
 constexpr int kHistoryReplyBytes = 10 + 89;    // 8 header bytes, the record, CRC
+// The bound of the history read with the port kept open, in times the wire time.
+constexpr double kBound = 1.25;
 
 double wireMs(int bytes, int baud)
 {
@@ -75,33 +77,10 @@ void benchAppend(int lines, QTextStream &out)
     out.flush();
 }
 
-void benchHistory(QTextStream &out)
+// Milliseconds the history page takes to read `kRecords` records, the
+// table cleared first.
+qint64 readHistory(Window_History &page, QTableWidget *table)
 {
-    BmsSimulator sim;
-    if (!sim.start()) {
-        out << "no pseudo-terminal available\n";
-        return;
-    }
-    SimDevice::install(sim, 1);
-    sim.setHistory(1, SimDevice::historyRecords(1, kRecords + 20));
-    sim.setPacingBaud(kBaud);
-
-    QThread worker;
-    auto *engine = new Task_Bms;
-    engine->moveToThread(&worker);
-    QObject::connect(&worker, &QThread::finished, engine, &QObject::deleteLater);
-    worker.start();
-    const QString baudText = QString::number(kBaud);
-    QMetaObject::invokeMethod(
-        engine, [&] { engine->serial()->setPortSettings(sim.portName(), baudText); }, Qt::BlockingQueuedConnection);
-    g_config.curAddr = 1;
-
-    Window_History page;
-    QObject::connect(engine, &Task_Bms::sig_setHistory, &page, &Window_History::setHistory);
-    QObject::connect(engine, &Task_Bms::sig_historyMissed, &page, &Window_History::historyMissed);
-    QObject::connect(&page, &Window_History::sig_getHistory, engine, &Task_Bms::task_getHistory);
-    auto *table = page.findChild<QTableWidget *>("tabHistory");
-
     QEventLoop loop;
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
@@ -115,36 +94,44 @@ void benchHistory(QTextStream &out)
     page.findChild<QPushButton *>("btnReadHistory")->click();
     loop.exec();
     const qint64 total = clock.elapsed();
+    page.findChild<QPushButton *>("btnStop")->click();
+    return total;
+}
+
+void benchHistory(QTextStream &out)
+{
+    EngineFixture bus;
+    if (!bus.started()) {
+        out << "no pseudo-terminal available\n";
+        return;
+    }
+    SimDevice::install(bus.sim, 1);
+    bus.sim.setHistory(1, SimDevice::historyRecords(1, kRecords + 20));
+    bus.sim.setPacingBaud(kBaud);
+    Task_Bms *engine = bus.engine();
+    Serial_BMS *serial = engine->serial();
+    g_config.curAddr = 1;
+
+    Window_History page;
+    QObject::connect(engine, &Task_Bms::sig_setHistory, &page, &Window_History::setHistory);
+    QObject::connect(engine, &Task_Bms::sig_historyMissed, &page, &Window_History::historyMissed);
+    QObject::connect(&page, &Window_History::sig_getHistory, engine, &Task_Bms::task_getHistory);
+    auto *table = page.findChild<QTableWidget *>("tabHistory");
+
+    // The reads through task_getHistory as the page asks for them, record by
+    // record: with the connection off every request opens and closes the port.
+    const qint64 closed = readHistory(page, table);
+    bus.run([serial] { serial->openConnection(); });
+    const qint64 kept = readHistory(page, table);
 
     const double wire = kRecords * wireMs(kHistoryRequestBytes + kHistoryReplyBytes, kBaud);
-    out << "History read at " << kBaud << " baud: " << table->rowCount() << " records\n";
-    out << "  measured                  " << total << " ms (" << QString::number(double(total) / kRecords, 'f', 1)
-        << " ms a record)\n";
-    out << "  wire time                 " << qRound(wire) << " ms ("
-        << QString::number(wire / kRecords, 'f', 1) << " ms a record)\n";
-    out << "  ratio                     " << QString::number(total / wire, 'f', 2) << " x wire (goal 1.5)\n";
-    // Every request works on a freshly opened port; what that costs here.
-    qint64 reopenNs = 0;
-    QMetaObject::invokeMethod(
-        engine,
-        [&] {
-            constexpr int kReopens = 20;
-            QElapsedTimer reopen;
-            reopen.start();
-            for (int i = 0; i < kReopens; ++i) {
-                engine->serial()->closePort();
-                engine->serial()->openPort();
-            }
-            engine->serial()->closePort();
-            reopenNs = reopen.nsecsElapsed() / kReopens;
-        },
-        Qt::BlockingQueuedConnection);
-    out << "  of which port reopening   " << QString::number(reopenNs / 1e6 * kRecords, 'f', 0) << " ms ("
-        << QString::number(reopenNs / 1e6, 'f', 1) << " ms a request: closing and opening the port)\n";
+    out << "History read at " << kBaud << " baud: " << table->rowCount() << " records, wire time " << qRound(wire)
+        << " ms (" << QString::number(wire / kRecords, 'f', 1) << " ms a record)\n";
+    out << "  connection on, port kept open    " << kept << " ms, " << QString::number(kept / wire, 'f', 2)
+        << " x wire (bound " << QString::number(kBound, 'f', 2) << " x)\n";
+    out << "  connection off, opened per read  " << closed << " ms, " << QString::number(closed / wire, 'f', 2)
+        << " x wire\n";
     out.flush();
-
-    worker.quit();
-    worker.wait();
 }
 
 } // namespace

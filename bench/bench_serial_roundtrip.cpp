@@ -1,49 +1,91 @@
-// Round trip of one real-time block read (160 data bytes) through a real serial
-// port against the simulator answering at the line rate, compared with the wire
-// time of request plus reply. The wait ends with the reply, so the figure is
-// the wire time plus the time the event loops take to hand the bytes on.
+// One live read (the real-time block) through the tool's own request path:
+// task_getBasicData of the request engine in its worker thread, against the
+// simulator answering at the line rate, compared with the wire time of
+// request plus reply. With the connection on the port stays open between
+// requests; with it off every request opens and closes it, as shown beside.
+//
+//   bench_serial_roundtrip [baud ...]      (default: 115200 9600)
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QTextStream>
 
-#include "bmssim/bmssimulator.h"
+#include "benchfigures.h"
+#include "bmssim/simdevice.h"
 #include "deviceprofile.h"
-#include "global_function.h"
-#include "register_map.h"
+#include "enginefixture.h"
+#include "globalconfig.h"
 #include "serial_bms.h"
+#include "task_bms.h"
+
+namespace {
+
+constexpr int kReads = 50;
+constexpr int kRequestBytes = 10;
+// The bound of a live read with the port kept open, in times the wire time.
+constexpr double kBound = 1.15;
+
+// Milliseconds per read of `kReads` reads through task_getBasicData.
+double perRead(Task_Bms *engine)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < kReads; ++i)
+        QMetaObject::invokeMethod(engine, [engine] { engine->task_getBasicData(); }, Qt::BlockingQueuedConnection);
+    return clock.nsecsElapsed() / 1e6 / kReads;
+}
+
+void run(int baud, QTextStream &out)
+{
+    EngineFixture bus;
+    if (!bus.started()) {
+        out << "no pseudo-terminal available\n";
+        return;
+    }
+    SimDevice::install(bus.sim, 1);
+    bus.sim.setPacingBaud(baud);
+    Task_Bms *engine = bus.engine();
+    Serial_BMS *serial = engine->serial();
+    const QString port = bus.sim.portName();
+    const QString baudText = QString::number(baud);
+    bus.run([&] { serial->setPortSettings(port, baudText); });
+    g_config.curAddr = 1;
+
+    const double wire = wireMs(kRequestBytes + SimDevice::realTimeBlock(1).size() + 10, baud);
+    const double closed = perRead(engine);
+    bus.run([serial] { serial->openConnection(); });
+    const double kept = perRead(engine);
+    const int answered = int(bus.sim.receivedCount());
+
+    out << QString("%1 baud: live read, wire time %2 ms (%3 of %4 reads sent)\n")
+               .arg(baud)
+               .arg(wire, 0, 'f', 1)
+               .arg(answered)
+               .arg(2 * kReads);
+    out << QString("  connection on, port kept open    %1 ms, %2 x wire (bound %3 x)\n")
+               .arg(kept, 0, 'f', 1)
+               .arg(kept / wire, 0, 'f', 2)
+               .arg(kBound, 0, 'f', 2);
+    out << QString("  connection off, opened per read  %1 ms, %2 x wire\n")
+               .arg(closed, 0, 'f', 1)
+               .arg(closed / wire, 0, 'f', 2);
+    out.flush();
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    dataInit();
+    qRegisterMetaType<unsigned char>("uint8_t");
+    QLoggingCategory::setFilterRules("default.debug=false");  // only the figures
     DeviceProfile::reload();
-    QTextStream out(stdout);
-    const int rounds = 10;
-    for (int baud : {9600, 115200}) {
-        BmsSimulator sim;
-        if (!sim.start())
-            return 1;
-        sim.addUnit(1);
-        sim.setPacingBaud(baud);
-        Serial_BMS link;
-        link.setPortSettings(sim.portName(), QString::number(baud));
-        link.openPort();
 
-        QElapsedTimer clock;
-        clock.start();
-        int ok = 0;
-        for (int i = 0; i < rounds; ++i)
-            ok += link.sendOrder_RQ(1, ORDER_READ, RegisterMap::live.start, RegisterMap::live.end, 0, nullptr,
-                                  kRequestPlan.tries, kRequestPlan.timeout, kRequestPlan.interval);
-        const double perRead = double(clock.nsecsElapsed()) / 1e6 / rounds;
-        const double wire = (10 + 170) * 10.0 * 1000.0 / baud;
-        out << QString("%1 baud: %2 ms per read (%3/%4 ok), wire time %5 ms, ratio %6 (goal 1.3)\n")
-                   .arg(baud)
-                   .arg(perRead, 0, 'f', 1)
-                   .arg(ok)
-                   .arg(rounds)
-                   .arg(wire, 0, 'f', 1)
-                   .arg(perRead / wire, 0, 'f', 2);
-    }
+    QStringList bauds = app.arguments().mid(1);
+    if (bauds.isEmpty())
+        bauds = QStringList{"115200", "9600"};
+    QTextStream out(stdout);
+    for (const QString &baud : bauds)
+        run(baud.toInt(), out);
     return 0;
 }

@@ -57,7 +57,21 @@ bool ReceiveMachine::feedRq(uint8_t byte)
 
     m_count = 0;
     const uint16_t crc = dataCheck_Crc16_Modebus(m_buf, len + 8);
-    return m_buf[len + 8] == uint8_t(crc) && m_buf[len + 9] == uint8_t(crc >> 8) && !isOwnRequest(len + 10);
+    return m_buf[len + 8] == uint8_t(crc) && m_buf[len + 9] == uint8_t(crc >> 8) && !isOwnRequest(len + 10)
+           && !isLateReply();
+}
+
+// A register reply answers the request only when it names the request's start
+// register. One with the same address and order but another start is the late
+// reply to an earlier request that was given up (a poll the user's read took
+// the bus from, a write-all write that timed out): it is skipped and the wait
+// goes on for the real answer, which is on its way.
+bool ReceiveMachine::isLateReply() const
+{
+    const uint8_t order = m_request[1];
+    if (m_buf[1] != order || (order != ORDER_READ && order != ORDER_WRITE))
+        return false;
+    return get16be(m_buf + 2) != get16be(m_request + 2);
 }
 
 // A read reply carries data, so a read's exact copy is always the line's echo,

@@ -21,8 +21,9 @@ enum RxMode : uint8_t {
 };
 
 // Collects, byte by byte, the reply to the frame just sent in the kind of frame
-// the sender expects, and judges it: length limits and checksum, and the line's
-// own copy of the request, which is never a reply. Plain state, fed by the
+// the sender expects, and judges it: length limits and checksum, the line's own
+// copy of the request and a late reply to an earlier request, neither of which
+// is this request's reply. Plain state, fed by the
 // serial link's data handler (and by the fuzz target).
 class ReceiveMachine
 {
@@ -58,6 +59,7 @@ private:
     bool feedBootProtocol(uint8_t byte);
     bool feedFramed(uint8_t byte);
     bool isOwnRequest(int len);
+    bool isLateReply() const;
 
     const uint8_t *m_request;
     int m_requestLen = 0;

@@ -30,6 +30,7 @@ Serial_BMS::Serial_BMS(QObject *parent)
     : QObject(parent), m_port(new QSerialPort(this))
 {
     connect(m_port, &QSerialPort::readyRead, this, &Serial_BMS::onReadyRead);
+    connect(m_port, &QSerialPort::errorOccurred, this, &Serial_BMS::onPortError);
 }
 
 void Serial_BMS::writeFrame(RxMode mode, int len)
@@ -61,6 +62,9 @@ bool Serial_BMS::sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, 
 
     const int polls = interval > 0 ? timeout / interval : 0;
     for (int attempt = 0; attempt < tries; ++attempt) {
+        // An error may have closed the port during the last wait.
+        if (!m_port->isOpen())
+            return false;
         writeFrame(RX_RQ, len + 10);
         for (int poll = 0; poll < polls; ++poll) {
             if (g_config.linkState.load() == LINK_ABORT)
@@ -100,29 +104,52 @@ void Serial_BMS::sendData(QByteArray frame)
 {
     // The console's check can be overtaken by a request queued before its frame.
     if (g_config.linkState.load() != LINK_IDLE) {
-        emit sig_sendRefused();
+        emit sig_sendResult(SendBusy);
         return;
     }
-    if (!m_port->isOpen())
+    if (!m_port->isOpen()) {
+        emit sig_sendResult(SendPortClosed);
         return;
+    }
     m_rx.setMode(RX_RQ);
     m_port->write(frame);
     emit sig_isSend();
     emit sig_printfStr(traceLine(reinterpret_cast<const uint8_t *>(frame.constData()), frame.size(), true));
+    emit sig_sendResult(SendDone);
 }
 
 void Serial_BMS::setPortSettings(QString portName, QString baud)
 {
+    if (portName == m_portName && baud == m_baud)
+        return;
     // Another port may have another adapter: its echo is learnt afresh.
     if (portName != m_portName)
         m_rx.forgetEcho();
     m_portName = portName;
     m_baud = baud;
-    if (m_port->isOpen() && g_config.linkState.load() == LINK_IDLE) {
-        m_port->clear();
-        m_port->close();
-        openSerial(m_portName, m_baud, m_port);
-    }
+    // Whether the new port is there is told afresh by its next opening.
+    m_available = true;
+    if (!m_port->isOpen())
+        return;
+    if (g_config.linkState.load() == LINK_IDLE)
+        reopen();
+    else
+        m_settingsChanged = true;
+}
+
+void Serial_BMS::reopen()
+{
+    closePort();
+    m_settingsChanged = false;
+    noteAvailable(openSerial(m_portName, m_baud, m_port));
+}
+
+void Serial_BMS::noteAvailable(bool available)
+{
+    if (available == m_available)
+        return;
+    m_available = available;
+    emit sig_portAvailable(available);
 }
 
 void Serial_BMS::openPort()
@@ -133,11 +160,62 @@ void Serial_BMS::openPort()
     emit sig_portOpened(ok, m_port->portName(), ok ? int(m_port->baudRate()) : baudRateFromText(m_baud));
 }
 
+void Serial_BMS::openConnection()
+{
+    openPort();
+    m_connected = m_port->isOpen();
+    m_available = m_connected;
+}
+
+void Serial_BMS::closeConnection()
+{
+    m_connected = false;
+    closePort();
+}
+
 void Serial_BMS::closePort()
 {
     if (m_port->isOpen())
         m_port->clear();
     m_port->close();
+}
+
+// Opening a port costs milliseconds (its lock file among them), so a port the
+// connection keeps open is used as it is.
+void Serial_BMS::openForRequest()
+{
+    if (!m_port->isOpen() || m_settingsChanged)
+        reopen();
+}
+
+void Serial_BMS::releaseAfterRequest()
+{
+    if (!m_connected)
+        closePort();
+    // A serial upgrade leaves the port at its own rate.
+    else if (m_port->isOpen() && m_port->baudRate() != baudRateFromText(m_baud))
+        reopen();
+}
+
+// An adapter pulled out leaves a port that neither reads nor writes (a
+// resource error, or a line hung up: reads that bring nothing, over and over):
+// it is closed, and the next request opens it again once it is back. Closed
+// from the event loop rather than inside the port's own error handling.
+void Serial_BMS::onPortError(QSerialPort::SerialPortError error)
+{
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
+        return;
+    qDebug() << "serial port lost:" << m_port->errorString();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // A port opened again since starts without an error.
+            if (m_port->isOpen() && m_port->error() == QSerialPort::NoError)
+                return;
+            m_port->close();
+            noteAvailable(false);
+        },
+        Qt::QueuedConnection);
 }
 
 Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, int len, uint16_t timeout, uint8_t tries, uint16_t interval,

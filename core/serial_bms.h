@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSerialPort>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -10,7 +11,6 @@
 #include "receivemachine.h"
 
 class QEventLoop;
-class QSerialPort;
 
 // Tries, timeout per try and poll interval of a wait-for-reply sender.
 struct RetryPlan {
@@ -83,23 +83,42 @@ public:
     bool lineEchoes() const { return m_rx.lineEchoes(); }
     void setUpgradeBaudText(const QString &baud) { m_upgradeBaud = baud; }
 
+    // What became of a console frame (sig_sendResult).
+    enum SendResult { SendDone, SendBusy, SendPortClosed };
+
+    // The request engine's frame around every request: the port is opened
+    // when it is closed (or its settings changed meanwhile), and closed again
+    // at the end only while the connection is off.
+    void openForRequest();
+    void releaseAfterRequest();
+
 public slots:
     // A raw console frame, handed over as a copy of its bytes. Never written
-    // into a running request or upgrade (sig_sendRefused instead).
+    // into a running request or upgrade; sig_sendResult tells what became of it.
     void sendData(QByteArray frame);
     void setPortSettings(QString portName, QString baud);
+    // Opens the port when it is closed (the console), answering sig_portOpened.
     void openPort();
+    // The connection switched on: opened as openPort does, and kept open
+    // between requests from now on when it opened.
+    void openConnection();
+    // The connection switched off: the port is closed and requests close it again.
+    void closeConnection();
     void closePort();
 
 signals:
     void sig_printfStr(QString str);
     void sig_isSend();
     void sig_isRead();
-    void sig_sendRefused();
+    void sig_sendResult(int result);
     void sig_portOpened(bool ok, QString portName, int baudRate);
+    // The port the connection uses went away (an error closed it, or it does
+    // not open again), or is back.
+    void sig_portAvailable(bool available);
 
 private slots:
     void onReadyRead();
+    void onPortError(QSerialPort::SerialPortError error);
 
 private:
     enum class Outcome { Accepted, Failed, Aborted };
@@ -114,6 +133,10 @@ private:
     // accepted() takes; any other complete reply ends the try.
     Outcome exchange(RxMode mode, int len, uint16_t timeout, uint8_t tries, uint16_t interval, bool abortable,
                      const std::function<bool()> &accepted);
+    // Closes and opens the port with the stored settings; tells when the
+    // port's availability changed.
+    void reopen();
+    void noteAvailable(bool available);
 
     QSerialPort *m_port;
     QString m_portName;
@@ -122,6 +145,9 @@ private:
     uint8_t m_txBuf[kBufferSize] = {};
     ReceiveMachine m_rx{m_txBuf};
     QEventLoop *m_frameWait = nullptr;
+    bool m_connected = false;    // the connection is on: the port stays open between requests
+    bool m_settingsChanged = false;  // changed while a request ran: the next one reopens
+    bool m_available = true;     // as last told by sig_portAvailable
 };
 
 #endif

@@ -75,8 +75,11 @@ QString traceLine(const uint8_t *data, int len, bool sent)
 {
     QString line = QTime::currentTime().toString("hh:mm:ss:zzz");
     line += sent ? " tx->  " : " rx->  ";
-    for (int i = 0; i < len; ++i)
-        line += QString::asprintf("%02X ", data[i]);
+    if (len > 0) {
+        const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), len);
+        line += QString::fromLatin1(bytes.toHex(' ').toUpper());
+        line += QLatin1Char(' ');
+    }
     if (sent)
         return QString("<font color=\"#00A000\">%1</font>").arg(line);
     return line;

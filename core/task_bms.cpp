@@ -128,16 +128,14 @@ bool Task_Bms::beginTask(Origin origin)
             emit sig_showCritical(tr("串口被占用"));
         return false;
     }
-    // Every request works on a freshly opened port with the settings last handed
-    // over; a port that does not open makes its exchanges fail at once.
-    m_serial->closePort();
-    openSerial(m_serial->portNameText(), m_serial->baudText(), m_serial->port());
+    // A port that does not open makes the request's exchanges fail at once.
+    m_serial->openForRequest();
     return true;
 }
 
 void Task_Bms::endTask()
 {
-    m_serial->closePort();
+    m_serial->releaseAfterRequest();
     g_config.linkState = LINK_IDLE;
 }
 
@@ -534,11 +532,8 @@ void Task_Bms::task_getHistory(int mode)
         put16be(m_request, uint16_t(mode));
         const bool answered =
             sendOrder(g_config.curAddr, ORDER_READ, Map::history.start, Map::history.end, 2, m_request);
-        // A late reply to an earlier request that was given up carries that
-        // request's start address: it is decoded as what it is, but it is no
-        // record; nor is a reply without data.
-        const uint8_t *rx = m_serial->rxBuffer();
-        const bool record = answered && get16be(rx + 2) == Map::history.start && get16be(rx + 6) > 0;
+        // A reply without data is no record.
+        const bool record = answered && get16be(m_serial->rxBuffer() + 6) > 0;
         missed = !record && g_config.linkState.load() == LINK_BUSY;
     });
     if (missed)

@@ -15,9 +15,10 @@
 class FirmwareUpgrade;
 
 // The request engine: the one object of the worker thread that does bus work.
-// Pages ask for work by queued calls to the task_ methods; each runs alone on a
-// freshly opened port (the busy word in g_config is the lock and the abort
-// channel) and reports by signals, which are queued to the GUI thread.
+// Pages ask for work by queued calls to the task_ methods; each runs alone (the
+// busy word in g_config is the lock and the abort channel) on the port the
+// connection keeps open, or one opened for it while the connection is off,
+// and reports by signals, which are queued to the GUI thread.
 //
 // The global records belong to the GUI thread: the engine decodes a reply into
 // a record of its own and hands a copy to the GUI thread, which lays it over the

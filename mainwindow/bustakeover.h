@@ -10,7 +10,8 @@ class QWidget;
 
 // How a page gets the bus for a one-off request: a running request is asked
 // to give up, then the page waits (keeping its events going) until the worker
-// is idle. The page disables and enables its own button around this.
+// is idle, the polls held off meanwhile. The page disables and enables its own
+// button around this.
 class BusTakeover
 {
     Q_DECLARE_TR_FUNCTIONS(BusTakeover)
@@ -21,6 +22,9 @@ public:
 
     // True when the bus is idle within the wait.
     static bool takeBus();
+    // True while a page waits in takeBus(): the periodic polls post nothing
+    // then, so the page's request is the next the worker runs.
+    static bool pollHeld();
     // takeBus(); when the bus stays busy, says so in a critical box over
     // `page` titled `title` (the translated action) and returns false.
     static bool waitSerialIdle(QWidget *page, const QString &title);

@@ -366,7 +366,7 @@ void Window_Main::buildConsole()
     winDebug = new Window_Debug(this);
     Serial_BMS *serial = taskBms->serial();
     connect(serial, &Serial_BMS::sig_printfStr, winDebug, &Window_Debug::slot_addDebugInfo);
-    connect(serial, &Serial_BMS::sig_sendRefused, winDebug, &Window_Debug::slot_sendRefused);
+    connect(serial, &Serial_BMS::sig_sendResult, winDebug, &Window_Debug::slot_sendResult);
     connect(winDebug, &Window_Debug::sig_sendData, serial, &Serial_BMS::sendData);
 }
 
@@ -559,6 +559,7 @@ void Window_Main::connectEngine()
     connect(serial, &Serial_BMS::sig_isRead, this, [this] { bumpCounter(labRxCount); });
     connect(taskBms, &Task_Bms::sig_scanProgress, this, &Window_Main::onScanProgress);
     connect(serial, &Serial_BMS::sig_portOpened, this, &Window_Main::onPortOpened);
+    connect(serial, &Serial_BMS::sig_portAvailable, this, &Window_Main::onPortAvailable);
 }
 
 // The form is already in the language in use; what the window adds to it
@@ -709,7 +710,7 @@ void Window_Main::on_btnOpen_clicked()
     Serial_BMS *serial = taskBms->serial();
     if (g_config.f_comOpen == 1) {
         g_config.f_comOpen = 0;
-        QMetaObject::invokeMethod(serial, &Serial_BMS::closePort, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(serial, &Serial_BMS::closeConnection, Qt::QueuedConnection);
         ui->btnOpen->setText(tr("打开"));
         labPortStatus->setText("<font color=\"#FF0000\">NotOpen</font>");
         g_config.f_firstOpenPoll = 0;
@@ -720,13 +721,16 @@ void Window_Main::on_btnOpen_clicked()
     }
     handPortSettings(ui->comPort->currentText(), ui->comBaud->currentText());
     openPending = true;
-    QMetaObject::invokeMethod(serial, &Serial_BMS::openPort, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(serial, &Serial_BMS::openConnection, Qt::QueuedConnection);
 }
 
 // Remembers the chosen port and rate and hands them to the worker, which
 // opens every later request with them.
 void Window_Main::handPortSettings(const QString &port, const QString &baud)
 {
+    // Whether another port is there, its first opening tells.
+    if (port != lastPortName || baud != lastBaudText)
+        portLost = false;
     lastPortName = port;
     lastBaudText = baud;
     Serial_BMS *serial = taskBms->serial();
@@ -746,18 +750,30 @@ void Window_Main::onPortOpened(bool ok)
         return;
     }
     g_config.f_comOpen = 1;
+    portLost = false;
     showPortInUse();
     ui->btnOpen->setText(tr("关闭"));
     markShownValues();
 }
 
+// The adapter pulled out while connected: the connection stays on, and every
+// tick tries the port again until it is back.
+void Window_Main::onPortAvailable(bool available)
+{
+    portLost = !available;
+    if (g_config.f_comOpen == 1)
+        showPortInUse();
+}
+
 // The port as the user typed or chose it ("/dev/pts/2", "COM3"), and after a
-// change while connected the one the next request opens.
+// change while connected the one the next request opens; in red while it is gone.
 void Window_Main::showPortInUse()
 {
-    labPortStatus->setText(QString("<font color=\"#00C000\">Open</font><font color=\"#000000\"> (%1 , %2)</font>")
-                               .arg(lastPortName.toHtmlEscaped())
-                               .arg(lastBaudText.toInt()));
+    const QString where = QString(" (%1 , %2)").arg(lastPortName.toHtmlEscaped()).arg(lastBaudText.toInt());
+    if (portLost)
+        labPortStatus->setText(QString("<font color=\"#FF0000\">Lost%1</font>").arg(where));
+    else
+        labPortStatus->setText(QString("<font color=\"#00C000\">Open</font><font color=\"#000000\">%1</font>").arg(where));
 }
 
 void Window_Main::on_btnStartPoll_clicked()
@@ -781,7 +797,9 @@ void Window_Main::slot_timerTask()
     if (port != lastPortName || baud.toInt() != lastBaudText.toInt())
         handPortSettings(port, baud);
 
-    if (g_config.f_comOpen == 1 && g_config.linkState.load() == LINK_IDLE) {
+    // While a page takes the bus over, the polls wait: its request goes first.
+    const bool busFree = g_config.linkState.load() == LINK_IDLE && !BusTakeover::pollHeld();
+    if (g_config.f_comOpen == 1 && busFree) {
         if (g_config.f_firstOpenPoll == 1) {
             if (myScan)
                 myScan->show();
@@ -799,7 +817,7 @@ void Window_Main::slot_timerTask()
         for (int i = 0; i < subList.size(); ++i)
             subList[i]->setSubData(uint8_t(i));
     }
-    if (g_config.f_contRead == 1 && g_config.linkState.load() == LINK_IDLE)
+    if (g_config.f_contRead == 1 && g_config.linkState.load() == LINK_IDLE && !BusTakeover::pollHeld())
         emit sig_getRQMasterData();
 }
 

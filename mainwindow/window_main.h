@@ -132,6 +132,7 @@ private:
     void selectAddress(int address);
     void handPortSettings(const QString &port, const QString &baud);
     void onPortOpened(bool ok);
+    void onPortAvailable(bool available);
     void onScanProgress(int address);
     void onScanResult(int index);
     void onLiveData();
@@ -201,6 +202,8 @@ private:
     QString lastPortName;
     QString lastBaudText;
     bool openPending = false;
+    // The port went away under the open connection and has not come back.
+    bool portLost = false;
     // Style sheet each address button is to get (index = address), applied
     // together once the current reply is handled.
     const char *pendingStyles[65] = {};

@@ -228,7 +228,7 @@ void Window_PollTest::fitTexts()
 
 void Window_PollTest::onTimer()
 {
-    if (g_config.linkState.load() == LINK_IDLE && ui->radContRead->isChecked())
+    if (g_config.linkState.load() == LINK_IDLE && !BusTakeover::pollHeld() && ui->radContRead->isChecked())
         emit ui->btnReadSlave->clicked(false);
 }
 

@@ -1174,6 +1174,18 @@
         <source>自动发送继续</source>
         <translation>自動發送繼續</translation>
     </message>
+    <message>
+        <source>串口未打开，帧未发送</source>
+        <translation>串口未打開，幀未發送</translation>
+    </message>
+    <message>
+        <source>自动发送暂停：串口未打开</source>
+        <translation>自動發送暫停：串口未打開</translation>
+    </message>
+    <message>
+        <source>上一帧正在等待总线空闲，帧未发送</source>
+        <translation>上一幀正在等待總線空閒，幀未發送</translation>
+    </message>
 </context>
 <context>
     <name>Window_History</name>

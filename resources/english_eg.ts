@@ -1180,6 +1180,18 @@ discharge current</translation>
         <source>自动发送继续</source>
         <translation>Auto-send resumed</translation>
     </message>
+    <message>
+        <source>串口未打开，帧未发送</source>
+        <translation>The serial port is not open; the frame was not sent</translation>
+    </message>
+    <message>
+        <source>自动发送暂停：串口未打开</source>
+        <translation>Auto-send paused: the serial port is not open</translation>
+    </message>
+    <message>
+        <source>上一帧正在等待总线空闲，帧未发送</source>
+        <translation>The previous frame is still waiting for the bus; this frame was not sent</translation>
+    </message>
 </context>
 <context>
     <name>Window_History</name>

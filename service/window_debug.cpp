@@ -1,46 +1,54 @@
 #include "window_debug.h"
 #include "ui_window_debug.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <utility>
+
+#include "bustakeover.h"
 #include "checksum.h"
 #include "globalconfig.h"
 #include "hex_convert.h"
+#include "serial_bms.h"
 
 namespace {
 
 // Characters in front of the bytes of an rx trace line ("hh:mm:ss:zzz rx->  ").
 constexpr int kRxPrefix = 19;
+// How long a frame waits for a busy bus before it is given up.
+constexpr int kBusWaitMs = BusTakeover::kWaitSteps * BusTakeover::kStepMs;
 
 } // namespace
 
 Window_Debug::Window_Debug(QWidget *parent)
-    : QDialog(parent), ui(new Ui::Window_Debug)
+    : QDialog(parent), ui(new Ui::Window_Debug), autoPausedBy(Serial_BMS::SendDone)
 {
     ui->setupUi(this);
     // The log's own undo history would grow with every line the bus brings.
     ui->editDebugInfo->document()->setUndoRedoEnabled(false);
-    flushTimer.start(100);
-    autoSendTimer.start(1000);
-    ui->editTimeout->setText("100");
-    ui->editAutoDelay->setText("1000");
+    // The timers run only while they have work: received text waiting for
+    // the log, auto-send switched on, a frame waiting for the bus.
+    flushTimer.setSingleShot(true);
+    retryTimer.setSingleShot(true);
+    ui->editTimeout->setText(QString::number(flushMs));
+    ui->editAutoDelay->setText(QString::number(autoSendMs));
     connect(&flushTimer, &QTimer::timeout, this, &Window_Debug::flush);
     connect(&autoSendTimer, &QTimer::timeout, this, &Window_Debug::autoSend);
-    connect(ui->editTimeout, &QLineEdit::textChanged, this,
-            [this](const QString &text) { restart(flushTimer, text, kMinFlushMs); });
-    connect(ui->editAutoDelay, &QLineEdit::textChanged, this,
-            [this](const QString &text) { restart(autoSendTimer, text, kMinAutoSendMs); });
+    connect(&retryTimer, &QTimer::timeout, this, &Window_Debug::offerFrame);
+    connect(ui->editTimeout, &QLineEdit::textChanged, this, &Window_Debug::setFlushInterval);
+    connect(ui->editAutoDelay, &QLineEdit::textChanged, this, &Window_Debug::setAutoSendInterval);
+    connect(ui->checkAutoSend, &QCheckBox::toggled, this, &Window_Debug::setAutoSend);
     for (QLineEdit *field : {ui->editAddr, ui->editFunCode, ui->editStartAddr, ui->editEndAddr, ui->editLen,
                              ui->editData})
         connect(field, &QLineEdit::textChanged, this, &Window_Debug::upAllData);
     connect(ui->btnSend, &QPushButton::clicked, this, [this] { send(false); });
     connect(ui->btnClear, &QPushButton::clicked, ui->editDebugInfo, &QTextEdit::clear);
     upAllData();
-    rxPending.clear();
     keepCaptionsWhole();
 }
 
@@ -63,14 +71,34 @@ void Window_Debug::refLanguage()
     ui->retranslateUi(this);
 }
 
-// A negative interval leaves the timer stopped; text that is no number counts as 0.
-void Window_Debug::restart(QTimer &timer, const QString &text, int minimum)
+// A negative interval (-1) leaves the timer stopped; text that is no number counts as 0.
+int Window_Debug::intervalOf(const QString &text, int minimum)
 {
     const int ms = text.toInt();
-    if (ms < 0)
-        timer.stop();
+    return ms < 0 ? -1 : qMax(ms, minimum);
+}
+
+void Window_Debug::setFlushInterval(const QString &text)
+{
+    flushMs = intervalOf(text, kMinFlushMs);
+    if (flushMs < 0)
+        flushTimer.stop();
+    else if (!rxPending.isEmpty())
+        flushTimer.start(flushMs);
+}
+
+void Window_Debug::setAutoSendInterval(const QString &text)
+{
+    autoSendMs = intervalOf(text, kMinAutoSendMs);
+    setAutoSend(ui->checkAutoSend->isChecked());
+}
+
+void Window_Debug::setAutoSend(bool on)
+{
+    if (on && autoSendMs >= 0)
+        autoSendTimer.start(autoSendMs);
     else
-        timer.start(qMax(ms, minimum));
+        autoSendTimer.stop();
 }
 
 // ---- the frame --------------------------------------------------------------
@@ -134,7 +162,8 @@ void Window_Debug::autoSend()
 }
 
 // A console frame never goes out in the middle of a request or an upgrade,
-// where it would land between their frames.
+// where it would land between their frames: it waits for the bus as a page
+// taking it over would, and what cannot go out is told in the log.
 void Window_Debug::transmit(const QByteArray &bytes)
 {
     if (bytes.size() > kMaxFrame) {
@@ -143,25 +172,57 @@ void Window_Debug::transmit(const QByteArray &bytes)
                              tr("帧过长：%1 字节，最多 %2 字节，未发送").arg(bytes.size()).arg(kMaxFrame));
         return;
     }
-    if (g_config.linkState.load() != LINK_IDLE || g_config.f_upgradeWinOpen) {
-        if (!sendingAutomatically) {
-            QMessageBox::warning(this, tr("发送"), tr("请求或固件升级正在进行，帧未发送"));
-        } else if (!autoPaused) {
-            autoPaused = true;
-            note(tr("自动发送暂停：请求或固件升级正在进行"));
-        }
+    // One frame at a time: auto-send waits for it, a click is told.
+    if (!waitingFrame.isEmpty()) {
+        if (!sendingAutomatically)
+            note(tr("上一帧正在等待总线空闲，帧未发送"));
         return;
     }
-    if (autoPaused && sendingAutomatically) {
-        autoPaused = false;
-        note(tr("自动发送继续"));
+    waitingAutomatic = sendingAutomatically;
+    if (g_config.f_upgradeWinOpen) {
+        refuse(Serial_BMS::SendBusy);
+        return;
     }
-    emit sig_sendData(bytes);
+    waitingFrame = bytes;
+    waitingSince.start();
+    offerFrame();
 }
 
-void Window_Debug::slot_sendRefused()
+void Window_Debug::offerFrame()
 {
-    note(tr("请求或固件升级正在进行，帧未发送"));
+    if (!waitingFrame.isEmpty())
+        emit sig_sendData(waitingFrame);
+}
+
+void Window_Debug::slot_sendResult(int result)
+{
+    if (waitingFrame.isEmpty())
+        return;
+    if (result == Serial_BMS::SendBusy && waitingSince.elapsed() < kBusWaitMs) {
+        retryTimer.start(kRetryMs);
+        return;
+    }
+    if (result != Serial_BMS::SendDone) {
+        refuse(result);
+        return;
+    }
+    waitingFrame.clear();
+    if (waitingAutomatic && autoPausedBy != Serial_BMS::SendDone) {
+        autoPausedBy = Serial_BMS::SendDone;
+        note(tr("自动发送继续"));
+    }
+}
+
+void Window_Debug::refuse(int result)
+{
+    waitingFrame.clear();
+    const bool busy = result == Serial_BMS::SendBusy;
+    if (!waitingAutomatic) {
+        note(busy ? tr("请求或固件升级正在进行，帧未发送") : tr("串口未打开，帧未发送"));
+    } else if (autoPausedBy != result) {
+        autoPausedBy = result;
+        note(busy ? tr("自动发送暂停：请求或固件升级正在进行") : tr("自动发送暂停：串口未打开"));
+    }
 }
 
 // ---- the log ------------------------------------------------------------------
@@ -189,23 +250,87 @@ void Window_Debug::appendLog(const QString &html)
     cursor.removeSelectedText();
 }
 
+// A note comes after the traffic before it, also while the console is closed.
 void Window_Debug::note(const QString &text)
 {
+    showBacklog();
     appendLog(QString("<font color=\"#808080\">%1</font>").arg(text.toHtmlEscaped()));
 }
 
+namespace {
+
+// Keeps `lines` within the log's bounds (each entry takes a line and the
+// empty line after it), the oldest going first.
+void keepBounded(QStringList &lines, int &chars)
+{
+    while (lines.size() > Window_Debug::kLogLines / 2 || chars > Window_Debug::kLogChars) {
+        chars -= lines.first().size();
+        lines.removeFirst();
+    }
+}
+
+} // namespace
+
+// While the console is closed the traffic is only kept; it is laid out in
+// the log when the console is opened.
 void Window_Debug::slot_addDebugInfo(QString str)
 {
-    if (str.contains("tx"))
+    if (!isVisible()) {
+        backlog.append(str);
+        backlogChars += str.size();
+        keepBounded(backlog, backlogChars);
+    } else if (str.contains("tx")) {
         appendLog(str);
-    else if (str.contains("rx"))
-        rxPending += rxPending.contains("rx") ? str.mid(kRxPrefix) : str;
+    } else if (str.contains("rx")) {
+        takeRx(str);
+    }
+}
+
+// Chunks received within one flush interval join one line, up to a line's
+// bound; what waits keeps the log's bounds, the oldest going first.
+void Window_Debug::takeRx(const QString &str)
+{
+    if (rxPending.isEmpty() || rxPending.last().size() >= kMaxRxLineChars) {
+        rxPending.append(str);
+        rxPendingChars += str.size();
+    } else {
+        const QString bytes = str.mid(kRxPrefix);
+        rxPending.last() += bytes;
+        rxPendingChars += bytes.size();
+    }
+    keepBounded(rxPending, rxPendingChars);
+    if (!flushTimer.isActive() && flushMs >= 0)
+        flushTimer.start(flushMs);
 }
 
 void Window_Debug::flush()
 {
-    if (!rxPending.contains("rx"))
-        return;
-    appendLog(QString("<font color=\"#0000A0\">%1</font>").arg(rxPending));
-    rxPending.clear();
+    flushTimer.stop();
+    const QStringList lines = std::exchange(rxPending, QStringList());
+    rxPendingChars = 0;
+    for (const QString &line : lines)
+        appendLog(QString("<font color=\"#0000A0\">%1</font>").arg(line));
+}
+
+void Window_Debug::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    showBacklog();
+}
+
+// The traffic of the time the console was closed, in order: each frame sent
+// on a line of its own, the bytes received between two of them on one.
+void Window_Debug::showBacklog()
+{
+    const QStringList lines = std::exchange(backlog, QStringList());
+    backlogChars = 0;
+    for (const QString &line : lines) {
+        if (line.contains("tx")) {
+            flush();
+            appendLog(line);
+        } else if (line.contains("rx")) {
+            takeRx(line);
+        }
+    }
+    flush();
 }

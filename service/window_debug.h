@@ -3,7 +3,9 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 namespace Ui {
@@ -19,15 +21,23 @@ public:
     static constexpr int kMaxFrame = 1950;
     // Log lines and characters kept; the oldest lines go first, in batches of
     // about kLogTrimLines or kLogTrimChars. Long frames fill the characters
-    // first, so the log's memory stays small whatever the traffic.
+    // first, so the log's memory stays small whatever the traffic. What waits
+    // for the log (received text before its flush, the traffic while the
+    // console is closed) keeps the same bounds.
     static constexpr int kLogLines = 4000;
     static constexpr int kLogTrimLines = 400;
     static constexpr int kLogChars = 500000;
     static constexpr int kLogTrimChars = 50000;
+    // Received bytes joined into one log line at most: more than the longest
+    // reply, so a reply stays whole while a line never grows without end.
+    static constexpr int kMaxRxLineChars = 6000;
     // The shortest intervals the timers take, so neither spins the GUI thread
     // nor queues frames faster than a line can carry them.
     static constexpr int kMinAutoSendMs = 20;
     static constexpr int kMinFlushMs = 10;
+    // A frame that finds the bus busy is offered again this often, for as
+    // long as a page would wait to take the bus over.
+    static constexpr int kRetryMs = 20;
 
     explicit Window_Debug(QWidget *parent = nullptr);
     ~Window_Debug() override;
@@ -39,31 +49,57 @@ public:
 
 public slots:
     void slot_addDebugInfo(QString str);
-    // The worker found a request running when the frame reached it.
-    void slot_sendRefused();
+    // What the link did with the last frame (Serial_BMS::SendResult).
+    void slot_sendResult(int result);
 
 signals:
     // The frame crosses to the worker thread, so it travels as a copy.
     void sig_sendData(QByteArray frame);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     // The accepted bytes of the frame fields (and the CRC field).
     QByteArray frameBytes(bool withCrc) const;
     void send(bool automatic);
     void transmit(const QByteArray &bytes);
-    void flush();
+    void offerFrame();
+    void refuse(int result);
     void autoSend();
+    void setAutoSend(bool on);
+    void setFlushInterval(const QString &text);
+    void setAutoSendInterval(const QString &text);
+    void takeRx(const QString &str);
+    void flush();
+    void showBacklog();
     void appendLog(const QString &html);
     void keepCaptionsWhole();
     void note(const QString &text);
-    static void restart(QTimer &timer, const QString &text, int minimum);
+    static int intervalOf(const QString &text, int minimum);
 
-    QString rxPending;
-    QTimer flushTimer;
-    QTimer autoSendTimer;
+    // Received trace text waiting for the flush, in lines of at most
+    // kMaxRxLineChars; the last one still takes chunks.
+    QStringList rxPending;
+    int rxPendingChars = 0;
+    // The trace lines of the traffic while the console is closed, put into
+    // the log when it is opened.
+    QStringList backlog;
+    int backlogChars = 0;
+    QTimer flushTimer{this};
+    QTimer autoSendTimer{this};
+    QTimer retryTimer{this};
+    int flushMs = 100;
+    int autoSendMs = 1000;
+    // The frame handed to the link, until the link says it went out or it
+    // is given up; offered again while the bus is busy.
+    QByteArray waitingFrame;
+    bool waitingAutomatic = false;
+    bool sendingAutomatically = false;  // the frame being built is auto-send's
+    QElapsedTimer waitingSince;
     Ui::Window_Debug *ui;
-    bool autoPaused = false;
-    bool sendingAutomatically = false;
+    // Why auto-send is paused (a SendResult), SendDone while it is not.
+    int autoPausedBy;
 };
 
 #endif

@@ -514,7 +514,7 @@ void TestReplyDecoding::scales()
 
 void TestReplyDecoding::dispatchByStart_data()
 {
-    QTest::addColumn<int>("request");  // 0 protection, 1 pack, 2 version, 3 module
+    QTest::addColumn<int>("record");  // 0 protection, 1 pack, 2 version, 3 module
     QTest::addColumn<int>("start");
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QStringList>("events");
@@ -529,46 +529,45 @@ void TestReplyDecoding::dispatchByStart_data()
         return b;
     };
     QTest::newRow("protection from 0x1802, 4 bytes: words 1 and 2")
-        << 0 << 0x1802 << QByteArray::fromHex("00110022") << QStringList{kLinkOk, "sig_setBmsProArgData()"}
+        << 0 << 0x1802 << QByteArray::fromHex("00110022") << QStringList{"sig_setBmsProArgData()"}
         << host({0xAAAA, 0x11, 0x22, 0xAAAA});
     QTest::newRow("protection from odd 0x1801: first byte skipped")
-        << 0 << 0x1801 << QByteArray::fromHex("ff00110022") << QStringList{kLinkOk, "sig_setBmsProArgData()"}
+        << 0 << 0x1801 << QByteArray::fromHex("ff00110022") << QStringList{"sig_setBmsProArgData()"}
         << host({0xAAAA, 0x11, 0x22, 0xAAAA});
     // A reply that filled nothing refreshes nothing.
     QTest::newRow("protection past its 104 words: nothing stored, no refresh")
-        << 0 << 0x18D0 << QByteArray::fromHex("00110022") << QStringList{kLinkOk}
+        << 0 << 0x18D0 << QByteArray::fromHex("00110022") << QStringList()
         << host({0xAAAA, 0xAAAA});
-    QTest::newRow("pack from 0x1C02: no branch") << 1 << 0x1C02 << QByteArray(138, 1) << QStringList{kLinkOk}
+    QTest::newRow("pack from 0x1C02: no branch") << 1 << 0x1C02 << QByteArray(138, 1) << QStringList()
                                                 << host({0xAAAA, 0xAAAA});
-    QTest::newRow("version from 0x2812: no branch") << 2 << 0x2812 << QByteArray(44, 1) << QStringList{kLinkOk}
+    QTest::newRow("version from 0x2812: no branch") << 2 << 0x2812 << QByteArray(44, 1) << QStringList()
                                                    << host({0xAAAA, 0xAAAA});
     QByteArray module(78, 0);
     module[5] = 0x12;
     QTest::newRow("module from 0x2402 decoded as from 0x2400")
         << 3 << 0x2402 << module
-        << QStringList{kLinkOk, "sig_setBmsModuleData()", "sig_showInfomation(读取模块信息成功)"}
+        << QStringList{"sig_setBmsModuleData()", "sig_showInfomation(读取模块信息成功)"}
         << QByteArray::fromHex("1200000000000000");
 }
 
+// The link takes only a reply that names the request's start (tst_serial_bms),
+// so replies starting elsewhere in a block are handed to the decoder directly.
 void TestReplyDecoding::dispatchByStart()
 {
-    QFETCH(int, request);
+    QFETCH(int, record);
     QFETCH(int, start);
     QFETCH(QByteArray, data);
     QFETCH(QStringList, events);
     QFETCH(QByteArray, recordHead);
 
-    const Request requests[] = {&Task_Bms::task_getBmsProArgData, &Task_Bms::task_getBmsPackArgData,
-                                &Task_Bms::task_getBmsVersionData, &Task_Bms::task_getBmsModuleData};
     void *const records[] = {&bmsProInfo, &packInfo, &verInfo, &moduleInfo};
     const size_t sizes[] = {sizeof(bmsProInfo), sizeof(packInfo), sizeof(verInfo), sizeof(moduleInfo)};
-    std::memset(records[request], 0xAA, sizes[request]);
+    std::memset(records[record], 0xAA, sizes[record]);
 
-    f->sim.injectRawReply(BmsSimulator::frame(0, ORDER_READ, uint16_t(start), uint16_t(start + data.size()), data));
-    read(requests[request]);
+    f->run([this, start, data] { f->engine()->comDataToStruct_0x78(1, uint16_t(start), bytesOf(data), data.size()); });
 
     QCOMPARE(f->events(), events);
-    QCOMPARE(QByteArray(static_cast<const char *>(records[request]), recordHead.size()), recordHead);
+    QCOMPARE(QByteArray(static_cast<const char *>(records[record]), recordHead.size()), recordHead);
     QCOMPARE(int(g_config.loadedArgMask), 0);
 }
 

@@ -1,5 +1,7 @@
+#include <QFile>
 #include <QSerialPort>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -63,6 +65,10 @@ private slots:
     void openPortReportsRate_data();
     void openPortReportsRate();
     void setPortSettingsReopens();
+    void lateReplySkipped_data();
+    void lateReplySkipped();
+    void portKeptOpenWhileConnected();
+    void lostPortClosedAndBack();
 
 private:
     bool read160(int tries = 3);
@@ -399,6 +405,122 @@ void TestSerialBms::setPortSettingsReopens()
     QSignalSpy opened(m_link, &Serial_BMS::sig_portOpened);
     m_link->openPort();
     QCOMPARE(opened.at(0).at(0).toBool(), false);
+}
+
+void TestSerialBms::lateReplySkipped_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QByteArray>("late");  // what the line brings before the reply
+    QTest::addColumn<bool>("replyFollows");
+    QTest::addColumn<bool>("answered");
+
+    const QByteArray tag = QByteArray::fromHex("11") + DeviceProfile::current().writeTag;
+    QTest::newRow("read: an earlier read's reply, then the reply")
+        << int(ORDER_READ) << BmsSimulator::frame(0, ORDER_READ, 0x1800, 0x1900, QByteArray(4, 0x55)) << true << true;
+    QTest::newRow("read: an earlier read's reply alone is no answer")
+        << int(ORDER_READ) << BmsSimulator::frame(0, ORDER_READ, 0x1800, 0x1900, QByteArray(4, 0x55)) << false
+        << false;
+    QTest::newRow("write: an earlier write's reply, then the reply")
+        << int(ORDER_WRITE) << BmsSimulator::frame(0, ORDER_WRITE, 0x1C00, 0x1C02, QByteArray()) << true << true;
+    QTest::newRow("write: an earlier write's reply alone confirms nothing")
+        << int(ORDER_WRITE) << BmsSimulator::frame(0, ORDER_WRITE, 0x1C00, 0x1C02, QByteArray()) << false << false;
+}
+
+// A reply names the start register of its request: the late reply to a request
+// given up earlier (a poll the user's read took the bus from, a write-all write
+// that timed out) never answers the next one; the wait goes on for the reply.
+void TestSerialBms::lateReplySkipped()
+{
+    QFETCH(int, order);
+    QFETCH(QByteArray, late);
+    QFETCH(bool, replyFollows);
+    QFETCH(bool, answered);
+
+    const bool read = order == ORDER_READ;
+    const QByteArray data = QByteArray::fromHex("11") + DeviceProfile::current().writeTag + QByteArray::fromHex("0102");
+    const QByteArray reply = read ? BmsSimulator::frame(0, ORDER_READ, 0x1000, 0x10A0, m_block)
+                                  : BmsSimulator::frame(0, ORDER_WRITE, 0x1800, 0x1802, QByteArray());
+    m_sim->injectRawReply(replyFollows ? late + reply : late);
+    QSignalSpy replies(m_link, &Serial_BMS::sig_isRead);
+    const bool ok = read ? m_link->sendOrder_RQ(1, ORDER_READ, 0x1000, 0x10A0, 0, nullptr, 1, 300, 10)
+                         : m_link->sendOrder_RQ(1, ORDER_WRITE, 0x1800, 0x1802, uint16_t(data.size()),
+                                                reinterpret_cast<const uint8_t *>(data.constData()), 1, 300, 10);
+    QCOMPARE(ok, answered);
+    QCOMPARE(m_sim->receivedCount(), 1);
+    QCOMPARE(replies.count(), answered ? 1 : 0);
+    if (answered)
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(m_link->rxBuffer()), reply.size()), reply);
+}
+
+// While the connection is on, requests leave the port open at the connection's
+// settings; while it is off, each closes it at its end. Settings changed during
+// a request take effect at the next one.
+void TestSerialBms::portKeptOpenWhileConnected()
+{
+    m_link->closePort();
+    m_link->openConnection();
+    QVERIFY(m_link->port()->isOpen());
+    QSignalSpy opened(m_link->port(), &QIODevice::aboutToClose);
+    for (int i = 0; i < 3; ++i) {
+        m_link->openForRequest();
+        QVERIFY(read160());
+        m_link->releaseAfterRequest();
+        QVERIFY(m_link->port()->isOpen());
+    }
+    QCOMPARE(opened.count(), 0);
+
+    g_config.linkState = LINK_BUSY;
+    m_link->setPortSettings(m_sim->portName(), "57600");
+    g_config.linkState = LINK_IDLE;
+    QCOMPARE(int(m_link->port()->baudRate()), 115200);
+    m_link->openForRequest();
+    QCOMPARE(int(m_link->port()->baudRate()), 57600);
+    QVERIFY(read160());
+    // A request that changed the rate (a serial upgrade) leaves the connection's.
+    m_link->closePort();
+    openSerial(m_link->portNameText(), "230400", m_link->port());
+    m_link->releaseAfterRequest();
+    QCOMPARE(int(m_link->port()->baudRate()), 57600);
+
+    m_link->closeConnection();
+    QVERIFY(!m_link->port()->isOpen());
+    m_link->openForRequest();
+    QVERIFY(read160());
+    m_link->releaseAfterRequest();
+    QVERIFY(!m_link->port()->isOpen());
+}
+
+// The adapter pulled out: the port is closed and the loss told; once the
+// same port is there again, the next request's opening tells it is back.
+void TestSerialBms::lostPortClosedAndBack()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ttyBMS");
+    QVERIFY(QFile::link(m_sim->portName(), path));
+    m_link->closePort();
+    m_link->setPortSettings(path, "115200");
+    m_link->openConnection();
+    QVERIFY(m_link->port()->isOpen());
+    QSignalSpy available(m_link, &Serial_BMS::sig_portAvailable);
+
+    // The device node goes with the adapter (and the pty number may soon
+    // serve another program).
+    QFile::remove(path);
+    m_sim->stop();
+    QTRY_COMPARE(available.count(), 1);
+    QCOMPARE(available.at(0).at(0).toBool(), false);
+    QVERIFY(!m_link->port()->isOpen());
+    m_link->openForRequest();
+    QVERIFY(!m_link->port()->isOpen());
+    QCOMPARE(available.count(), 1);
+
+    QVERIFY(m_sim->start());
+    QVERIFY(QFile::link(m_sim->portName(), path));
+    m_link->openForRequest();
+    QVERIFY(m_link->port()->isOpen());
+    QCOMPARE(available.count(), 2);
+    QCOMPARE(available.at(1).at(0).toBool(), true);
+    QVERIFY(read160());
 }
 
 QTEST_GUILESS_MAIN(TestSerialBms)

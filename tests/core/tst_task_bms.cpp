@@ -1,6 +1,6 @@
 // The request engine in its own thread against a simulated bus: one request at a
-// time, a fresh port per request, the abort channel, the start-up scan, the polls,
-// the clock check and the faults of a real line.
+// time, the port kept open while the connection is on, the abort channel, the
+// start-up scan, the polls, the clock check and the faults of a real line.
 #include <QSerialPort>
 #include <QtTest>
 #include <memory>
@@ -177,21 +177,32 @@ void TestTaskBms::portClosedAfterRequest_data()
 {
     QTest::addColumn<int>("unit");
     QTest::addColumn<QString>("request");
-    QTest::newRow("answered read") << 1 << "read";
-    QTest::newRow("unanswered read") << 0 << "read";
-    QTest::newRow("write") << 1 << "write";
-    QTest::newRow("scan") << 1 << "scan";
+    QTest::addColumn<bool>("connection");
+    QTest::newRow("answered read") << 1 << "read" << false;
+    QTest::newRow("unanswered read") << 0 << "read" << false;
+    QTest::newRow("write") << 1 << "write" << false;
+    QTest::newRow("scan") << 1 << "scan" << false;
+    QTest::newRow("answered read, connection on") << 1 << "read" << true;
+    QTest::newRow("unanswered read, connection on") << 0 << "read" << true;
+    QTest::newRow("write, connection on") << 1 << "write" << true;
+    QTest::newRow("scan, connection on") << 1 << "scan" << true;
 }
 
+// While the connection is off every request leaves the port closed, the port
+// the console opened too; while it is on, the port stays open.
 void TestTaskBms::portClosedAfterRequest()
 {
     QFETCH(int, unit);
     QFETCH(QString, request);
+    QFETCH(bool, connection);
     if (unit)
         SimDevice::install(f->sim, unit);
     g_config.pollMask = maskOf({1});
-    // The port the user opened is closed too: every request leaves it closed.
-    f->run([this] { f->engine()->serial()->openPort(); });
+    Serial_BMS *serial = f->engine()->serial();
+    if (connection)
+        f->run([serial] { serial->openConnection(); });
+    else
+        f->run([serial] { serial->openPort(); });
     QVERIFY(portOpen());
     Task_Bms *engine = f->engine();
     if (request == "read")
@@ -201,7 +212,7 @@ void TestTaskBms::portClosedAfterRequest()
     else
         f->run([engine] { engine->task_firstOpenComPoll(); });
     QVERIFY(f->sim.receivedCount() > 0);
-    QVERIFY(!portOpen());
+    QCOMPARE(portOpen(), connection);
     QCOMPARE(int(g_config.linkState), int(LINK_IDLE));
 }
 
@@ -452,8 +463,8 @@ void TestTaskBms::historyMissed_data()
     QTest::newRow("no reply") << "silent" << QStringList{link(1, false), "sig_historyMissed()"};
     QTest::newRow("reply spoilt on every try") << "bad crc" << QStringList{link(1, false), "sig_historyMissed()"};
     QTest::newRow("reply without a record") << "empty" << QStringList{link(1, true), "sig_historyMissed()"};
-    QTest::newRow("late reply of another request")
-        << "stale" << QStringList{link(1, true), "sig_setBmsProArgData()", "sig_historyMissed()"};
+    // A late reply to an earlier request is no answer: the record is asked for again.
+    QTest::newRow("late reply of another request") << "stale" << QStringList{link(1, true), "sig_setHistory()"};
     // Whoever asked the request to give up knows; nothing is reported.
     QTest::newRow("given up on request") << "aborted" << QStringList();
 }

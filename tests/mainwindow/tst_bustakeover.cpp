@@ -1,6 +1,7 @@
 // The page side of the bus take-over, against the request engine working a
 // simulated unit in its own thread.
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -19,6 +20,7 @@ private slots:
     void cleanup();
     void idleBusRunsAtOnce();
     void runningRequestIsAskedToGiveUp();
+    void requestStartingInTheWaitGivesUpToo();
     void busyBusDropsRequest_data();
     void busyBusDropsRequest();
     void withoutButton();
@@ -82,6 +84,28 @@ void TestBusTakeover::runningRequestIsAskedToGiveUp()
     // The silent read gave up after its first frame; the new request ran.
     QTRY_COMPARE(f->sim.receivedCount(), 2);
     QTRY_VERIFY(f->events().contains("sig_setBmsPackArgData()"));
+}
+
+// A request queued before the wait that starts during it is asked to give up
+// as well; the polls are held off for as long as the page waits.
+void TestBusTakeover::requestStartingInTheWaitGivesUpToo()
+{
+    f->sim.injectFault(BmsSimulator::Fault::Silence, 10);
+    f->post([this] { f->engine()->task_getBmsProArgData(); });
+    QTRY_COMPARE(f->sim.receivedCount(), 1);
+
+    bool heldInTheWait = false;
+    QTimer::singleShot(60, [this, &heldInTheWait] {
+        heldInTheWait = BusTakeover::pollHeld();
+        f->post([this] { f->engine()->task_getBasicData(); });
+    });
+    MessageBoxAnswerer boxes;
+    QVERIFY(!BusTakeover::pollHeld());
+    QVERIFY(BusTakeover::waitSerialIdle(&page, button, "读取", [] {}));
+    QVERIFY(heldInTheWait);
+    QVERIFY(!BusTakeover::pollHeld());
+    QCOMPARE(boxes.boxes.size(), 0);
+    QCOMPARE(int(g_config.linkState), int(LINK_IDLE));
 }
 
 void TestBusTakeover::busyBusDropsRequest_data()

@@ -125,7 +125,7 @@ const WiredMember kWired[] = {
     {"Window_SysDebug", Slot, "setArgResult(int,bool)"},
     {"Window_Debug", Sig, "sig_sendData(QByteArray)"},
     {"Window_Debug", Slot, "slot_addDebugInfo(QString)"},
-    {"Window_Debug", Slot, "slot_sendRefused()"},
+    {"Window_Debug", Slot, "slot_sendResult(int)"},
     {"Window_Upgrade", Sig, "sig_getBmsVersionData()"},
     {"Window_Upgrade", Sig, "sig_setArg(int,int,int,uint8_t)"},
     {"Window_Upgrade", Sig, "sig_startForceUpgrade()"},

@@ -34,6 +34,7 @@
 #include "recordingstatus.h"
 #include "register_map.h"
 #include "scanstyle.h"
+#include "serial_bms.h"
 #include "task_bms.h"
 #include "window_basicinfo.h"
 #include "window_main.h"
@@ -119,6 +120,10 @@ private slots:
     void echoingAdapter_data();
     void echoingAdapter();
     void portShownAsTypedAndInUse();
+    void portKeptOpenWhileConnected();
+    void portLostAndBack();
+    void userReadDuringPoll_data();
+    void userReadDuringPoll();
     void keptValuesMarkedStale();
     void addressButtonsRestyledOnChangeOnly();
     void accessLevels();
@@ -153,7 +158,8 @@ private:
         return w;
     }
     QString statusText(const QString &needle) const;
-    void connectTo(const QString &port);
+    void connectTo(const QString &port, const QString &baud = "115200");
+    bool enginePortOpen() const;
     void open(const char *button);
     QWidget *page(int index) const;
 
@@ -203,10 +209,10 @@ QString TestWindowMain::statusText(const QString &needle) const
     return QString();
 }
 
-void TestWindowMain::connectTo(const QString &port)
+void TestWindowMain::connectTo(const QString &port, const QString &baud)
 {
     child<QComboBox>("comPort")->setEditText(port);
-    child<QComboBox>("comBaud")->setCurrentText("115200");
+    child<QComboBox>("comBaud")->setCurrentText(baud);
     child<QPushButton>("btnOpen")->click();
     QTRY_COMPARE(int(g_config.f_comOpen), 1);
 }
@@ -472,6 +478,122 @@ void TestWindowMain::portShownAsTypedAndInUse()
     m_window->slot_timerTask();
     QVERIFY2(statusText("Open").contains(QString("(%1 , 115200)").arg(other.portName())),
              qPrintable(statusText("Open")));
+}
+
+bool TestWindowMain::enginePortOpen() const
+{
+    Serial_BMS *serial = m_window->engine()->serial();
+    bool open = false;
+    QMetaObject::invokeMethod(
+        serial, [serial, &open] { open = serial->port()->isOpen(); }, Qt::BlockingQueuedConnection);
+    return open;
+}
+
+// Switched on, the connection keeps the port open between the polls;
+// switched off, it is closed.
+void TestWindowMain::portKeptOpenWhileConnected()
+{
+    SimDevice::install(*m_sim, 1);
+    makeWindow();
+    connectTo(m_sim->portName());
+    for (int i = 0; i < 3; ++i) {
+        QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
+        const int frames = m_sim->receivedCount();
+        m_window->slot_timerTask();
+        QTRY_VERIFY(m_sim->receivedCount() > frames);
+        QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
+        QVERIFY(enginePortOpen());
+    }
+    child<QPushButton>("btnOpen")->click();
+    QTRY_VERIFY(!enginePortOpen());
+}
+
+// The adapter pulled out under the open connection: the status bar says so in
+// red while the connection stays on, and shows the port open again by itself
+// once it is back.
+void TestWindowMain::portLostAndBack()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ttyBMS");
+    QVERIFY(QFile::link(m_sim->portName(), path));
+    SimDevice::install(*m_sim, 1);
+    makeWindow();
+    connectTo(path);
+    m_window->slot_timerTask();
+    QTRY_VERIFY(child<QPushButton>("btnBms1")->styleSheet().startsWith(kGreen));
+    QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
+
+    // The device node goes with the adapter (and the pty number may soon
+    // serve another program).
+    QFile::remove(path);
+    m_sim->stop();
+    QTRY_VERIFY(!statusText("Lost").isEmpty());
+    QVERIFY2(statusText("Lost").contains("#FF0000") && statusText("Lost").contains(path), qPrintable(statusText("Lost")));
+    QVERIFY(statusText("Open").isEmpty());
+    QCOMPARE(child<QPushButton>("btnOpen")->text(), QString("关闭"));
+    m_window->slot_timerTask();
+    QTRY_VERIFY(child<QPushButton>("btnBms1")->styleSheet().startsWith(kRed));
+    QVERIFY(!statusText("Lost").isEmpty());
+
+    QVERIFY(m_sim->start());
+    QVERIFY(QFile::link(m_sim->portName(), path));
+    QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
+    m_window->slot_timerTask();
+    QTRY_VERIFY(!statusText("Open").isEmpty());
+    QVERIFY(statusText("Lost").isEmpty());
+    QTRY_VERIFY(child<QPushButton>("btnBms1")->styleSheet().startsWith(kGreen));
+}
+
+void TestWindowMain::userReadDuringPoll_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<bool>("monitoring");  // the poll of all selected units, one of them silent
+    QTest::newRow("2400 baud") << 2400 << 4 << false;
+    QTest::newRow("9600 baud") << 9600 << 8 << false;
+    QTest::newRow("2400 baud, monitoring") << 2400 << 2 << true;
+    QTest::newRow("9600 baud, monitoring") << 9600 << 3 << true;
+}
+
+// A user's read clicked while the poll's reply is on its way is answered every
+// time: the take-over's request runs before the next poll, and the poll's late
+// reply is not taken for the user's answer.
+void TestWindowMain::userReadDuringPoll()
+{
+    QFETCH(int, baud);
+    QFETCH(int, clicks);
+    QFETCH(bool, monitoring);
+    SimDevice::install(*m_sim, 1);
+    m_sim->setPacingBaud(baud);
+    makeWindow();
+    if (monitoring) {
+        g_config.pollMask = (uint64_t(1) << 1) | (uint64_t(1) << 5);
+        g_config.f_pollData = 1;
+    }
+    MessageBoxAnswerer boxes;
+    connectTo(m_sim->portName(), QString::number(baud));
+    open("btnXNCS");
+    QSignalSpy answered(m_window->engine(), &Task_Bms::sig_setBmsProArgData);
+    QSignalSpy live(m_window->engine(), &Task_Bms::sig_setBmsBasicInfo);
+    for (int i = 1; i <= clicks; ++i) {
+        QTRY_COMPARE_WITH_TIMEOUT(int(g_config.linkState), int(LINK_IDLE), 10000);
+        const int frames = m_sim->receivedCount();
+        m_window->slot_timerTask();
+        QTRY_VERIFY(m_sim->receivedCount() > frames);
+        // A poll tick falls into the take-over's wait, after the poll it
+        // took the bus from has given up.
+        QTimer::singleShot(75, m_window, &Window_Main::slot_timerTask);
+        child<QPushButton>("btnReadArg")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), i, 10000);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(int(g_config.linkState), int(LINK_IDLE), 10000);
+    QCOMPARE(answered.count(), clicks);
+    for (const MessageBoxAnswerer::Box &box : boxes.boxes)
+        QCOMPARE(box.text, QString("读取保护参数成功"));
+    QCOMPARE(boxes.boxes.size(), clicks);
+    QCOMPARE(page(6)->findChild<QLineEdit *>("edit_cellOV_alarmValue")->text(), QString("3600"));
+    // The polls the user's reads took the bus from brought no live data.
+    QVERIFY(live.count() < clicks);
 }
 
 // Values kept from an earlier read stay shown but greyed, with the status bar

@@ -1,10 +1,14 @@
 // The raw frame console: typed hex with and without CRC, frames reaching the
-// simulator through the link in the worker thread, the auto-send interval,
-// refusal while a request or an upgrade runs, over-long frames and the log bound.
+// simulator through the link in the worker thread with the connection on and
+// off, the auto-send interval, frames waiting for a running request, what
+// cannot go out told in the log, over-long frames, the bounds of the log and of
+// what waits for it, and the traffic kept while the console is closed.
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -28,20 +32,34 @@ private slots:
     void typedHex_data();
     void typedHex();
     void sentFrameReachesTheBus();
+    void sendsBetweenRequests_data();
+    void sendsBetweenRequests();
     void autoSendInterval();
-    void refusedWhileBusy_data();
-    void refusedWhileBusy();
-    void autoSendPausesWhileBusy();
+    void waitsForARunningRequest();
+    void toldWhenItCannotGoOut_data();
+    void toldWhenItCannotGoOut();
+    void autoSendPausesAndContinues_data();
+    void autoSendPausesAndContinues();
     void workerRefusesIntoARequest();
     void overLongFrame();
     void logKeepsItsBound();
     void logKeepsItsCharacterBound();
     void rxChunksJoinUntilFlushed();
+    void waitingRxKeepsTheLogsBounds();
+    void closedConsoleKeepsTheTraffic();
+    void closedConsoleKeepsTheLogsBounds();
 
 private:
     QLineEdit *edit(const char *name) const { return console->findChild<QLineEdit *>(name); }
     QTextEdit *log() const { return console->findChild<QTextEdit *>("editDebugInfo"); }
     QList<QByteArray> framesStartingWith(const QByteArray &head) const;
+    void click(const char *name) { console->findChild<QPushButton *>(name)->click(); }
+    // The frame the console sends with its default fields.
+    static QByteArray defaultBytes() { return QByteArray::fromHex("014400" "00ffff00" "0085e7"); }
+    int activeTimers() const;
+    // What keeps a frame from going out ("busy", "upgrade", "closed"), and its end.
+    void blockFrames(const QString &reason);
+    void unblockFrames();
 
     std::unique_ptr<EngineFixture> f;
     std::unique_ptr<Window_Debug> console;
@@ -54,6 +72,7 @@ void TestWindowDebug::init()
     QVERIFY(f->started());
     SimDevice::install(f->sim, 2);
     g_config.f_upgradeWinOpen = 0;
+    g_config.curAddr = 2;
     boxes.reset(new MessageBoxAnswerer);
     console.reset(new Window_Debug);
     console->refLanguage();
@@ -61,8 +80,9 @@ void TestWindowDebug::init()
     Serial_BMS *serial = f->engine()->serial();
     connect(console.get(), &Window_Debug::sig_sendData, serial, &Serial_BMS::sendData);
     connect(serial, &Serial_BMS::sig_printfStr, console.get(), &Window_Debug::slot_addDebugInfo);
-    connect(serial, &Serial_BMS::sig_sendRefused, console.get(), &Window_Debug::slot_sendRefused);
+    connect(serial, &Serial_BMS::sig_sendResult, console.get(), &Window_Debug::slot_sendResult);
     f->run([serial] { serial->openPort(); });
+    console->show();
 }
 
 void TestWindowDebug::cleanup()
@@ -72,6 +92,33 @@ void TestWindowDebug::cleanup()
     boxes.reset();
     g_config.f_upgradeWinOpen = 0;
     g_config.linkState = LINK_IDLE;
+}
+
+void TestWindowDebug::blockFrames(const QString &reason)
+{
+    Serial_BMS *serial = f->engine()->serial();
+    if (reason == "busy")
+        g_config.linkState = LINK_BUSY;
+    if (reason == "upgrade")
+        g_config.f_upgradeWinOpen = 1;
+    if (reason == "closed")
+        f->run([serial] { serial->closePort(); });
+}
+
+void TestWindowDebug::unblockFrames()
+{
+    Serial_BMS *serial = f->engine()->serial();
+    g_config.linkState = LINK_IDLE;
+    g_config.f_upgradeWinOpen = 0;
+    f->run([serial] { serial->openPort(); });
+}
+
+int TestWindowDebug::activeTimers() const
+{
+    int active = 0;
+    for (const QTimer *timer : console->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+        active += timer->isActive();
+    return active;
 }
 
 QList<QByteArray> TestWindowDebug::framesStartingWith(const QByteArray &head) const
@@ -150,6 +197,47 @@ void TestWindowDebug::sentFrameReachesTheBus()
     QTRY_VERIFY(log()->toPlainText().contains("rx-> 01 78 18 00 18 10 00 10"));
 }
 
+void TestWindowDebug::sendsBetweenRequests_data()
+{
+    QTest::addColumn<bool>("connection");
+    QTest::newRow("connection on") << true;
+    QTest::newRow("connection off, the console opened the port") << false;
+}
+
+// With the connection on, the port stays open between requests and every
+// frame goes out; with it off, the console's own opening holds until a request
+// ends, after which a frame is told not to have gone out.
+void TestWindowDebug::sendsBetweenRequests()
+{
+    QFETCH(bool, connection);
+    Serial_BMS *serial = f->engine()->serial();
+    if (connection)
+        f->run([serial] { serial->openConnection(); });
+    Task_Bms *engine = f->engine();
+    QSignalSpy results(serial, &Serial_BMS::sig_sendResult);
+    for (int i = 1; i <= 5; ++i) {
+        if (connection || i == 1) {
+            click("btnSend");
+            QTRY_COMPARE(results.count(), i);
+            QCOMPARE(results.last().first().toInt(), int(Serial_BMS::SendDone));
+        }
+        f->run([engine] { engine->task_getBasicData(); });
+    }
+    QCOMPARE(framesStartingWith(defaultBytes()).size(), connection ? 5 : 1);
+    QVERIFY(!log()->toPlainText().contains("未发送"));
+
+    console->findChild<QCheckBox *>("checkAutoSend")->setChecked(true);
+    edit("editAutoDelay")->setText("30");
+    if (connection) {
+        QTRY_VERIFY(framesStartingWith(defaultBytes()).size() >= 8);
+    } else {
+        QTRY_VERIFY(log()->toPlainText().contains("自动发送暂停：串口未打开"));
+        QCOMPARE(framesStartingWith(defaultBytes()).size(), 1);
+    }
+    console->findChild<QCheckBox *>("checkAutoSend")->setChecked(false);
+    QCOMPARE(boxes->boxes.size(), 0);
+}
+
 void TestWindowDebug::autoSendInterval()
 {
     edit("editStartAddr")->setText("12 34");
@@ -173,52 +261,87 @@ void TestWindowDebug::autoSendInterval()
     QVERIFY(sent.count() >= 5);
 }
 
-void TestWindowDebug::refusedWhileBusy_data()
+// A frame clicked while a request waits for its reply goes out once the
+// request has ended, after the request's own frames.
+void TestWindowDebug::waitsForARunningRequest()
 {
-    QTest::addColumn<bool>("upgrade");
-    QTest::newRow("request running") << false;
-    QTest::newRow("upgrade window open") << true;
+    Serial_BMS *serial = f->engine()->serial();
+    f->run([serial] { serial->openConnection(); });
+    f->sim.injectFault(BmsSimulator::Fault::Slow, 1, 300);
+    Task_Bms *engine = f->engine();
+    f->post([engine] { engine->task_getBmsProArgData(); });
+    QTRY_COMPARE(int(g_config.linkState), int(LINK_BUSY));
+    click("btnSend");
+    QTRY_COMPARE(framesStartingWith(defaultBytes()).size(), 1);
+    QCOMPARE(f->sim.receivedFrames().size(), 2);
+    QCOMPARE(f->sim.receivedFrames().last(), defaultBytes());
+    QVERIFY(f->events().contains("sig_setBmsProArgData()"));
+    QVERIFY(!log()->toPlainText().contains("未发送"));
 }
 
-void TestWindowDebug::refusedWhileBusy()
+void TestWindowDebug::toldWhenItCannotGoOut_data()
 {
-    QFETCH(bool, upgrade);
-    if (upgrade)
-        g_config.f_upgradeWinOpen = 1;
-    else
-        g_config.linkState = LINK_BUSY;
-    QSignalSpy sent(console.get(), &Window_Debug::sig_sendData);
-    console->findChild<QPushButton *>("btnSend")->click();
-    QCOMPARE(sent.count(), 0);
-    QCOMPARE(boxes->boxes.size(), 1);
-    QCOMPARE(boxes->boxes.first().text, QString("请求或固件升级正在进行，帧未发送"));
-    g_config.f_upgradeWinOpen = 0;
-    g_config.linkState = LINK_IDLE;
-    console->findChild<QPushButton *>("btnSend")->click();
-    QCOMPARE(sent.count(), 1);
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("a request holds the bus") << "busy" << "请求或固件升级正在进行，帧未发送";
+    QTest::newRow("upgrade window open") << "upgrade" << "请求或固件升级正在进行，帧未发送";
+    QTest::newRow("port closed") << "closed" << "串口未打开，帧未发送";
 }
 
-void TestWindowDebug::autoSendPausesWhileBusy()
+// Nothing the user sends is dropped in silence: the log says why, no box
+// stops the user; the next frame goes out once the cause is gone.
+void TestWindowDebug::toldWhenItCannotGoOut()
 {
-    QSignalSpy sent(console.get(), &Window_Debug::sig_sendData);
-    g_config.f_upgradeWinOpen = 1;
+    QFETCH(QString, reason);
+    QFETCH(QString, told);
+    blockFrames(reason);
+    click("btnSend");
+    QTRY_VERIFY_WITH_TIMEOUT(log()->toPlainText().contains(told), 5000);
+    QCOMPARE(log()->toPlainText().count(told), 1);
+    QVERIFY(boxes->boxes.isEmpty());
+    QVERIFY(framesStartingWith(defaultBytes()).isEmpty());
+
+    unblockFrames();
+    click("btnSend");
+    QTRY_COMPARE(framesStartingWith(defaultBytes()).size(), 1);
+    QCOMPARE(log()->toPlainText().count(told), 1);
+}
+
+void TestWindowDebug::autoSendPausesAndContinues_data()
+{
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("upgrade window open") << "upgrade" << "自动发送暂停：请求或固件升级正在进行";
+    QTest::newRow("port closed") << "closed" << "自动发送暂停：串口未打开";
+}
+
+// Auto-send says once that it is paused and why, and that it continues only
+// when a frame has gone out again.
+void TestWindowDebug::autoSendPausesAndContinues()
+{
+    QFETCH(QString, reason);
+    QFETCH(QString, told);
+    blockFrames(reason);
     edit("editAutoDelay")->setText("30");
     console->findChild<QCheckBox *>("checkAutoSend")->setChecked(true);
+    QTRY_VERIFY(log()->toPlainText().contains(told));
     QTest::qWait(200);
-    QCOMPARE(sent.count(), 0);
-    QVERIFY(boxes->boxes.isEmpty());  // told in the log, not box after box
+    QVERIFY(boxes->boxes.isEmpty());
     QCOMPARE(log()->toPlainText().count("自动发送暂停"), 1);
-    g_config.f_upgradeWinOpen = 0;
-    QTRY_VERIFY(sent.count() > 0);
-    QVERIFY(log()->toPlainText().contains("自动发送继续"));
+    QVERIFY(!log()->toPlainText().contains("自动发送继续"));
+    QVERIFY(framesStartingWith(defaultBytes()).isEmpty());
+
+    unblockFrames();
+    QTRY_VERIFY(log()->toPlainText().contains("自动发送继续"));
+    QVERIFY(!framesStartingWith(defaultBytes()).isEmpty());
     console->findChild<QCheckBox *>("checkAutoSend")->setChecked(false);
 }
 
 void TestWindowDebug::workerRefusesIntoARequest()
 {
-    // A request that started after the console looked: the link itself refuses.
+    // A request that started after the console sent: the link itself refuses.
     Serial_BMS *serial = f->engine()->serial();
-    QSignalSpy refused(serial, &Serial_BMS::sig_sendRefused);
+    QSignalSpy results(serial, &Serial_BMS::sig_sendResult);
     QSignalSpy written(serial, &Serial_BMS::sig_isSend);
     const QByteArray frame = QByteArray::fromHex("0144");
     f->run([serial, frame] {
@@ -226,9 +349,9 @@ void TestWindowDebug::workerRefusesIntoARequest()
         serial->sendData(frame);
         g_config.linkState = LINK_IDLE;
     });
-    QCOMPARE(refused.count(), 1);
+    QCOMPARE(results.count(), 1);
+    QCOMPARE(results.first().first().toInt(), int(Serial_BMS::SendBusy));
     QCOMPARE(written.count(), 0);
-    QTRY_VERIFY(log()->toPlainText().contains("请求或固件升级正在进行，帧未发送"));
 }
 
 void TestWindowDebug::overLongFrame()
@@ -290,6 +413,70 @@ void TestWindowDebug::rxChunksJoinUntilFlushed()
     edit("editTimeout")->setText("20");
     QTRY_VERIFY(log()->toPlainText().contains("10:00:00:001 rx-> 01 78 18 00"));
     QVERIFY(!log()->toPlainText().contains("10:00:00:005"));
+    // Nothing left to flush: no timer runs.
+    QTRY_COMPARE(activeTimers(), 0);
+}
+
+// Received text waiting for a flush that does not come keeps the log's
+// bounds; the flush then lays out lines no longer than a long reply, the
+// newest bytes last.
+void TestWindowDebug::waitingRxKeepsTheLogsBounds()
+{
+    edit("editTimeout")->setText("-1");
+    const QString reply = QString("AB ").repeated(186);
+    const int polls = 40000;
+    for (int i = 0; i < polls; ++i)
+        console->slot_addDebugInfo(QString("10:00:00:000 rx->  %1%2 ").arg(reply).arg(i, 5, 10, QChar('0')));
+    edit("editTimeout")->setText("10");
+    QTRY_VERIFY(log()->toPlainText().contains("rx->"));
+    QTextDocument *doc = log()->document();
+    QVERIFY(doc->characterCount() <= Window_Debug::kLogChars + Window_Debug::kLogTrimChars);
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        QVERIFY(b.length() <= Window_Debug::kMaxRxLineChars + 3 * 200);
+    QVERIFY(log()->toPlainText().trimmed().endsWith(QString::number(polls - 1)));
+}
+
+// Closed, the console lays nothing out and runs no timer; opened, it shows
+// the traffic of that time in order, the received chunks between two frames
+// sent on one line.
+void TestWindowDebug::closedConsoleKeepsTheTraffic()
+{
+    console->hide();
+    log()->clear();
+    console->slot_addDebugInfo("<font color=\"#00A000\">10:00:00:000 tx->  01 78 </font>");
+    console->slot_addDebugInfo("10:00:00:010 rx->  01 78 ");
+    console->slot_addDebugInfo("10:00:00:012 rx->  18 00 ");
+    console->slot_addDebugInfo("<font color=\"#00A000\">10:00:01:000 tx->  01 79 </font>");
+    console->slot_addDebugInfo("10:00:01:010 rx->  01 79 ");
+    QTest::qWait(150);
+    QCOMPARE(log()->document()->characterCount(), 1);
+    QCOMPARE(activeTimers(), 0);
+
+    // A frame that cannot go out is told after the traffic before it.
+    f->run([this] { f->engine()->serial()->closePort(); });
+    click("btnSend");
+    QTRY_VERIFY(log()->toPlainText().contains("串口未打开"));
+    console->show();
+    QStringList shown = log()->toPlainText().split('\n', Qt::SkipEmptyParts);
+    for (QString &line : shown)
+        line = line.simplified();
+    QCOMPARE(shown, (QStringList{"10:00:00:000 tx-> 01 78", "10:00:00:010 rx-> 01 78 18 00",
+                                 "10:00:01:000 tx-> 01 79", "10:00:01:010 rx-> 01 79", "串口未打开，帧未发送"}));
+    QTRY_COMPARE(activeTimers(), 0);
+}
+
+void TestWindowDebug::closedConsoleKeepsTheLogsBounds()
+{
+    console->hide();
+    const int frames = Window_Debug::kLogLines * 2;
+    for (int i = 0; i < frames; ++i)
+        console->slot_addDebugInfo(QString("<font color=\"#00A000\">00:00:00:000 tx->  %1 </font>").arg(i));
+    console->show();
+    QTextDocument *doc = log()->document();
+    QVERIFY(doc->blockCount() <= Window_Debug::kLogLines + Window_Debug::kLogTrimLines);
+    const QStringList shown = log()->toPlainText().split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(shown.last().simplified(), QString("00:00:00:000 tx-> %1").arg(frames - 1));
+    QVERIFY(shown.size() >= Window_Debug::kLogLines / 2 - 1);
 }
 
 QTEST_MAIN(TestWindowDebug)
