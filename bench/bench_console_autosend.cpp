@@ -18,12 +18,13 @@
 #include <ctime>
 #include <unistd.h>
 
-#include "bmssim/bmssimulator.h"
-#include "bmssim/simdevice.h"
 #include "core/global_function.h"
-#include "core/serial_bms.h"
-#include "core/task_bms.h"
+#include "mainwindow/startup.h"
+#include "protocol/serial_bms.h"
+#include "protocol/task_bms.h"
 #include "service/window_debug.h"
+#include "tools/bmssim/bmssimulator.h"
+#include "tools/bmssim/simdevice.h"
 
 namespace {
 

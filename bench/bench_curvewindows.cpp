@@ -8,9 +8,9 @@
 #include <QTextStream>
 #include <cmath>
 
-#include "mainwindow/filedialogs.h"
 #include "monitor/curvebuffers.h"
 #include "monitor/customChart.h"
+#include "widgets/filedialogs.h"
 
 namespace {
 

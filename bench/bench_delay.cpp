@@ -4,7 +4,7 @@
 #include <QTextStream>
 #include <ctime>
 
-#include "serial_functions.h"
+#include "protocol/serial_functions.h"
 
 namespace {
 double threadCpuMs()

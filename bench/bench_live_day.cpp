@@ -17,17 +17,18 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include "bms_records.h"
-#include "global_function.h"
+#include "core/global_function.h"
+#include "mainwindow/startup.h"
+#include "mainwindow/window_main.h"
 #include "monitor/curvebuffers.h"
 #include "monitor/customChart.h"
 #include "monitor/realdatafile.h"
 #include "monitor/realdatatable.h"
 #include "monitor/window_basicinfo.h"
-#include "processstats.h"
-#include "scanstyle.h"
-#include "task_bms.h"
-#include "window_main.h"
+#include "protocol/bms_records.h"
+#include "protocol/task_bms.h"
+#include "tests/support/processstats.h"
+#include "widgets/scanstyle.h"
 
 namespace {
 

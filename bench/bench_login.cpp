@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include "accessstore.h"
+#include "core/accessstore.h"
 
 namespace {
 

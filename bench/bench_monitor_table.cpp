@@ -8,11 +8,11 @@
 #include <QTableView>
 #include <QTextStream>
 
-#include "benchfigures.h"
-#include "bms_records.h"
-#include "globalconfig.h"
+#include "bench/benchfigures.h"
+#include "core/globalconfig.h"
 #include "monitor/realdatatable.h"
-#include "window_pollmonitor.h"
+#include "parallel/window_pollmonitor.h"
+#include "protocol/bms_records.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <QTableView>
 #include <QTextStream>
 
-#include "bms_records.h"
-#include "liverecordbuilder.h"
 #include "monitor/realdatatable.h"
-#include "processstats.h"
+#include "protocol/bms_records.h"
+#include "tests/support/liverecordbuilder.h"
+#include "tests/support/processstats.h"
 
 namespace {
 

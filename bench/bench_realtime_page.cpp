@@ -7,13 +7,13 @@
 #include <QTextStream>
 #include <cmath>
 
-#include "bmssim/simdevice.h"
-#include "core/bms_records.h"
-#include "core/record_decoder.h"
 #include "monitor/curvebuffers.h"
 #include "monitor/customChart.h"
 #include "monitor/window_basicinfo.h"
-#include "liverecordbuilder.h"
+#include "protocol/bms_records.h"
+#include "protocol/record_decoder.h"
+#include "tests/support/liverecordbuilder.h"
+#include "tools/bmssim/simdevice.h"
 
 namespace {
 

@@ -18,17 +18,18 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include "bms_records.h"
-#include "bmssim/simdevice.h"
-#include "deviceprofile.h"
-#include "enginefixture.h"
-#include "global_function.h"
-#include "globalconfig.h"
-#include "liverecordbuilder.h"
-#include "realdatafile.h"
-#include "serial_bms.h"
-#include "task_bms.h"
-#include "window_history.h"
+#include "core/deviceprofile.h"
+#include "core/global_function.h"
+#include "core/globalconfig.h"
+#include "mainwindow/startup.h"
+#include "monitor/realdatafile.h"
+#include "monitor/window_history.h"
+#include "protocol/bms_records.h"
+#include "protocol/serial_bms.h"
+#include "protocol/task_bms.h"
+#include "tests/support/enginefixture.h"
+#include "tests/support/liverecordbuilder.h"
+#include "tools/bmssim/simdevice.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <QLoggingCategory>
 #include <QTextStream>
 
-#include "benchfigures.h"
-#include "bmssim/simdevice.h"
-#include "deviceprofile.h"
-#include "enginefixture.h"
-#include "globalconfig.h"
-#include "serial_bms.h"
-#include "task_bms.h"
+#include "bench/benchfigures.h"
+#include "core/deviceprofile.h"
+#include "core/globalconfig.h"
+#include "protocol/serial_bms.h"
+#include "protocol/task_bms.h"
+#include "tests/support/enginefixture.h"
+#include "tools/bmssim/simdevice.h"
 
 namespace {
 

@@ -13,17 +13,18 @@
 #include <QTextStream>
 #include <QThread>
 
-#include "benchfigures.h"
-#include "bmssim/bmssimulator.h"
-#include "bmssim/simdevice.h"
-#include "deviceprofile.h"
-#include "global_function.h"
-#include "globalconfig.h"
-#include "paralleldatafile.h"
-#include "polldatatable.h"
-#include "serial_bms.h"
-#include "task_bms.h"
-#include "window_polltest.h"
+#include "bench/benchfigures.h"
+#include "core/deviceprofile.h"
+#include "core/global_function.h"
+#include "core/globalconfig.h"
+#include "mainwindow/startup.h"
+#include "parallel/paralleldatafile.h"
+#include "parallel/polldatatable.h"
+#include "parallel/window_polltest.h"
+#include "protocol/serial_bms.h"
+#include "protocol/task_bms.h"
+#include "tools/bmssim/bmssimulator.h"
+#include "tools/bmssim/simdevice.h"
 
 namespace {
 

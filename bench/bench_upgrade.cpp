@@ -11,20 +11,21 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include "bmssim/bmssimulator.h"
-#include "bmssim/simdevice.h"
-#include "bootframe.h"
-#include "checksum.h"
-#include "ddframe.h"
-#include "deviceprofile.h"
-#include "firmwarefile.h"
-#include "firmwareimage.h"
-#include "firmwareupgrade.h"
-#include "global_function.h"
-#include "intelhex.h"
-#include "processstats.h"
-#include "serial_bms.h"
-#include "task_bms.h"
+#include "core/checksum.h"
+#include "core/deviceprofile.h"
+#include "core/firmwarefile.h"
+#include "core/firmwareimage.h"
+#include "core/global_function.h"
+#include "core/intelhex.h"
+#include "mainwindow/startup.h"
+#include "protocol/bootframe.h"
+#include "protocol/ddframe.h"
+#include "protocol/firmwareupgrade.h"
+#include "protocol/serial_bms.h"
+#include "protocol/task_bms.h"
+#include "tests/support/processstats.h"
+#include "tools/bmssim/bmssimulator.h"
+#include "tools/bmssim/simdevice.h"
 
 namespace {
 

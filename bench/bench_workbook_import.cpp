@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "excel_function.h"
+#include "paramfiles/excel_function.h"
 
 namespace {
 

@@ -6,12 +6,13 @@
 #include <QTextStream>
 #include <QThread>
 
-#include "bmssim/bmssimulator.h"
-#include "bmssim/simdevice.h"
-#include "deviceprofile.h"
-#include "global_function.h"
-#include "globalconfig.h"
-#include "task_bms.h"
+#include "core/deviceprofile.h"
+#include "core/global_function.h"
+#include "core/globalconfig.h"
+#include "mainwindow/startup.h"
+#include "protocol/task_bms.h"
+#include "tools/bmssim/bmssimulator.h"
+#include "tools/bmssim/simdevice.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QSerialPortInfo>
 #include <QWidget>
 
-#include "startprobe.h"
+#include "bench/startprobe.h"
 
 int main(int argc, char **argv)
 {

@@ -1,4 +1,4 @@
-#include "startprobe.h"
+#include "bench/startprobe.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "processstats.h"
+#include "tests/support/processstats.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // on screen. Run by bench_startup.
 #include <QCoreApplication>
 
-#include "startprobe.h"
-#include "startup.h"
+#include "bench/startprobe.h"
+#include "mainwindow/startup.h"
 
 Q_COREAPP_STARTUP_FUNCTION(installStartProbe)
 

@@ -1,4 +1,4 @@
-#include "accessstore.h"
+#include "core/accessstore.h"
 
 #include <cmath>
 
@@ -12,8 +12,8 @@
 #include <QJsonValue>
 #include <QPasswordDigestor>
 
-#include "global_function.h"
-#include "wholefile.h"
+#include "core/global_function.h"
+#include "platform/wholefile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "checksum.h"
+#include "core/checksum.h"
 
 uint16_t dataCheck_Crc16_Modebus(const uint8_t *data, int len)
 {

@@ -1,4 +1,4 @@
-#include "deviceprofile.h"
+#include "core/deviceprofile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -6,8 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "global_function.h"
-#include "wholefile.h"
+#include "core/global_function.h"
+#include "platform/wholefile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "fieldscale.h"
+#include "core/fieldscale.h"
 
 #include <cmath>
 

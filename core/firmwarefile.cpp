@@ -1,11 +1,11 @@
-#include "firmwarefile.h"
+#include "core/firmwarefile.h"
 
 #include <QDebug>
 #include <QFile>
 
-#include "bytes.h"
-#include "checksum.h"
-#include "intelhex.h"
+#include "core/bytes.h"
+#include "core/checksum.h"
+#include "core/intelhex.h"
 
 bool FirmwareFile::read(const QString &path, bool hex, FirmwareImage *image, QString *error)
 {

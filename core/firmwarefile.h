@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include "firmwareimage.h"
+#include "core/firmwareimage.h"
 
 // Reads the firmware file the user chose into the image an upgrade sends:
 // Intel HEX text converted, or a binary file byte for byte. Touches nothing

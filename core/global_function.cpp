@@ -1,4 +1,4 @@
-#include "global_function.h"
+#include "core/global_function.h"
 
 #include <QDebug>
 #include <QDir>
@@ -11,9 +11,8 @@
 #include <cmath>
 #include <limits>
 
-#include "bms_records.h"
-#include "recordingstatus.h"
-#include "wholefile.h"
+#include "core/recordingstatus.h"
+#include "platform/wholefile.h"
 
 QString saveRealPath;
 QString savePollPath;
@@ -110,14 +109,6 @@ QString defaultSaveRealPath()
 QString defaultSavePollPath()
 {
     return cwdPath("dataPoll");
-}
-
-void dataInit()
-{
-    clearDeviceRecords();
-    g_config.reset();
-    saveRealPath = defaultSaveRealPath();
-    savePollPath = defaultSavePollPath();
 }
 
 void inputConfig()

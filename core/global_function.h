@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "globalconfig.h"
-#include "text_tables.h"
+#include "core/globalconfig.h"
+#include "core/text_tables.h"
 
 class ScanStyle;
 
@@ -25,7 +25,6 @@ QString cwdPath(const QString &relative);
 QString defaultSaveRealPath();
 QString defaultSavePollPath();
 
-void dataInit();
 void inputConfig();
 void outputConfig();
 QString getUpperIcon();

@@ -1,4 +1,4 @@
-#include "globalconfig.h"
+#include "core/globalconfig.h"
 
 GlobalConfig g_config;
 

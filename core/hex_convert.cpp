@@ -1,4 +1,4 @@
-#include "hex_convert.h"
+#include "core/hex_convert.h"
 
 #include <QByteArray>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "intelhex.h"
+#include "core/intelhex.h"
 
 #include <QVector>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "programfile.h"
+#include "core/programfile.h"
 
 #include <QDir>
 #include <QRegularExpression>

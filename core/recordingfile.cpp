@@ -1,6 +1,6 @@
-#include "recordingfile.h"
+#include "core/recordingfile.h"
 
-#include "global_function.h"
+#include "core/global_function.h"
 
 RecordingFile::RecordingFile(RecordingStatus::Recording which, QString *currentFile)
     : m_which(which), m_file(currentFile), m_folder(QString(), QString(), QString())

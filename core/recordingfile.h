@@ -4,8 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
-#include "recordingfolder.h"
-#include "recordingstatus.h"
+#include "core/recordingfolder.h"
+#include "core/recordingstatus.h"
 
 // One automatic recording (real-time or parallel data): starts its files in a
 // recording folder and appends their lines. The path in use lives in a global

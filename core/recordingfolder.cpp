@@ -1,4 +1,4 @@
-#include "recordingfolder.h"
+#include "core/recordingfolder.h"
 
 #include <QDebug>
 #include <QDir>

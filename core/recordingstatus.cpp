@@ -1,4 +1,4 @@
-#include "recordingstatus.h"
+#include "core/recordingstatus.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "registertext.h"
+#include "core/registertext.h"
 
 namespace {
 

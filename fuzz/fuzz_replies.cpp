@@ -9,13 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bms_records.h"
-#include "bytes.h"
-#include "checksum.h"
-#include "receivemachine.h"
-#include "record_decoder.h"
-#include "recordpatch.h"
-#include "register_map.h"
+#include "core/bytes.h"
+#include "core/checksum.h"
+#include "protocol/bms_records.h"
+#include "protocol/receivemachine.h"
+#include "protocol/record_decoder.h"
+#include "protocol/recordpatch.h"
+#include "protocol/register_map.h"
 
 namespace {
 

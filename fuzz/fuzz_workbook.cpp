@@ -6,7 +6,7 @@
 
 #include <QByteArray>
 
-#include "xlsxworkbookloader.h"
+#include "paramfiles/xlsxworkbookloader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,4 +1,4 @@
-#include "dialog_login.h"
+#include "mainwindow/dialog_login.h"
 
 #include <QDebug>
 #include <QMessageBox>

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QPointer>
 
-#include "accessstore.h"
+#include "core/accessstore.h"
 
 class QThread;
 class Ui_Dialog_LogIn;

@@ -1,4 +1,4 @@
-#include "startup.h"
+#include "mainwindow/startup.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -7,15 +7,24 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "crashhandler.h"
-#include "deviceprofile.h"
-#include "driverinstaller.h"
-#include "global_function.h"
-#include "paralleldatafile.h"
-#include "realdatafile.h"
-#include "scanstyle.h"
-#include "serial_functions.h"
-#include "window_main.h"
+#include "core/deviceprofile.h"
+#include "core/global_function.h"
+#include "mainwindow/window_main.h"
+#include "monitor/realdatafile.h"
+#include "parallel/paralleldatafile.h"
+#include "platform/crashhandler.h"
+#include "platform/driverinstaller.h"
+#include "protocol/bms_records.h"
+#include "protocol/serial_functions.h"
+#include "widgets/scanstyle.h"
+
+void dataInit()
+{
+    clearDeviceRecords();
+    g_config.reset();
+    saveRealPath = defaultSaveRealPath();
+    savePollPath = defaultSavePollPath();
+}
 
 int StartUp::run(int argc, char **argv)
 {

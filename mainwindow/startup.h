@@ -7,6 +7,10 @@
 
 class QWidget;
 
+// Fills the device records and the configuration with their defaults: the
+// first step of the start-up, and a clean state for tests.
+void dataInit();
+
 // The start-up sequence of the program.
 class StartUp
 {

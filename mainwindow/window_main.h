@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "parameterformat.h"
-#include "parameterimport.h"
-#include "writeallplan.h"
+#include "paramfiles/parameterformat.h"
+#include "paramfiles/parameterimport.h"
+#include "protocol/writeallplan.h"
 
 class ElidedLabel;
 class QAbstractButton;

@@ -1,9 +1,9 @@
-#include "writerelay.h"
+#include "mainwindow/writerelay.h"
 
 #include <QDebug>
 
-#include "register_images.h"
-#include "task_bms.h"
+#include "protocol/register_images.h"
+#include "protocol/task_bms.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "chartdatafile.h"
+#include "monitor/chartdatafile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTextCodec>
 #include <cmath>
 
-#include "wholefile.h"
+#include "platform/wholefile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "chartsettings.h"
+#include "monitor/chartsettings.h"
 
 #include "ui_chartsettings.h"
 

@@ -1,4 +1,4 @@
-#include "curvebuffers.h"
+#include "monitor/curvebuffers.h"
 
 CurveBuffers::CurveBuffers()
     : curves(kCurveCount)

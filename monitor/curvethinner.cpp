@@ -1,4 +1,4 @@
-#include "curvethinner.h"
+#include "monitor/curvethinner.h"
 
 #include <algorithm>
 

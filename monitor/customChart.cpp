@@ -1,4 +1,4 @@
-#include "customChart.h"
+#include "monitor/customChart.h"
 
 #include <QChart>
 #include <QChartView>
@@ -12,9 +12,9 @@
 #include <cmath>
 #include <limits>
 
-#include "chartsettings.h"
-#include "curvethinner.h"
-#include "mainwindow/filedialogs.h"
+#include "monitor/chartsettings.h"
+#include "monitor/curvethinner.h"
+#include "widgets/filedialogs.h"
 #include "ui_customchart.h"
 
 QT_CHARTS_USE_NAMESPACE

@@ -8,7 +8,7 @@
 #include <QVector>
 #include <QWidget>
 
-#include "chartdatafile.h"
+#include "monitor/chartdatafile.h"
 
 QT_CHARTS_BEGIN_NAMESPACE
 class QChart;

@@ -1,10 +1,10 @@
-#include "historyrow.h"
+#include "monitor/historyrow.h"
 
 #include <algorithm>
 
-#include "bms_records.h"
-#include "text_tables.h"
-#include "value_format.h"
+#include "core/text_tables.h"
+#include "core/value_format.h"
+#include "protocol/bms_records.h"
 
 namespace {
 

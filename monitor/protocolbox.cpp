@@ -1,13 +1,13 @@
-#include "protocolbox.h"
+#include "monitor/protocolbox.h"
 
 #include <QComboBox>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "bms_records.h"
-#include "globalconfig.h"
-#include "bustakeover.h"
+#include "core/globalconfig.h"
+#include "protocol/bms_records.h"
+#include "widgets/bustakeover.h"
 
 namespace {
 

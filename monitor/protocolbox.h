@@ -4,7 +4,7 @@
 #include <QObject>
 #include <cstdint>
 
-#include "accessstore.h"
+#include "core/accessstore.h"
 
 class QComboBox;
 class QPushButton;

@@ -1,10 +1,10 @@
-#include "realdatafile.h"
+#include "monitor/realdatafile.h"
 
-#include "bms_records.h"
-#include "global_function.h"
-#include "liverecordtext.h"
-#include "recordingfile.h"
-#include "text_tables.h"
+#include "core/global_function.h"
+#include "core/recordingfile.h"
+#include "core/text_tables.h"
+#include "monitor/liverecordtext.h"
+#include "protocol/bms_records.h"
 
 const char *const RealDataFile::kPrefix = "实时数据-";
 

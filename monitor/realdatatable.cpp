@@ -1,11 +1,11 @@
-#include "realdatatable.h"
+#include "monitor/realdatatable.h"
 
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
 #include <cstring>
 
-#include "text_tables.h"
+#include "core/text_tables.h"
 
 static_assert(RealDataTable::kColumnCount == LiveRecordText::kLastColumn + 1, "real-data columns");
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <deque>
 
-#include "bms_records.h"
-#include "liverecordtext.h"
-#include "recordtable.h"
+#include "monitor/liverecordtext.h"
+#include "protocol/bms_records.h"
+#include "widgets/recordtable.h"
 
 class QTableView;
 

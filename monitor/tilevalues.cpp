@@ -1,9 +1,9 @@
-#include "tilevalues.h"
+#include "monitor/tilevalues.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 
-#include "bms_records.h"
+#include "protocol/bms_records.h"
 
 // Outside any namespace, as the resource initialiser requires.
 static void registerImages()

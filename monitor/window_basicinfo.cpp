@@ -1,4 +1,4 @@
-#include "window_basicinfo.h"
+#include "monitor/window_basicinfo.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -7,15 +7,15 @@
 #include <cstring>
 #include <iterator>
 
-#include "bms_records.h"
-#include "csvtableexport.h"
-#include "customChart.h"
-#include "flowlayout.h"
-#include "protocolbox.h"
-#include "realdatafile.h"
-#include "realdatatable.h"
-#include "tablecell.h"
-#include "text_tables.h"
+#include "core/text_tables.h"
+#include "monitor/customChart.h"
+#include "monitor/protocolbox.h"
+#include "monitor/realdatafile.h"
+#include "monitor/realdatatable.h"
+#include "protocol/bms_records.h"
+#include "widgets/csvtableexport.h"
+#include "widgets/flowlayout.h"
+#include "widgets/tablecell.h"
 #include "ui_window_basicinfo.h"
 
 // What a cell table is to show, cell by cell; written over the table in one

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "curvebuffers.h"
+#include "monitor/curvebuffers.h"
 
 class CustomChart;
 struct CellGrid;

@@ -1,13 +1,13 @@
-#include "window_history.h"
+#include "monitor/window_history.h"
 #include "ui_window_history.h"
 
 #include <QMessageBox>
 
-#include "accesscode.h"
-#include "bms_records.h"
-#include "bustakeover.h"
-#include "csvtableexport.h"
-#include "historyrow.h"
+#include "monitor/historyrow.h"
+#include "protocol/bms_records.h"
+#include "widgets/accesscode.h"
+#include "widgets/bustakeover.h"
+#include "widgets/csvtableexport.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "window_save.h"
+#include "monitor/window_save.h"
 #include "ui_window_save.h"
 
 #include <QFileInfo>
 
-#include "filedialogs.h"
-#include "global_function.h"
-#include "paralleldatafile.h"
-#include "realdatafile.h"
+#include "core/global_function.h"
+#include "monitor/realdatafile.h"
+#include "parallel/paralleldatafile.h"
+#include "widgets/filedialogs.h"
 
 Window_Save::Window_Save(QWidget *parent)
     : QDialog(parent), ui(new Ui::Window_Save)

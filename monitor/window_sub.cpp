@@ -1,7 +1,7 @@
-#include "window_sub.h"
+#include "monitor/window_sub.h"
 
-#include "bms_records.h"
-#include "tilevalues.h"
+#include "monitor/tilevalues.h"
+#include "protocol/bms_records.h"
 #include "ui_window_sub.h"
 
 namespace {

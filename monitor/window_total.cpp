@@ -1,7 +1,7 @@
-#include "window_total.h"
+#include "monitor/window_total.h"
 
-#include "bms_records.h"
-#include "tilevalues.h"
+#include "monitor/tilevalues.h"
+#include "protocol/bms_records.h"
 #include "ui_window_total.h"
 
 Window_Total::Window_Total(QWidget *parent)

@@ -1,12 +1,12 @@
-#include "paralleldatafile.h"
+#include "parallel/paralleldatafile.h"
 
-#include "bms_records.h"
-#include "csvtableexport.h"
-#include "global_function.h"
-#include "recordingfile.h"
-#include "recordingfolder.h"
-#include "slavedatatext.h"
-#include "text_tables.h"
+#include "core/global_function.h"
+#include "core/recordingfile.h"
+#include "core/recordingfolder.h"
+#include "core/text_tables.h"
+#include "parallel/slavedatatext.h"
+#include "protocol/bms_records.h"
+#include "widgets/csvtableexport.h"
 
 const char *const ParallelDataFile::kPrefix = "并机数据-";
 const char *const ParallelDataFile::kTimeFormat = "yyyy_MM_dd_hh_mm_ss_zzz";

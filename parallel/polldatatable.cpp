@@ -1,7 +1,7 @@
-#include "polldatatable.h"
+#include "parallel/polldatatable.h"
 
-#include "slavedatatext.h"
-#include "text_tables.h"
+#include "core/text_tables.h"
+#include "parallel/slavedatatext.h"
 
 static_assert(PollDataTable::kColumnCount == SlaveDataText::kCellCount + 1, "parallel-data columns");
 

@@ -4,8 +4,8 @@
 #include <QDateTime>
 #include <deque>
 
-#include "bms_records.h"
-#include "recordtable.h"
+#include "protocol/bms_records.h"
+#include "widgets/recordtable.h"
 
 // The parallel-data table of the parallel test page: one row per slave reply,
 // newest at the top, 37 columns (row number, time, the replying unit's bus

@@ -1,7 +1,7 @@
-#include "slavedatatext.h"
+#include "parallel/slavedatatext.h"
 
-#include "bms_records.h"
-#include "text_tables.h"
+#include "core/text_tables.h"
+#include "protocol/bms_records.h"
 
 namespace {
 

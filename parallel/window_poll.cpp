@@ -1,6 +1,6 @@
-#include "window_poll.h"
+#include "parallel/window_poll.h"
 
-#include "globalconfig.h"
+#include "core/globalconfig.h"
 #include "ui_window_poll.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "window_pollmonitor.h"
+#include "parallel/window_pollmonitor.h"
 
-#include "bms_records.h"
-#include "csvtableexport.h"
-#include "globalconfig.h"
-#include "realdatatable.h"
-#include "tablecolumns.h"
-#include "text_tables.h"
+#include "core/globalconfig.h"
+#include "core/text_tables.h"
+#include "monitor/realdatatable.h"
+#include "protocol/bms_records.h"
+#include "widgets/csvtableexport.h"
+#include "widgets/tablecolumns.h"
 #include "ui_window_pollmonitor.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "window_polltest.h"
+#include "parallel/window_polltest.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -6,16 +6,16 @@
 #include <QStyle>
 #include <QTimer>
 
-#include "bms_records.h"
-#include "bustakeover.h"
-#include "csvtableexport.h"
-#include "flowlayout.h"
-#include "global_function.h"
-#include "paralleldatafile.h"
-#include "polldatatable.h"
-#include "slavedatatext.h"
-#include "tablecolumns.h"
-#include "text_tables.h"
+#include "core/global_function.h"
+#include "core/text_tables.h"
+#include "parallel/paralleldatafile.h"
+#include "parallel/polldatatable.h"
+#include "parallel/slavedatatext.h"
+#include "protocol/bms_records.h"
+#include "widgets/bustakeover.h"
+#include "widgets/csvtableexport.h"
+#include "widgets/flowlayout.h"
+#include "widgets/tablecolumns.h"
 #include "ui_window_polltest.h"
 
 namespace {

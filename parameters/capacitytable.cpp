@@ -1,4 +1,4 @@
-#include "capacitytable.h"
+#include "parameters/capacitytable.h"
 
 namespace {
 

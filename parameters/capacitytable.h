@@ -1,7 +1,7 @@
 #ifndef CAPACITYTABLE_H
 #define CAPACITYTABLE_H
 
-#include "configfield.h"
+#include "parameters/configfield.h"
 
 // The capacity block 0x2000 as the configuration page edits it: 30 fields over
 // registers 0x2000..0x203F (two of them 32-bit totals, two of them option words

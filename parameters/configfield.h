@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "fieldscale.h"
+#include "core/fieldscale.h"
 
 // How a field of the pack or capacity block is edited on the configuration page.
 enum class ConfigKind {

@@ -1,4 +1,4 @@
-#include "packtable.h"
+#include "parameters/packtable.h"
 
 namespace {
 

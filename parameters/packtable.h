@@ -1,7 +1,7 @@
 #ifndef PACKTABLE_H
 #define PACKTABLE_H
 
-#include "configfield.h"
+#include "parameters/configfield.h"
 
 // The pack configuration block 0x1C00 as the configuration page edits it:
 // 27 fields over registers 0x1C00..0x1C89, 23 Set buttons. The page and the

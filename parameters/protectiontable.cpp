@@ -1,8 +1,8 @@
-#include "protectiontable.h"
+#include "parameters/protectiontable.h"
 
 #include <QCoreApplication>
 
-#include "register_map.h"
+#include "protocol/register_map.h"
 
 namespace {
 

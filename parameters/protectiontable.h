@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "fieldscale.h"
+#include "core/fieldscale.h"
 
 // What a raw word of the protection block stands for.
 enum class ProtectionKind {

@@ -1,4 +1,4 @@
-#include "window_sysset.h"
+#include "parameters/window_sysset.h"
 #include "ui_window_sysset.h"
 
 #include <QMessageBox>
@@ -6,14 +6,14 @@
 #include <cstddef>
 #include <cstring>
 
-#include "bms_records.h"
-#include "bustakeover.h"
-#include "bytes.h"
-#include "fieldfit.h"
-#include "fieldscale.h"
-#include "register_images.h"
-#include "register_map.h"
-#include "registertext.h"
+#include "core/bytes.h"
+#include "core/fieldscale.h"
+#include "core/registertext.h"
+#include "protocol/bms_records.h"
+#include "protocol/register_images.h"
+#include "protocol/register_map.h"
+#include "widgets/bustakeover.h"
+#include "widgets/fieldfit.h"
 
 namespace {
 

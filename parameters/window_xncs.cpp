@@ -1,16 +1,16 @@
-#include "window_xncs.h"
+#include "parameters/window_xncs.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstring>
 
-#include "bms_records.h"
-#include "bustakeover.h"
-#include "bytes.h"
-#include "fieldfit.h"
-#include "protectiontable.h"
-#include "register_images.h"
+#include "core/bytes.h"
+#include "parameters/protectiontable.h"
+#include "protocol/bms_records.h"
+#include "protocol/register_images.h"
+#include "widgets/bustakeover.h"
+#include "widgets/fieldfit.h"
 #include "ui_window_xncs.h"
 
 namespace {

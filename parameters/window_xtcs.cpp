@@ -1,4 +1,4 @@
-#include "window_xtcs.h"
+#include "parameters/window_xtcs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,17 +7,17 @@
 #include <QPushButton>
 #include <cstring>
 
-#include "bms_records.h"
-#include "bustakeover.h"
-#include "bytes.h"
-#include "capacitytable.h"
-#include "fieldfit.h"
-#include "packtable.h"
-#include "record_decoder.h"
-#include "register_images.h"
-#include "register_map.h"
-#include "registertext.h"
-#include "task_bms.h"
+#include "core/bytes.h"
+#include "core/registertext.h"
+#include "parameters/capacitytable.h"
+#include "parameters/packtable.h"
+#include "protocol/bms_records.h"
+#include "protocol/record_decoder.h"
+#include "protocol/register_images.h"
+#include "protocol/register_map.h"
+#include "protocol/task_bms.h"
+#include "widgets/bustakeover.h"
+#include "widgets/fieldfit.h"
 #include "ui_window_xtcs.h"
 
 namespace {

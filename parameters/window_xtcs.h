@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "configfield.h"
+#include "parameters/configfield.h"
 
 class QComboBox;
 class QPushButton;

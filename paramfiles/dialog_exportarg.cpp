@@ -1,4 +1,4 @@
-#include "dialog_exportarg.h"
+#include "paramfiles/dialog_exportarg.h"
 
 #include <QDebug>
 

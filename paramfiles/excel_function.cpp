@@ -1,8 +1,8 @@
-#include "excel_function.h"
+#include "paramfiles/excel_function.h"
 
-#include "xlsxcell.h"
-#include "xlsxcellrange.h"
-#include "xlsxcellreference.h"
+#include "paramfiles/xlsxcell.h"
+#include "paramfiles/xlsxcellrange.h"
+#include "paramfiles/xlsxcellreference.h"
 
 #include <QDebug>
 

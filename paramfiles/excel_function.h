@@ -1,9 +1,9 @@
 #ifndef EXCEL_FUNCTION_H
 #define EXCEL_FUNCTION_H
 
-#include "xlsxdocument.h"
-#include "xlsxformat.h"
-#include "xlsxworksheet.h"
+#include "paramfiles/xlsxdocument.h"
+#include "paramfiles/xlsxformat.h"
+#include "paramfiles/xlsxworksheet.h"
 
 #include <QObject>
 #include <QString>

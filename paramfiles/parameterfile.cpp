@@ -1,11 +1,11 @@
-#include "parameterfile.h"
+#include "paramfiles/parameterfile.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "parametertable.h"
-#include "registertext.h"
-#include "wholefile.h"
+#include "core/registertext.h"
+#include "paramfiles/parametertable.h"
+#include "platform/wholefile.h"
 
 QByteArray ParameterFile::toBytes()
 {

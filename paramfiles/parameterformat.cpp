@@ -1,4 +1,4 @@
-#include "parameterformat.h"
+#include "paramfiles/parameterformat.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "parameterimport.h"
+#include "paramfiles/parameterimport.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -7,10 +7,10 @@
 #include <QJsonValue>
 #include <cmath>
 
-#include "excel_function.h"
-#include "parameterorigin.h"
-#include "parametertable.h"
-#include "registertext.h"
+#include "core/registertext.h"
+#include "paramfiles/excel_function.h"
+#include "paramfiles/parametertable.h"
+#include "protocol/parameterorigin.h"
 
 namespace {
 

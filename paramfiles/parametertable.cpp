@@ -1,14 +1,14 @@
-#include "parametertable.h"
+#include "paramfiles/parametertable.h"
 
 #include <QHash>
 #include <algorithm>
 #include <cstring>
 
-#include "bms_records.h"
-#include "capacitytable.h"
-#include "packtable.h"
-#include "protectiontable.h"
-#include "register_map.h"
+#include "parameters/capacitytable.h"
+#include "parameters/packtable.h"
+#include "parameters/protectiontable.h"
+#include "protocol/bms_records.h"
+#include "protocol/register_map.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QVector>
 #include <cstdint>
 
-#include "fieldscale.h"
-#include "globalconfig.h"
+#include "core/fieldscale.h"
+#include "core/globalconfig.h"
 
 // Which record and register block a parameter lives in.
 enum class ParameterBlock { Protection, Pack, Capacity };

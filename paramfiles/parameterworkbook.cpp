@@ -1,9 +1,9 @@
-#include "parameterworkbook.h"
+#include "paramfiles/parameterworkbook.h"
 
 #include <QCoreApplication>
 
-#include "excel_function.h"
-#include "parametertable.h"
+#include "paramfiles/excel_function.h"
+#include "paramfiles/parametertable.h"
 
 void ParameterWorkbook::addRows(Excel_Function &excel)
 {

@@ -1,11 +1,11 @@
-#include "window_writeallconfig.h"
+#include "paramfiles/window_writeallconfig.h"
 
 #include <QCheckBox>
 #include <QDebug>
 #include <QMessageBox>
 #include <atomic>
 
-#include "globalconfig.h"
+#include "core/globalconfig.h"
 #include "ui_window_writeallconfig.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "xlsxcell.h"
+#include "paramfiles/xlsxcell.h"
 
 namespace QXlsx {
 

@@ -1,7 +1,7 @@
 #ifndef XLSXCELL_H
 #define XLSXCELL_H
 
-#include "xlsxformat.h"
+#include "paramfiles/xlsxformat.h"
 
 #include <QVariant>
 

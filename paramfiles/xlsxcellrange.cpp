@@ -1,4 +1,4 @@
-#include "xlsxcellrange.h"
+#include "paramfiles/xlsxcellrange.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #ifndef XLSXCELLRANGE_H
 #define XLSXCELLRANGE_H
 
-#include "xlsxcellreference.h"
+#include "paramfiles/xlsxcellreference.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,4 +1,4 @@
-#include "xlsxcellreference.h"
+#include "paramfiles/xlsxcellreference.h"
 
 namespace QXlsx {
 

@@ -1,9 +1,9 @@
-#include "xlsxdocument.h"
+#include "paramfiles/xlsxdocument.h"
 
-#include "xlsxpartreader.h"
-#include "xlsxworkbookloader.h"
-#include "xlsxworkbooksaver.h"
-#include "wholefile.h"
+#include "paramfiles/xlsxpartreader.h"
+#include "paramfiles/xlsxworkbookloader.h"
+#include "paramfiles/xlsxworkbooksaver.h"
+#include "platform/wholefile.h"
 
 #include <QFile>
 

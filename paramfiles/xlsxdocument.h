@@ -1,10 +1,10 @@
 #ifndef XLSXDOCUMENT_H
 #define XLSXDOCUMENT_H
 
-#include "xlsxcellrange.h"
-#include "xlsxcellreference.h"
-#include "xlsxformat.h"
-#include "xlsxworksheet.h"
+#include "paramfiles/xlsxcellrange.h"
+#include "paramfiles/xlsxcellreference.h"
+#include "paramfiles/xlsxformat.h"
+#include "paramfiles/xlsxworksheet.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "xlsxformat.h"
+#include "paramfiles/xlsxformat.h"
 
 namespace QXlsx {
 

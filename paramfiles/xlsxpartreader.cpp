@@ -1,4 +1,4 @@
-#include "xlsxpartreader.h"
+#include "paramfiles/xlsxpartreader.h"
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>

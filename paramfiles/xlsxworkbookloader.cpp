@@ -1,6 +1,6 @@
-#include "xlsxworkbookloader.h"
+#include "paramfiles/xlsxworkbookloader.h"
 
-#include "xlsxpartreader.h"
+#include "paramfiles/xlsxpartreader.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 #ifndef XLSXWORKBOOKLOADER_H
 #define XLSXWORKBOOKLOADER_H
 
-#include "xlsxworksheet.h"
+#include "paramfiles/xlsxworksheet.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "xlsxworkbooksaver.h"
+#include "paramfiles/xlsxworkbooksaver.h"
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>

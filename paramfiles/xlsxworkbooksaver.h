@@ -1,8 +1,8 @@
 #ifndef XLSXWORKBOOKSAVER_H
 #define XLSXWORKBOOKSAVER_H
 
-#include "xlsxformat.h"
-#include "xlsxworksheet.h"
+#include "paramfiles/xlsxformat.h"
+#include "paramfiles/xlsxworksheet.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "xlsxworksheet.h"
+#include "paramfiles/xlsxworksheet.h"
 
 namespace QXlsx {
 

@@ -1,10 +1,10 @@
 #ifndef XLSXWORKSHEET_H
 #define XLSXWORKSHEET_H
 
-#include "xlsxcell.h"
-#include "xlsxcellrange.h"
-#include "xlsxcellreference.h"
-#include "xlsxformat.h"
+#include "paramfiles/xlsxcell.h"
+#include "paramfiles/xlsxcellrange.h"
+#include "paramfiles/xlsxcellreference.h"
+#include "paramfiles/xlsxformat.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "canadapter.h"
+#include "platform/canadapter.h"
 
 #include <QCanBus>
 #include <QCanBusDevice>
@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <cstring>
 
-#include "canbitrate.h"
+#include "platform/canbitrate.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "canbussettings.h"
-#include "canframe.h"
+#include "platform/canbussettings.h"
+#include "platform/canframe.h"
 
 // The USB CAN adapter as the firmware upgrade drives it: one adapter (device
 // index 0) with two channels, carried by a Qt SerialBus plugin whose plugin and

@@ -1,4 +1,4 @@
-#include "canbussettings.h"
+#include "platform/canbussettings.h"
 
 #include <QDebug>
 #include <QDir>
@@ -7,8 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "global_function.h"
-#include "wholefile.h"
+#include "platform/wholefile.h"
 
 namespace {
 
@@ -28,7 +27,9 @@ void readText(const QJsonObject &object, const char *key, QString *value)
 
 QString CanBusSettings::filePath()
 {
-    return cwdPath("config/canbus.json");
+    // The adapter layer sits below the tool's own settings, so it names the
+    // path itself: config/ below the working directory, as the tool's files.
+    return QDir::cleanPath(QDir::currentPath() + QStringLiteral("/config/canbus.json"));
 }
 
 CanBusSettings CanBusSettings::load()

@@ -1,4 +1,4 @@
-#include "cpucontext.h"
+#include "platform/cpucontext.h"
 
 #if !defined(__x86_64__)
 #error "The crash report knows the registers of x86-64 only; add this processor's table to cpucontext.cpp."

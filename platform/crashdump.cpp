@@ -1,11 +1,11 @@
-#include "crashdump.h"
+#include "platform/crashdump.h"
 
-#include "bytes.h"
-#include "cpucontext.h"
-#include "crashfile.h"
-#include "d_crashstack.h"
-#include "processmaps.h"
+#include "platform/cpucontext.h"
+#include "platform/crashfile.h"
+#include "platform/d_crashstack.h"
+#include "platform/processmaps.h"
 
+#include <QtEndian>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -20,7 +20,7 @@ bool writeSectionHead(CrashFile &file, const char tag[4], size_t length)
     uint8_t head[8];
     for (int i = 0; i < 4; ++i)
         head[i] = uint8_t(tag[i]);
-    put32be(head + 4, uint32_t(length));
+    qToBigEndian<quint32>(uint32_t(length), head + 4);
     return file.write(head, sizeof(head));
 }
 
@@ -29,20 +29,20 @@ bool writeHeader(CrashFile &file)
     uint8_t header[16];
     for (size_t i = 0; i < sizeof(kMagic); ++i)
         header[i] = uint8_t(kMagic[i]);
-    put32be(header + 8, CrashDump::kVersion);
-    put32be(header + 12, kSectionCount);
+    qToBigEndian<quint32>(CrashDump::kVersion, header + 8);
+    qToBigEndian<quint32>(kSectionCount, header + 12);
     return file.write(header, sizeof(header));
 }
 
 bool writeSignal(CrashFile &file, const siginfo_t &info, int64_t time)
 {
     uint8_t payload[32];
-    put32be(payload, uint32_t(info.si_signo));
-    put32be(payload + 4, uint32_t(info.si_code));
-    put32be(payload + 8, uint32_t(getpid()));
-    put32be(payload + 12, uint32_t(syscall(SYS_gettid)));
-    put64be(payload + 16, info.si_code > 0 ? uint64_t(uintptr_t(info.si_addr)) : 0);
-    put64be(payload + 24, uint64_t(time));
+    qToBigEndian<quint32>(uint32_t(info.si_signo), payload);
+    qToBigEndian<quint32>(uint32_t(info.si_code), payload + 4);
+    qToBigEndian<quint32>(uint32_t(getpid()), payload + 8);
+    qToBigEndian<quint32>(uint32_t(syscall(SYS_gettid)), payload + 12);
+    qToBigEndian<quint64>(info.si_code > 0 ? uint64_t(uintptr_t(info.si_addr)) : 0, payload + 16);
+    qToBigEndian<quint64>(uint64_t(time), payload + 24);
     return writeSectionHead(file, "SIGN", sizeof(payload)) && file.write(payload, sizeof(payload));
 }
 
@@ -50,7 +50,7 @@ bool writeRegisters(CrashFile &file, const CpuContext &cpu)
 {
     const int count = CpuContext::registerCount();
     uint8_t countBytes[4];
-    put32be(countBytes, uint32_t(count));
+    qToBigEndian<quint32>(uint32_t(count), countBytes);
     if (!writeSectionHead(file, "REGS", 4 + size_t(count) * (kRegisterNameBytes + 8))
         || !file.write(countBytes, sizeof(countBytes)))
         return false;
@@ -59,7 +59,7 @@ bool writeRegisters(CrashFile &file, const CpuContext &cpu)
         const char *name = CpuContext::registerName(i);
         for (size_t c = 0; c < kRegisterNameBytes && name[c] != '\0'; ++c)
             entry[c] = uint8_t(name[c]);
-        put64be(entry + kRegisterNameBytes, cpu.registerValue(i));
+        qToBigEndian<quint64>(cpu.registerValue(i), entry + kRegisterNameBytes);
         if (!file.write(entry, sizeof(entry)))
             return false;
     }
@@ -79,7 +79,7 @@ bool writeStack(CrashFile &file, uintptr_t stackPointer)
 {
     const size_t length = stackLength(stackPointer);
     uint8_t start[8];
-    put64be(start, stackPointer);
+    qToBigEndian<quint64>(stackPointer, start);
     return writeSectionHead(file, "STAK", sizeof(start) + length) && file.write(start, sizeof(start))
         && file.writeMemory(stackPointer, length);
 }

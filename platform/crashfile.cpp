@@ -1,6 +1,6 @@
-#include "crashfile.h"
+#include "platform/crashfile.h"
 
-#include "memoryprobe.h"
+#include "platform/memoryprobe.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,13 +1,13 @@
-#include "crashhandler.h"
+#include "platform/crashhandler.h"
 
-#include "crashdump.h"
-#include "crashfile.h"
-#include "crashsetup.h"
-#include "crashtext.h"
-#include "d_crashstack.h"
-#include "memoryprobe.h"
-#include "processmaps.h"
-#include "signallock.h"
+#include "platform/crashdump.h"
+#include "platform/crashfile.h"
+#include "platform/crashsetup.h"
+#include "platform/crashtext.h"
+#include "platform/d_crashstack.h"
+#include "platform/memoryprobe.h"
+#include "platform/processmaps.h"
+#include "platform/signallock.h"
 
 #include <atomic>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "driverinstaller.h"
+#include "platform/driverinstaller.h"
 
 #include <QCoreApplication>
 #include <QDebug>

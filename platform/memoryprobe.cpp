@@ -1,4 +1,4 @@
-#include "memoryprobe.h"
+#include "platform/memoryprobe.h"
 
 #include <fcntl.h>
 #include <sys/syscall.h>

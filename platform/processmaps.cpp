@@ -1,4 +1,4 @@
-#include "processmaps.h"
+#include "platform/processmaps.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "signallock.h"
+#include "platform/signallock.h"
 
 #include <atomic>
 #include <cerrno>

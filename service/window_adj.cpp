@@ -1,4 +1,4 @@
-#include "window_adj.h"
+#include "service/window_adj.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -7,15 +7,15 @@
 #include <cstddef>
 #include <cstring>
 
-#include "bms_records.h"
-#include "bustakeover.h"
-#include "bytes.h"
-#include "deviceprofile.h"
-#include "fieldscale.h"
-#include "fieldfit.h"
-#include "globalconfig.h"
-#include "register_images.h"
-#include "register_map.h"
+#include "core/bytes.h"
+#include "core/deviceprofile.h"
+#include "core/fieldscale.h"
+#include "core/globalconfig.h"
+#include "protocol/bms_records.h"
+#include "protocol/register_images.h"
+#include "protocol/register_map.h"
+#include "widgets/bustakeover.h"
+#include "widgets/fieldfit.h"
 #include "ui_window_adj.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "window_debug.h"
+#include "service/window_debug.h"
 #include "ui_window_debug.h"
 
 #include <QCheckBox>
@@ -10,11 +10,11 @@
 
 #include <utility>
 
-#include "bustakeover.h"
-#include "checksum.h"
-#include "globalconfig.h"
-#include "hex_convert.h"
-#include "serial_bms.h"
+#include "core/checksum.h"
+#include "core/globalconfig.h"
+#include "core/hex_convert.h"
+#include "protocol/serial_bms.h"
+#include "widgets/bustakeover.h"
 
 namespace {
 

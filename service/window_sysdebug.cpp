@@ -1,4 +1,4 @@
-#include "window_sysdebug.h"
+#include "service/window_sysdebug.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -6,16 +6,16 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
-#include "accesscode.h"
-#include "bms_records.h"
-#include "bustakeover.h"
-#include "bytes.h"
-#include "deviceprofile.h"
-#include "fieldscale.h"
-#include "globalconfig.h"
-#include "register_images.h"
-#include "register_map.h"
-#include "serial_functions.h"
+#include "core/bytes.h"
+#include "core/deviceprofile.h"
+#include "core/fieldscale.h"
+#include "core/globalconfig.h"
+#include "protocol/bms_records.h"
+#include "protocol/register_images.h"
+#include "protocol/register_map.h"
+#include "protocol/serial_functions.h"
+#include "widgets/accesscode.h"
+#include "widgets/bustakeover.h"
 #include "ui_window_sysdebug.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <csignal>
 #include <unistd.h>
 
-#include "bmssim/bmssimulator.h"
-#include "bmssim/simdevice.h"
-#include "deviceprofile.h"
+#include "core/deviceprofile.h"
+#include "tools/bmssim/bmssimulator.h"
+#include "tools/bmssim/simdevice.h"
 
 namespace {
 volatile std::sig_atomic_t stopRequested = 0;

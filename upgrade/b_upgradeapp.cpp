@@ -1,4 +1,4 @@
-#include "b_upgradeapp.h"
+#include "upgrade/b_upgradeapp.h"
 
 #include <QDebug>
 #include <QDir>
@@ -14,11 +14,11 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
-#include "boxparent.h"
-#include "downloadtool.h"
-#include "global_function.h"
-#include "programfile.h"
-#include "wholefile.h"
+#include "core/global_function.h"
+#include "core/programfile.h"
+#include "platform/wholefile.h"
+#include "upgrade/downloadtool.h"
+#include "widgets/boxparent.h"
 
 b_UpgradeApp appClass;
 

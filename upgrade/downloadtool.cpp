@@ -1,4 +1,4 @@
-#include "downloadtool.h"
+#include "upgrade/downloadtool.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -13,8 +13,8 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "boxparent.h"
-#include "programfile.h"
+#include "core/programfile.h"
+#include "widgets/boxparent.h"
 
 int DownloadTool::s_instances = 0;
 const QString DownloadTool::kUnverifiedSuffix = QStringLiteral(".unverified");

@@ -1,4 +1,4 @@
-#include "window_upgrade.h"
+#include "upgrade/window_upgrade.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -9,12 +9,12 @@
 #include <QTimer>
 #include <memory>
 
-#include "bms_records.h"
-#include "bustakeover.h"
-#include "filedialogs.h"
-#include "firmwarefile.h"
-#include "firmwareimage.h"
-#include "global_function.h"
+#include "core/firmwarefile.h"
+#include "core/firmwareimage.h"
+#include "core/global_function.h"
+#include "protocol/bms_records.h"
+#include "widgets/bustakeover.h"
+#include "widgets/filedialogs.h"
 #include "ui_window_upgrade.h"
 
 namespace {

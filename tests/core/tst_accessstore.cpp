@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "accessfile.h"
-#include "accessstore.h"
-#include "fulldisk.h"
+#include "core/accessstore.h"
+#include "tests/support/accessfile.h"
+#include "tests/support/fulldisk.h"
 
 namespace {
 

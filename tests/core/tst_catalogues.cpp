@@ -5,8 +5,8 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
-#include "catalogue.h"
-#include "text_tables.h"
+#include "core/catalogue.h"
+#include "core/text_tables.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "checksum.h"
+#include "core/checksum.h"
 
 class TestChecksum : public QObject
 {

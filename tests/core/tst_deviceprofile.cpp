@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "deviceprofile.h"
-#include "fulldisk.h"
+#include "core/deviceprofile.h"
+#include "tests/support/fulldisk.h"
 
 class TestDeviceProfile : public QObject
 {

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "fieldscale.h"
+#include "core/fieldscale.h"
 
 Q_DECLARE_METATYPE(FieldScale)
 

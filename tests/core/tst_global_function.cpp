@@ -5,9 +5,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "fulldisk.h"
-#include "global_function.h"
-#include "recordingstatus.h"
+#include "core/global_function.h"
+#include "core/recordingstatus.h"
+#include "mainwindow/startup.h"
+#include "tests/support/fulldisk.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "hex_convert.h"
+#include "core/hex_convert.h"
 
 class TestHexConvert : public QObject
 {

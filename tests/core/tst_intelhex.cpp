@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "firmwarefixtures.h"
-#include "intelhex.h"
+#include "core/intelhex.h"
+#include "tests/support/firmwarefixtures.h"
 
 namespace {
 

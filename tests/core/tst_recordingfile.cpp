@@ -8,8 +8,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
-#include "readonlyguard.h"
-#include "recordingfile.h"
+#include "core/recordingfile.h"
+#include "tests/support/readonlyguard.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "recordingfolder.h"
+#include "core/recordingfolder.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "registertext.h"
+#include "core/registertext.h"
 
 class TestRegisterText : public QObject
 {

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "text_tables.h"
+#include "core/text_tables.h"
 
 using Accessor = QString (*)(int);
 Q_DECLARE_METATYPE(Accessor)

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "value_format.h"
+#include "core/value_format.h"
 
 class TestValueFormat : public QObject
 {

@@ -8,10 +8,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "catalogue.h"
-#include "customChart.h"
-#include "dialog_login.h"
-#include "driverinstaller.h"
+#include "core/catalogue.h"
+#include "mainwindow/dialog_login.h"
+#include "monitor/customChart.h"
+#include "platform/driverinstaller.h"
 #include "ui_chartsettings.h"
 #include "ui_customchart.h"
 #include "ui_dialog_login.h"

@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "accessfile.h"
 #include "mainwindow/dialog_login.h"
-#include "messageboxanswerer.h"
+#include "tests/support/accessfile.h"
+#include "tests/support/messageboxanswerer.h"
 
 namespace {
 

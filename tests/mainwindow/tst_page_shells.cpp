@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "globalconfig.h"
+#include "core/globalconfig.h"
 #include "monitor/window_basicinfo.h"
 #include "monitor/window_history.h"
 #include "monitor/window_save.h"
@@ -16,7 +16,7 @@
 #include "parameters/window_xncs.h"
 #include "parameters/window_xtcs.h"
 #include "paramfiles/window_writeallconfig.h"
-#include "serial_bms.h"
+#include "protocol/serial_bms.h"
 #include "service/window_adj.h"
 #include "service/window_debug.h"
 #include "service/window_sysdebug.h"

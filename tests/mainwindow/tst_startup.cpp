@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "driverinstaller.h"
-#include "startup.h"
+#include "mainwindow/startup.h"
+#include "platform/driverinstaller.h"
 
 class TestStartUp : public QObject
 {

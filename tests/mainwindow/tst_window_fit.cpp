@@ -16,15 +16,16 @@
 #include <QtTest>
 #include <cstring>
 
-#include "bms_records.h"
-#include "elidedlabel.h"
-#include "global_function.h"
-#include "globalconfig.h"
-#include "liverecordbuilder.h"
-#include "scanstyle.h"
-#include "task_bms.h"
-#include "window_basicinfo.h"
-#include "window_main.h"
+#include "core/global_function.h"
+#include "core/globalconfig.h"
+#include "mainwindow/startup.h"
+#include "mainwindow/window_main.h"
+#include "monitor/window_basicinfo.h"
+#include "protocol/bms_records.h"
+#include "protocol/task_bms.h"
+#include "tests/support/liverecordbuilder.h"
+#include "widgets/elidedlabel.h"
+#include "widgets/scanstyle.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <QMainWindow>
 #include <QtTest>
 
-#include "formprobe.h"
+#include "tests/support/formprobe.h"
 #include "ui_window_main.h"
 
 // The images live in the static library; its resource initialiser is pulled

@@ -4,8 +4,8 @@
 #include <QTextCodec>
 #include <QtTest>
 
-#include "fulldisk.h"
 #include "monitor/chartdatafile.h"
+#include "tests/support/fulldisk.h"
 
 using Series = ChartDataFile::Series;
 Q_DECLARE_METATYPE(QVector<ChartDataFile::Series>)

@@ -10,11 +10,11 @@
 #include <QValueAxis>
 #include <QtTest>
 
-#include "mainwindow/filedialogs.h"
-#include "messageboxanswerer.h"
 #include "monitor/chartsettings.h"
 #include "monitor/curvebuffers.h"
 #include "monitor/customChart.h"
+#include "tests/support/messageboxanswerer.h"
+#include "widgets/filedialogs.h"
 
 QT_CHARTS_USE_NAMESPACE
 

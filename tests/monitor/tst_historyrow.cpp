@@ -4,9 +4,9 @@
 #include <cstring>
 #include <functional>
 
-#include "bms_records.h"
-#include "catalogue.h"
-#include "historyrow.h"
+#include "core/catalogue.h"
+#include "monitor/historyrow.h"
+#include "protocol/bms_records.h"
 
 namespace {
 

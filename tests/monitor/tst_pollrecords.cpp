@@ -9,17 +9,17 @@
 #include <QTextCodec>
 #include <QtTest>
 
-#include "bms_records.h"
-#include "bmssim/simdevice.h"
-#include "enginefixture.h"
-#include "global_function.h"
-#include "globalconfig.h"
-#include "realdatafile.h"
-#include "realdatatable.h"
-#include "record_decoder.h"
-#include "serial_bms.h"
-#include "task_bms.h"
-#include "window_basicinfo.h"
+#include "core/global_function.h"
+#include "core/globalconfig.h"
+#include "monitor/realdatafile.h"
+#include "monitor/realdatatable.h"
+#include "monitor/window_basicinfo.h"
+#include "protocol/bms_records.h"
+#include "protocol/record_decoder.h"
+#include "protocol/serial_bms.h"
+#include "protocol/task_bms.h"
+#include "tests/support/enginefixture.h"
+#include "tools/bmssim/simdevice.h"
 
 namespace {
 

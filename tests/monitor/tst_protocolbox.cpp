@@ -13,13 +13,13 @@
 #include <QtTest>
 #include <memory>
 
-#include "bms_records.h"
-#include "bmssim/simdevice.h"
-#include "enginefixture.h"
-#include "globalconfig.h"
-#include "messageboxanswerer.h"
+#include "core/globalconfig.h"
 #include "monitor/protocolbox.h"
-#include "task_bms.h"
+#include "protocol/bms_records.h"
+#include "protocol/task_bms.h"
+#include "tests/support/enginefixture.h"
+#include "tests/support/messageboxanswerer.h"
+#include "tools/bmssim/simdevice.h"
 #include "ui_window_basicinfo.h"
 
 namespace {

@@ -8,15 +8,16 @@
 #include <QtTest>
 #include <functional>
 
-#include "bms_records.h"
-#include "catalogue.h"
-#include "enginefixture.h"
-#include "global_function.h"
-#include "liverecordbuilder.h"
-#include "realdatafile.h"
-#include "recordingstatus.h"
-#include "bmssim/simdevice.h"
-#include "task_bms.h"
+#include "core/catalogue.h"
+#include "core/global_function.h"
+#include "core/recordingstatus.h"
+#include "mainwindow/startup.h"
+#include "monitor/realdatafile.h"
+#include "protocol/bms_records.h"
+#include "protocol/task_bms.h"
+#include "tests/support/enginefixture.h"
+#include "tests/support/liverecordbuilder.h"
+#include "tools/bmssim/simdevice.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <QTranslator>
 #include <QtTest>
 
-#include "bms_records.h"
-#include "catalogue.h"
-#include "liverecordbuilder.h"
+#include "core/catalogue.h"
+#include "core/text_tables.h"
 #include "monitor/realdatatable.h"
-#include "text_tables.h"
+#include "protocol/bms_records.h"
+#include "tests/support/liverecordbuilder.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <QTranslator>
 #include <QtTest>
 
-#include "bms_records.h"
-#include "catalogue.h"
-#include "formprobe.h"
+#include "core/catalogue.h"
 #include "monitor/tilevalues.h"
 #include "monitor/window_sub.h"
 #include "monitor/window_total.h"
+#include "protocol/bms_records.h"
+#include "tests/support/formprobe.h"
 
 namespace {
 

@@ -16,19 +16,19 @@
 #include <QtTest>
 #include <functional>
 
-#include "core/bms_records.h"
 #include "core/catalogue.h"
 #include "core/global_function.h"
 #include "core/globalconfig.h"
 #include "core/text_tables.h"
-#include "mainwindow/filedialogs.h"
-#include "mainwindow/progresspercent.h"
-#include "mainwindow/progressring.h"
-#include "liverecordbuilder.h"
-#include "messageboxanswerer.h"
 #include "monitor/customChart.h"
 #include "monitor/realdatafile.h"
 #include "monitor/window_basicinfo.h"
+#include "protocol/bms_records.h"
+#include "tests/support/liverecordbuilder.h"
+#include "tests/support/messageboxanswerer.h"
+#include "widgets/filedialogs.h"
+#include "widgets/progresspercent.h"
+#include "widgets/progressring.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "formprobe.h"
+#include "tests/support/formprobe.h"
 #include "ui_window_basicinfo.h"
 
 namespace {

@@ -10,13 +10,13 @@
 #include <functional>
 #include <memory>
 
-#include "bmssim/simdevice.h"
-#include "enginefixture.h"
-#include "filedialogs.h"
-#include "globalconfig.h"
-#include "messageboxanswerer.h"
-#include "task_bms.h"
-#include "window_history.h"
+#include "core/globalconfig.h"
+#include "monitor/window_history.h"
+#include "protocol/task_bms.h"
+#include "tests/support/enginefixture.h"
+#include "tests/support/messageboxanswerer.h"
+#include "tools/bmssim/simdevice.h"
+#include "widgets/filedialogs.h"
 
 namespace {
 

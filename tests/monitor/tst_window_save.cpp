@@ -14,10 +14,11 @@
 #include <QtTest>
 #include <memory>
 
-#include "catalogue.h"
-#include "filedialogs.h"
-#include "global_function.h"
-#include "window_save.h"
+#include "core/catalogue.h"
+#include "core/global_function.h"
+#include "mainwindow/startup.h"
+#include "monitor/window_save.h"
+#include "widgets/filedialogs.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <memory>
 
-#include "bms_records.h"
-#include "global_function.h"
-#include "paralleldatafile.h"
-#include "recordingfolder.h"
-#include "recordingstatus.h"
+#include "core/global_function.h"
+#include "core/recordingfolder.h"
+#include "core/recordingstatus.h"
+#include "parallel/paralleldatafile.h"
+#include "protocol/bms_records.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QtTest>
 #include <cstring>
 
-#include "bms_records.h"
-#include "slavedatatext.h"
+#include "parallel/slavedatatext.h"
+#include "protocol/bms_records.h"
 
 class TestSlaveDataText : public QObject
 {

@@ -7,8 +7,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "globalconfig.h"
-#include "window_poll.h"
+#include "core/globalconfig.h"
+#include "parallel/window_poll.h"
 
 namespace {
 

@@ -12,18 +12,19 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "bms_records.h"
-#include "bmssim/bmssimulator.h"
-#include "bmssim/simdevice.h"
-#include "deviceprofile.h"
-#include "filedialogs.h"
-#include "global_function.h"
-#include "realdatatable.h"
-#include "scanstyle.h"
-#include "task_bms.h"
-#include "window_main.h"
-#include "window_poll.h"
-#include "window_pollmonitor.h"
+#include "core/deviceprofile.h"
+#include "core/global_function.h"
+#include "mainwindow/startup.h"
+#include "mainwindow/window_main.h"
+#include "monitor/realdatatable.h"
+#include "parallel/window_poll.h"
+#include "parallel/window_pollmonitor.h"
+#include "protocol/bms_records.h"
+#include "protocol/task_bms.h"
+#include "tools/bmssim/bmssimulator.h"
+#include "tools/bmssim/simdevice.h"
+#include "widgets/filedialogs.h"
+#include "widgets/scanstyle.h"
 
 namespace {
 

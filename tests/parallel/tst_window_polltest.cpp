@@ -14,18 +14,18 @@
 #include <QtTest>
 #include <memory>
 
-#include "bms_records.h"
-#include "bmssim/simdevice.h"
-#include "enginefixture.h"
-#include "filedialogs.h"
-#include "global_function.h"
-#include "globalconfig.h"
-#include "messageboxanswerer.h"
-#include "paralleldatafile.h"
-#include "polldatatable.h"
-#include "receivemachine.h"
-#include "task_bms.h"
-#include "window_polltest.h"
+#include "core/global_function.h"
+#include "core/globalconfig.h"
+#include "parallel/paralleldatafile.h"
+#include "parallel/polldatatable.h"
+#include "parallel/window_polltest.h"
+#include "protocol/bms_records.h"
+#include "protocol/receivemachine.h"
+#include "protocol/task_bms.h"
+#include "tests/support/enginefixture.h"
+#include "tests/support/messageboxanswerer.h"
+#include "tools/bmssim/simdevice.h"
+#include "widgets/filedialogs.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <QtTest>
 #include <cstddef>
 
-#include "bms_records.h"
-#include "capacitytable.h"
-#include "packtable.h"
-#include "register_map.h"
+#include "parameters/capacitytable.h"
+#include "parameters/packtable.h"
+#include "protocol/bms_records.h"
+#include "protocol/register_map.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <QtTest>
 #include <memory>
 
-#include "capacitytable.h"
-#include "catalogue.h"
-#include "packtable.h"
-#include "protectiontable.h"
-#include "window_xncs.h"
-#include "window_xtcs.h"
+#include "core/catalogue.h"
+#include "parameters/capacitytable.h"
+#include "parameters/packtable.h"
+#include "parameters/protectiontable.h"
+#include "parameters/window_xncs.h"
+#include "parameters/window_xtcs.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <QTranslator>
 
-#include "bms_records.h"
-#include "catalogue.h"
-#include "protectiontable.h"
+#include "core/catalogue.h"
+#include "parameters/protectiontable.h"
+#include "protocol/bms_records.h"
 
 Q_DECLARE_METATYPE(ProtectionKind)
 Q_DECLARE_METATYPE(ProtectionVisibility)

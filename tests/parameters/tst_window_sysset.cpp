@@ -6,18 +6,19 @@
 #include <QtTest>
 #include <memory>
 
-#include "bms_records.h"
-#include "bmssim/simdevice.h"
-#include "bytes.h"
-#include "deviceprofile.h"
-#include "enginefixture.h"
-#include "global_function.h"
-#include "messageboxanswerer.h"
+#include "core/bytes.h"
+#include "core/deviceprofile.h"
+#include "core/global_function.h"
+#include "mainwindow/startup.h"
+#include "mainwindow/writerelay.h"
 #include "parameters/window_sysset.h"
-#include "register_images.h"
-#include "register_map.h"
-#include "task_bms.h"
-#include "writerelay.h"
+#include "protocol/bms_records.h"
+#include "protocol/register_images.h"
+#include "protocol/register_map.h"
+#include "protocol/task_bms.h"
+#include "tests/support/enginefixture.h"
+#include "tests/support/messageboxanswerer.h"
+#include "tools/bmssim/simdevice.h"
 
 namespace {
 

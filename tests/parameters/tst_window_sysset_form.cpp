@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "formprobe.h"
+#include "tests/support/formprobe.h"
 #include "ui_window_sysset.h"
 
 // The module settings form as its generator writes it.

@@ -7,19 +7,19 @@
 #include <cstring>
 #include <memory>
 
-#include "bmssim/blockwriter.h"
-#include "bmssim/simdevice.h"
-#include "bms_records.h"
-#include "bytes.h"
-#include "deviceprofile.h"
-#include "enginefixture.h"
-#include "globalconfig.h"
-#include "messageboxanswerer.h"
-#include "protectiontable.h"
-#include "register_images.h"
-#include "task_bms.h"
-#include "window_xncs.h"
-#include "writerelay.h"
+#include "core/bytes.h"
+#include "core/deviceprofile.h"
+#include "core/globalconfig.h"
+#include "mainwindow/writerelay.h"
+#include "parameters/protectiontable.h"
+#include "parameters/window_xncs.h"
+#include "protocol/bms_records.h"
+#include "protocol/register_images.h"
+#include "protocol/task_bms.h"
+#include "tests/support/enginefixture.h"
+#include "tests/support/messageboxanswerer.h"
+#include "tools/bmssim/blockwriter.h"
+#include "tools/bmssim/simdevice.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QScrollArea>
 #include <QtTest>
 
-#include "formprobe.h"
-#include "protectiontable.h"
+#include "parameters/protectiontable.h"
+#include "tests/support/formprobe.h"
 #include "ui_window_xncs.h"
 
 namespace {

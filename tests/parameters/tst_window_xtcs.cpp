@@ -10,20 +10,20 @@
 #include <cstring>
 #include <memory>
 
-#include "bmssim/blockwriter.h"
-#include "bmssim/simdevice.h"
-#include "bms_records.h"
-#include "capacitytable.h"
-#include "deviceprofile.h"
-#include "enginefixture.h"
-#include "globalconfig.h"
-#include "messageboxanswerer.h"
-#include "packtable.h"
-#include "record_decoder.h"
-#include "register_images.h"
-#include "task_bms.h"
-#include "window_xtcs.h"
-#include "writerelay.h"
+#include "core/deviceprofile.h"
+#include "core/globalconfig.h"
+#include "mainwindow/writerelay.h"
+#include "parameters/capacitytable.h"
+#include "parameters/packtable.h"
+#include "parameters/window_xtcs.h"
+#include "protocol/bms_records.h"
+#include "protocol/record_decoder.h"
+#include "protocol/register_images.h"
+#include "protocol/task_bms.h"
+#include "tests/support/enginefixture.h"
+#include "tests/support/messageboxanswerer.h"
+#include "tools/bmssim/blockwriter.h"
+#include "tools/bmssim/simdevice.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <QScrollArea>
 #include <QtTest>
 
-#include "capacitytable.h"
-#include "formprobe.h"
-#include "packtable.h"
+#include "parameters/capacitytable.h"
+#include "parameters/packtable.h"
+#include "tests/support/formprobe.h"
 #include "ui_window_xtcs.h"
 
 class TestWindowXtcsForm : public QObject

@@ -11,17 +11,18 @@
 #include <QtTest>
 #include <memory>
 
-#include "bms_records.h"
-#include "deviceprofile.h"
-#include "dialog_exportarg.h"
-#include "excel_function.h"
-#include "filedialogs.h"
-#include "fulldisk.h"
-#include "global_function.h"
-#include "messageboxanswerer.h"
-#include "parameterfile.h"
-#include "scanstyle.h"
-#include "window_main.h"
+#include "core/deviceprofile.h"
+#include "core/global_function.h"
+#include "mainwindow/startup.h"
+#include "mainwindow/window_main.h"
+#include "paramfiles/dialog_exportarg.h"
+#include "paramfiles/excel_function.h"
+#include "paramfiles/parameterfile.h"
+#include "protocol/bms_records.h"
+#include "tests/support/fulldisk.h"
+#include "tests/support/messageboxanswerer.h"
+#include "widgets/filedialogs.h"
+#include "widgets/scanstyle.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <QtTest>
 #include <cstring>
 
-#include "bms_records.h"
-#include "catalogue.h"
-#include "excel_function.h"
-#include "parameterfile.h"
-#include "parametertable.h"
-#include "parameterworkbook.h"
+#include "core/catalogue.h"
+#include "paramfiles/excel_function.h"
+#include "paramfiles/parameterfile.h"
+#include "paramfiles/parametertable.h"
+#include "paramfiles/parameterworkbook.h"
+#include "protocol/bms_records.h"
 
 namespace {
 

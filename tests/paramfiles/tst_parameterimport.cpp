@@ -13,20 +13,21 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
-#include "bms_records.h"
-#include "deviceprofile.h"
-#include "excel_function.h"
-#include "filedialogs.h"
-#include "global_function.h"
-#include "messageboxanswerer.h"
-#include "parameterfile.h"
-#include "parameterimport.h"
-#include "parameterorigin.h"
-#include "parametertable.h"
-#include "parameterworkbook.h"
-#include "scanstyle.h"
-#include "window_main.h"
-#include "xlsxpartreader.h"
+#include "core/deviceprofile.h"
+#include "core/global_function.h"
+#include "mainwindow/startup.h"
+#include "mainwindow/window_main.h"
+#include "paramfiles/excel_function.h"
+#include "paramfiles/parameterfile.h"
+#include "paramfiles/parameterimport.h"
+#include "paramfiles/parametertable.h"
+#include "paramfiles/parameterworkbook.h"
+#include "paramfiles/xlsxpartreader.h"
+#include "protocol/bms_records.h"
+#include "protocol/parameterorigin.h"
+#include "tests/support/messageboxanswerer.h"
+#include "widgets/filedialogs.h"
+#include "widgets/scanstyle.h"
 
 namespace {
 

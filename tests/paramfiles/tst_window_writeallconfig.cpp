@@ -9,10 +9,10 @@
 #include <QTranslator>
 #include <QtTest>
 
-#include "catalogue.h"
-#include "globalconfig.h"
-#include "messageboxanswerer.h"
-#include "window_writeallconfig.h"
+#include "core/catalogue.h"
+#include "core/globalconfig.h"
+#include "paramfiles/window_writeallconfig.h"
+#include "tests/support/messageboxanswerer.h"
 
 namespace {
 

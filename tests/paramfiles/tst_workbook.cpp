@@ -13,10 +13,10 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
-#include "excel_function.h"
-#include "xlsxcellrange.h"
-#include "xlsxcellreference.h"
-#include "xlsxdocument.h"
+#include "paramfiles/excel_function.h"
+#include "paramfiles/xlsxcellrange.h"
+#include "paramfiles/xlsxcellreference.h"
+#include "paramfiles/xlsxdocument.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "bmssim/simdevice.h"
-#include "enginefixture.h"
-#include "globalconfig.h"
-#include "task_bms.h"
+#include "core/globalconfig.h"
+#include "protocol/task_bms.h"
+#include "tests/support/enginefixture.h"
+#include "tools/bmssim/simdevice.h"
 
 namespace {
 

@@ -11,19 +11,20 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "bms_records.h"
-#include "bmssim/bmssimulator.h"
-#include "bmssim/simdevice.h"
-#include "deviceprofile.h"
-#include "filedialogs.h"
-#include "global_function.h"
-#include "messageboxanswerer.h"
-#include "parameterfile.h"
-#include "parameterorigin.h"
-#include "parametertable.h"
-#include "parameterworkbook.h"
-#include "scanstyle.h"
-#include "window_main.h"
+#include "core/deviceprofile.h"
+#include "core/global_function.h"
+#include "mainwindow/startup.h"
+#include "mainwindow/window_main.h"
+#include "paramfiles/parameterfile.h"
+#include "paramfiles/parametertable.h"
+#include "paramfiles/parameterworkbook.h"
+#include "protocol/bms_records.h"
+#include "protocol/parameterorigin.h"
+#include "tests/support/messageboxanswerer.h"
+#include "tools/bmssim/bmssimulator.h"
+#include "tools/bmssim/simdevice.h"
+#include "widgets/filedialogs.h"
+#include "widgets/scanstyle.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Crashes on purpose in the way its argument names, with the crash handlers
 // installed and locked as the tool's start-up does.
-#include "crashhandler.h"
+#include "platform/crashhandler.h"
 
 #include <cstdio>
 #include <cstdlib>

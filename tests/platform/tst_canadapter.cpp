@@ -4,8 +4,9 @@
 #include <cstring>
 #include <memory>
 
-#include "canadapter.h"
-#include "bmssim/canbootsimulator.h"
+#include "platform/canadapter.h"
+#include "protocol/canbootframe.h"
+#include "tools/bmssim/canbootsimulator.h"
 
 Q_DECLARE_METATYPE(CanFrame)
 

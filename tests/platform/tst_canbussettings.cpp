@@ -1,8 +1,8 @@
 #include <QFile>
 #include <QtTest>
 
-#include "canbussettings.h"
-#include "fulldisk.h"
+#include "platform/canbussettings.h"
+#include "tests/support/fulldisk.h"
 
 class TestCanBusSettings : public QObject
 {

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "bytes.h"
+#include "core/bytes.h"
 
 #include <csignal>
 

@@ -8,10 +8,10 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "formprobe.h"
-#include "window_adj.h"
-#include "window_debug.h"
-#include "window_sysdebug.h"
+#include "service/window_adj.h"
+#include "service/window_debug.h"
+#include "service/window_sysdebug.h"
+#include "tests/support/formprobe.h"
 
 class TestServiceForms : public QObject
 {

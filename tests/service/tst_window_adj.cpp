@@ -10,19 +10,19 @@
 #include <cstring>
 #include <memory>
 
-#include "bms_records.h"
-#include "bmssim/simdevice.h"
-#include "bytes.h"
-#include "deviceprofile.h"
-#include "enginefixture.h"
-#include "globalconfig.h"
-#include "messageboxanswerer.h"
-#include "register_images.h"
-#include "serial_bms.h"
-#include "task_bms.h"
-#include "writerelay.h"
-#include "writewatch.h"
-#include "window_adj.h"
+#include "core/bytes.h"
+#include "core/deviceprofile.h"
+#include "core/globalconfig.h"
+#include "mainwindow/writerelay.h"
+#include "protocol/bms_records.h"
+#include "protocol/register_images.h"
+#include "protocol/serial_bms.h"
+#include "protocol/task_bms.h"
+#include "service/window_adj.h"
+#include "tests/support/enginefixture.h"
+#include "tests/support/messageboxanswerer.h"
+#include "tests/support/writewatch.h"
+#include "tools/bmssim/simdevice.h"
 
 using Fields = QMap<QString, QString>;
 Q_DECLARE_METATYPE(Fields)

@@ -12,14 +12,14 @@
 #include <QtTest>
 #include <memory>
 
-#include "bmssim/simdevice.h"
-#include "enginefixture.h"
-#include "globalconfig.h"
-#include "messageboxanswerer.h"
-#include "serial_bms.h"
-#include "checksum.h"
-#include "task_bms.h"
-#include "window_debug.h"
+#include "core/checksum.h"
+#include "core/globalconfig.h"
+#include "protocol/serial_bms.h"
+#include "protocol/task_bms.h"
+#include "service/window_debug.h"
+#include "tests/support/enginefixture.h"
+#include "tests/support/messageboxanswerer.h"
+#include "tools/bmssim/simdevice.h"
 
 class TestWindowDebug : public QObject
 {

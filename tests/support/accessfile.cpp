@@ -1,4 +1,4 @@
-#include "accessfile.h"
+#include "tests/support/accessfile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -8,7 +8,7 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 
-#include "accessstore.h"
+#include "core/accessstore.h"
 
 QJsonObject hashedAccessEntry(const QByteArray &secret, int iterations)
 {

@@ -1,15 +1,16 @@
-#include "enginefixture.h"
+#include "tests/support/enginefixture.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QTest>
 
-#include "bms_records.h"
-#include "global_function.h"
-#include "globalconfig.h"
-#include "serial_bms.h"
-#include "task_bms.h"
-#include "writerelay.h"
+#include "core/global_function.h"
+#include "core/globalconfig.h"
+#include "mainwindow/startup.h"
+#include "mainwindow/writerelay.h"
+#include "protocol/bms_records.h"
+#include "protocol/serial_bms.h"
+#include "protocol/task_bms.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ bool EngineFixture::waitIdle(int timeoutMs)
         QTest::qWait(20);
         if (!QTest::qWaitFor([] { return g_config.linkState == LINK_IDLE; }, timeoutMs))
             return false;
-        run([] {});
+        settle();
         QCoreApplication::processEvents();
     }
     return true;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <mutex>
 
-#include "bmssim/bmssimulator.h"
+#include "tools/bmssim/bmssimulator.h"
 
 class Task_Bms;
 class WriteRelay;

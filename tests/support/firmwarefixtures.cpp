@@ -1,7 +1,7 @@
-#include "firmwarefixtures.h"
+#include "tests/support/firmwarefixtures.h"
 
-#include "checksum.h"
-#include "firmwareimage.h"
+#include "core/checksum.h"
+#include "core/firmwareimage.h"
 
 namespace FirmwareFixtures {
 

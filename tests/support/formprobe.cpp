@@ -1,4 +1,4 @@
-#include "formprobe.h"
+#include "tests/support/formprobe.h"
 
 #include <QFile>
 #include <QGridLayout>

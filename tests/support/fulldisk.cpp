@@ -1,4 +1,4 @@
-#include "fulldisk.h"
+#include "tests/support/fulldisk.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,4 +1,4 @@
-#include "liverecordbuilder.h"
+#include "tests/support/liverecordbuilder.h"
 
 #include <QtGlobal>
 #include <iterator>

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "bms_records.h"
+#include "protocol/bms_records.h"
 
 // Builds a sample live record field by field for tests and benchmarks: starts
 // all zero; the two-word fields, the cells and the sensors have setters of

@@ -1,4 +1,4 @@
-#include "messageboxanswerer.h"
+#include "tests/support/messageboxanswerer.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "processstats.h"
+#include "tests/support/processstats.h"
 
 #include <QFile>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "readonlyguard.h"
+#include "tests/support/readonlyguard.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "widgetprobe.h"
+#include "tests/support/widgetprobe.h"
 
 #include <QWidget>
 #include <QtMath>

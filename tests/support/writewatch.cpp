@@ -1,12 +1,12 @@
-#include "writewatch.h"
+#include "tests/support/writewatch.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 
-#include "bmssim/bmssimulator.h"
-#include "bytes.h"
-#include "register_images.h"
-#include "serial_bms.h"
+#include "core/bytes.h"
+#include "protocol/register_images.h"
+#include "protocol/serial_bms.h"
+#include "tools/bmssim/bmssimulator.h"
 
 namespace {
 

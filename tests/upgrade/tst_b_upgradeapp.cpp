@@ -10,8 +10,8 @@
 #include <memory>
 #include <sys/mount.h>
 
-#include "b_upgradeapp.h"
-#include "downloadtool.h"
+#include "upgrade/b_upgradeapp.h"
+#include "upgrade/downloadtool.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 #include <QtTest>
 #include <memory>
 
-#include "bmssim/canbootsimulator.h"
-#include "canadapter.h"
-#include "checksum.h"
-#include "deviceprofile.h"
-#include "enginefixture.h"
-#include "firmwarefixtures.h"
-#include "firmwareimage.h"
-#include "globalconfig.h"
-#include "task_bms.h"
+#include "core/checksum.h"
+#include "core/deviceprofile.h"
+#include "core/firmwareimage.h"
+#include "core/globalconfig.h"
+#include "platform/canadapter.h"
+#include "protocol/task_bms.h"
+#include "tests/support/enginefixture.h"
+#include "tests/support/firmwarefixtures.h"
+#include "tools/bmssim/canbootsimulator.h"
 
 namespace {
 

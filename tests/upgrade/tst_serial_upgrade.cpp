@@ -1,16 +1,16 @@
 #include <QSerialPort>
 #include <QtTest>
 
-#include "bmssim/simdevice.h"
-#include "checksum.h"
-#include "deviceprofile.h"
-#include "enginefixture.h"
-#include "firmwarefixtures.h"
-#include "firmwareimage.h"
-#include "globalconfig.h"
-#include "serial_bms.h"
-#include "task_bms.h"
-#include "text_tables.h"
+#include "core/checksum.h"
+#include "core/deviceprofile.h"
+#include "core/firmwareimage.h"
+#include "core/globalconfig.h"
+#include "core/text_tables.h"
+#include "protocol/serial_bms.h"
+#include "protocol/task_bms.h"
+#include "tests/support/enginefixture.h"
+#include "tests/support/firmwarefixtures.h"
+#include "tools/bmssim/simdevice.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "b_upgradeapp.h"
-#include "fulldisk.h"
+#include "tests/support/fulldisk.h"
+#include "upgrade/b_upgradeapp.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include <QtTest>
 #include <memory>
 
-#include "bmssim/simdevice.h"
-#include "deviceprofile.h"
-#include "enginefixture.h"
-#include "firmwarefixtures.h"
-#include "firmwareimage.h"
-#include "globalconfig.h"
-#include "task_bms.h"
+#include "core/deviceprofile.h"
+#include "core/firmwareimage.h"
+#include "core/globalconfig.h"
+#include "protocol/task_bms.h"
+#include "tests/support/enginefixture.h"
+#include "tests/support/firmwarefixtures.h"
+#include "tools/bmssim/simdevice.h"
 
 namespace {
 

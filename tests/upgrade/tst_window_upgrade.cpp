@@ -13,21 +13,22 @@
 #include <cstring>
 #include <memory>
 
-#include "bms_records.h"
-#include "bmssim/simdevice.h"
-#include "canbussettings.h"
-#include "catalogue.h"
-#include "checksum.h"
-#include "deviceprofile.h"
-#include "enginefixture.h"
-#include "filedialogs.h"
-#include "firmwarefixtures.h"
-#include "firmwareimage.h"
-#include "global_function.h"
-#include "intelhex.h"
-#include "messageboxanswerer.h"
-#include "task_bms.h"
+#include "core/catalogue.h"
+#include "core/checksum.h"
+#include "core/deviceprofile.h"
+#include "core/firmwareimage.h"
+#include "core/global_function.h"
+#include "core/intelhex.h"
+#include "mainwindow/startup.h"
+#include "platform/canbussettings.h"
+#include "protocol/bms_records.h"
+#include "protocol/task_bms.h"
+#include "tests/support/enginefixture.h"
+#include "tests/support/firmwarefixtures.h"
+#include "tests/support/messageboxanswerer.h"
+#include "tools/bmssim/simdevice.h"
 #include "upgrade/window_upgrade.h"
+#include "widgets/filedialogs.h"
 
 namespace {
 

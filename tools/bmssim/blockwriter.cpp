@@ -1,6 +1,6 @@
-#include "blockwriter.h"
+#include "tools/bmssim/blockwriter.h"
 
-#include "bytes.h"
+#include "core/bytes.h"
 
 BlockWriter &BlockWriter::word(int value)
 {

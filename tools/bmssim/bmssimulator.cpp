@@ -1,4 +1,4 @@
-#include "bmssimulator.h"
+#include "tools/bmssim/bmssimulator.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -8,13 +8,13 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "bootframe.h"
-#include "bytes.h"
-#include "checksum.h"
-#include "ddframe.h"
-#include "deviceprofile.h"
-#include "register_map.h"
-#include "serial_bms.h"
+#include "core/bytes.h"
+#include "core/checksum.h"
+#include "core/deviceprofile.h"
+#include "protocol/bootframe.h"
+#include "protocol/ddframe.h"
+#include "protocol/register_map.h"
+#include "protocol/serial_bms.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <thread>
 
-#include "serialbootloader.h"
+#include "tools/bmssim/serialbootloader.h"
 
 // A BMS bus on a pseudo-terminal: answers the serial register protocol for the
 // units it holds, from a byte-addressed register map per unit, and can spoil its

@@ -1,4 +1,4 @@
-#include "canbootsimulator.h"
+#include "tools/bmssim/canbootsimulator.h"
 
 #include <QCanBus>
 #include <QCanBusDevice>
@@ -6,10 +6,10 @@
 #include <QTcpServer>
 #include <QTimer>
 
-#include "bytes.h"
-#include "canframe.h"
-#include "checksum.h"
-#include "deviceprofile.h"
+#include "core/bytes.h"
+#include "core/checksum.h"
+#include "core/deviceprofile.h"
+#include "protocol/canbootframe.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ QCanBusFrame CanBootSimulator::reply(uint8_t byte0, uint8_t byte1, uint8_t statu
     QByteArray data(8, 0);
     data[0] = char(byte0);
     data[1] = char(byte1);
-    data[CanFrame::kStatusByte] = char(status);
+    data[CanBootFrame::kStatusByte] = char(status);
     QCanBusFrame frame(CAN_ID_REPLY, data);
     frame.setExtendedFrameFormat(true);
     return frame;

@@ -1,10 +1,10 @@
-#include "serialbootloader.h"
+#include "tools/bmssim/serialbootloader.h"
 
-#include "bootframe.h"
-#include "bytes.h"
-#include "checksum.h"
-#include "ddframe.h"
-#include "deviceprofile.h"
+#include "core/bytes.h"
+#include "core/checksum.h"
+#include "core/deviceprofile.h"
+#include "protocol/bootframe.h"
+#include "protocol/ddframe.h"
 
 namespace {
 

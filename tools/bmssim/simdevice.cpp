@@ -1,12 +1,12 @@
-#include "simdevice.h"
+#include "tools/bmssim/simdevice.h"
 
 #include <QDateTime>
 #include <QVector>
 
-#include "blockwriter.h"
-#include "bmssimulator.h"
-#include "register_map.h"
-#include "serial_bms.h"
+#include "protocol/register_map.h"
+#include "protocol/serial_bms.h"
+#include "tools/bmssim/blockwriter.h"
+#include "tools/bmssim/bmssimulator.h"
 
 namespace {
 

@@ -312,8 +312,8 @@ def main():
         ("windowTitle", Str("Form")), font_size(13)],
         layout=layout("QGridLayout", "gridLayout_16", [(scroll, (0, 0))], spacing=0, margins=0))
     write_form(os.path.join(ROOT, "forms", "window_basicinfo.ui"), "Window_BasicInfo", page,
-               custom_widgets=[("ProgressPercent", "QWidget", "mainwindow/progresspercent.h"),
-                               ("ProgressRing", "QWidget", "mainwindow/progressring.h")])
+               custom_widgets=[("ProgressPercent", "QWidget", "widgets/progresspercent.h"),
+                               ("ProgressRing", "QWidget", "widgets/progressring.h")])
 
 
 if __name__ == "__main__":

@@ -1,0 +1,35 @@
+#include "protocol/bms_records.h"
+
+#include "protocol/parameterorigin.h"
+
+BmsBasicInfo bmsInfo;
+BmsProArgData bmsProInfo;
+BmsPackArgData packInfo;
+BmsAdjData adjInfo;
+BmsModuleData moduleInfo;
+BmsTimeData timeInfo;
+BmsVersionData verInfo;
+BmsDebugData debugInfo;
+DvDpData dvInfo;
+DvDpData dpInfo;
+HistoryRecord hisInfo;
+MasterInfo masInfo;
+SlaveInfo slaInfo;
+
+void clearDeviceRecords()
+{
+    bmsInfo = {};
+    bmsProInfo = {};
+    packInfo = {};
+    adjInfo = {};
+    moduleInfo = {};
+    timeInfo = {};
+    verInfo = {};
+    debugInfo = {};
+    dvInfo = {};
+    dpInfo = {};
+    hisInfo = {};
+    masInfo = {};
+    slaInfo = {};
+    ParameterOrigin::clear();
+}

@@ -1,0 +1,75 @@
+#ifndef RECEIVEMACHINE_H
+#define RECEIVEMACHINE_H
+
+#include <cstdint>
+
+#include "protocol/framecheck.h"
+
+// Orders of the serial register protocol.
+enum RqOrder : uint8_t {
+    ORDER_MASTER = 0x44,
+    ORDER_SLAVE = 0x45,
+    ORDER_READ = 0x78,
+    ORDER_WRITE = 0x79,
+};
+
+// The frame kind the receive state machine expects.
+enum RxMode : uint8_t {
+    RX_BOOT = 1,
+    RX_DD = 2,
+    RX_RQ = 3,
+};
+
+// Collects, byte by byte, the reply to the frame just sent in the kind of frame
+// the sender expects, and judges it: length limits and checksum, the line's own
+// copy of the request and a late reply to an earlier request, neither of which
+// is this request's reply. Plain state, fed by the
+// serial link's data handler (and by the fuzz target).
+class ReceiveMachine
+{
+public:
+    static constexpr int kBufferSize = 2000;
+    static constexpr uint16_t kMaxReplyDataMaster = 1490;
+    static constexpr uint16_t kMaxReplyData = 490;
+
+    // `request` is the sender's transmit buffer; it holds the frame just sent.
+    explicit ReceiveMachine(const uint8_t *request);
+
+    // A new try: the frame of `requestLen` bytes was just sent; collecting
+    // starts over in `mode`.
+    void expect(RxMode mode, int requestLen);
+    // Frames of the debug console are answered in the register protocol.
+    void setMode(RxMode mode) { m_mode = mode; }
+    // Takes one byte; true when it completed a verified frame. Takes nothing
+    // more once a frame is complete, until the next expect().
+    bool feed(uint8_t byte);
+
+    bool complete() const { return m_complete; }
+    const uint8_t *frame() const { return m_buf; }
+    // Senders that judge a reply by a few bytes preset them before they send.
+    uint8_t *buffer() { return m_buf; }
+
+    // Whether the line hands every request back before the BMS answers, as
+    // learnt from the reads; forgotten when another port is taken.
+    bool lineEchoes() const { return m_lineEchoes; }
+    void forgetEcho() { m_lineEchoes = false; }
+
+private:
+    bool feedRq(uint8_t byte);
+    bool feedBootProtocol(uint8_t byte);
+    bool feedFramed(uint8_t byte);
+    bool isOwnRequest(int len);
+    bool isLateReply() const;
+
+    const uint8_t *m_request;
+    int m_requestLen = 0;
+    uint8_t m_buf[kBufferSize] = {};
+    uint16_t m_count = 0;
+    bool m_complete = false;
+    uint8_t m_mode = RX_RQ;
+    bool m_lineEchoes = false;
+    bool m_copySkipped = false;  // this try's copy of a write or boot frame has come back
+    int m_echoAt = 0;            // bytes of the request that came back so far, held back
+};
+
+#endif

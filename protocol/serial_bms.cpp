@@ -1,0 +1,385 @@
+#include "protocol/serial_bms.h"
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QSerialPort>
+#include <cstring>
+
+#include "core/bytes.h"
+#include "core/checksum.h"
+#include "core/deviceprofile.h"
+#include "core/globalconfig.h"
+#include "platform/canadapter.h"
+#include "platform/canbitrate.h"
+#include "protocol/bootframe.h"
+#include "protocol/canbootframe.h"
+#include "protocol/ddframe.h"
+#include "protocol/serial_functions.h"
+
+namespace {
+
+// The boot loader's answer arrives a moment after it has taken the frame.
+constexpr int kBootSettleMs = 20;
+// Extra wait once a CAN reply is there, before it is judged.
+constexpr int kCanReplySettleMs = 10;
+// Frames one CAN poll takes from the adapter.
+constexpr uint32_t kCanPollFrames = 1;
+
+} // namespace
+
+Serial_BMS::Serial_BMS(QObject *parent)
+    : QObject(parent), m_port(new QSerialPort(this))
+{
+    connect(m_port, &QSerialPort::readyRead, this, &Serial_BMS::onReadyRead);
+    connect(m_port, &QSerialPort::errorOccurred, this, &Serial_BMS::onPortError);
+}
+
+void Serial_BMS::writeFrame(RxMode mode, int len)
+{
+    m_rx.expect(mode, len);
+    m_port->write(reinterpret_cast<const char *>(m_txBuf), len);
+    emit sig_isSend();
+    emit sig_printfStr(traceLine(m_txBuf, len, true));
+}
+
+bool Serial_BMS::sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                              const uint8_t *data, int tries, int timeout, int interval)
+{
+    if (!m_port->isOpen())
+        return false;
+    if (len > kMaxRequestData || (len > 0 && data == nullptr))
+        return false;
+
+    m_txBuf[0] = uint8_t(mAddr - 1);
+    m_txBuf[1] = order;
+    put16be(m_txBuf + 2, startAddr);
+    put16be(m_txBuf + 4, endAddr);
+    put16be(m_txBuf + 6, len);
+    for (int i = 0; i < len; ++i)
+        m_txBuf[8 + i] = data[i];
+    const uint16_t crc = dataCheck_Crc16_Modebus(m_txBuf, len + 8);
+    m_txBuf[8 + len] = uint8_t(crc);
+    m_txBuf[9 + len] = uint8_t(crc >> 8);
+
+    const int polls = interval > 0 ? timeout / interval : 0;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        // An error may have closed the port during the last wait.
+        if (!m_port->isOpen())
+            return false;
+        writeFrame(RX_RQ, len + 10);
+        for (int poll = 0; poll < polls; ++poll) {
+            if (g_config.linkState.load() == LINK_ABORT)
+                return false;
+            waitForFrame(interval);
+            if (m_rx.complete()) {
+                if (m_rx.frame()[0] == m_txBuf[0] && m_rx.frame()[1] == m_txBuf[1])
+                    return true;
+                break;
+            }
+        }
+    }
+    return false;
+}
+
+void Serial_BMS::waitForFrame(int ms)
+{
+    waitEvents(ms, [this] { return m_rx.complete(); }, &m_frameWait);
+}
+
+void Serial_BMS::onReadyRead()
+{
+    const QByteArray chunk = m_port->readAll();
+    const auto *bytes = reinterpret_cast<const uint8_t *>(chunk.constData());
+    emit sig_printfStr(traceLine(bytes, chunk.size(), false));
+
+    for (int i = 0; i < chunk.size() && !m_rx.complete(); ++i) {
+        if (m_rx.feed(bytes[i])) {
+            emit sig_isRead();
+            if (m_frameWait)
+                m_frameWait->quit();
+        }
+    }
+}
+
+void Serial_BMS::sendData(QByteArray frame)
+{
+    // The console's check can be overtaken by a request queued before its frame.
+    if (g_config.linkState.load() != LINK_IDLE) {
+        emit sig_sendResult(SendBusy);
+        return;
+    }
+    if (!m_port->isOpen()) {
+        emit sig_sendResult(SendPortClosed);
+        return;
+    }
+    m_rx.setMode(RX_RQ);
+    m_port->write(frame);
+    emit sig_isSend();
+    emit sig_printfStr(traceLine(reinterpret_cast<const uint8_t *>(frame.constData()), frame.size(), true));
+    emit sig_sendResult(SendDone);
+}
+
+void Serial_BMS::setPortSettings(QString portName, QString baud)
+{
+    if (portName == m_portName && baud == m_baud)
+        return;
+    // Another port may have another adapter: its echo is learnt afresh.
+    if (portName != m_portName)
+        m_rx.forgetEcho();
+    m_portName = portName;
+    m_baud = baud;
+    // Whether the new port is there is told afresh by its next opening.
+    m_available = true;
+    if (!m_port->isOpen())
+        return;
+    if (g_config.linkState.load() == LINK_IDLE)
+        reopen();
+    else
+        m_settingsChanged = true;
+}
+
+void Serial_BMS::reopen()
+{
+    closePort();
+    m_settingsChanged = false;
+    noteAvailable(openSerial(m_portName, m_baud, m_port));
+}
+
+void Serial_BMS::noteAvailable(bool available)
+{
+    if (available == m_available)
+        return;
+    m_available = available;
+    emit sig_portAvailable(available);
+}
+
+void Serial_BMS::openPort()
+{
+    if (!m_port->isOpen())
+        openSerial(m_portName, m_baud, m_port);
+    const bool ok = m_port->isOpen();
+    emit sig_portOpened(ok, m_port->portName(), ok ? int(m_port->baudRate()) : baudRateFromText(m_baud));
+}
+
+void Serial_BMS::openConnection()
+{
+    openPort();
+    m_connected = m_port->isOpen();
+    m_available = m_connected;
+}
+
+void Serial_BMS::closeConnection()
+{
+    m_connected = false;
+    closePort();
+}
+
+void Serial_BMS::closePort()
+{
+    if (m_port->isOpen())
+        m_port->clear();
+    m_port->close();
+}
+
+// Opening a port costs milliseconds (its lock file among them), so a port the
+// connection keeps open is used as it is.
+void Serial_BMS::openForRequest()
+{
+    if (!m_port->isOpen() || m_settingsChanged)
+        reopen();
+}
+
+void Serial_BMS::releaseAfterRequest()
+{
+    if (!m_connected)
+        closePort();
+    // A serial upgrade leaves the port at its own rate.
+    else if (m_port->isOpen() && m_port->baudRate() != baudRateFromText(m_baud))
+        reopen();
+}
+
+// An adapter pulled out leaves a port that neither reads nor writes (a
+// resource error, or a line hung up: reads that bring nothing, over and over):
+// it is closed, and the next request opens it again once it is back. Closed
+// from the event loop rather than inside the port's own error handling.
+void Serial_BMS::onPortError(QSerialPort::SerialPortError error)
+{
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
+        return;
+    qDebug() << "serial port lost:" << m_port->errorString();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // A port opened again since starts without an error.
+            if (m_port->isOpen() && m_port->error() == QSerialPort::NoError)
+                return;
+            m_port->close();
+            noteAvailable(false);
+        },
+        Qt::QueuedConnection);
+}
+
+Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, int len, uint16_t timeout, uint8_t tries, uint16_t interval,
+                                         bool abortable, const std::function<bool()> &accepted)
+{
+    const int polls = timeout / interval;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        writeFrame(mode, len);
+        uint8_t *rx = m_rx.buffer();
+        if (mode == RX_BOOT) {
+            std::memset(rx, 0xFF, 4);
+        } else {
+            rx[2] = 0xFF;
+            rx[3] = 0xFF;
+            rx[DdFrame::kCountIndex] = 0;
+        }
+        for (int poll = 0; poll < polls; ++poll) {
+            if (abortable && g_config.linkState.load() == LINK_ABORT)
+                return Outcome::Aborted;
+            waitForFrame(interval);
+            if (m_rx.complete()) {
+                if (accepted())
+                    return Outcome::Accepted;
+                break;
+            }
+        }
+    }
+    return Outcome::Failed;
+}
+
+bool Serial_BMS::Write_nByte(uint8_t reg, uint8_t n, const uint8_t *data, uint16_t timeout, uint8_t tries,
+                             uint16_t interval, uint8_t addr)
+{
+    if (!m_port->isOpen() || interval == 0 || (n > 0 && data == nullptr))
+        return false;
+    const int len = DdFrame::build(m_txBuf, addr, DD_WRITE, reg, n, data);
+    const auto echoed = [this, reg] { return rxBuffer()[2] == reg && rxBuffer()[3] == 0; };
+    return exchange(RX_DD, len, timeout, tries, interval, false, echoed) == Outcome::Accepted;
+}
+
+bool Serial_BMS::Send_Upgrade_Head(uint16_t timeout, uint8_t tries, uint16_t interval)
+{
+    if (!m_port->isOpen() || interval == 0)
+        return false;
+    const int len = BootFrame::buildHead(m_txBuf, uint8_t(DeviceProfile::current().bootHandshake.at(0)));
+    const auto fromBootLoader = [this] { return rxBuffer()[1] == BOOT_HEAD; };
+    const Outcome outcome = exchange(RX_BOOT, len, timeout, tries, interval, true, fromBootLoader);
+    if (outcome == Outcome::Aborted)
+        return false;
+    delayMs(kBootSettleMs);
+    return outcome == Outcome::Accepted;
+}
+
+bool Serial_BMS::Send_Upgrade_Block(uint8_t cmd, uint8_t n, const uint8_t *data, uint16_t timeout, uint8_t tries,
+                                    uint16_t interval)
+{
+    const int m = BootFrame::blockDataLength(n, g_config.f_bootNegotiated != 0);
+    // The block number alone takes two bytes, and the frame must fit the buffer.
+    if (!m_port->isOpen() || interval == 0 || data == nullptr || m < 2 || m + BootFrame::kOverhead > kBufferSize)
+        return false;
+    const int len = BootFrame::build(m_txBuf, cmd, n, data, m);
+    const auto acknowledged = [this, data] {
+        return rxBuffer()[1] == BOOT_HEAD && rxBuffer()[BootFrame::kStatusIndex] == 0 && rxBuffer()[4] == data[0]
+               && rxBuffer()[5] == data[1];
+    };
+    return exchange(RX_BOOT, len, timeout, tries, interval, true, acknowledged) == Outcome::Accepted;
+}
+
+int Serial_BMS::Send_Upgrade_JumpApp_KT402(uint32_t length, uint32_t crc, uint16_t timeout, uint8_t tries,
+                                           uint16_t interval)
+{
+    // A closed port cannot carry a reply: the same answer as after the tries.
+    if (!m_port->isOpen() || interval == 0)
+        return -1;
+    const QByteArray guard = DeviceProfile::current().jumpGuard;
+    const int len = BootFrame::buildJump(m_txBuf, bytesOf(guard), length, crc);
+    const auto fromBootLoader = [this] { return rxBuffer()[1] == BOOT_HEAD; };
+    switch (exchange(RX_BOOT, len, timeout, tries, interval, true, fromBootLoader)) {
+    case Outcome::Accepted:
+        return rxBuffer()[BootFrame::kStatusIndex];
+    case Outcome::Aborted:
+        return -2;
+    case Outcome::Failed:
+        break;
+    }
+    return -1;
+}
+
+bool Serial_BMS::openCanDevice()
+{
+    const uint32_t type = uint32_t(g_config.canDevType.load());
+    const uint32_t channel = uint32_t(g_config.canChannel.load());
+    if (VCI_OpenDevice(type, 0, 0) == 0) {
+        qDebug() << "打开CAN设备失败";
+        return false;
+    }
+    qDebug() << "打开CAN设备成功";
+    // Nothing else shares the adapter, so a half-opened one is closed again.
+    const auto fail = [type](const char *text) {
+        qDebug() << text;
+        VCI_CloseDevice(type, 0);
+        return false;
+    };
+    const CanBitRate *rate = CanBitRate::at(g_config.canBaudIdx.load());
+    if (!rate)
+        return fail("初始化CAN设备失败");
+    CanInitConfig config;
+    config.timing0 = rate->timing0;
+    config.timing1 = rate->timing1;
+    if (VCI_InitCAN(type, 0, channel, &config) != 1)
+        return fail("初始化CAN设备失败");
+    qDebug() << "初始化CAN设备成功";
+    if (VCI_StartCAN(type, 0, channel) == 0)
+        return fail("打开通道失败");
+    qDebug() << "打开通道成功，channel" << channel;
+    if (VCI_ClearBuffer(type, 0, channel) != 1)
+        return fail("清除缓存失败");
+    qDebug() << "清除缓存成功";
+    return true;
+}
+
+bool Serial_BMS::closeCanDevice()
+{
+    if (VCI_CloseDevice(uint32_t(g_config.canDevType.load()), 0) != 0) {
+        qDebug() << "关闭CAN设备成功";
+        return true;
+    }
+    qDebug() << "关闭CAN设备失败";
+    return false;
+}
+
+bool Serial_BMS::sendCanData_KYZBootLoadDeal(uint32_t id, uint32_t replyId, const uint8_t *data, uint8_t n,
+                                             uint8_t wait, uint16_t timeout, uint8_t tries, uint16_t interval)
+{
+    if (n > CanFrame::kMaxData || interval == 0 || (n > 0 && data == nullptr))
+        return false;
+    const uint32_t type = uint32_t(g_config.canDevType.load());
+    const uint32_t channel = uint32_t(g_config.canChannel.load());
+    const CanFrame frame = CanFrame::make(id, data, n);
+    const int polls = timeout / interval;
+    VCI_ClearBuffer(type, 0, channel);
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        if (g_config.linkState.load() == LINK_ABORT)
+            return false;
+        if (VCI_Transmit(type, 0, channel, &frame, 1) == 1) {
+            qDebug() << "发送成功";
+            if (wait == 0)
+                return true;
+        }
+        if (wait == 0)
+            continue;
+        for (int poll = 0; poll < polls; ++poll) {
+            if (g_config.linkState.load() == LINK_ABORT)
+                return false;
+            delayMs(interval);
+            // The poll has waited its interval; the adapter is not asked to wait more.
+            CanFrame reply;
+            if (VCI_Receive(type, 0, channel, &reply, kCanPollFrames, 0) > 0) {
+                delayMs(kCanReplySettleMs);
+                if (CanBootFrame::acceptsReply(frame, reply, replyId))
+                    return true;
+            }
+        }
+    }
+    return false;
+}

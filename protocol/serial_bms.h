@@ -1,0 +1,153 @@
+#ifndef SERIAL_BMS_H
+#define SERIAL_BMS_H
+
+#include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "protocol/receivemachine.h"
+
+class QEventLoop;
+
+// Tries, timeout per try and poll interval of a wait-for-reply sender.
+struct RetryPlan {
+    int tries;
+    int timeout;
+    int interval;
+};
+
+constexpr RetryPlan kRequestPlan{3, 1500, 50};
+constexpr RetryPlan kScanPlan{2, 250, 50};
+// Plans of the firmware upgrade's frames.
+constexpr RetryPlan kBootNegotiatePlan{3, 1000, 50};
+constexpr RetryPlan kBootHeadPlan{3, 1000, 50};
+constexpr RetryPlan kBootForcedHeadPlan{50, 100, 20};
+constexpr RetryPlan kBootBlockPlan{3, 2000, 10};
+constexpr RetryPlan kBootJumpPlan{3, 1000, 100};
+constexpr RetryPlan kCanBootPlan{3, 500, 10};
+
+// The serial link to the BMS bus. Lives in the worker thread; the GUI thread
+// reaches it only through queued calls.
+class Serial_BMS : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kBufferSize = ReceiveMachine::kBufferSize;
+    static constexpr int kMaxRequestData = kBufferSize - 10;
+
+    explicit Serial_BMS(QObject *parent = nullptr);
+
+    // One register request with wait and retry; mAddr is the bus address 1..64.
+    // True when a verified reply echoing address and order arrived; it then lies
+    // in the receive buffer (header bytes 0-7, data from byte 8).
+    bool sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                      const uint8_t *data, int tries, int timeout, int interval);
+
+    // Register write of the boot protocol (DdFrame) to the wire address addr.
+    // True when the reply echoed the register with status 0; the reply's data
+    // then start at receive byte 5. Does not give up on LINK_ABORT.
+    bool Write_nByte(uint8_t reg, uint8_t n, const uint8_t *data, uint16_t timeout, uint8_t tries,
+                     uint16_t interval, uint8_t addr);
+    // The boot loader's handshake; true when any boot-loader reply arrived.
+    bool Send_Upgrade_Head(uint16_t timeout, uint8_t tries, uint16_t interval);
+    // One block frame; data holds the block number (most significant byte first)
+    // and the block bytes, as many as n stands for in the current mode
+    // (f_bootNegotiated). True when the reply has status 0 and echoes the number.
+    bool Send_Upgrade_Block(uint8_t cmd, uint8_t n, const uint8_t *data, uint16_t timeout, uint8_t tries,
+                            uint16_t interval);
+    // The jump to the application: the reply's status 0..255, -1 without a
+    // reply, -2 when given up on LINK_ABORT.
+    int Send_Upgrade_JumpApp_KT402(uint32_t length, uint32_t crc, uint16_t timeout, uint8_t tries,
+                                   uint16_t interval);
+
+    // The CAN adapter of canDevType / canChannel at the rate of canBaudIdx:
+    // opened, initialised, started and cleared; closed again when a step fails.
+    bool openCanDevice();
+    bool closeCanDevice();
+    // One CAN frame of n bytes (at most 8) on id; with wait 1 it also waits for
+    // an accepted reply on replyId (CanBootFrame::acceptsReply).
+    bool sendCanData_KYZBootLoadDeal(uint32_t id, uint32_t replyId, const uint8_t *data, uint8_t n, uint8_t wait,
+                                     uint16_t timeout, uint8_t tries, uint16_t interval);
+
+    QSerialPort *port() const { return m_port; }
+    const uint8_t *rxBuffer() const { return m_rx.frame(); }
+    const uint8_t *txBuffer() const { return m_txBuf; }
+    QString portNameText() const { return m_portName; }
+    QString baudText() const { return m_baud; }
+    QString upgradeBaudText() const { return m_upgradeBaud; }
+    // Whether the line hands every request back before the BMS answers, as
+    // learnt from the reads since the port name last changed.
+    bool lineEchoes() const { return m_rx.lineEchoes(); }
+    void setUpgradeBaudText(const QString &baud) { m_upgradeBaud = baud; }
+
+    // What became of a console frame (sig_sendResult).
+    enum SendResult { SendDone, SendBusy, SendPortClosed };
+
+    // The request engine's frame around every request: the port is opened
+    // when it is closed (or its settings changed meanwhile), and closed again
+    // at the end only while the connection is off.
+    void openForRequest();
+    void releaseAfterRequest();
+
+public slots:
+    // A raw console frame, handed over as a copy of its bytes. Never written
+    // into a running request or upgrade; sig_sendResult tells what became of it.
+    void sendData(QByteArray frame);
+    void setPortSettings(QString portName, QString baud);
+    // Opens the port when it is closed (the console), answering sig_portOpened.
+    void openPort();
+    // The connection switched on: opened as openPort does, and kept open
+    // between requests from now on when it opened.
+    void openConnection();
+    // The connection switched off: the port is closed and requests close it again.
+    void closeConnection();
+    void closePort();
+
+signals:
+    void sig_printfStr(QString str);
+    void sig_isSend();
+    void sig_isRead();
+    void sig_sendResult(int result);
+    void sig_portOpened(bool ok, QString portName, int baudRate);
+    // The port the connection uses went away (an error closed it, or it does
+    // not open again), or is back.
+    void sig_portAvailable(bool available);
+
+private slots:
+    void onReadyRead();
+    void onPortError(QSerialPort::SerialPortError error);
+
+private:
+    enum class Outcome { Accepted, Failed, Aborted };
+
+    // Sends the len bytes of the transmit buffer, the receive side expecting
+    // their reply in mode.
+    void writeFrame(RxMode mode, int len);
+    // Waits up to ms, less once the receive side has completed a frame.
+    void waitForFrame(int ms);
+    // Sends the len bytes of the transmit buffer up to tries times, each try
+    // polling timeout / interval times for a complete reply of mode that
+    // accepted() takes; any other complete reply ends the try.
+    Outcome exchange(RxMode mode, int len, uint16_t timeout, uint8_t tries, uint16_t interval, bool abortable,
+                     const std::function<bool()> &accepted);
+    // Closes and opens the port with the stored settings; tells when the
+    // port's availability changed.
+    void reopen();
+    void noteAvailable(bool available);
+
+    QSerialPort *m_port;
+    QString m_portName;
+    QString m_baud;
+    QString m_upgradeBaud;
+    uint8_t m_txBuf[kBufferSize] = {};
+    ReceiveMachine m_rx{m_txBuf};
+    QEventLoop *m_frameWait = nullptr;
+    bool m_connected = false;    // the connection is on: the port stays open between requests
+    bool m_settingsChanged = false;  // changed while a request ran: the next one reopens
+    bool m_available = true;     // as last told by sig_portAvailable
+};
+
+#endif

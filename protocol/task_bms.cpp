@@ -1,0 +1,769 @@
+#include "protocol/task_bms.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QPointer>
+#include <QThread>
+#include <QtGlobal>
+#include <QVector>
+#include <cstring>
+
+#include "core/bytes.h"
+#include "core/deviceprofile.h"
+#include "core/globalconfig.h"
+#include "protocol/bms_records.h"
+#include "protocol/firmwareupgrade.h"
+#include "protocol/parameterorigin.h"
+#include "protocol/record_decoder.h"
+#include "protocol/recordpatch.h"
+#include "protocol/register_images.h"
+#include "protocol/register_map.h"
+#include "protocol/serial_bms.h"
+#include "protocol/serial_functions.h"
+
+namespace {
+
+namespace Map = RegisterMap;
+
+constexpr int kBusAddresses = 64;
+constexpr int kSlavePositions = 16;
+// The clock is rewritten when it is further off the PC clock than this.
+constexpr qint64 kClockToleranceSecs = 5;
+
+// Lays a decoded reply over its global record; runs in the GUI thread only.
+using Store = std::function<void()>;
+
+// Decodes a reply into a record of the worker's own and returns what lays it
+// over `global`; `result` tells how much of the block the reply held.
+template <class Record, class Decode>
+Store decodeInto(Record &global, Decoded *result, Decode decode)
+{
+    const RecordPatch<Record> patch([&](Record &record) { *result = decode(record); });
+    return [&global, patch] { patch.applyTo(global); };
+}
+
+template <class Record>
+constexpr int wordsOf(const Record &)
+{
+    return int(sizeof(Record) / 2);
+}
+
+template <class Record>
+Store wordBlock(Record &global, const RegisterBlock &block, uint16_t startAddr, const uint8_t *data, int len,
+                Decoded *result)
+{
+    return decodeInto(global, result, [&](Record &r) {
+        return decodeWordBlock(&r, wordsOf(r), startAddr - block.start, data, len);
+    });
+}
+
+// One branch of the dispatch of a read reply by its start address: replies
+// starting from the block's start up to `last`.
+struct ReadBranch {
+    uint16_t first;
+    uint16_t last;
+    Store (*decode)(uint16_t startAddr, const uint8_t *data, int len, Decoded *result);
+    uint8_t loadedBit;  // bit of loadedArgMask, 0 for none
+    void (Task_Bms::*refresh)();
+    const char *text;   // success text, null for none
+};
+
+const ReadBranch readBranches[] = {
+    {Map::protection.start, Map::protection.end,
+     [](uint16_t s, const uint8_t *d, int l, Decoded *r) { return wordBlock(bmsProInfo, Map::protection, s, d, l, r); },
+     kLoadedProtection, &Task_Bms::sig_setBmsProArgData, QT_TRANSLATE_NOOP("Task_Bms", "读取保护参数成功")},
+    {Map::pack.start, Map::pack.start,
+     [](uint16_t, const uint8_t *d, int l, Decoded *r) {
+         return decodeInto(packInfo, r, [&](BmsPackArgData &p) { return decodePackArg(p, d, l); });
+     },
+     kLoadedPack, &Task_Bms::sig_setBmsPackArgData, QT_TRANSLATE_NOOP("Task_Bms", "读取PACK参数成功")},
+    {Map::capacity.start, Map::capacity.end,
+     [](uint16_t s, const uint8_t *d, int l, Decoded *r) { return wordBlock(adjInfo, Map::capacity, s, d, l, r); },
+     kLoadedCapacity, &Task_Bms::sig_setBmsAdjData, QT_TRANSLATE_NOOP("Task_Bms", "读取校准信息成功")},
+    {Map::module.start, Map::module.end,
+     [](uint16_t, const uint8_t *d, int l, Decoded *r) {
+         return decodeInto(moduleInfo, r, [&](BmsModuleData &m) { return decodeModule(m, d, l); });
+     },
+     0, &Task_Bms::sig_setBmsModuleData, QT_TRANSLATE_NOOP("Task_Bms", "读取模块信息成功")},
+    {Map::clock.start, Map::clock.end,
+     [](uint16_t s, const uint8_t *d, int l, Decoded *r) { return wordBlock(timeInfo, Map::clock, s, d, l, r); },
+     0, &Task_Bms::sig_setBmsTimeData, QT_TRANSLATE_NOOP("Task_Bms", "读取时间信息成功")},
+    {Map::version.start, Map::version.start,
+     [](uint16_t, const uint8_t *d, int l, Decoded *r) {
+         return decodeInto(verInfo, r, [&](BmsVersionData &v) { return decodeVersion(v, d, l); });
+     },
+     0, &Task_Bms::sig_setBmsVersionData, QT_TRANSLATE_NOOP("Task_Bms", "读取版本信息成功")},
+    {Map::debug.start, Map::debug.end,
+     [](uint16_t s, const uint8_t *d, int l, Decoded *r) { return wordBlock(debugInfo, Map::debug, s, d, l, r); },
+     0, &Task_Bms::sig_setBmsDebugData, QT_TRANSLATE_NOOP("Task_Bms", "读取调试信息成功")},
+    {Map::history.start, Map::history.start,
+     [](uint16_t, const uint8_t *d, int l, Decoded *r) {
+         return decodeInto(hisInfo, r, [&](HistoryRecord &h) { return decodeHistory(h, d, l); });
+     },
+     0, &Task_Bms::sig_setHistory, nullptr},
+};
+
+bool addressSelected(int address)
+{
+    return (g_config.pollMask.load() >> (address % 64)) & 1;
+}
+
+} // namespace
+
+Task_Bms::Task_Bms(QObject *parent)
+    : QObject(parent), m_serial(new Serial_BMS(this))
+{
+    qRegisterMetaType<WriteAllPlan>();
+}
+
+// ---- request frame ----------------------------------------------------------
+
+bool Task_Bms::beginTask(Origin origin)
+{
+    uint16_t idle = LINK_IDLE;
+    if (!g_config.linkState.compare_exchange_strong(idle, LINK_BUSY)) {
+        qDebug() << "request dropped: another request holds the bus";
+        if (origin == Origin::User)
+            emit sig_showCritical(tr("串口被占用"));
+        return false;
+    }
+    // A port that does not open makes the request's exchanges fail at once.
+    m_serial->openForRequest();
+    return true;
+}
+
+void Task_Bms::endTask()
+{
+    m_serial->releaseAfterRequest();
+    g_config.linkState = LINK_IDLE;
+}
+
+template <class Work>
+void Task_Bms::taskFrame(Origin origin, Work work)
+{
+    if (!beginTask(origin))
+        return;
+    work();
+    endTask();
+}
+
+// ---- exchanges --------------------------------------------------------------
+
+bool Task_Bms::exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                        const uint8_t *data)
+{
+    return m_serial->sendOrder_RQ(mAddr, order, startAddr, endAddr, len, data, m_plan.tries, m_plan.timeout,
+                                  m_plan.interval);
+}
+
+void Task_Bms::slot_sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                              uint8_t *data)
+{
+    sendOrder(mAddr, order, startAddr, endAddr, len, data);
+}
+
+bool Task_Bms::sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                         const uint8_t *data)
+{
+    if (exchange(mAddr, order, startAddr, endAddr, len, data)) {
+        emit sig_setBmsLinkStatus(mAddr, true);
+        decodeReply();
+        return true;
+    }
+    if (g_config.linkState.load() == LINK_BUSY)
+        emit sig_setBmsLinkStatus(mAddr, false);
+    return false;
+}
+
+void Task_Bms::slot_sendOrderDV(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                                uint8_t *data)
+{
+    registerRead(&Task_Bms::comDataToStruct_0x78_DV, mAddr, order, startAddr, endAddr, len, data);
+}
+
+void Task_Bms::slot_sendOrderDP(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                                uint8_t *data)
+{
+    registerRead(&Task_Bms::comDataToStruct_0x78_DP, mAddr, order, startAddr, endAddr, len, data);
+}
+
+void Task_Bms::registerRead(RegisterDecoder decode, uint8_t mAddr, uint8_t order, uint16_t startAddr,
+                            uint16_t endAddr, uint16_t len, const uint8_t *data)
+{
+    const bool ok = exchange(mAddr, order, startAddr, endAddr, len, data);
+    emit sig_setBmsLinkStatus(mAddr, ok);
+    const uint8_t *rx = m_serial->rxBuffer();
+    if (ok && rx[1] == ORDER_READ)
+        (this->*decode)(uint8_t(rx[0] + 1), get16be(rx + 2), rx + 8, get16be(rx + 6));
+}
+
+void Task_Bms::reportWrite(bool ok, uint8_t mAddr, const QString &text)
+{
+    m_writeAnswered = ok;
+    emit sig_setBmsLinkStatus(mAddr, ok);
+    if (ok && !text.isEmpty())
+        emit sig_showInfomation(text);
+}
+
+void Task_Bms::slot_setReg(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                           uint8_t *data)
+{
+    const bool ok = exchange(mAddr, order, startAddr, endAddr, len, data);
+    // Entering and leaving calibration mode happens behind the user's back.
+    reportWrite(ok, mAddr, startAddr == Map::adjModeWord ? QString() : tr("设置成功"));
+}
+
+void Task_Bms::slot_adj(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                        uint8_t *data)
+{
+    reportWrite(exchange(mAddr, order, startAddr, endAddr, len, data), mAddr, tr("校准成功"));
+}
+
+void Task_Bms::slot_set(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                        uint8_t *data)
+{
+    reportWrite(exchange(mAddr, order, startAddr, endAddr, len, data), mAddr, tr("操作成功"));
+}
+
+// ---- reply decoding ---------------------------------------------------------
+
+// Hands the verified reply in the receive buffer to the decoder of its order.
+void Task_Bms::decodeReply()
+{
+    const uint8_t *rx = m_serial->rxBuffer();
+    const auto addr = uint8_t(rx[0] + 1);
+    const uint16_t startAddr = get16be(rx + 2);
+    const uint16_t len = get16be(rx + 6);
+    switch (rx[1]) {
+    case ORDER_MASTER:
+        comDataToStruct_0x44(rx + 8, len);
+        break;
+    case ORDER_SLAVE:
+        comDataToStruct_0x45(addr, rx + 8, len);
+        break;
+    case ORDER_READ:
+        comDataToStruct_0x78(addr, startAddr, rx + 8, len);
+        break;
+    default:
+        break;
+    }
+}
+
+// The worker itself never waits for the GUI thread: the queued call copies the
+// work, and a call still queued when the engine is gone (tests end the worker
+// thread while the GUI thread waits for it) does nothing.
+void Task_Bms::inGuiThread(std::function<void()> work)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        work();
+        return;
+    }
+    QPointer<Task_Bms> self(this);
+    QMetaObject::invokeMethod(
+        app, [self, work] {
+            if (self)
+                work();
+        },
+        Qt::QueuedConnection);
+}
+
+void Task_Bms::comDataToStruct_0x44(const uint8_t *data, int len)
+{
+    Decoded result;
+    const Store store = decodeInto(masInfo, &result, [&](MasterInfo &m) { return decodeMaster(m, data, len); });
+    if (result == Decoded::Nothing)
+        return;
+    inGuiThread([this, store] {
+        store();
+        emit sig_refUi_0x44();
+    });
+}
+
+void Task_Bms::comDataToStruct_0x45(uint8_t addr, const uint8_t *data, int len)
+{
+    Decoded result;
+    const Store store = decodeInto(slaInfo, &result, [&](SlaveInfo &s) {
+        // The unit's own address travels with its reply: the index below stops at 16.
+        s.busAddr = addr;
+        return decodeSlave(s, data, len);
+    });
+    if (result == Decoded::Nothing)
+        return;
+    const int index = qBound(0, addr - 1, kSlavePositions - 1);
+    inGuiThread([this, store, index] {
+        store();
+        emit sig_refUi_0x45();
+        emit sig_getSubDataRight(index);
+    });
+}
+
+void Task_Bms::comDataToStruct_0x78(uint8_t addr, uint16_t startAddr, const uint8_t *data, int len)
+{
+    Decoded result = Decoded::Nothing;
+    if (startAddr == Map::live.start) {
+        const Store store =
+            decodeInto(bmsInfo, &result, [&](BmsBasicInfo &info) { return decodeBasicInfo(info, data, len); });
+        if (result == Decoded::Nothing)
+            return;
+        const int index = qBound(0, addr - 1, kBusAddresses - 1);
+        inGuiThread([this, store, index] {
+            store();
+            emit sig_setBmsBasicInfo();
+            emit sig_addRealTab(index);
+        });
+        return;
+    }
+    for (const ReadBranch &b : readBranches) {
+        if (startAddr < b.first || startAddr > b.last)
+            continue;
+        const Store store = b.decode(startAddr, data, len, &result);
+        if (result == Decoded::Nothing)
+            return;
+        if (startAddr == Map::version.start)
+            decodeVersion(m_version, data, len);
+        const ReadBranch *branch = &b;
+        inGuiThread([this, store, branch, result, addr, startAddr, len] {
+            store();
+            // Only a reply that covered the whole block counts as a read of it.
+            const bool whole = result == Decoded::Whole;
+            // Write-all may send back to this unit what it gave.
+            if (whole && branch->loadedBit) {
+                g_config.loadedArgMask.fetch_or(branch->loadedBit);
+                ParameterOrigin::readWhole(LoadedSet(branch->loadedBit), addr);
+            } else if (branch->loadedBit) {
+                ParameterOrigin::readPart(LoadedSet(branch->loadedBit), startAddr, len);
+            }
+            emit(this->*branch->refresh)();
+            if (whole && branch->text)
+                emit sig_showInfomation(tr(branch->text));
+        });
+        return;
+    }
+}
+
+void Task_Bms::comDataToStruct_0x78_DV(uint8_t, uint16_t startAddr, const uint8_t *data, int len)
+{
+    registerValue(dvInfo, &Task_Bms::sig_setDVData, QT_TR_NOOP("读取DV信息成功"), startAddr, data, len);
+}
+
+void Task_Bms::comDataToStruct_0x78_DP(uint8_t, uint16_t startAddr, const uint8_t *data, int len)
+{
+    registerValue(dpInfo, &Task_Bms::sig_setDPData, QT_TR_NOOP("读取DP信息成功"), startAddr, data, len);
+}
+
+void Task_Bms::registerValue(DvDpData &global, void (Task_Bms::*refresh)(), const char *text, uint16_t startAddr,
+                             const uint8_t *data, int len)
+{
+    Decoded result;
+    const Store store = decodeInto(global, &result, [&](DvDpData &r) { return decodeDvDp(r, startAddr, data, len); });
+    if (result == Decoded::Nothing)
+        return;
+    inGuiThread([this, store, refresh, text] {
+        store();
+        emit(this->*refresh)();
+        emit sig_showInfomation(tr(text));
+    });
+}
+
+// ---- reads --------------------------------------------------------------------
+
+void Task_Bms::readBlock(Origin origin, uint8_t order, uint16_t startAddr, uint16_t endAddr)
+{
+    taskFrame(origin, [=] { slot_sendOrder(g_config.curAddr, order, startAddr, endAddr, 0, nullptr); });
+}
+
+void Task_Bms::task_getBasicData()
+{
+    taskFrame(Origin::Periodic, [this] {
+        const uint8_t addr = g_config.curAddr;
+        slot_sendOrder(addr, ORDER_READ, Map::live.start, Map::live.end, 0, nullptr);
+        if (g_config.f_checkTime.exchange(0))
+            checkClock(addr);
+    });
+}
+
+// Reads the BMS clock and sets it to the PC time when it has drifted.
+void Task_Bms::checkClock(uint8_t mAddr)
+{
+    if (!m_serial->sendOrder_RQ(mAddr, ORDER_READ, Map::clock.start, Map::clock.end, 0, nullptr, m_plan.tries,
+                                m_plan.timeout, m_plan.interval))
+        return;
+    const uint8_t *rx = m_serial->rxBuffer();
+    if (get16be(rx + 6) < Map::clockBytes) {
+        qDebug() << "clock reply too short:" << get16be(rx + 6) << "bytes";
+        return;
+    }
+    int field[6];
+    for (int i = 0; i < 6; ++i)
+        field[i] = get16be(rx + 8 + 2 * i);
+    qDebug() << field[0] << "年" << field[1] << "月" << field[2] << "日" << field[3] << "时" << field[4] << "分"
+             << field[5] << "秒";
+
+    // The whole date and time counts: a clock off by hours or days is as wrong
+    // as one off by seconds, and a clock that holds no valid date is wrong too.
+    const QDateTime pc = QDateTime::currentDateTime();
+    const QDateTime bms(QDate(field[0], field[1], field[2]), QTime(field[3], field[4], field[5]));
+    if (bms.isValid() && qAbs(bms.secsTo(pc)) <= kClockToleranceSecs) {
+        qDebug() << "时间偏差小,不修改时间";
+        return;
+    }
+    qDebug() << "时间偏差过大，发送校准指令";
+    writeGuard(m_request, writeVersionByte(m_version));
+    const int now[6] = {pc.date().year(), pc.date().month(), pc.date().day(),
+                        pc.time().hour(), pc.time().minute(), pc.time().second()};
+    for (int i = 0; i < 6; ++i)
+        put16be(m_request + kWriteGuardSize + 2 * i, uint16_t(now[i]));
+    m_serial->sendOrder_RQ(mAddr, ORDER_WRITE, Map::clock.start, Map::clock.start + Map::clockBytes,
+                           kWriteGuardSize + Map::clockBytes, m_request, m_plan.tries, m_plan.timeout, m_plan.interval);
+}
+
+void Task_Bms::task_firstOpenComPoll()
+{
+    taskFrame(Origin::Periodic, [this] {
+        for (int address = 1; address <= kBusAddresses && g_config.f_firstOpenPoll.load(); ++address) {
+            emit sig_scanProgress(address);
+            if (!addressSelected(address))
+                continue;
+            if (m_serial->sendOrder_RQ(uint8_t(address), ORDER_READ, Map::live.start, Map::live.end, 0, nullptr,
+                                       kScanPlan.tries, kScanPlan.timeout, kScanPlan.interval)) {
+                decodeReply();
+                g_config.f_firstOpenPoll = 0;
+                emit sig_firstOpenComPollResult(address);
+                emit sig_setBmsLinkStatus(uint8_t(address), true);
+                return;
+            }
+            emit sig_setBmsLinkStatus(uint8_t(address), false);
+        }
+    });
+}
+
+void Task_Bms::pollAddresses(std::atomic<uint8_t> &flag, uint8_t order, uint16_t startAddr, uint16_t endAddr)
+{
+    taskFrame(Origin::Periodic, [&] {
+        for (int address = 1; address <= kBusAddresses && flag.load(); ++address) {
+            if (addressSelected(address))
+                slot_sendOrder(uint8_t(address), order, startAddr, endAddr, 0, nullptr);
+        }
+    });
+}
+
+void Task_Bms::task_pollData()
+{
+    pollAddresses(g_config.f_pollData, ORDER_READ, Map::live.start, Map::live.end);
+}
+
+void Task_Bms::task_pollRQSlaveData()
+{
+    pollAddresses(g_config.f_pollRQSlave, ORDER_SLAVE, Map::slave.start, Map::slave.end);
+}
+
+// The master and slave reads repeat on timers and, from a button, run only when
+// the bus is idle: like the other periodic reads they are dropped silently.
+void Task_Bms::task_getRQMasterData()
+{
+    readBlock(Origin::Periodic, ORDER_MASTER, Map::master.start, Map::master.end);
+}
+
+void Task_Bms::task_getRQSlaveData()
+{
+    readBlock(Origin::Periodic, ORDER_SLAVE, Map::slave.start, Map::slave.end);
+}
+
+void Task_Bms::task_getBmsProArgData()
+{
+    readBlock(Origin::User, ORDER_READ, Map::protection.start, Map::protection.end);
+}
+
+void Task_Bms::task_getBmsPackArgData()
+{
+    readBlock(Origin::User, ORDER_READ, Map::pack.start, Map::pack.end);
+}
+
+void Task_Bms::task_getBmsAdjData()
+{
+    readBlock(Origin::User, ORDER_READ, Map::capacity.start, Map::capacity.end);
+}
+
+void Task_Bms::task_getBmsModuleData()
+{
+    readBlock(Origin::User, ORDER_READ, Map::module.start, Map::module.end);
+}
+
+void Task_Bms::task_getBmsTimeData()
+{
+    readBlock(Origin::User, ORDER_READ, Map::clock.start, Map::clock.end);
+}
+
+void Task_Bms::task_getBmsVersionData()
+{
+    readBlock(Origin::User, ORDER_READ, Map::version.start, Map::version.end);
+}
+
+void Task_Bms::task_getBmsDebugData()
+{
+    readBlock(Origin::User, ORDER_READ, Map::debug.start, Map::debug.end);
+}
+
+void Task_Bms::task_getBmsDV(int startAddr)
+{
+    taskFrame(Origin::User, [=] {
+        slot_sendOrderDV(g_config.curAddr, ORDER_READ, uint16_t(startAddr), uint16_t(startAddr + 2), 0, nullptr);
+    });
+}
+
+void Task_Bms::task_getBmsDP(int startAddr)
+{
+    taskFrame(Origin::User, [=] {
+        slot_sendOrderDP(g_config.curAddr, ORDER_READ, uint16_t(startAddr), uint16_t(startAddr + 2), 0, nullptr);
+    });
+}
+
+// The history page reads record by record and must know when a record did not
+// come, so a partial history is never taken for a whole one: a dropped or
+// unanswered request is reported to the page, which retries or tells the user
+// (instead of the general "port occupied" box). An exchange given up on
+// request reports nothing: whoever asked for that knows.
+void Task_Bms::task_getHistory(int mode)
+{
+    bool missed = true;
+    taskFrame(Origin::Periodic, [&] {
+        put16be(m_request, uint16_t(mode));
+        const bool answered =
+            sendOrder(g_config.curAddr, ORDER_READ, Map::history.start, Map::history.end, 2, m_request);
+        // A reply without data is no record.
+        const bool record = answered && get16be(m_serial->rxBuffer() + 6) > 0;
+        missed = !record && g_config.linkState.load() == LINK_BUSY;
+    });
+    if (missed)
+        emit sig_historyMissed();
+}
+
+// ---- writes and commands ----------------------------------------------------
+
+void Task_Bms::sendWrite(uint8_t version, int startAddr, const QByteArray &bytes, ExchangeSlot slot)
+{
+    writeGuard(m_request, version);
+    std::memcpy(m_request + kWriteGuardSize, bytes.constData(), size_t(bytes.size()));
+    (this->*slot)(g_config.curAddr, ORDER_WRITE, uint16_t(startAddr), uint16_t(startAddr + bytes.size()),
+                  uint16_t(bytes.size() + kWriteGuardSize), m_request);
+}
+
+// A write without bytes, past the register space or too long for the request
+// buffer is never sent.
+bool Task_Bms::writeFits(int startAddr, const QByteArray &bytes)
+{
+    const int len = bytes.size();
+    if (len > 0 && startAddr >= 0 && startAddr + len <= 0xFFFF && len + kWriteGuardSize <= kRequestBufferSize)
+        return true;
+    qWarning() << "write refused: no bytes or too many" << Qt::hex << startAddr << Qt::dec << len;
+    return false;
+}
+
+bool Task_Bms::registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot)
+{
+    bool answered = false;
+    if (writeFits(startAddr, bytes)) {
+        taskFrame(Origin::User, [&] {
+            sendWrite(uint8_t(ver), startAddr, bytes, slot);
+            answered = m_writeAnswered;
+        });
+    }
+    return answered;
+}
+
+namespace {
+constexpr int kWriteAllPauseMs = 5000;
+} // namespace
+
+// Sends the known words of each selected item and ends with one message that
+// says which of the selected items were written and which were not. A write
+// that is not answered ends the run, but for the cell count, after which the
+// run goes on as the BMS expects.
+void Task_Bms::task_setAllArg(int addr, WriteAllPlan plan)
+{
+    taskFrame(Origin::User, [&] {
+        const QVector<WriteAllPlan::Item> &items = WriteAllPlan::items();
+        QVector<WriteAllOutcome> outcomes(items.size(), WriteAllOutcome::NotSelected);
+        bool stopped = false, failed = false;
+        emit sig_setAllArgProcess(0);
+        for (int i = 0; i < items.size(); ++i) {
+            const WriteAllPlan::Item &item = items.at(i);
+            const bool selected = plan.selected(item);
+            if (selected && stopped) {
+                outcomes[i] = WriteAllOutcome::NotWritten;
+            } else if (selected) {
+                const QVector<WriteAllPlan::Frame> frames = plan.frames(item);
+                const bool written = writeFrames(uint8_t(addr), frames);
+                outcomes[i] = !written                ? WriteAllOutcome::NotWritten
+                    : plan.whollyKnown(item)          ? WriteAllOutcome::Written
+                                                      : WriteAllOutcome::WrittenInPart;
+                if (!frames.isEmpty() && !written) {
+                    failed = true;
+                    stopped = item.examined;
+                }
+                if (!item.examined && !frames.isEmpty())
+                    delayMs(kWriteAllPauseMs);
+            }
+            if (!stopped && item.progress != 0 && (item.examined || selected))
+                emit sig_setAllArgProcess(item.progress);
+        }
+        if (!failed)
+            emit sig_setAllArgProcess(100);
+        reportWriteAll(outcomes, failed);
+    });
+    emit sig_setAllArgEnded();
+}
+
+// True when there was something to write and every write was answered.
+bool Task_Bms::writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &frames)
+{
+    for (const WriteAllPlan::Frame &frame : frames) {
+        writeGuard(m_request, writeVersionByte(m_version));
+        std::memcpy(m_request + kWriteGuardSize, frame.bytes.constData(), size_t(frame.bytes.size()));
+        const auto bytes = uint16_t(frame.bytes.size());
+        if (!exchange(addr, ORDER_WRITE, frame.start, uint16_t(frame.start + bytes), uint16_t(bytes + kWriteGuardSize),
+                      m_request))
+            return false;
+    }
+    return !frames.isEmpty();
+}
+
+// Success only when every selected item went out whole; otherwise the
+// message names what was written and what was not.
+void Task_Bms::reportWriteAll(const QVector<WriteAllOutcome> &outcomes, bool failed)
+{
+    QStringList written, notWritten;
+    for (int i = 0; i < outcomes.size(); ++i) {
+        const QString caption = WriteAllPlan::caption(WriteAllPlan::items().at(i));
+        switch (outcomes.at(i)) {
+        case WriteAllOutcome::Written: written << caption; break;
+        case WriteAllOutcome::WrittenInPart: written << tr("%1（部分）").arg(caption); break;
+        case WriteAllOutcome::NotWritten: notWritten << caption; break;
+        case WriteAllOutcome::NotSelected: break;
+        }
+    }
+    if (written.isEmpty() && notWritten.isEmpty()) {
+        emit sig_showInfomation(tr("没有选中的参数，未写入"));
+        return;
+    }
+    if (notWritten.isEmpty() && !outcomes.contains(WriteAllOutcome::WrittenInPart)) {
+        emit sig_showInfomation(tr("设置成功"));
+        return;
+    }
+    const auto list = [this](const QStringList &captions) {
+        return captions.isEmpty() ? tr("无") : captions.join(tr("、"));
+    };
+    const QString text = (failed ? tr("设置失败") : tr("部分参数未写入")) + QLatin1Char('\n')
+        + tr("已写入：%1").arg(list(written)) + QLatin1Char('\n') + tr("未写入：%1").arg(list(notWritten));
+    if (failed)
+        emit sig_showCritical(text);
+    else
+        emit sig_showInfomation(text);
+}
+
+void Task_Bms::task_setArg(int ver, int startAddr, QByteArray bytes)
+{
+    emit sig_setArgResult(startAddr, registerWrite(ver, startAddr, bytes, &Task_Bms::slot_setReg));
+}
+
+void Task_Bms::task_adj(int ver, int startAddr, QByteArray bytes)
+{
+    registerWrite(ver, startAddr, bytes, &Task_Bms::slot_adj);
+}
+
+void Task_Bms::sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot)
+{
+    taskFrame(Origin::User, [=] { sendWrite(writeVersionByte(m_version), reg, word, slot); });
+}
+
+void Task_Bms::task_leaveDefault()
+{
+    sendWord(Map::restoreDefaultWord, DeviceProfile::current().cmdRestoreDefault, &Task_Bms::slot_set);
+}
+
+void Task_Bms::task_leaveFactory()
+{
+    sendWord(Map::factoryResetWord, DeviceProfile::current().cmdFactoryReset, &Task_Bms::slot_set);
+}
+
+void Task_Bms::task_clearhistory()
+{
+    sendWord(Map::clearHistoryWord, DeviceProfile::current().cmdClearHistory, &Task_Bms::slot_set);
+}
+
+void Task_Bms::task_resSys()
+{
+    sendWord(Map::restartWord, DeviceProfile::current().cmdRestart, &Task_Bms::slot_set);
+}
+
+// A protocol index is one register word; anything else (a combo box without a
+// selection gives -1) would select a protocol nobody chose.
+void Task_Bms::sendProtocolIndex(uint16_t reg, int index)
+{
+    if (index < 0 || index > 0xFFFF) {
+        qWarning() << "protocol index out of range, nothing sent:" << index;
+        return;
+    }
+    uint8_t word[2];
+    put16be(word, uint16_t(index));
+    sendWord(reg, QByteArray(reinterpret_cast<const char *>(word), 2), &Task_Bms::slot_setReg);
+}
+
+void Task_Bms::task_set485Deal(int index)
+{
+    sendProtocolIndex(Map::rs485ProtocolWord, index);
+}
+
+void Task_Bms::task_setCanDeal(int index)
+{
+    sendProtocolIndex(Map::canProtocolWord, index);
+}
+
+// ---- firmware upgrades ----------------------------------------------------------
+
+void Task_Bms::task_upgradeFirm()
+{
+    runUpgrade(true, &FirmwareUpgrade::upgradeSerial);
+}
+
+void Task_Bms::task_forceUpgradeFirm()
+{
+    runUpgrade(true, &FirmwareUpgrade::forceUpgradeSerial);
+}
+
+void Task_Bms::task_canUpgradeFirm()
+{
+    runUpgrade(false, &FirmwareUpgrade::upgradeCan);
+}
+
+void Task_Bms::runUpgrade(bool serialPort, void (FirmwareUpgrade::*sequence)())
+{
+    const FirmwareUpgrade::Reporter reporter{
+        [this](int value) { emit sig_setUpgradePlan(value); },
+        [this](bool passed) { passed ? emit sig_upgradePass() : emit sig_upgradeNg(); },
+        [this](const QString &text) { emit sig_showInfomation(text); },
+    };
+    FirmwareUpgrade upgrade(m_serial, FirmwareImage::handedOver(), reporter);
+    bool ran = false;
+    // The upgrade holds the bus word throughout, so console frames are refused meanwhile.
+    const auto work = [&] {
+        ran = true;
+        (upgrade.*sequence)();
+    };
+    if (serialPort) {
+        taskFrame(Origin::User, work);
+    } else {
+        uint16_t idle = LINK_IDLE;
+        if (g_config.linkState.compare_exchange_strong(idle, LINK_BUSY)) {
+            work();
+            g_config.linkState = LINK_IDLE;
+        } else {
+            emit sig_showCritical(tr("串口被占用"));
+        }
+    }
+    // A dropped upgrade has ended too; the window counts it and frees its button.
+    if (!ran)
+        emit sig_upgradeNg();
+}

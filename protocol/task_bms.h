@@ -1,0 +1,195 @@
+#ifndef TASK_BMS_H
+#define TASK_BMS_H
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "protocol/bms_records.h"
+#include "protocol/serial_bms.h"
+#include "protocol/writeallplan.h"
+
+class FirmwareUpgrade;
+
+// The request engine: the one object of the worker thread that does bus work.
+// Pages ask for work by queued calls to the task_ methods; each runs alone (the
+// busy word in g_config is the lock and the abort channel) on the port the
+// connection keeps open, or one opened for it while the connection is off,
+// and reports by signals, which are queued to the GUI thread.
+//
+// The global records belong to the GUI thread: the engine decodes a reply into
+// a record of its own and hands a copy to the GUI thread, which lays it over the
+// global and then emits the refresh signals. A write carries its bytes by value.
+class Task_Bms : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kRequestBufferSize = 300;
+
+    explicit Task_Bms(QObject *parent = nullptr);
+
+    Serial_BMS *serial() const { return m_serial; }
+    // The plan of every exchange of the requests (kRequestPlan); a test whose
+    // subject is not the plan may shorten it.
+    void setRequestPlan(const RetryPlan &plan) { m_plan = plan; }
+
+    // Reads.
+    void task_getBasicData();
+    void task_firstOpenComPoll();
+    void task_pollData();
+    void task_getRQMasterData();
+    void task_getRQSlaveData();
+    void task_pollRQSlaveData();
+    void task_getBmsProArgData();
+    void task_getBmsPackArgData();
+    void task_getBmsAdjData();
+    void task_getBmsModuleData();
+    void task_getBmsTimeData();
+    void task_getBmsVersionData();
+    void task_getBmsDebugData();
+    void task_getBmsDV(int startAddr);
+    void task_getBmsDP(int startAddr);
+    void task_getHistory(int mode);
+
+    // Writes and device commands. The bytes of a parameter or calibration write
+    // are the page's slice of its register image, copied when the page asked
+    // (WriteRelay); `ver` gives the version byte.
+    void task_setArg(int ver, int startAddr, QByteArray bytes);
+    void task_adj(int ver, int startAddr, QByteArray bytes);
+    // The write-all sequence to bus address `addr`, as the user started it.
+    void task_setAllArg(int addr, WriteAllPlan plan);
+    void task_leaveDefault();
+    void task_leaveFactory();
+    void task_clearhistory();
+    void task_resSys();
+    void task_set485Deal(int index);
+    void task_setCanDeal(int index);
+
+    // Firmware upgrades of the image handed over (FirmwareImage::handOver);
+    // each ends with sig_upgradePass or sig_upgradeNg, also when it was dropped
+    // or asked to give up.
+    void task_upgradeFirm();
+    void task_forceUpgradeFirm();
+    void task_canUpgradeFirm();
+
+    // Decoding of a verified reply into its record, with the refresh signals.
+    void comDataToStruct_0x44(const uint8_t *data, int len);
+    void comDataToStruct_0x45(uint8_t addr, const uint8_t *data, int len);
+    void comDataToStruct_0x78(uint8_t addr, uint16_t startAddr, const uint8_t *data, int len);
+    void comDataToStruct_0x78_DV(uint8_t addr, uint16_t startAddr, const uint8_t *data, int len);
+    void comDataToStruct_0x78_DP(uint8_t addr, uint16_t startAddr, const uint8_t *data, int len);
+
+public slots:
+    // One exchange each, called directly by the requests.
+    void slot_sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                        uint8_t *data);
+    void slot_sendOrderDV(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                          uint8_t *data);
+    void slot_sendOrderDP(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                          uint8_t *data);
+    void slot_setReg(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                     uint8_t *data);
+    void slot_adj(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                  uint8_t *data);
+    void slot_set(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                  uint8_t *data);
+
+signals:
+    void sig_refUi_0x44();
+    void sig_refUi_0x45();
+    void sig_setBmsLinkStatus(uint8_t index, bool status);
+    void sig_setBmsBasicInfo();
+    void sig_setBmsProArgData();
+    void sig_setBmsPackArgData();
+    void sig_setBmsAdjData();
+    void sig_setBmsModuleData();
+    void sig_setBmsTimeData();
+    void sig_setBmsVersionData();
+    void sig_setBmsDebugData();
+    void sig_setDVData();
+    void sig_setDPData();
+    void sig_setHistory();
+    // A history request brought no record: it was dropped because the bus was
+    // busy, or no reply came although nobody asked it to give up.
+    void sig_historyMissed();
+    void sig_showInfomation(QString str);
+    void sig_showCritical(QString str);
+    // The end of a register write asked for by sig_setArg: false when it was
+    // dropped, refused or not answered, so a page can show the BMS's state again.
+    void sig_setArgResult(int startAddr, bool ok);
+    // Progress and result of a firmware upgrade (the upgrade requests).
+    void sig_setUpgradePlan(int value);
+    void sig_upgradePass();
+    void sig_upgradeNg();
+    void sig_getSubDataRight(int index);
+    void sig_firstOpenComPollResult(int index);
+    // Progress of the write-all sequence, and its end (also when it was dropped).
+    void sig_setAllArgProcess(int data);
+    void sig_setAllArgEnded();
+    void sig_addRealTab(int addr);
+    void sig_scanProgress(int address);
+
+private:
+    // Who asked: a request of the periodic polling is dropped silently when the
+    // bus is busy (so is a history request, whose page hears of it by
+    // sig_historyMissed); a request the user asked for is told that the port is taken.
+    enum class Origin { Periodic, User };
+
+    bool beginTask(Origin origin);
+    void endTask();
+    template <class Work>
+    void taskFrame(Origin origin, Work work);
+
+    using ExchangeSlot = void (Task_Bms::*)(uint8_t, uint8_t, uint16_t, uint16_t, uint16_t, uint8_t *);
+    using RegisterDecoder = void (Task_Bms::*)(uint8_t, uint16_t, const uint8_t *, int);
+
+    // One exchange with the standard plan; true when a verified reply arrived.
+    bool exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                  const uint8_t *data);
+    // The exchange of slot_sendOrder; true when a verified reply was decoded.
+    bool sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                   const uint8_t *data);
+    void reportWrite(bool ok, uint8_t mAddr, const QString &text);
+    bool m_writeAnswered = false;  // whether the last reported write was answered
+    // One DV or DP register read, decoded by `decode` when it is answered.
+    void registerRead(RegisterDecoder decode, uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr,
+                      uint16_t len, const uint8_t *data);
+    // Hands a decoded DV or DP register to the GUI thread with its refresh and text.
+    void registerValue(DvDpData &global, void (Task_Bms::*refresh)(), const char *text, uint16_t startAddr,
+                       const uint8_t *data, int len);
+    void readBlock(Origin origin, uint8_t order, uint16_t startAddr, uint16_t endAddr);
+    void decodeReply();
+    void pollAddresses(std::atomic<uint8_t> &flag, uint8_t order, uint16_t startAddr, uint16_t endAddr);
+    void checkClock(uint8_t mAddr);
+    // Writes the bytes behind the guard with version byte `version`.
+    void sendWrite(uint8_t version, int startAddr, const QByteArray &bytes, ExchangeSlot slot);
+    static bool writeFits(int startAddr, const QByteArray &bytes);
+    // True when the write was sent and answered.
+    bool registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot);
+    // Writes a 2-byte word behind the guard the engine builds itself.
+    void sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot);
+    // Writes an inverter-protocol index to its register.
+    void sendProtocolIndex(uint16_t reg, int index);
+    enum class WriteAllOutcome { NotSelected, Written, WrittenInPart, NotWritten };
+    bool writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &frames);
+    void reportWriteAll(const QVector<WriteAllOutcome> &outcomes, bool failed);
+    // Runs `work` in the GUI thread after everything handed over before it;
+    // at once when called there.
+    void inGuiThread(std::function<void()> work);
+
+    // Runs one upgrade sequence; on the serial port inside the request frame,
+    // over CAN with the bus word alone.
+    void runUpgrade(bool serialPort, void (FirmwareUpgrade::*sequence)());
+
+    Serial_BMS *m_serial;
+    uint8_t m_request[kRequestBufferSize] = {};
+    // The engine's own copy of the version record, for the version byte of
+    // the writes it builds itself.
+    BmsVersionData m_version = {};
+    RetryPlan m_plan = kRequestPlan;
+};
+
+#endif

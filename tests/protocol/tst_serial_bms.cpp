@@ -1,0 +1,528 @@
+#include <QFile>
+#include <QSerialPort>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "core/bytes.h"
+#include "core/checksum.h"
+#include "core/deviceprofile.h"
+#include "core/global_function.h"
+#include "mainwindow/startup.h"
+#include "protocol/serial_bms.h"
+#include "protocol/serial_functions.h"
+#include "tools/bmssim/bmssimulator.h"
+
+namespace {
+
+QByteArray withCrc(QByteArray frame)
+{
+    const uint16_t crc = dataCheck_Crc16_Modebus(reinterpret_cast<const uint8_t *>(frame.constData()), frame.size());
+    frame.append(char(crc & 0xFF));
+    frame.append(char(crc >> 8));
+    return frame;
+}
+
+// A read reply header of address byte 0 with the given order and length field.
+QByteArray replyHeader(uint8_t order, uint16_t len)
+{
+    QByteArray h(8, 0);
+    auto *p = reinterpret_cast<uint8_t *>(h.data());
+    p[1] = order;
+    put16be(p + 2, 0x1000);
+    put16be(p + 4, uint16_t(0x1000 + len));
+    put16be(p + 6, len);
+    return h;
+}
+
+} // namespace
+
+class TestSerialBms : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void readSucceeds();
+    void portClosedSendsNothing();
+    void zeroTriesSendsNothing();
+    void zeroIntervalSendsEveryTryWithoutWaiting();
+    void faultyReplies_data();
+    void faultyReplies();
+    void replyLengthLimits_data();
+    void replyLengthLimits();
+    void twoRepliesInOneChunk();
+    void echoingLine_data();
+    void echoingLine();
+    void waitEndsWithTheFrame();
+    void abortEndsWithinOnePoll();
+    void absentUnitTimesOut();
+    void oversizedRequestRefused();
+    void sendDataWritesRawFrame();
+    void traceLines();
+    void openPortReportsRate_data();
+    void openPortReportsRate();
+    void setPortSettingsReopens();
+    void lateReplySkipped_data();
+    void lateReplySkipped();
+    void portKeptOpenWhileConnected();
+    void lostPortClosedAndBack();
+
+private:
+    bool read160(int tries = 3);
+
+    BmsSimulator *m_sim = nullptr;
+    Serial_BMS *m_link = nullptr;
+    QByteArray m_block;
+};
+
+void TestSerialBms::initTestCase()
+{
+    DeviceProfile::reload();
+    for (int i = 0; i < 160; ++i)
+        m_block.append(char(i * 7 + 3));
+}
+
+void TestSerialBms::init()
+{
+    dataInit();
+    m_sim = new BmsSimulator;
+    QVERIFY(m_sim->start());
+    m_sim->addUnit(1);
+    m_sim->setRegisters(1, 0x1000, m_block);
+    m_link = new Serial_BMS;
+    m_link->setPortSettings(m_sim->portName(), "115200");
+    m_link->openPort();
+    QVERIFY(m_link->port()->isOpen());
+}
+
+void TestSerialBms::cleanup()
+{
+    delete m_link;
+    delete m_sim;
+}
+
+bool TestSerialBms::read160(int tries)
+{
+    return m_link->sendOrder_RQ(1, ORDER_READ, 0x1000, 0x10A0, 0, nullptr, tries, 300, 10);
+}
+
+void TestSerialBms::readSucceeds()
+{
+    QSignalSpy sent(m_link, &Serial_BMS::sig_isSend);
+    QSignalSpy read(m_link, &Serial_BMS::sig_isRead);
+    QVERIFY(read160());
+    QCOMPARE(sent.count(), 1);
+    QCOMPARE(read.count(), 1);
+    const uint8_t *rx = m_link->rxBuffer();
+    QCOMPARE(int(rx[0]), 0);
+    QCOMPARE(int(rx[1]), int(ORDER_READ));
+    QCOMPARE(int(get16be(rx + 6)), 160);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(rx + 8), 160), m_block);
+
+    const QList<QByteArray> frames = m_sim->receivedFrames();
+    QCOMPARE(frames.size(), 1);
+    QCOMPARE(frames.first(), QByteArray::fromHex("0078100010A00000BE7E"));
+}
+
+void TestSerialBms::portClosedSendsNothing()
+{
+    m_link->closePort();
+    QSignalSpy sent(m_link, &Serial_BMS::sig_isSend);
+    QSignalSpy trace(m_link, &Serial_BMS::sig_printfStr);
+    QVERIFY(!read160());
+    QCOMPARE(sent.count(), 0);
+    QCOMPARE(trace.count(), 0);
+}
+
+void TestSerialBms::zeroTriesSendsNothing()
+{
+    QSignalSpy sent(m_link, &Serial_BMS::sig_isSend);
+    QVERIFY(!read160(0));
+    QCOMPARE(sent.count(), 0);
+}
+
+void TestSerialBms::zeroIntervalSendsEveryTryWithoutWaiting()
+{
+    QSignalSpy sent(m_link, &Serial_BMS::sig_isSend);
+    QVERIFY(!m_link->sendOrder_RQ(1, ORDER_READ, 0x1000, 0x10A0, 0, nullptr, 3, 1500, 0));
+    QCOMPARE(sent.count(), 3);
+}
+
+void TestSerialBms::faultyReplies_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("param");
+    QTest::addColumn<int>("framesSent");
+    QTest::newRow("bad CRC, then good") << int(BmsSimulator::Fault::BadCrc) << 0 << 2;
+    QTest::newRow("wrong echo, then good") << int(BmsSimulator::Fault::WrongEcho) << 0x45 << 2;
+    QTest::newRow("noise byte equal to the address") << int(BmsSimulator::Fault::NoiseByte) << 0 << 2;
+    QTest::newRow("noise byte of another value") << int(BmsSimulator::Fault::NoiseByte) << 0x33 << 1;
+    QTest::newRow("split into chunks") << int(BmsSimulator::Fault::SplitChunks) << 7 << 1;
+    QTest::newRow("silence, then good") << int(BmsSimulator::Fault::Silence) << 0 << 2;
+    QTest::newRow("slow but within the timeout") << int(BmsSimulator::Fault::Slow) << 100 << 1;
+}
+
+// Each fault spoils one reply; the link recovers by the next try at the latest.
+void TestSerialBms::faultyReplies()
+{
+    QFETCH(int, fault);
+    QFETCH(int, param);
+    QFETCH(int, framesSent);
+    m_sim->injectFault(BmsSimulator::Fault(fault), 1, param);
+    QVERIFY(read160());
+    QCOMPARE(m_sim->receivedCount(), framesSent);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(m_link->rxBuffer() + 8), 160), m_block);
+}
+
+void TestSerialBms::replyLengthLimits_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<int>("len");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("read, 490") << int(ORDER_READ) << 490 << true;
+    QTest::newRow("read, 491") << int(ORDER_READ) << 491 << false;
+    QTest::newRow("slave, 491") << int(ORDER_SLAVE) << 491 << false;
+    QTest::newRow("master, 1490") << int(ORDER_MASTER) << 1490 << true;
+    QTest::newRow("master, 1491") << int(ORDER_MASTER) << 1491 << false;
+}
+
+void TestSerialBms::replyLengthLimits()
+{
+    QFETCH(int, order);
+    QFETCH(int, len);
+    QFETCH(bool, accepted);
+    m_sim->injectRawReply(withCrc(replyHeader(uint8_t(order), uint16_t(len)) + QByteArray(len, 0x11)));
+    m_sim->injectFault(BmsSimulator::Fault::Silence);
+    QSignalSpy read(m_link, &Serial_BMS::sig_isRead);
+    const bool ok = m_link->sendOrder_RQ(1, uint8_t(order), 0x1000, 0x10A0, 0, nullptr, 2, 300, 10);
+    QCOMPARE(ok, accepted);
+    QCOMPARE(read.count(), accepted ? 1 : 0);
+}
+
+void TestSerialBms::twoRepliesInOneChunk()
+{
+    m_sim->injectFault(BmsSimulator::Fault::TwoReplies);
+    QSignalSpy read(m_link, &Serial_BMS::sig_isRead);
+    QVERIFY(read160());
+    QCOMPARE(read.count(), 1);
+    QCOMPARE(m_sim->receivedCount(), 1);
+}
+
+void TestSerialBms::echoingLine_data()
+{
+    QTest::addColumn<bool>("echo");
+    QTest::addColumn<bool>("readFirst");    // a read before the write teaches the link the echo
+    QTest::addColumn<QString>("bms");       // how the unit answers the write
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<int>("writeFrames");
+
+    QTest::newRow("echo, read taught it, BMS answers") << true << true << "answers" << true << 1;
+    QTest::newRow("echo, read taught it, BMS silent") << true << true << "silent" << false << 3;
+    QTest::newRow("echo, BMS answers with the request's bytes") << true << true << "own bytes" << true << 1;
+    QTest::newRow("no echo, BMS answers with the request's bytes") << false << true << "own bytes" << true << 1;
+    // Before any read the copy cannot be told from a BMS that answers so.
+    QTest::newRow("echo not learnt yet, BMS silent") << true << false << "silent" << true << 1;
+}
+
+// An adapter that hands the request back: a read skips its copy and waits on
+// within the try; once a read has shown the echo, a write skips one copy a try,
+// so a silent BMS is no success while a BMS answering with the request's own
+// bytes still is.
+void TestSerialBms::echoingLine()
+{
+    QFETCH(bool, echo);
+    QFETCH(bool, readFirst);
+    QFETCH(QString, bms);
+    QFETCH(bool, written);
+    QFETCH(int, writeFrames);
+    m_sim->setLineEcho(echo);
+
+    if (readFirst) {
+        QSignalSpy read(m_link, &Serial_BMS::sig_isRead);
+        QVERIFY(read160());
+        QCOMPARE(m_sim->receivedCount(), 1);
+        QCOMPARE(read.count(), 1);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(m_link->rxBuffer() + 8), 160), m_block);
+        QCOMPARE(m_link->lineEchoes(), echo);
+        m_sim->clearReceived();
+    }
+
+    const QByteArray data = QByteArray::fromHex("11") + DeviceProfile::current().writeTag + QByteArray::fromHex("0102");
+    const QByteArray request =
+        BmsSimulator::frame(0, ORDER_WRITE, 0x1800, 0x1802, data);
+    if (bms == "silent")
+        m_sim->injectFault(BmsSimulator::Fault::Silence, 3);
+    if (bms == "own bytes")
+        m_sim->injectRawReply(request);
+    const bool ok = m_link->sendOrder_RQ(1, ORDER_WRITE, 0x1800, 0x1802, uint16_t(data.size()),
+                                         reinterpret_cast<const uint8_t *>(data.constData()), 3, 300, 10);
+    QCOMPARE(ok, written);
+    QCOMPARE(m_sim->receivedCount(), writeFrames);
+    QCOMPARE(m_sim->receivedFrames().first(), request);
+}
+
+void TestSerialBms::waitEndsWithTheFrame()
+{
+    // An echoing line and a silent unit: reads end as no reply, every try.
+    m_sim->setLineEcho(true);
+    m_sim->removeUnit(1);
+    QSignalSpy read(m_link, &Serial_BMS::sig_isRead);
+    QVERIFY(!read160());
+    QCOMPARE(m_sim->receivedCount(), 3);
+    QCOMPARE(read.count(), 0);
+    QVERIFY(m_link->lineEchoes());
+
+    // A reply complete early ends the wait before the poll interval has run out.
+    m_sim->addUnit(1);
+    m_sim->setRegisters(1, 0x1000, m_block);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(m_link->sendOrder_RQ(1, ORDER_READ, 0x1000, 0x10A0, 0, nullptr, 1, 5000, 5000));
+    QVERIFY2(clock.elapsed() < 2500, "the wait did not end with the reply");
+}
+
+void TestSerialBms::abortEndsWithinOnePoll()
+{
+    m_sim->injectFault(BmsSimulator::Fault::Silence, 3);
+    QTimer::singleShot(20, [] { g_config.linkState = LINK_ABORT; });
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!m_link->sendOrder_RQ(1, ORDER_READ, 0x1000, 0x10A0, 0, nullptr, 3, 1500, 50));
+    QVERIFY2(clock.elapsed() < 1000, "the request did not give up after the abort");
+    QCOMPARE(m_sim->receivedCount(), 1);
+    g_config.linkState = LINK_IDLE;
+}
+
+void TestSerialBms::absentUnitTimesOut()
+{
+    QSignalSpy sent(m_link, &Serial_BMS::sig_isSend);
+    QVERIFY(!m_link->sendOrder_RQ(5, ORDER_READ, 0x1000, 0x10A0, 0, nullptr, 2, 100, 10));
+    QCOMPARE(sent.count(), 2);
+    QCOMPARE(uint8_t(m_sim->receivedFrames().first().at(0)), uint8_t(4));
+}
+
+void TestSerialBms::oversizedRequestRefused()
+{
+    QByteArray data(1991, 0);
+    QSignalSpy sent(m_link, &Serial_BMS::sig_isSend);
+    QVERIFY(!m_link->sendOrder_RQ(1, ORDER_WRITE, 0, 1991, 1991, reinterpret_cast<const uint8_t *>(data.constData()),
+                                  1, 100, 10));
+    QVERIFY(!m_link->sendOrder_RQ(1, ORDER_WRITE, 0, 4, 4, nullptr, 1, 100, 10));
+    QCOMPARE(sent.count(), 0);
+}
+
+void TestSerialBms::sendDataWritesRawFrame()
+{
+    const QByteArray frame = QByteArray::fromHex("0078100010A00000BE7E");
+    QSignalSpy trace(m_link, &Serial_BMS::sig_printfStr);
+    m_link->sendData(frame);
+    QTRY_COMPARE(m_sim->receivedCount(), 1);
+    QCOMPARE(m_sim->receivedFrames().first(), frame);
+    // The reply shows up as an rx trace line only.
+    QTRY_VERIFY(trace.count() >= 2);
+    QVERIFY(trace.at(0).at(0).toString().contains("tx->  00 78 10 00 10 A0 00 00 BE 7E "));
+    QVERIFY(trace.last().at(0).toString().contains(" rx->  00 78 10 00 10 A0 00 A0 "));
+
+    m_link->closePort();
+    m_link->sendData(frame);
+    delayMs(100);
+    QCOMPARE(m_sim->receivedCount(), 1);
+}
+
+void TestSerialBms::traceLines()
+{
+    const uint8_t bytes[] = {0x0A, 0x0B, 0xFF};
+    const QString tx = traceLine(bytes, 3, true);
+    QVERIFY(QRegularExpression("^<font color=\"#00A000\">\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d tx->  0A 0B FF </font>$")
+                .match(tx)
+                .hasMatch());
+    const QString rx = traceLine(bytes, 3, false);
+    QVERIFY(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d rx->  0A 0B FF $").match(rx).hasMatch());
+}
+
+void TestSerialBms::openPortReportsRate_data()
+{
+    QTest::addColumn<QString>("baud");
+    QTest::addColumn<int>("rate");
+    for (const char *r : {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"})
+        QTest::newRow(r) << QString(r) << QString(r).toInt();
+    for (const QString &r : uBaudList)
+        QTest::newRow(qPrintable("upgrade " + r)) << r << r.toInt();
+    QTest::newRow("empty") << QString() << 9600;
+    QTest::newRow("trailing blank") << QString("115200 ") << 9600;
+    QTest::newRow("word") << QString("fast") << 9600;
+    QTest::newRow("rate not in any list") << QString("300") << 9600;
+}
+
+void TestSerialBms::openPortReportsRate()
+{
+    QFETCH(QString, baud);
+    QFETCH(int, rate);
+    QCOMPARE(baudRateFromText(baud), rate);
+
+    m_link->closePort();
+    m_link->setPortSettings(m_sim->portName(), baud);
+    QSignalSpy opened(m_link, &Serial_BMS::sig_portOpened);
+    m_link->openPort();
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened.at(0).at(0).toBool(), true);
+    QCOMPARE(opened.at(0).at(2).toInt(), rate);
+    QCOMPARE(int(m_link->port()->baudRate()), rate);
+}
+
+void TestSerialBms::setPortSettingsReopens()
+{
+    // Another port may have another adapter: the echo is learnt afresh.
+    m_sim->setLineEcho(true);
+    QVERIFY(read160());
+    QVERIFY(m_link->lineEchoes());
+    m_link->setPortSettings(m_sim->portName(), "115200");
+    QVERIFY(m_link->lineEchoes());
+    BmsSimulator other;
+    QVERIFY(other.start());
+    m_link->setPortSettings(other.portName(), "115200");
+    QVERIFY(!m_link->lineEchoes());
+    m_link->setPortSettings(m_sim->portName(), "115200");
+
+    // Idle and open: reopened at once with the new rate.
+    m_link->setPortSettings(m_sim->portName(), "9600");
+    QVERIFY(m_link->port()->isOpen());
+    QCOMPARE(int(m_link->port()->baudRate()), 9600);
+
+    // A request runs: only the texts change.
+    g_config.linkState = LINK_BUSY;
+    m_link->setPortSettings(m_sim->portName(), "57600");
+    QCOMPARE(int(m_link->port()->baudRate()), 9600);
+    QCOMPARE(m_link->baudText(), QString("57600"));
+    g_config.linkState = LINK_IDLE;
+
+    // A port that cannot be opened is reported, not taken for open.
+    m_link->closePort();
+    m_link->setPortSettings("/dev/no-such-port", "9600");
+    QSignalSpy opened(m_link, &Serial_BMS::sig_portOpened);
+    m_link->openPort();
+    QCOMPARE(opened.at(0).at(0).toBool(), false);
+}
+
+void TestSerialBms::lateReplySkipped_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QByteArray>("late");  // what the line brings before the reply
+    QTest::addColumn<bool>("replyFollows");
+    QTest::addColumn<bool>("answered");
+
+    const QByteArray tag = QByteArray::fromHex("11") + DeviceProfile::current().writeTag;
+    QTest::newRow("read: an earlier read's reply, then the reply")
+        << int(ORDER_READ) << BmsSimulator::frame(0, ORDER_READ, 0x1800, 0x1900, QByteArray(4, 0x55)) << true << true;
+    QTest::newRow("read: an earlier read's reply alone is no answer")
+        << int(ORDER_READ) << BmsSimulator::frame(0, ORDER_READ, 0x1800, 0x1900, QByteArray(4, 0x55)) << false
+        << false;
+    QTest::newRow("write: an earlier write's reply, then the reply")
+        << int(ORDER_WRITE) << BmsSimulator::frame(0, ORDER_WRITE, 0x1C00, 0x1C02, QByteArray()) << true << true;
+    QTest::newRow("write: an earlier write's reply alone confirms nothing")
+        << int(ORDER_WRITE) << BmsSimulator::frame(0, ORDER_WRITE, 0x1C00, 0x1C02, QByteArray()) << false << false;
+}
+
+// A reply names the start register of its request: the late reply to a request
+// given up earlier (a poll the user's read took the bus from, a write-all write
+// that timed out) never answers the next one; the wait goes on for the reply.
+void TestSerialBms::lateReplySkipped()
+{
+    QFETCH(int, order);
+    QFETCH(QByteArray, late);
+    QFETCH(bool, replyFollows);
+    QFETCH(bool, answered);
+
+    const bool read = order == ORDER_READ;
+    const QByteArray data = QByteArray::fromHex("11") + DeviceProfile::current().writeTag + QByteArray::fromHex("0102");
+    const QByteArray reply = read ? BmsSimulator::frame(0, ORDER_READ, 0x1000, 0x10A0, m_block)
+                                  : BmsSimulator::frame(0, ORDER_WRITE, 0x1800, 0x1802, QByteArray());
+    m_sim->injectRawReply(replyFollows ? late + reply : late);
+    QSignalSpy replies(m_link, &Serial_BMS::sig_isRead);
+    const bool ok = read ? m_link->sendOrder_RQ(1, ORDER_READ, 0x1000, 0x10A0, 0, nullptr, 1, 300, 10)
+                         : m_link->sendOrder_RQ(1, ORDER_WRITE, 0x1800, 0x1802, uint16_t(data.size()),
+                                                reinterpret_cast<const uint8_t *>(data.constData()), 1, 300, 10);
+    QCOMPARE(ok, answered);
+    QCOMPARE(m_sim->receivedCount(), 1);
+    QCOMPARE(replies.count(), answered ? 1 : 0);
+    if (answered)
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(m_link->rxBuffer()), reply.size()), reply);
+}
+
+// While the connection is on, requests leave the port open at the connection's
+// settings; while it is off, each closes it at its end. Settings changed during
+// a request take effect at the next one.
+void TestSerialBms::portKeptOpenWhileConnected()
+{
+    m_link->closePort();
+    m_link->openConnection();
+    QVERIFY(m_link->port()->isOpen());
+    QSignalSpy opened(m_link->port(), &QIODevice::aboutToClose);
+    for (int i = 0; i < 3; ++i) {
+        m_link->openForRequest();
+        QVERIFY(read160());
+        m_link->releaseAfterRequest();
+        QVERIFY(m_link->port()->isOpen());
+    }
+    QCOMPARE(opened.count(), 0);
+
+    g_config.linkState = LINK_BUSY;
+    m_link->setPortSettings(m_sim->portName(), "57600");
+    g_config.linkState = LINK_IDLE;
+    QCOMPARE(int(m_link->port()->baudRate()), 115200);
+    m_link->openForRequest();
+    QCOMPARE(int(m_link->port()->baudRate()), 57600);
+    QVERIFY(read160());
+    // A request that changed the rate (a serial upgrade) leaves the connection's.
+    m_link->closePort();
+    openSerial(m_link->portNameText(), "230400", m_link->port());
+    m_link->releaseAfterRequest();
+    QCOMPARE(int(m_link->port()->baudRate()), 57600);
+
+    m_link->closeConnection();
+    QVERIFY(!m_link->port()->isOpen());
+    m_link->openForRequest();
+    QVERIFY(read160());
+    m_link->releaseAfterRequest();
+    QVERIFY(!m_link->port()->isOpen());
+}
+
+// The adapter pulled out: the port is closed and the loss told; once the
+// same port is there again, the next request's opening tells it is back.
+void TestSerialBms::lostPortClosedAndBack()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ttyBMS");
+    QVERIFY(QFile::link(m_sim->portName(), path));
+    m_link->closePort();
+    m_link->setPortSettings(path, "115200");
+    m_link->openConnection();
+    QVERIFY(m_link->port()->isOpen());
+    QSignalSpy available(m_link, &Serial_BMS::sig_portAvailable);
+
+    // The device node goes with the adapter (and the pty number may soon
+    // serve another program).
+    QFile::remove(path);
+    m_sim->stop();
+    QTRY_COMPARE(available.count(), 1);
+    QCOMPARE(available.at(0).at(0).toBool(), false);
+    QVERIFY(!m_link->port()->isOpen());
+    m_link->openForRequest();
+    QVERIFY(!m_link->port()->isOpen());
+    QCOMPARE(available.count(), 1);
+
+    QVERIFY(m_sim->start());
+    QVERIFY(QFile::link(m_sim->portName(), path));
+    m_link->openForRequest();
+    QVERIFY(m_link->port()->isOpen());
+    QCOMPARE(available.count(), 2);
+    QCOMPARE(available.at(1).at(0).toBool(), true);
+    QVERIFY(read160());
+}
+
+QTEST_GUILESS_MAIN(TestSerialBms)
+#include "tst_serial_bms.moc"

@@ -1,0 +1,540 @@
+// The request engine in its own thread against a simulated bus: one request at a
+// time, the port kept open while the connection is on, the abort channel, the
+// start-up scan, the polls, the clock check and the faults of a real line.
+#include <QSerialPort>
+#include <QtTest>
+#include <memory>
+
+#include "core/bytes.h"
+#include "core/globalconfig.h"
+#include "protocol/bms_records.h"
+#include "protocol/serial_bms.h"
+#include "protocol/task_bms.h"
+#include "tests/support/enginefixture.h"
+#include "tools/bmssim/simdevice.h"
+
+namespace {
+
+QString link(int address, bool ok)
+{
+    return QString("sig_setBmsLinkStatus(%1,%2)").arg(address).arg(ok ? "true" : "false");
+}
+
+uint64_t maskOf(std::initializer_list<int> addresses)
+{
+    uint64_t mask = 0;
+    for (int a : addresses)
+        mask |= uint64_t(1) << (a % 64);
+    return mask;
+}
+
+QList<int> addressesOf(const QList<QByteArray> &frames)
+{
+    QList<int> list;
+    for (const QByteArray &f : frames)
+        list << uint8_t(f[0]) + 1;
+    return list;
+}
+
+} // namespace
+
+class TestTaskBms : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void droppedWhileBusy_data();
+    void droppedWhileBusy();
+    void abortEndsRequest();
+    void abortDuringPoll();
+    void portClosedAfterRequest_data();
+    void portClosedAfterRequest();
+    void portSettingsPerRequest();
+    void portThatDoesNotOpen();
+    void scanFindsFirstSelected();
+    void scanFindsNothing();
+    void scanDisarmedMidway();
+    void pollData();
+    void pollStopsWhenFlagCleared();
+    void slavePoll();
+    void clockCheck_data();
+    void clockCheck();
+    void clockCheckBadReplies_data();
+    void clockCheckBadReplies();
+    void lineFaults_data();
+    void lineFaults();
+    void historySequence();
+    void historyMissed_data();
+    void historyMissed();
+    void echoingLine_data();
+    void echoingLine();
+
+private:
+    bool portOpen();
+
+    std::unique_ptr<EngineFixture> f;
+};
+
+void TestTaskBms::init()
+{
+    f.reset(new EngineFixture);
+    QVERIFY(f->started());
+    f->shortenRequestPlan();
+}
+
+void TestTaskBms::cleanup()
+{
+    f.reset();
+}
+
+bool TestTaskBms::portOpen()
+{
+    bool open = true;
+    f->run([this, &open] { open = f->engine()->serial()->port()->isOpen(); });
+    return open;
+}
+
+void TestTaskBms::droppedWhileBusy_data()
+{
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("report");
+
+    QTest::newRow("parameter read asked by the user") << "pack" << "sig_showCritical(串口被占用)";
+    QTest::newRow("write asked by the user") << "write" << "sig_showCritical(串口被占用)";
+    QTest::newRow("history read: the page retries") << "history" << "sig_historyMissed()";
+    QTest::newRow("periodic live read") << "live" << QString();
+    QTest::newRow("periodic scan") << "scan" << QString();
+    QTest::newRow("master read") << "master" << QString();
+}
+
+// A request that arrives while another waits for its reply runs nested in that
+// wait and is dropped; the user hears of it only when the user asked for it,
+// and the history page, which reads on record by record, is told.
+void TestTaskBms::droppedWhileBusy()
+{
+    QFETCH(QString, second);
+    QFETCH(QString, report);
+    SimDevice::install(f->sim, 1);
+    f->sim.injectFault(BmsSimulator::Fault::Slow, 1, 300);
+    QSignalSpy done(f->engine(), &Task_Bms::sig_setBmsProArgData);
+
+    f->post([this] { f->engine()->task_getBmsProArgData(); });
+    Task_Bms *engine = f->engine();
+    const QMap<QString, std::function<void()>> requests = {
+        {"pack", [engine] { engine->task_getBmsPackArgData(); }},
+        {"write", [engine] { engine->task_setArg(0x11, 0x1800, QByteArray(2, 0)); }},
+        {"history", [engine] { engine->task_getHistory(0); }},
+        {"live", [engine] { engine->task_getBasicData(); }},
+        {"scan", [engine] { engine->task_firstOpenComPoll(); }},
+        {"master", [engine] { engine->task_getRQMasterData(); }},
+    };
+    f->run(requests.value(second));
+    QVERIFY(done.wait());
+    f->run([] {});  // the first request has returned
+
+    QCOMPARE(f->sim.receivedCount(), 1);
+    QStringList expected = {"sig_setBmsLinkStatus(1,true)", "sig_setBmsProArgData()",
+                            "sig_showInfomation(读取保护参数成功)"};
+    if (!report.isEmpty())
+        expected.prepend(report);
+    QCOMPARE(f->events(), expected);
+    QCOMPARE(int(g_config.linkState), int(LINK_IDLE));
+}
+
+void TestTaskBms::abortEndsRequest()
+{
+    f->post([this] { f->engine()->task_getBmsProArgData(); });
+    QTRY_COMPARE(f->sim.receivedCount(), 1);
+    uint16_t busy = LINK_BUSY;
+    QVERIFY(g_config.linkState.compare_exchange_strong(busy, LINK_ABORT));
+    QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
+
+    // One frame, no retry, and an aborted exchange reports nothing.
+    QCOMPARE(f->sim.receivedCount(), 1);
+    QCOMPARE(f->events(), QStringList());
+    QVERIFY(!portOpen());
+}
+
+void TestTaskBms::abortDuringPoll()
+{
+    g_config.pollMask = maskOf({1, 2, 3});
+    g_config.f_pollData = 1;
+    f->post([this] { f->engine()->task_pollData(); });
+    QTRY_COMPARE(f->sim.receivedCount(), 1);
+    uint16_t busy = LINK_BUSY;
+    QVERIFY(g_config.linkState.compare_exchange_strong(busy, LINK_ABORT));
+    QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
+
+    // The pass runs on without waiting: no retry, no report for the aborted
+    // address nor for the remaining ones.
+    QCOMPARE(addressesOf(f->sim.receivedFrames()).count(1), 1);
+    QCOMPARE(f->events(), QStringList());
+}
+
+void TestTaskBms::portClosedAfterRequest_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<bool>("connection");
+    QTest::newRow("answered read") << 1 << "read" << false;
+    QTest::newRow("unanswered read") << 0 << "read" << false;
+    QTest::newRow("write") << 1 << "write" << false;
+    QTest::newRow("scan") << 1 << "scan" << false;
+    QTest::newRow("answered read, connection on") << 1 << "read" << true;
+    QTest::newRow("unanswered read, connection on") << 0 << "read" << true;
+    QTest::newRow("write, connection on") << 1 << "write" << true;
+    QTest::newRow("scan, connection on") << 1 << "scan" << true;
+}
+
+// While the connection is off every request leaves the port closed, the port
+// the console opened too; while it is on, the port stays open.
+void TestTaskBms::portClosedAfterRequest()
+{
+    QFETCH(int, unit);
+    QFETCH(QString, request);
+    QFETCH(bool, connection);
+    if (unit)
+        SimDevice::install(f->sim, unit);
+    g_config.pollMask = maskOf({1});
+    Serial_BMS *serial = f->engine()->serial();
+    if (connection)
+        f->run([serial] { serial->openConnection(); });
+    else
+        f->run([serial] { serial->openPort(); });
+    QVERIFY(portOpen());
+    Task_Bms *engine = f->engine();
+    if (request == "read")
+        f->run([engine] { engine->task_getBmsVersionData(); });
+    else if (request == "write")
+        f->run([engine] { engine->task_leaveDefault(); });
+    else
+        f->run([engine] { engine->task_firstOpenComPoll(); });
+    QVERIFY(f->sim.receivedCount() > 0);
+    QCOMPARE(portOpen(), connection);
+    QCOMPARE(int(g_config.linkState), int(LINK_IDLE));
+}
+
+// Each request opens the port with the settings last handed to the link.
+void TestTaskBms::portSettingsPerRequest()
+{
+    BmsSimulator other;
+    QVERIFY(other.start());
+    SimDevice::install(f->sim, 1);
+    SimDevice::install(other, 1);
+    other.setRegisters(1, 0x2810, QByteArray::fromHex("0009"));
+
+    f->run([this] { f->engine()->task_getBmsVersionData(); });
+    QCOMPARE(verInfo.bootVer, uint16_t(0x0102));
+    f->usePort(other.portName());
+    f->run([this] { f->engine()->task_getBmsVersionData(); });
+    QCOMPARE(verInfo.bootVer, uint16_t(0x0009));
+    QCOMPARE(f->sim.receivedCount(), 1);
+    QCOMPARE(other.receivedCount(), 1);
+}
+
+void TestTaskBms::portThatDoesNotOpen()
+{
+    f->usePort("/dev/no-such-port");
+    f->run([this] { f->engine()->task_getBmsProArgData(); });
+    QCOMPARE(f->events(), QStringList{link(1, false)});
+    QCOMPARE(int(g_config.linkState), int(LINK_IDLE));
+}
+
+void TestTaskBms::scanFindsFirstSelected()
+{
+    SimDevice::install(f->sim, 3);
+    SimDevice::install(f->sim, 5);
+    g_config.pollMask = maskOf({1, 2, 3, 5});
+    f->run([this] { f->engine()->task_firstOpenComPoll(); });
+
+    QCOMPARE(f->events(), (QStringList{"sig_scanProgress(1)", link(1, false), "sig_scanProgress(2)", link(2, false),
+                                       "sig_scanProgress(3)", "sig_setBmsBasicInfo()", "sig_addRealTab(2)",
+                                       "sig_firstOpenComPollResult(3)", link(3, true)}));
+    QCOMPARE(int(g_config.f_firstOpenPoll), 0);
+    QCOMPARE(addressesOf(f->sim.receivedFrames()), (QList<int>{1, 1, 2, 2, 3}));
+    QCOMPARE(bmsInfo.cellNum, uint16_t(16));
+}
+
+void TestTaskBms::scanFindsNothing()
+{
+    g_config.pollMask = maskOf({64});
+    QStringList pass;
+    for (int a = 1; a <= 64; ++a)
+        pass << QString("sig_scanProgress(%1)").arg(a);
+    pass << link(64, false);
+
+    f->run([this] { f->engine()->task_firstOpenComPoll(); });
+    QCOMPARE(f->events(), pass);
+    QCOMPARE(int(g_config.f_firstOpenPoll), 1);
+
+    // Still armed: the next tick scans again.
+    f->clearEvents();
+    f->run([this] { f->engine()->task_firstOpenComPoll(); });
+    QCOMPARE(f->events(), pass);
+    QCOMPARE(addressesOf(f->sim.receivedFrames()), (QList<int>{64, 64, 64, 64}));
+}
+
+void TestTaskBms::scanDisarmedMidway()
+{
+    QObject::connect(
+        f->engine(), &Task_Bms::sig_scanProgress, f->engine(),
+        [](int address) {
+            if (address == 10)
+                g_config.f_firstOpenPoll = 0;
+        },
+        Qt::DirectConnection);
+    g_config.pollMask = maskOf({20});
+    f->run([this] { f->engine()->task_firstOpenComPoll(); });
+    QCOMPARE(f->events().size(), 10);
+    QCOMPARE(f->events().last(), QString("sig_scanProgress(10)"));
+    QCOMPARE(f->sim.receivedCount(), 0);
+}
+
+void TestTaskBms::pollData()
+{
+    SimDevice::install(f->sim, 2);
+    SimDevice::install(f->sim, 5);
+    SimDevice::install(f->sim, 7);
+    g_config.pollMask = maskOf({2, 3, 5});
+    g_config.f_pollData = 1;
+    f->run([this] { f->engine()->task_pollData(); });
+
+    QCOMPARE(f->events(),
+             (QStringList{link(2, true), "sig_setBmsBasicInfo()", "sig_addRealTab(1)", link(3, false), link(5, true),
+                          "sig_setBmsBasicInfo()", "sig_addRealTab(4)"}));
+    QCOMPARE(addressesOf(f->sim.receivedFrames()), (QList<int>{2, 3, 3, 3, 5}));
+    // bmsInfo holds the last address read.
+    QCOMPARE(bmsInfo.linkStatus0, uint16_t(1 << 4));
+}
+
+void TestTaskBms::pollStopsWhenFlagCleared()
+{
+    for (int a = 9; a <= 12; ++a)
+        SimDevice::install(f->sim, a);
+    QObject::connect(
+        f->engine(), &Task_Bms::sig_setBmsLinkStatus, f->engine(),
+        [](uint8_t address, bool) {
+            if (address == 10)
+                g_config.f_pollData = 0;
+        },
+        Qt::DirectConnection);
+    g_config.pollMask = maskOf({9, 10, 11, 12});
+    g_config.f_pollData = 1;
+    f->run([this] { f->engine()->task_pollData(); });
+    QCOMPARE(addressesOf(f->sim.receivedFrames()), (QList<int>{9, 10}));
+}
+
+void TestTaskBms::slavePoll()
+{
+    SimDevice::install(f->sim, 1);
+    SimDevice::install(f->sim, 20);
+    g_config.pollMask = maskOf({1, 20});
+    g_config.f_pollRQSlave = 1;
+    f->run([this] { f->engine()->task_pollRQSlaveData(); });
+    QCOMPARE(f->events(), (QStringList{link(1, true), "sig_refUi_0x45()", "sig_getSubDataRight(0)", link(20, true),
+                                       "sig_refUi_0x45()", "sig_getSubDataRight(15)"}));
+    QCOMPARE(slaInfo.softVer, uint8_t(22));
+}
+
+void TestTaskBms::clockCheck_data()
+{
+    QTest::addColumn<int>("offsetSecs");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("3 s ahead") << 3 << false;
+    QTest::newRow("3 s behind") << -3 << false;
+    QTest::newRow("10 s ahead") << 10 << true;
+    QTest::newRow("10 s behind") << -10 << true;
+    QTest::newRow("an hour off, same minute and second") << 3600 << true;
+    QTest::newRow("a day off") << -86400 << true;
+}
+
+void TestTaskBms::clockCheck()
+{
+    QFETCH(int, offsetSecs);
+    QFETCH(bool, written);
+    SimDevice::install(f->sim, 1);
+    f->sim.setClock(1, QDateTime::currentDateTime().addSecs(offsetSecs));
+    g_config.f_checkTime = 1;
+    f->run([this] { f->engine()->task_getBasicData(); });
+
+    QCOMPARE(int(g_config.f_checkTime), 0);
+    const QList<QByteArray> frames = f->sim.receivedFrames();
+    QCOMPARE(frames.size(), written ? 3 : 2);
+    QCOMPARE(frames[1].left(8).toHex(' '), QByteArray("00 78 28 00 28 0f 00 00"));
+    // The clock exchanges report nothing of their own.
+    QCOMPARE(f->events(), (QStringList{link(1, true), "sig_setBmsBasicInfo()", "sig_addRealTab(0)"}));
+    if (written) {
+        // No version read yet: the guard carries 0x11.
+        QCOMPARE(frames[2].left(12).toHex(' '), QByteArray("00 79 28 00 28 0c 00 10 11 a5 5a c3"));
+        QVERIFY(qAbs(f->sim.clock(1).secsTo(QDateTime::currentDateTime())) <= 2);
+    }
+}
+
+void TestTaskBms::clockCheckBadReplies_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QByteArray>("clock");  // raw data of the clock reply; empty: no reply
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("no reply: nothing written") << int(BmsSimulator::Fault::Silence) << QByteArray() << false;
+    QTest::newRow("reply too short for a clock") << int(BmsSimulator::Fault::ShortData) << QByteArray() << false;
+    QTest::newRow("clock holds no valid date") << int(BmsSimulator::Fault::Raw)
+                                               << QByteArray::fromHex("07e8000d00200019003d003d000000") << true;
+}
+
+void TestTaskBms::clockCheckBadReplies()
+{
+    QFETCH(int, fault);
+    QFETCH(QByteArray, clock);
+    QFETCH(bool, written);
+    SimDevice::install(f->sim, 1);
+    f->sim.injectFault(BmsSimulator::Fault::Slow, 1, 0);  // the live read answers normally
+    if (clock.isEmpty())
+        f->sim.injectFault(BmsSimulator::Fault(fault), 3, 6);
+    else
+        f->sim.injectRawReply(BmsSimulator::frame(0, ORDER_READ, 0x2800, 0x280F, clock));
+    g_config.f_checkTime = 1;
+    f->run([this] { f->engine()->task_getBasicData(); });
+
+    QCOMPARE(int(g_config.f_checkTime), 0);
+    const QList<QByteArray> frames = f->sim.receivedFrames();
+    QCOMPARE(frames.last()[1] == char(ORDER_WRITE), written);
+    QCOMPARE(f->events(), (QStringList{link(1, true), "sig_setBmsBasicInfo()", "sig_addRealTab(0)"}));
+}
+
+void TestTaskBms::lineFaults_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<bool>("answered");
+
+    QTest::newRow("silence: not answering") << int(BmsSimulator::Fault::Silence) << 3 << 3 << false;
+    QTest::newRow("bad CRC, then good") << int(BmsSimulator::Fault::BadCrc) << 1 << 2 << true;
+    QTest::newRow("wrong echo, then good") << int(BmsSimulator::Fault::WrongEcho) << 1 << 2 << true;
+    QTest::newRow("noise byte, then good") << int(BmsSimulator::Fault::NoiseByte) << 1 << 2 << true;
+    QTest::newRow("reply in small chunks") << int(BmsSimulator::Fault::SplitChunks) << 1 << 1 << true;
+}
+
+void TestTaskBms::lineFaults()
+{
+    QFETCH(int, fault);
+    QFETCH(int, times);
+    QFETCH(int, frames);
+    QFETCH(bool, answered);
+    SimDevice::install(f->sim, 1);
+    f->sim.injectFault(BmsSimulator::Fault(fault), times, 0);
+    f->run([this] { f->engine()->task_getBmsVersionData(); });
+
+    QCOMPARE(f->sim.receivedCount(), frames);
+    QCOMPARE(f->events().first(), link(1, answered));
+    QCOMPARE(f->events().size(), answered ? 3 : 1);
+    QCOMPARE(verInfo.dealVer, uint16_t(answered ? 0x0023 : 0));
+}
+
+void TestTaskBms::historySequence()
+{
+    SimDevice::install(f->sim, 1);
+    const QList<QByteArray> records = SimDevice::historyRecords(1);
+    QList<int> codes;
+    f->run([this] { f->engine()->task_getHistory(0); });
+    codes << hisInfo.eventCode;
+    for (int i = 1; i < records.size(); ++i) {
+        f->run([this] { f->engine()->task_getHistory(1); });
+        QCOMPARE(hisInfo.status, uint16_t(1));
+        codes << hisInfo.eventCode;
+    }
+    QCOMPARE(codes, (QList<int>{1, 33, 65, 37, 9}));
+    f->run([this] { f->engine()->task_getHistory(1); });
+    QCOMPARE(hisInfo.status, uint16_t(0));
+
+    // The request carries the mode most significant byte first and ends at 0x4001.
+    QCOMPARE(f->sim.receivedFrames().last().left(10).toHex(' '), QByteArray("00 78 40 00 40 01 00 02 00 01"));
+}
+
+void TestTaskBms::historyMissed_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("events");
+
+    QTest::newRow("answered") << "healthy" << QStringList{link(1, true), "sig_setHistory()"};
+    QTest::newRow("no reply") << "silent" << QStringList{link(1, false), "sig_historyMissed()"};
+    QTest::newRow("reply spoilt on every try") << "bad crc" << QStringList{link(1, false), "sig_historyMissed()"};
+    QTest::newRow("reply without a record") << "empty" << QStringList{link(1, true), "sig_historyMissed()"};
+    // A late reply to an earlier request is no answer: the record is asked for again.
+    QTest::newRow("late reply of another request") << "stale" << QStringList{link(1, true), "sig_setHistory()"};
+    // Whoever asked the request to give up knows; nothing is reported.
+    QTest::newRow("given up on request") << "aborted" << QStringList();
+}
+
+// The history page must learn of a record that did not come, and only then.
+void TestTaskBms::historyMissed()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, events);
+    SimDevice::install(f->sim, 1);
+    if (line == "silent")
+        f->sim.injectFault(BmsSimulator::Fault::Silence, 3);
+    if (line == "bad crc")
+        f->sim.injectFault(BmsSimulator::Fault::BadCrc, 3);
+    if (line == "aborted")
+        f->sim.injectFault(BmsSimulator::Fault::Silence, 3);
+    if (line == "empty")
+        f->sim.injectRawReply(BmsSimulator::frame(0, ORDER_READ, 0x4000, 0x4001, QByteArray()));
+    if (line == "stale")
+        f->sim.injectRawReply(BmsSimulator::frame(0, ORDER_READ, 0x1800, 0x1900, QByteArray(4, 0)));
+
+    if (line == "aborted") {
+        f->post([this] { f->engine()->task_getHistory(0); });
+        QTRY_COMPARE(f->sim.receivedCount(), 1);
+        uint16_t busy = LINK_BUSY;
+        QVERIFY(g_config.linkState.compare_exchange_strong(busy, LINK_ABORT));
+        QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
+        f->run([] {});  // the request has returned
+    } else {
+        f->run([this] { f->engine()->task_getHistory(0); });
+    }
+    QCOMPARE(f->events(), events);
+    QCOMPARE(int(g_config.linkState), int(LINK_IDLE));
+}
+
+void TestTaskBms::echoingLine_data()
+{
+    QTest::addColumn<bool>("answers");
+    QTest::addColumn<QStringList>("readEvents");
+    QTest::addColumn<QStringList>("writeEvents");
+
+    QTest::newRow("BMS answers") << true << QStringList{link(1, true), "sig_setBmsBasicInfo()", "sig_addRealTab(0)"}
+                                 << QStringList{link(1, true), "sig_showInfomation(设置成功)"};
+    QTest::newRow("BMS silent") << false << QStringList{link(1, false)} << QStringList{link(1, false)};
+}
+
+// An adapter that hands every request back: the copy is never the BMS's reply,
+// so a silent BMS is no answer to a read or a write, and no refresh, table row
+// or counter tick comes of it.
+void TestTaskBms::echoingLine()
+{
+    QFETCH(bool, answers);
+    QFETCH(QStringList, readEvents);
+    QFETCH(QStringList, writeEvents);
+    f->sim.setLineEcho(true);
+    if (answers)
+        SimDevice::install(f->sim, 1);
+    QSignalSpy replies(f->engine()->serial(), &Serial_BMS::sig_isRead);
+
+    f->run([this] { f->engine()->task_getBasicData(); });
+    QCOMPARE(f->events(), readEvents);
+    QCOMPARE(f->sim.receivedCount(), answers ? 1 : 3);
+    f->clearEvents();
+    f->sim.clearReceived();
+
+    f->run([this] { f->engine()->task_setArg(0x11, 0x1806, QByteArray::fromHex("0102")); });
+    QCOMPARE(f->events(), writeEvents);
+    QCOMPARE(f->sim.receivedCount(), answers ? 1 : 3);
+    QCOMPARE(replies.count(), answers ? 2 : 0);
+}
+
+QTEST_GUILESS_MAIN(TestTaskBms)
+#include "tst_task_bms.moc"

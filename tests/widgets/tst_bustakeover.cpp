@@ -1,0 +1,150 @@
+// The page side of the bus take-over, against the request engine working a
+// simulated unit in its own thread.
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "core/globalconfig.h"
+#include "protocol/task_bms.h"
+#include "tests/support/enginefixture.h"
+#include "tests/support/messageboxanswerer.h"
+#include "tools/bmssim/simdevice.h"
+#include "widgets/bustakeover.h"
+
+class TestBusTakeover : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void idleBusRunsAtOnce();
+    void runningRequestIsAskedToGiveUp();
+    void requestStartingInTheWaitGivesUpToo();
+    void busyBusDropsRequest_data();
+    void busyBusDropsRequest();
+    void withoutButton();
+
+private:
+    std::unique_ptr<EngineFixture> f;
+    QWidget page;
+    QPushButton *button = nullptr;
+};
+
+void TestBusTakeover::init()
+{
+    f.reset(new EngineFixture);
+    QVERIFY(f->started());
+    SimDevice::install(f->sim, 1);
+    button = new QPushButton(&page);
+}
+
+void TestBusTakeover::cleanup()
+{
+    delete button;
+    f.reset();
+}
+
+void TestBusTakeover::idleBusRunsAtOnce()
+{
+    MessageBoxAnswerer boxes;
+    bool disabledMeanwhile = false;
+    int runs = 0;
+    const bool ran = BusTakeover::waitSerialIdle(&page, button, "读取", [&] {
+        ++runs;
+        disabledMeanwhile = !button->isEnabled();
+    });
+    QVERIFY(ran);
+    QCOMPARE(runs, 1);
+    QVERIFY(disabledMeanwhile);
+    QVERIFY(button->isEnabled());
+    QCOMPARE(int(g_config.linkState), int(LINK_IDLE));
+    QCOMPARE(boxes.boxes.size(), 0);
+}
+
+void TestBusTakeover::runningRequestIsAskedToGiveUp()
+{
+    // A read the unit never answers holds the bus through its tries.
+    f->sim.injectFault(BmsSimulator::Fault::Silence, 10);
+    f->post([this] { f->engine()->task_getBmsProArgData(); });
+    QTRY_COMPARE(f->sim.receivedCount(), 1);
+    QCOMPARE(int(g_config.linkState), int(LINK_BUSY));
+
+    MessageBoxAnswerer boxes;
+    uint16_t stateAtRequest = 0xFFFF;
+    const bool ran = BusTakeover::waitSerialIdle(&page, button, "读取", [&] {
+        stateAtRequest = g_config.linkState.load();
+        f->sim.clearFaults();
+        f->post([this] { f->engine()->task_getBmsPackArgData(); });
+    });
+    QVERIFY(ran);
+    QCOMPARE(int(stateAtRequest), int(LINK_IDLE));
+    QVERIFY(button->isEnabled());
+    QCOMPARE(boxes.boxes.size(), 0);
+    // The silent read gave up after its first frame; the new request ran.
+    QTRY_COMPARE(f->sim.receivedCount(), 2);
+    QTRY_VERIFY(f->events().contains("sig_setBmsPackArgData()"));
+}
+
+// A request queued before the wait that starts during it is asked to give up
+// as well; the polls are held off for as long as the page waits.
+void TestBusTakeover::requestStartingInTheWaitGivesUpToo()
+{
+    f->sim.injectFault(BmsSimulator::Fault::Silence, 10);
+    f->post([this] { f->engine()->task_getBmsProArgData(); });
+    QTRY_COMPARE(f->sim.receivedCount(), 1);
+
+    bool heldInTheWait = false;
+    QTimer::singleShot(60, [this, &heldInTheWait] {
+        heldInTheWait = BusTakeover::pollHeld();
+        f->post([this] { f->engine()->task_getBasicData(); });
+    });
+    MessageBoxAnswerer boxes;
+    QVERIFY(!BusTakeover::pollHeld());
+    QVERIFY(BusTakeover::waitSerialIdle(&page, button, "读取", [] {}));
+    QVERIFY(heldInTheWait);
+    QVERIFY(!BusTakeover::pollHeld());
+    QCOMPARE(boxes.boxes.size(), 0);
+    QCOMPARE(int(g_config.linkState), int(LINK_IDLE));
+}
+
+void TestBusTakeover::busyBusDropsRequest_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::newRow("a request that does not give up") << int(LINK_BUSY);
+    QTest::newRow("already asked to give up") << int(LINK_ABORT);
+}
+
+void TestBusTakeover::busyBusDropsRequest()
+{
+    QFETCH(int, state);
+    g_config.linkState = uint16_t(state);
+    MessageBoxAnswerer boxes;
+    bool disabledWhileBoxOpen = false;
+    boxes.whileOpen = [&](QMessageBox *) { disabledWhileBoxOpen = !button->isEnabled(); };
+    int runs = 0;
+    const bool ran = BusTakeover::waitSerialIdle(&page, button, "设置CAN协议", [&] { ++runs; });
+
+    QVERIFY(!ran);
+    QCOMPARE(runs, 0);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].title, QString("设置CAN协议"));
+    QCOMPARE(boxes.boxes[0].text, QString("串口被占用"));
+    QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+    QVERIFY(disabledWhileBoxOpen);
+    QVERIFY(button->isEnabled());
+    // The running request was asked to give up; nothing forced the bus idle.
+    QCOMPARE(int(g_config.linkState), int(LINK_ABORT));
+    QCOMPARE(f->sim.receivedCount(), 0);
+    g_config.linkState = LINK_IDLE;
+}
+
+void TestBusTakeover::withoutButton()
+{
+    int runs = 0;
+    QVERIFY(BusTakeover::waitSerialIdle(&page, nullptr, "读取", [&] { ++runs; }));
+    QCOMPARE(runs, 1);
+}
+
+QTEST_MAIN(TestBusTakeover)
+#include "tst_bustakeover.moc"
