@@ -63,12 +63,12 @@ void runEvents(int ms)
 // and the console's log (bounded to its last lines) hold now. The log fills
 // within the first thousand reads at one a second; accelerated, the replies
 // of one flush interval share a line and it fills later.
-double heldBytes(Window_BasicInfo *page, const QTextEdit *console)
+double heldBytes(Window_BasicInfo *page, const QList<CustomChart *> &charts, const QTextEdit *console)
 {
     double bytes = double(page->findChild<RealDataTable *>()->rowCount()) * sizeof(LiveRecordRow);
     for (const QVector<QPointF> &curve : page->curves().data())
         bytes += double(curve.capacity()) * sizeof(QPointF);
-    for (const CustomChart *chart : {page->chartVolCur, page->chartCellVol, page->chartTemp})
+    for (const CustomChart *chart : charts)
         bytes += double(chart->heldPointBytes());
     bytes += double(console->document()->characterCount()) * sizeof(QChar);
     return bytes;
@@ -133,7 +133,7 @@ public:
 
     Sample sample() const
     {
-        return {residentKiB(), residentFileKiB(), heapInUseKiB(), heldBytes(page, console),
+        return {residentKiB(), residentFileKiB(), heapInUseKiB(), heldBytes(page, charts, console),
                 cpuSeconds(),  wall.elapsed(),    replies};
     }
 
@@ -183,6 +183,8 @@ public:
     QString port;
     std::unique_ptr<Window_Main> window;
     Window_BasicInfo *page = nullptr;
+    // The curve windows opened; a user at the real-time page has none open.
+    QList<CustomChart *> charts;
     const QTextEdit *console = nullptr;
     int replies = 0;
     QElapsedTimer wall;
@@ -200,7 +202,9 @@ int accelerated(int reads, QTextStream &out)
     run.window->resize(1536, 864);
     run.window->show();
     run.page->findChild<QCheckBox *>("chkReal")->setChecked(true);
-    for (CustomChart *chart : {run.page->chartVolCur, run.page->chartCellVol, run.page->chartTemp}) {
+    for (const auto which : {Window_BasicInfo::VolCur, Window_BasicInfo::CellVol, Window_BasicInfo::Temp}) {
+        CustomChart *chart = run.page->curveWindow(which);
+        run.charts << chart;
         chart->show();
         chart->setIsShow(true);
     }
