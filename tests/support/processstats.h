@@ -3,7 +3,7 @@
 
 class QString;
 
-// Figures of the running process for the benchmarks and the start probe.
+// Figures of running processes for the benchmarks.
 
 // A number field ("VmRSS:", "Pss:") of a file ("status", "smaps_rollup") below
 // /proc/<process> ("self" or a process id); -1 when unreadable.
