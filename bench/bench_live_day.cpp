@@ -29,6 +29,7 @@
 
 #include "bms_records.h"
 #include "global_function.h"
+#include "heapsettings.h"
 #include "monitor/curvebuffers.h"
 #include "monitor/customChart.h"
 #include "monitor/realdatafile.h"
@@ -285,6 +286,8 @@ int realtime(int seconds, QTextStream &out)
 
 int main(int argc, char **argv)
 {
+    // As the tool's start-up sets it.
+    HeapSettings::apply();
     const bool live = argc > 1 && QByteArray(argv[1]) == "--realtime";
     if (!live && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
