@@ -46,7 +46,9 @@ double refreshMs(int held)
 {
     const QByteArray reply = SimDevice::realTimeBlock(1);
     SteppedPage page;
-    QList<CustomChart *> charts = {page.chartVolCur, page.chartCellVol, page.chartTemp};
+    QList<CustomChart *> charts = {page.curveWindow(Window_BasicInfo::VolCur),
+                                   page.curveWindow(Window_BasicInfo::CellVol),
+                                   page.curveWindow(Window_BasicInfo::Temp)};
     // History first, with the windows closed, at one point a second.
     for (int t = 0; t < held - 1; ++t) {
         page.nowMs = qint64(t) * 1000;

@@ -10,6 +10,7 @@
 #include "crashhandler.h"
 #include "deviceprofile.h"
 #include "driverinstaller.h"
+#include "heapsettings.h"
 #include "global_function.h"
 #include "paralleldatafile.h"
 #include "realdatafile.h"
@@ -19,6 +20,7 @@
 
 int StartUp::run(int argc, char **argv)
 {
+    HeapSettings::apply();
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     installCrashHandler();
     DisableSetUnhandledExceptionFilter();
