@@ -22,8 +22,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QTextDocument>
-#include <QTextEdit>
 #include <QTextStream>
 #include <QTimer>
 
@@ -37,6 +35,7 @@
 #include "monitor/window_basicinfo.h"
 #include "processstats.h"
 #include "scanstyle.h"
+#include "service/window_debug.h"
 #include "startup.h"
 #include "task_bms.h"
 #include "window_main.h"
@@ -61,17 +60,18 @@ void runEvents(int ms)
 }
 
 // Bytes the table rows, the curve buffers, the curve windows' copies of them
-// and the console's log (bounded to its last lines) hold now. The log fills
-// within the first thousand reads at one a second; accelerated, the replies
-// of one flush interval share a line and it fills later.
-double heldBytes(Window_BasicInfo *page, const QList<CustomChart *> &charts, const QTextEdit *console)
+// and the console (its log and what waits for it, bounded to its last lines)
+// hold now. The log fills within the first thousand reads at one a second;
+// accelerated, the replies of one flush interval share a line and it fills
+// later.
+double heldBytes(Window_BasicInfo *page, const QList<CustomChart *> &charts, const Window_Debug *console)
 {
     double bytes = double(page->findChild<RealDataTable *>()->rowCount()) * sizeof(LiveRecordRow);
     for (const QVector<QPointF> &curve : page->curves().data())
         bytes += double(curve.capacity()) * sizeof(QPointF);
     for (const CustomChart *chart : charts)
         bytes += double(chart->heldPointBytes());
-    bytes += double(console->document()->characterCount()) * sizeof(QChar);
+    bytes += double(console->keptChars()) * sizeof(QChar);
     return bytes;
 }
 
@@ -106,7 +106,7 @@ public:
         myScan = new ScanStyle(window.get());
         myScan->hide();
         page = window->findChild<Window_BasicInfo *>();
-        console = window->findChild<QTextEdit *>("editDebugInfo");
+        console = window->findChild<Window_Debug *>();
         QObject::connect(window->engine(), &Task_Bms::sig_addRealTab, [this] { ++replies; });
         wall.start();
         return true;
@@ -186,7 +186,7 @@ public:
     Window_BasicInfo *page = nullptr;
     // The curve windows opened; a user at the real-time page has none open.
     QList<CustomChart *> charts;
-    const QTextEdit *console = nullptr;
+    const Window_Debug *console = nullptr;
     int replies = 0;
     QElapsedTimer wall;
     double idleShare = 0;
