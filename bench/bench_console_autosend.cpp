@@ -7,23 +7,21 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QTextStream>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
-#include <ctime>
-#include <unistd.h>
 
+#include "bench/benchfigures.h"
+#include "bench/benchsetup.h"
 #include "core/global_function.h"
-#include "mainwindow/startup.h"
 #include "protocol/serial_bms.h"
 #include "protocol/task_bms.h"
 #include "service/window_debug.h"
-#include "tools/bmssim/bmssimulator.h"
+#include "tests/support/enginefixture.h"
+#include "tests/support/processstats.h"
 #include "tools/bmssim/simdevice.h"
 
 namespace {
@@ -31,20 +29,9 @@ namespace {
 constexpr int kSampleSecs = 10;
 constexpr int kKeystrokeMs = 250;
 
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
-
 double rssMiB()
 {
-    QFile statm("/proc/self/statm");
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) / 1048576.0 : 0;
+    return residentKiB() / 1024.0;
 }
 
 int minutesArgument(const QStringList &args)
@@ -58,29 +45,23 @@ int minutesArgument(const QStringList &args)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    qRegisterMetaType<unsigned char>("uint8_t");
-    dataInit();
+    prepareEngine();
     QTextStream out(stdout);
     const int minutes = minutesArgument(app.arguments());
 
-    BmsSimulator sim;
-    if (!sim.start()) {
+    EngineFixture bus;
+    if (!bus.started()) {
         out << "no pseudo-terminal\n";
         return 1;
     }
-    sim.setPacingBaud(9600);
-    SimDevice::install(sim, 1);
-
-    QThread worker;
-    auto *engine = new Task_Bms;
-    engine->moveToThread(&worker);
-    QObject::connect(&worker, &QThread::finished, engine, &QObject::deleteLater);
-    worker.start();
-    Serial_BMS *serial = engine->serial();
-    const QString port = sim.portName();
-    QMetaObject::invokeMethod(
-        serial, [serial, port] { serial->setPortSettings(port, "9600"); serial->openPort(); },
-        Qt::BlockingQueuedConnection);
+    bus.sim.setPacingBaud(9600);
+    SimDevice::install(bus.sim, 1);
+    Serial_BMS *serial = bus.engine()->serial();
+    const QString port = bus.sim.portName();
+    bus.run([serial, port] {
+        serial->setPortSettings(port, "9600");
+        serial->openPort();
+    });
 
     Window_Debug console;
     QObject::connect(&console, &Window_Debug::sig_sendData, serial, &Serial_BMS::sendData);
@@ -168,8 +149,5 @@ int main(int argc, char **argv)
                .arg(at(0.99), 0, 'f', 2)
                .arg(at(1.0), 0, 'f', 2);
     out << QString("frames sent: %1\n").arg(sentFrames);
-    worker.quit();
-    worker.wait();
-    sim.stop();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QTextStream>
 #include <cmath>
 
+#include "bench/benchsetup.h"
 #include "monitor/curvebuffers.h"
 #include "monitor/customChart.h"
 #include "widgets/filedialogs.h"
@@ -93,8 +94,7 @@ double fullDaySaveMs()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreen();
     QApplication app(argc, argv);
     QTextStream out(stdout);
     out << "Refresh of the three curve windows, mean of " << kRefreshes << " refreshes:\n";

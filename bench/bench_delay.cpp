@@ -2,18 +2,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
-#include <ctime>
 
+#include "bench/benchfigures.h"
 #include "protocol/serial_functions.h"
-
-namespace {
-double threadCpuMs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
-}
 
 int main(int argc, char **argv)
 {

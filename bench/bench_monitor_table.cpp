@@ -9,10 +9,12 @@
 #include <QTextStream>
 
 #include "bench/benchfigures.h"
+#include "bench/benchsetup.h"
 #include "core/globalconfig.h"
 #include "monitor/realdatatable.h"
 #include "parallel/window_pollmonitor.h"
 #include "protocol/bms_records.h"
+#include "tests/support/processstats.h"
 
 namespace {
 
@@ -88,8 +90,7 @@ Figures day(int passes, int units, Add add)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreen();
     QApplication app(argc, argv);
     QTextStream out(stdout);
 

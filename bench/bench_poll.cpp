@@ -6,11 +6,11 @@
 //   bench_poll [baud ...]      (default: 115200 9600)
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QLoggingCategory>
 #include <QTextStream>
 #include <QVector>
 
-#include "core/deviceprofile.h"
+#include "bench/benchfigures.h"
+#include "bench/benchsetup.h"
 #include "core/globalconfig.h"
 #include "protocol/serial_bms.h"
 #include "protocol/task_bms.h"
@@ -21,11 +21,6 @@ namespace {
 
 constexpr int kUnits[] = {1, 9, 17, 25, 33, 41, 49, 57};
 constexpr int kRequestBytes = 10;
-
-double wireMs(int bytes, int baud)
-{
-    return bytes * 10 * 1000.0 / baud;
-}
 
 void runPoll(int baud, QTextStream &out)
 {
@@ -92,13 +87,9 @@ void runPoll(int baud, QTextStream &out)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    qRegisterMetaType<unsigned char>("uint8_t");
-    QLoggingCategory::setFilterRules("default.debug=false");  // only the figures
-    DeviceProfile::reload();
+    prepareEngine();
 
-    QStringList bauds = app.arguments().mid(1);
-    if (bauds.isEmpty())
-        bauds = QStringList{"115200", "9600"};
+    const QStringList bauds = baudArguments(app.arguments());
     QTextStream out(stdout);
     out << "Data poll of 64 addresses (" << kRequestPlan.tries << " tries of " << kRequestPlan.timeout
         << " ms for each absent address)\n";

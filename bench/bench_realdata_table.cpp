@@ -6,6 +6,7 @@
 #include <QTableView>
 #include <QTextStream>
 
+#include "bench/benchsetup.h"
 #include "monitor/realdatatable.h"
 #include "protocol/bms_records.h"
 #include "tests/support/liverecordbuilder.h"
@@ -48,8 +49,7 @@ BmsBasicInfo reply(int t)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreen();
     QApplication app(argc, argv);
     QTextStream out(stdout);
 

@@ -7,6 +7,7 @@
 #include <QTextStream>
 #include <cmath>
 
+#include "bench/benchsetup.h"
 #include "monitor/curvebuffers.h"
 #include "monitor/customChart.h"
 #include "monitor/window_basicinfo.h"
@@ -46,7 +47,9 @@ double refreshMs(int held)
 {
     const QByteArray reply = SimDevice::realTimeBlock(1);
     SteppedPage page;
-    QList<CustomChart *> charts = {page.chartVolCur, page.chartCellVol, page.chartTemp};
+    QList<CustomChart *> charts = {page.curveWindow(Window_BasicInfo::VolCur),
+                                   page.curveWindow(Window_BasicInfo::CellVol),
+                                   page.curveWindow(Window_BasicInfo::Temp)};
     // History first, with the windows closed, at one point a second.
     for (int t = 0; t < held - 1; ++t) {
         page.nowMs = qint64(t) * 1000;
@@ -85,8 +88,7 @@ double refreshMs(int held)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreen();
     QApplication app(argc, argv);
     QTextStream out(stdout);
     out << "Live refresh of the real-time page with its three curve windows shown\n"

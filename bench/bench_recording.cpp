@@ -11,17 +11,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 
-#include "core/deviceprofile.h"
+#include "bench/benchfigures.h"
+#include "bench/benchsetup.h"
 #include "core/global_function.h"
 #include "core/globalconfig.h"
-#include "mainwindow/startup.h"
 #include "monitor/realdatafile.h"
 #include "monitor/window_history.h"
 #include "protocol/bms_records.h"
@@ -39,11 +38,6 @@ constexpr int kHistoryRequestBytes = 12;       // 8 header bytes, the mode word,
 constexpr int kHistoryReplyBytes = 10 + 89;    // 8 header bytes, the record, CRC
 // The bound of the history read with the port kept open, in times the wire time.
 constexpr double kBound = 1.25;
-
-double wireMs(int bytes, int baud)
-{
-    return bytes * 10 * 1000.0 / baud;
-}
 
 void benchAppend(int lines, QTextStream &out)
 {
@@ -139,13 +133,9 @@ void benchHistory(QTextStream &out)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreen();
     QApplication app(argc, argv);
-    qRegisterMetaType<unsigned char>("uint8_t");
-    QLoggingCategory::setFilterRules("default.debug=false");  // only the figures
-    dataInit();
-    DeviceProfile::reload();
+    prepareEngine();
 
     const int lines = app.arguments().size() > 1 ? app.arguments().at(1).toInt() : 5000;
     QTextStream out(stdout);

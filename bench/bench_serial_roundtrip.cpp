@@ -7,11 +7,10 @@
 //   bench_serial_roundtrip [baud ...]      (default: 115200 9600)
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QLoggingCategory>
 #include <QTextStream>
 
 #include "bench/benchfigures.h"
-#include "core/deviceprofile.h"
+#include "bench/benchsetup.h"
 #include "core/globalconfig.h"
 #include "protocol/serial_bms.h"
 #include "protocol/task_bms.h"
@@ -77,13 +76,9 @@ void run(int baud, QTextStream &out)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    qRegisterMetaType<unsigned char>("uint8_t");
-    QLoggingCategory::setFilterRules("default.debug=false");  // only the figures
-    DeviceProfile::reload();
+    prepareEngine();
 
-    QStringList bauds = app.arguments().mid(1);
-    if (bauds.isEmpty())
-        bauds = QStringList{"115200", "9600"};
+    const QStringList bauds = baudArguments(app.arguments());
     QTextStream out(stdout);
     for (const QString &baud : bauds)
         run(baud.toInt(), out);

@@ -8,21 +8,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
-#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QThread>
 
 #include "bench/benchfigures.h"
-#include "core/deviceprofile.h"
+#include "bench/benchsetup.h"
 #include "core/global_function.h"
 #include "core/globalconfig.h"
-#include "mainwindow/startup.h"
 #include "parallel/paralleldatafile.h"
 #include "parallel/polldatatable.h"
 #include "parallel/window_polltest.h"
 #include "protocol/serial_bms.h"
 #include "protocol/task_bms.h"
+#include "tests/support/enginefixture.h"
 #include "tools/bmssim/bmssimulator.h"
 #include "tools/bmssim/simdevice.h"
 
@@ -37,21 +35,19 @@ constexpr int kFrameBytes = 10;  // header and CRC around a reply's data
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreen();
     QApplication app(argc, argv);
-    qRegisterMetaType<unsigned char>("uint8_t");
-    QLoggingCategory::setFilterRules("default.debug=false");
-    dataInit();
-    DeviceProfile::reload();
+    prepareEngine();
     const int passes = argc > 1 ? qMax(1, QString(argv[1]).toInt()) : 5;
     QTextStream out(stdout);
 
-    BmsSimulator sim;
-    if (!sim.start()) {
+    EngineFixture bus;
+    if (!bus.started()) {
         out << "no pseudo-terminal available\n";
         return 1;
     }
+    BmsSimulator &sim = bus.sim;
+    Task_Bms *engine = bus.engine();
     QList<int> slaves;
     for (int a = 2; a <= kSlaves + 1; ++a)
         slaves << a;
@@ -63,14 +59,7 @@ int main(int argc, char **argv)
     g_config.f_savePoll = 1;
     buildPollFile();
 
-    QThread worker;
-    auto *engine = new Task_Bms;
-    engine->moveToThread(&worker);
-    QObject::connect(&worker, &QThread::finished, engine, &QObject::deleteLater);
-    worker.start();
-    QMetaObject::invokeMethod(
-        engine, [&] { engine->serial()->setPortSettings(sim.portName(), QString::number(kBaud)); },
-        Qt::BlockingQueuedConnection);
+    bus.run([&] { engine->serial()->setPortSettings(sim.portName(), QString::number(kBaud)); });
 
     Window_PollTest page;
     page.resize(1400, 900);
@@ -106,8 +95,5 @@ int main(int argc, char **argv)
         << " ms\n";
     out << "  table rows " << page.pollTable()->rowCount() << "\n";
     out.flush();
-
-    worker.quit();
-    worker.wait();
     return 0;
 }

@@ -11,13 +11,13 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "bench/benchfigures.h"
+#include "bench/benchsetup.h"
 #include "core/checksum.h"
-#include "core/deviceprofile.h"
 #include "core/firmwarefile.h"
 #include "core/firmwareimage.h"
 #include "core/global_function.h"
 #include "core/intelhex.h"
-#include "mainwindow/startup.h"
 #include "protocol/bootframe.h"
 #include "protocol/ddframe.h"
 #include "protocol/firmwareupgrade.h"
@@ -72,7 +72,7 @@ void serialUpgrade(QTextStream &out, int blockUnits)
                           + 2 * (1 + BootFrame::kOverhead)                   // handshake
                           + blocks * (blockFrame + blockReply)               // blocks
                           + (10 + BootFrame::kOverhead) + (1 + BootFrame::kOverhead);  // jump
-    const double wire = wireBytes * 10.0 * 1000.0 / kBaud;
+    const double wire = wireMs(wireBytes, kBaud);
     constexpr int kHandshakeSettleMs = 20;
     const double floor = kHandshakeSettleMs + (kImage / blockSize) * FirmwareUpgrade::kBlockPauseMs;
     out << QString("serial upgrade, 256 KiB at %1 baud, %2-byte blocks (%3): total %4 s, wire time %5 s, "
@@ -160,9 +160,7 @@ void blankLinesLoad(QTextStream &out)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    qRegisterMetaType<unsigned char>("uint8_t");
-    dataInit();
-    DeviceProfile::reload();
+    prepareEngine();
     QTextStream out(stdout);
     hexLoad(out);
     blankLinesLoad(out);

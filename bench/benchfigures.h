@@ -1,30 +1,21 @@
 #ifndef BENCHFIGURES_H
 #define BENCHFIGURES_H
 
-#include <QByteArray>
-#include <QFile>
-#include <QList>
+#include <ctime>
 
-// Figures the benchmarks print.
-
-// Resident set of the process in KiB, from /proc/self/status; -1 when unknown.
-inline long residentKiB()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> lines = status.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
-// Time on the line of `bytes` bytes at `baud` (10 bits a byte), in ms.
+// Time on the line of `bytes` bytes at `baud` (10 bits a byte), in ms: what
+// the serial benchmarks print their figures beside.
 inline double wireMs(int bytes, int baud)
 {
     return bytes * 10 * 1000.0 / baud;
+}
+
+// CPU time the calling thread has used, in ms.
+inline double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
 #endif

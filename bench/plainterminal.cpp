@@ -11,13 +11,9 @@
 #include <QSerialPortInfo>
 #include <QWidget>
 
-#include "bench/startprobe.h"
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (qEnvironmentVariableIsSet("BMS_START_PROBE"))
-        installStartProbe();
 
     QWidget window;
     auto *layout = new QGridLayout(&window);

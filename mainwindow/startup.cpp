@@ -14,6 +14,7 @@
 #include "parallel/paralleldatafile.h"
 #include "platform/crashhandler.h"
 #include "platform/driverinstaller.h"
+#include "platform/heapsettings.h"
 #include "protocol/bms_records.h"
 #include "protocol/serial_functions.h"
 #include "widgets/scanstyle.h"
@@ -28,6 +29,7 @@ void dataInit()
 
 int StartUp::run(int argc, char **argv)
 {
+    HeapSettings::apply();
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     installCrashHandler();
     DisableSetUnhandledExceptionFilter();

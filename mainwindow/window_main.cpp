@@ -473,12 +473,13 @@ void Window_Main::connectForm()
         connect(button, &QAbstractButton::clicked, this, [this, button, page] { navigate(button, page); });
     }
 
-    const QPair<QAction *, CustomChart *> curves[] = {{ui->actionVolCur, winBasicInfo->chartVolCur},
-                                                      {ui->actionMaxMinVol, winBasicInfo->chartCellVol},
-                                                      {ui->actionMaxMinTemp, winBasicInfo->chartTemp}};
+    const QPair<QAction *, Window_BasicInfo::CurveWindow> curves[] = {{ui->actionVolCur, Window_BasicInfo::VolCur},
+                                                                      {ui->actionMaxMinVol, Window_BasicInfo::CellVol},
+                                                                      {ui->actionMaxMinTemp, Window_BasicInfo::Temp}};
     for (const auto &curve : curves) {
-        CustomChart *chart = curve.second;
-        connect(curve.first, &QAction::triggered, chart, [chart] {
+        const Window_BasicInfo::CurveWindow which = curve.second;
+        connect(curve.first, &QAction::triggered, this, [this, which] {
+            CustomChart *chart = winBasicInfo->curveWindow(which);
             chart->show();
             chart->setIsShow(true);
         });

@@ -1,5 +1,6 @@
 #include "monitor/realdatatable.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
@@ -18,15 +19,24 @@ void RealDataTable::attach(QTableView *tableView)
 {
     RecordTable::attach(tableView);
     view = tableView;
-    fitColumns();
+    // The table lies below the page's first screen: its columns are measured
+    // when it first comes into sight, not while the window is being built.
+    view->viewport()->installEventFilter(this);
+    view->horizontalHeader()->viewport()->installEventFilter(this);
+}
+
+bool RealDataTable::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && !fitted)
+        fitColumns();
+    return RecordTable::eventFilter(watched, event);
 }
 
 // Every column as wide as its title and the widest value it can show; the
 // coded columns as wide as their longest single name.
 void RealDataTable::fitColumns()
 {
-    if (!view)
-        return;
+    fitted = true;
     QList<LiveRecordRow> samples;
     for (const int byte : {0x00, 0xFF, 0x7F, 0x80}) {
         BmsBasicInfo record;
@@ -81,7 +91,9 @@ void RealDataTable::clear()
 void RealDataTable::refLanguage()
 {
     RecordTable::refLanguage();
-    fitColumns();
+    fitted = false;
+    if (view)
+        view->viewport()->update();
 }
 
 const LiveRecordRow &RealDataTable::rowAt(int row) const

@@ -202,13 +202,9 @@ void showBadges(FlowLayout *layout, QList<QLabel *> &shown, const QList<QLabel *
 
 Window_BasicInfo::Window_BasicInfo(QWidget *parent)
     : QWidget(parent)
-    , chartVolCur(new CustomChart)
-    , chartCellVol(new CustomChart)
-    , chartTemp(new CustomChart)
     , ui(new Ui::Window_BasicInfo)
 {
     ui->setupUi(this);
-    nameCurves();
 
     alarmLayout = new FlowLayout(ui->widget_ala, -1, -1, -1);
     ui->textAlarm->hide();
@@ -233,9 +229,6 @@ Window_BasicInfo::Window_BasicInfo(QWidget *parent)
     connect(protocolBox, &ProtocolBox::sig_set485Deal, this, &Window_BasicInfo::sig_set485Deal);
     connect(protocolBox, &ProtocolBox::sig_setCanDeal, this, &Window_BasicInfo::sig_setCanDeal);
     connect(protocolBox, &ProtocolBox::sig_getBmsPackData, this, &Window_BasicInfo::sig_getBmsPackData);
-
-    for (CustomChart *chart : {chartVolCur, chartCellVol, chartTemp})
-        connect(chart, &CustomChart::slot_restart, this, &Window_BasicInfo::restartCurves);
 }
 
 Window_BasicInfo::~Window_BasicInfo()
@@ -266,18 +259,50 @@ QLabel *Window_BasicInfo::newBadge(QWidget *area, const char *style, const QStri
     return badge;
 }
 
-void Window_BasicInfo::nameCurves()
+CustomChart *Window_BasicInfo::curveWindow(CurveWindow which)
 {
-    chartVolCur->setSeriesNameList(tr("总电压,总电流").split(","), 1, 1);
-    chartCellVol->setSeriesNameList(tr("最高单体,最低单体").split(","), -1, -1);
-    chartTemp->setSeriesNameList(tr("最大温度,最小温度").split(","), -1, -1);
+    CustomChart *&chart = chartOf(which);
+    if (!chart) {
+        chart = new CustomChart;
+        // Clearing any one window restarts the curves of all three.
+        connect(chart, &CustomChart::slot_restart, this, &Window_BasicInfo::restartCurves);
+        nameCurves(which);
+    }
+    return chart;
+}
 
-    for (CustomChart *chart : {chartVolCur, chartCellVol, chartTemp})
-        chart->getAxisX()->setTitleText(tr("秒(S)"));
-    chartVolCur->getAxisY()->setTitleText(tr("电压(V)"));
-    chartVolCur->getAxisY2()->setTitleText(tr("电流(A)"));
-    chartCellVol->getAxisY()->setTitleText(tr("电压(mV)"));
-    chartTemp->getAxisY()->setTitleText(tr("温度(℃)"));
+CustomChart *&Window_BasicInfo::chartOf(CurveWindow which)
+{
+    switch (which) {
+    case VolCur:
+        return chartVolCur;
+    case CellVol:
+        return chartCellVol;
+    case Temp:
+        break;
+    }
+    return chartTemp;
+}
+
+void Window_BasicInfo::nameCurves(CurveWindow which)
+{
+    CustomChart *chart = chartOf(which);
+    switch (which) {
+    case VolCur:
+        chart->setSeriesNameList(tr("总电压,总电流").split(","), 1, 1);
+        chart->getAxisY()->setTitleText(tr("电压(V)"));
+        chart->getAxisY2()->setTitleText(tr("电流(A)"));
+        break;
+    case CellVol:
+        chart->setSeriesNameList(tr("最高单体,最低单体").split(","), -1, -1);
+        chart->getAxisY()->setTitleText(tr("电压(mV)"));
+        break;
+    case Temp:
+        chart->setSeriesNameList(tr("最大温度,最小温度").split(","), -1, -1);
+        chart->getAxisY()->setTitleText(tr("温度(℃)"));
+        break;
+    }
+    chart->getAxisX()->setTitleText(tr("秒(S)"));
 }
 
 void Window_BasicInfo::restartCurves()
@@ -409,7 +434,7 @@ void Window_BasicInfo::appendCurvePoints()
         int last;
     } windows[] = {{chartVolCur, 0, 1}, {chartCellVol, 2, 3}, {chartTemp, 4, 5}};
     for (const auto &window : windows) {
-        if (window.chart->getIsShow())
+        if (window.chart && window.chart->getIsShow())
             window.chart->loadData(curveData.data(), window.first, window.last);
     }
 }
@@ -533,9 +558,12 @@ void Window_BasicInfo::refLanguage()
         protectLabels[i]->setText(protectList(i));
         protectLabels[i]->setToolTip(protectList(i));
     }
-    for (CustomChart *chart : {chartVolCur, chartCellVol, chartTemp})
-        chart->refLanguage();
-    nameCurves();
+    for (const CurveWindow which : {VolCur, CellVol, Temp}) {
+        if (chartOf(which)) {
+            chartOf(which)->refLanguage();
+            nameCurves(which);
+        }
+    }
 }
 
 // Recording runs for every live reply; the on-screen table only while its box is ticked.

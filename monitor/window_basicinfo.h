@@ -30,10 +30,12 @@ public:
     explicit Window_BasicInfo(QWidget *parent = nullptr);
     ~Window_BasicInfo() override;
 
-    // The three curve windows: top-level, created once, owned by the page.
-    CustomChart *chartVolCur;
-    CustomChart *chartCellVol;
-    CustomChart *chartTemp;
+    // The three curve windows: pack voltage and current, highest and lowest
+    // cell voltage, highest and lowest temperature.
+    enum CurveWindow { VolCur, CellVol, Temp };
+    // Top-level, owned by the page, built when first asked for: the curves
+    // they show are kept by the page from the first reply on.
+    CustomChart *curveWindow(CurveWindow which);
 
     void refLanguage();
     // Greys every value field while the values shown are not the selected
@@ -78,7 +80,8 @@ private:
     void fitFixedLabels();
     void narrowValueAreas();
     QLabel *newBadge(QWidget *area, const char *style, const QString &text);
-    void nameCurves();
+    CustomChart *&chartOf(CurveWindow which);
+    void nameCurves(CurveWindow which);
     void restartCurves();
     void appendCurvePoints();
     void showValues();
@@ -91,6 +94,9 @@ private:
     void fitColumns(QTableWidget *table);
 
     Ui::Window_BasicInfo *ui;
+    CustomChart *chartVolCur = nullptr;
+    CustomChart *chartCellVol = nullptr;
+    CustomChart *chartTemp = nullptr;
     FlowLayout *alarmLayout;
     FlowLayout *protectLayout;
     // Index = bit number; the last alarm badge stands for the full-charge state.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the tool needs to build, run and test, when any is missing.
+# Installs the Debian packages the tool needs to build, run and test, when any
+# is missing; with --bench also what the benchmarks compare with.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,10 @@ packages=(
     binutils srecord imagemagick
     python3 python3-openpyxl
 )
+# A serial terminal users already run: the start-up benchmark's yardstick.
+if [ "${1:-}" = "--bench" ]; then
+    packages+=(cutecom)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

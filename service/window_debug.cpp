@@ -271,6 +271,11 @@ void keepBounded(QStringList &lines, int &chars)
 
 } // namespace
 
+qint64 Window_Debug::keptChars() const
+{
+    return ui->editDebugInfo->document()->characterCount() + rxPendingChars + backlogChars;
+}
+
 // While the console is closed the traffic is only kept; it is laid out in
 // the log when the console is opened.
 void Window_Debug::slot_addDebugInfo(QString str)

@@ -46,6 +46,9 @@ public:
     void upAllData();
     void upCrcData();
     void upSendData(bool send);
+    // Characters of traffic the console holds: its log, the received text
+    // waiting for the flush and what came while it was closed.
+    qint64 keptChars() const;
 
 public slots:
     void slot_addDebugInfo(QString str);

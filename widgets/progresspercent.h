@@ -2,6 +2,8 @@
 #define PROGRESSPERCENT_H
 
 #include <QColor>
+#include <QImage>
+#include <QPolygonF>
 #include <QWidget>
 
 class QTimer;
@@ -98,6 +100,7 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -105,10 +108,20 @@ private:
     bool isWaveStyle() const;
     void updateWaves();
     double share() const;
+    // Drops the drawn layers and repaints: the look or the value changed.
+    void restyle();
+    void drawLayers();
+    void drawWaves(QPainter *painter, int radius);
+    QPolygonF waterBelow(int radius, double shift) const;
+    QImage blankImage(const QRect &area) const;
+    void toLogical(QPainter *painter, const QRect &area) const;
+    void fade(QPainter *painter) const;
+    int waveRadius() const;
+    QRect waterRect() const;
+    void drawUnder(QPainter *painter);
     void drawBackground(QPainter *painter, int radius);
     void drawArc(QPainter *painter, int radius);
     void drawPolo(QPainter *painter, int radius);
-    void drawWave(QPainter *painter, int radius);
     void drawValue(QPainter *painter, int radius);
 
     int minValue;
@@ -132,6 +145,9 @@ private:
     double wavePhase = 0;
     bool live = false;
     QTimer *waveTimer;
+    // What lies under the water (disc, arc or level) and over it (the value).
+    QImage under;
+    QImage over;
 };
 
 #endif

@@ -208,6 +208,10 @@ void TestWindowFit::tablesShowTheirTexts()
     openWindow();
     child<QCheckBox>("chkReal")->setChecked(true);
     m_window->findChild<Window_BasicInfo *>()->slot_addRealTab(0);
+    // The real-data table is measured when it is first drawn, as it comes
+    // into sight.
+    auto *real = child<QTableView>("tabRealData");
+    real->grab();
     QCoreApplication::processEvents();
 
     for (const char *name : {"tabVol", "tabTemp", "tabRealData"}) {
@@ -221,7 +225,6 @@ void TestWindowFit::tablesShowTheirTexts()
                                     .arg(table->model()->headerData(c, Qt::Horizontal).toString())));
         }
     }
-    auto *real = child<QTableView>("tabRealData");
     const QString time = real->model()->index(0, 1).data().toString();
     QVERIFY(real->columnWidth(1) > real->fontMetrics().horizontalAdvance(time));
 

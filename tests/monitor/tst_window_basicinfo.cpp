@@ -230,6 +230,21 @@ QStringList alarmNames(std::initializer_list<int> bits)
     return names;
 }
 
+// The page's three curve windows, built by asking for them.
+QList<CustomChart *> curveWindows(Window_BasicInfo &page)
+{
+    return {page.curveWindow(Window_BasicInfo::VolCur), page.curveWindow(Window_BasicInfo::CellVol),
+            page.curveWindow(Window_BasicInfo::Temp)};
+}
+
+int curveWindowsBuilt()
+{
+    int built = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        built += qobject_cast<CustomChart *>(window) != nullptr;
+    return built;
+}
+
 // What a curve window holds, as its save writes it.
 QString savedCurves(CustomChart *chart)
 {
@@ -397,16 +412,20 @@ void TestWindowBasicInfo::construction()
         }
     }
 
-    // Top-level curve windows, named as the page sees them.
-    for (CustomChart *chart : {page.chartVolCur, page.chartCellVol, page.chartTemp}) {
+    // The curve windows are built when first opened; then top-level, named
+    // as the page sees them.
+    QCOMPARE(curveWindowsBuilt(), 0);
+    for (CustomChart *chart : curveWindows(page)) {
         QVERIFY(chart->isWindow());
         QVERIFY(!chart->getIsShow());
         QCOMPARE(chart->getAxisX()->titleText(), QString("秒(S)"));
     }
-    QCOMPARE(page.chartVolCur->getAxisY()->titleText(), QString("电压(V)"));
-    QCOMPARE(page.chartVolCur->getAxisY2()->titleText(), QString("电流(A)"));
-    QCOMPARE(page.chartCellVol->getAxisY()->titleText(), QString("电压(mV)"));
-    QCOMPARE(page.chartTemp->getAxisY()->titleText(), QString("温度(℃)"));
+    QCOMPARE(curveWindowsBuilt(), 3);
+    QCOMPARE(page.curveWindow(Window_BasicInfo::VolCur)->getAxisY()->titleText(), QString("电压(V)"));
+    QCOMPARE(page.curveWindow(Window_BasicInfo::VolCur)->getAxisY2()->titleText(), QString("电流(A)"));
+    QCOMPARE(page.curveWindow(Window_BasicInfo::CellVol)->getAxisY()->titleText(), QString("电压(mV)"));
+    QCOMPARE(page.curveWindow(Window_BasicInfo::Temp)->getAxisY()->titleText(), QString("温度(℃)"));
+    QCOMPARE(curveWindowsBuilt(), 3);
     QCOMPARE(page.curves().data().size(), 6);
 }
 
@@ -1101,9 +1120,9 @@ void TestWindowBasicInfo::shownWindowsGetTheirCurves()
     QFETCH(QStringList, saved);
 
     ClockedPage page;
-    CustomChart *const charts[] = {page.chartVolCur, page.chartCellVol, page.chartTemp};
-    // A window opened later still gets every point since the start.
+    // A window first opened later still gets every point since the start.
     refresh(page);
+    const QList<CustomChart *> charts = curveWindows(page);
     charts[shown]->setIsShow(true);
     refresh(page, [](BmsBasicInfo &b) { b.packVol = 5313; });
     for (int i = 0; i < 3; ++i)
@@ -1113,14 +1132,14 @@ void TestWindowBasicInfo::shownWindowsGetTheirCurves()
 void TestWindowBasicInfo::clearingOneWindowRestartsAllCurves()
 {
     Window_BasicInfo page;
-    for (CustomChart *chart : {page.chartVolCur, page.chartCellVol, page.chartTemp})
+    for (CustomChart *chart : curveWindows(page))
         chart->setIsShow(true);
     refresh(page);
     QTest::qWait(1100);
     refresh(page);
     QVERIFY(page.curves().data()[0].last().x() >= 1);
 
-    child<QPushButton>(*page.chartCellVol, "btnClear")->click();
+    child<QPushButton>(*page.curveWindow(Window_BasicInfo::CellVol), "btnClear")->click();
     for (const QVector<QPointF> &curve : page.curves().data())
         QVERIFY(curve.isEmpty());
     QCOMPARE(page.curves().data().size(), 6);
@@ -1130,14 +1149,15 @@ void TestWindowBasicInfo::clearingOneWindowRestartsAllCurves()
     for (const QVector<QPointF> &curve : page.curves().data())
         QCOMPARE(curve, QVector<QPointF>{curve.value(0)});
     QCOMPARE(page.curves().data()[2].first(), QPointF(0, 3350));
-    QCOMPARE(savedCurves(page.chartVolCur), QString("总电压\r\n0,53.12 \r\n总电流\r\n0,12.50 \r\n"));
-    QCOMPARE(savedCurves(page.chartTemp), QString("最大温度\r\n0,25.10 \r\n最小温度\r\n0,-5.10 \r\n"));
+    QCOMPARE(savedCurves(page.curveWindow(Window_BasicInfo::VolCur)), QString("总电压\r\n0,53.12 \r\n总电流\r\n0,12.50 \r\n"));
+    QCOMPARE(savedCurves(page.curveWindow(Window_BasicInfo::Temp)), QString("最大温度\r\n0,25.10 \r\n最小温度\r\n0,-5.10 \r\n"));
 }
 
 void TestWindowBasicInfo::languageSwitch()
 {
     Window_BasicInfo page;
-    page.chartVolCur->setIsShow(true);
+    // One window is open before the switch, the others are first opened after it.
+    page.curveWindow(Window_BasicInfo::VolCur)->setIsShow(true);
     refresh(page, [](BmsBasicInfo &b) { setBits(b.protectBits, 1u); });
 
     useLanguage(English);
@@ -1154,23 +1174,23 @@ void TestWindowBasicInfo::languageSwitch()
     QCOMPARE(badgeTexts(page, "widget_pro"), QStringList{"Cell overvoltage"});
     QCOMPARE(child<QWidget>(page, "widget_pro")->layout()->itemAt(0)->widget()->toolTip(),
              QString("Cell overvoltage"));
-    for (CustomChart *chart : {page.chartVolCur, page.chartCellVol, page.chartTemp})
+    for (CustomChart *chart : curveWindows(page))
         QCOMPARE(chart->getAxisX()->titleText(), QString("Second(S)"));
-    QCOMPARE(page.chartVolCur->getAxisY()->titleText(), QString("Voltage(V)"));
-    QCOMPARE(page.chartVolCur->getAxisY2()->titleText(), QString("Current(A)"));
-    QCOMPARE(page.chartCellVol->getAxisY()->titleText(), QString("Voltage(mV)"));
-    QCOMPARE(page.chartTemp->getAxisY()->titleText(), QString("T(℃)"));
+    QCOMPARE(page.curveWindow(Window_BasicInfo::VolCur)->getAxisY()->titleText(), QString("Voltage(V)"));
+    QCOMPARE(page.curveWindow(Window_BasicInfo::VolCur)->getAxisY2()->titleText(), QString("Current(A)"));
+    QCOMPARE(page.curveWindow(Window_BasicInfo::CellVol)->getAxisY()->titleText(), QString("Voltage(mV)"));
+    QCOMPARE(page.curveWindow(Window_BasicInfo::Temp)->getAxisY()->titleText(), QString("T(℃)"));
 
     refresh(page);
     QCOMPARE(child<QLabel>(page, "labPackVol")->text(), QString("53.12"));
     QCOMPARE(rowText(child<QTableWidget>(page, "tabTemp"), 0), QString("T1|25.1|℃||T3|27.1|℃"));
-    QCOMPARE(savedCurves(page.chartVolCur), QString("AllVol\r\n0,53.12 0,53.12 \r\nAllCur\r\n0,12.50 0,12.50 \r\n"));
+    QCOMPARE(savedCurves(page.curveWindow(Window_BasicInfo::VolCur)), QString("AllVol\r\n0,53.12 0,53.12 \r\nAllCur\r\n0,12.50 0,12.50 \r\n"));
 
     QCoreApplication::removeTranslator(&translator);
     page.refLanguage();
     QCOMPARE(child<QLabel>(page, "label_7")->text(), QString("总电压："));
     QCOMPARE(headers(child<QTableWidget>(page, "tabVol")).value(0), QString("序号"));
-    QCOMPARE(page.chartTemp->getAxisY()->titleText(), QString("温度(℃)"));
+    QCOMPARE(page.curveWindow(Window_BasicInfo::Temp)->getAxisY()->titleText(), QString("温度(℃)"));
 }
 
 void TestWindowBasicInfo::columnWidthsFollowTheTables()

@@ -1,19 +1,25 @@
 #include "tests/support/processstats.h"
 
+#include <QDir>
 #include <QFile>
 #include <ctime>
 #include <malloc.h>
 
-long statusField(const char *field)
+long procField(const QString &process, const char *file, const char *field)
 {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
+    QFile text(QString("/proc/%1/%2").arg(process, QLatin1String(file)));
+    if (!text.open(QIODevice::ReadOnly))
         return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
+    for (const QByteArray &line : text.readAll().split('\n')) {
         if (line.startsWith(field))
             return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
     }
     return -1;
+}
+
+long statusField(const char *field)
+{
+    return procField("self", "status", field);
 }
 
 long residentKiB()
@@ -37,4 +43,13 @@ double cpuSeconds()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+long wakeUps()
+{
+    const QDir tasks("/proc/self/task");
+    long switches = 0;
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        switches += qMax(0L, procField("self/task/" + task, "status", "voluntary_ctxt_switches:"));
+    return switches;
 }

@@ -1,7 +1,13 @@
 #ifndef PROCESSSTATS_H
 #define PROCESSSTATS_H
 
-// Figures of the running process for the benchmarks and the start probe.
+class QString;
+
+// Figures of running processes for the benchmarks.
+
+// A number field ("VmRSS:", "Pss:") of a file ("status", "smaps_rollup") below
+// /proc/<process> ("self" or a process id); -1 when unreadable.
+long procField(const QString &process, const char *file, const char *field);
 // A number field of /proc/self/status ("VmRSS:", "Threads:"); -1 when unreadable.
 long statusField(const char *field);
 // Resident set in KiB, from /proc/self/status; -1 when unreadable.
@@ -12,5 +18,8 @@ long residentFileKiB();
 long heapInUseKiB();
 // CPU time of all threads of the process, in seconds.
 double cpuSeconds();
+// Times any thread of the process went to sleep and was woken again since it
+// started (voluntary context switches, all threads).
+long wakeUps();
 
 #endif

@@ -3,12 +3,12 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPointF>
 #include <QTimer>
 #include <QVariant>
 #include <QtTest>
 
-class QPaintEvent;
 class QWidget;
 
 // Paints the widget alone onto a transparent image of its size: only what its
@@ -24,18 +24,21 @@ QColor pixelAt(const QImage &image, QPointF point);
 bool nearColor(const QColor &a, const QColor &b, int tolerance = 3);
 
 // Counts the paint events of a widget class, so a test can tell whether a
-// setter scheduled a repaint.
+// setter scheduled a repaint, and what it repainted.
 template <class Widget>
 class PaintCounting : public Widget
 {
 public:
     using Widget::Widget;
     int paints = 0;
+    // The rectangle the last paint event asked for.
+    QRect lastPainted;
 
 protected:
     void paintEvent(QPaintEvent *event) override
     {
         ++paints;
+        lastPainted = event->rect();
         Widget::paintEvent(event);
     }
 };

@@ -1,3 +1,6 @@
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
 #include <QtTest>
 
 #include "tests/support/widgetprobe.h"
@@ -24,6 +27,10 @@ private slots:
     void waterFillsToTheValue_data();
     void waterFillsToTheValue();
     void drawingScaledToTheSmallerSide();
+    void looksAsDrawnWhole_data();
+    void looksAsDrawnWhole();
+    void wavesMoveInTheirSquareOnly();
+    void wavesStopWhileMinimised();
 
 private:
     static QTimer *waveTimer(ProgressPercent *gauge) { return gauge->findChild<QTimer *>(); }
@@ -271,6 +278,155 @@ void TestProgressPercent::drawingScaledToTheSmallerSide()
     QVERIFY(nearColor(pixelAt(image, polarPoint(centre, 62, 135)), QColor(70, 70, 70)));
     // The free arc of an empty gauge at 89 x 0.65 = 57.9 pixels.
     QVERIFY(nearColor(pixelAt(image, polarPoint(centre, 58, 135)), QColor(100, 100, 100)));
+}
+
+namespace {
+
+// The gauge drawn whole, every part straight from its description, the water
+// as the disc intersected with the area under each wave: what the gauge must
+// look like however it saves its work. Default look but the given style.
+QImage drawnWhole(QSize size, int value, ProgressPercent::PercentStyle style, bool enabled, double phase)
+{
+    const bool arc = style == ProgressPercent::PercentStyle_Arc_Wave;
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    if (!enabled)
+        painter.setOpacity(0.35);
+    const int side = qMin(size.width(), size.height());
+    painter.translate(size.width() / 2, size.height() / 2);
+    painter.scale(side / 200.0, side / 200.0);
+    const QColor used(24, 189, 155);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(70, 70, 70));
+    painter.drawEllipse(QPointF(0, 0), 99, 99);
+    if (arc) {
+        const double angle = 3.6 * value;
+        QPen pen;
+        pen.setWidthF(10);
+        painter.setBrush(Qt::NoBrush);
+        pen.setColor(QColor(100, 100, 100));
+        painter.setPen(pen);
+        painter.drawArc(QRectF(-89, -89, 178, 178), int(-angle * 16), int(-(360 - angle) * 16));
+        pen.setColor(used);
+        painter.setPen(pen);
+        painter.drawArc(QRectF(-89, -89, 178, 178), 0, int(-angle * 16));
+    }
+    const int r = arc ? 79 : 89;
+    const double omega = 2.0 * M_PI / r;
+    QPainterPath disc;
+    disc.addEllipse(QPointF(0, 0), r, r);
+    painter.setPen(Qt::NoPen);
+    for (const auto &wave : {qMakePair(0.0, 100), qMakePair(omega * (r / 2), 200)}) {
+        QPainterPath path;
+        path.moveTo(-r, r);
+        for (int x = -r; x <= r; ++x) {
+            double y = r * 0.08 * qSin(omega * x + phase + wave.first) + (2 * r * (1 - value / 100.0) - r);
+            if (value == 0 || value == 100)
+                y = value == 0 ? r : -r;
+            path.lineTo(x, y);
+        }
+        path.lineTo(r, r);
+        QColor water = used;
+        water.setAlpha(wave.second);
+        painter.setBrush(water);
+        painter.drawPath(disc.intersected(path));
+    }
+    painter.setPen(QColor(250, 250, 250));
+    QFont font;
+    font.setPixelSize(65);
+    painter.setFont(font);
+    painter.drawText(QRectF(-99, -99, 198, 198), Qt::AlignCenter, QString("%1%").arg(value));
+    return image;
+}
+
+// Pixels whose channels differ by more than antialiasing explains: the
+// disc's outline may be laid a fraction of a pixel apart.
+int differingPixels(const QImage &a, const QImage &b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (!nearColor(QColor::fromRgba(a.pixel(x, y)), QColor::fromRgba(b.pixel(x, y)), 32))
+                ++differing;
+        }
+    }
+    return differing;
+}
+
+} // namespace
+
+// The gauge keeps what does not move in layers and draws only the water anew;
+// the picture is the one the whole drawing gives.
+void TestProgressPercent::looksAsDrawnWhole_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("enabled");
+    const int arcWave = ProgressPercent::PercentStyle_Arc_Wave;
+    QTest::newRow("57 %, the page's size") << 57 << arcWave << QSize(130, 130) << true;
+    QTest::newRow("86 %, crest above the disc") << 86 << arcWave << QSize(130, 130) << true;
+    QTest::newRow("99 %") << 99 << arcWave << QSize(200, 200) << true;
+    QTest::newRow("3 %") << 3 << arcWave << QSize(200, 200) << true;
+    QTest::newRow("empty") << 0 << arcWave << QSize(130, 130) << true;
+    QTest::newRow("full") << 100 << arcWave << QSize(130, 130) << true;
+    QTest::newRow("wider than high") << 40 << arcWave << QSize(300, 160) << true;
+    QTest::newRow("kept value, faded") << 57 << arcWave << QSize(130, 130) << false;
+    QTest::newRow("waves alone") << 64 << int(ProgressPercent::PercentStyle_Wave) << QSize(160, 160) << true;
+}
+
+void TestProgressPercent::looksAsDrawnWhole()
+{
+    QFETCH(int, value);
+    QFETCH(int, style);
+    QFETCH(QSize, size);
+    QFETCH(bool, enabled);
+    ProgressPercent gauge;
+    gauge.resize(size);
+    gauge.setPercentStyle(ProgressPercent::PercentStyle(style));
+    gauge.setValue(value == 0 ? 1 : 0);
+    gauge.setValue(value);
+    gauge.setEnabled(enabled);
+    // Each paint moves the phase on by 0.6; the third paint draws at 1.8.
+    renderAlone(&gauge);
+    renderAlone(&gauge);
+    const QImage image = renderAlone(&gauge);
+    const QImage whole = drawnWhole(size, value, ProgressPercent::PercentStyle(style), enabled, 1.8);
+    QCOMPARE(image.size(), whole.size());
+    QCOMPARE(differingPixels(image, whole), 0);
+}
+
+// A wave step repaints the square round the water, not the whole gauge.
+void TestProgressPercent::wavesMoveInTheirSquareOnly()
+{
+    Gauge gauge;
+    gauge.resize(200, 200);
+    gauge.setLive(true);
+    gauge.setValue(57);
+    gauge.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gauge));
+    gauge.paints = 0;
+    QTRY_VERIFY(gauge.paints > 0);
+    // The water's radius is 79 of 100 units: 158 pixels square and a pixel round it.
+    QCOMPARE(gauge.lastPainted, QRect(20, 20, 160, 160));
+}
+
+// A minimised window shows no gauge: its waves stop until it is restored.
+void TestProgressPercent::wavesStopWhileMinimised()
+{
+    QWidget window;
+    auto *gauge = new ProgressPercent(&window);
+    gauge->resize(130, 130);
+    gauge->setValue(57);
+    gauge->setLive(true);
+    window.show();
+    QVERIFY(waveTimer(gauge)->isActive());
+    window.showMinimized();
+    QVERIFY(!waveTimer(gauge)->isActive());
+    window.showNormal();
+    QVERIFY(waveTimer(gauge)->isActive());
 }
 
 QTEST_MAIN(TestProgressPercent)

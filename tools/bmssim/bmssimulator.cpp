@@ -426,9 +426,7 @@ void BmsSimulator::handleFrame(const QByteArray &frame)
             return;
     }
     // Paced, the request itself has taken its wire time before the unit answers.
-    const int baud = m_paceBaud;
-    if (baud > 0)
-        std::this_thread::sleep_for(std::chrono::microseconds(qint64(frame.size()) * 10 * 1000000 / baud));
+    paceLine(frame.size(), false);
     sendReply(reply, addressByte);
 }
 
@@ -612,13 +610,31 @@ void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte)
     }
 }
 
+// Paced, the line is a clock: a frame's wire time follows the end of the one
+// before it (or now, when the line was idle), and bytes go out when their last
+// byte would have. One sleep per reply keeps the timers' oversleep out of what
+// the benchmarks compare with the wire time.
+void BmsSimulator::paceLine(qint64 bytes, bool waitForIt)
+{
+    const int baud = m_paceBaud;
+    if (baud <= 0)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    m_lineFree = std::max(now, m_lineFree) + std::chrono::microseconds(bytes * 10 * 1000000 / baud);
+    if (!waitForIt)
+        return;
+    // The system's timers wake late by a tenth of a millisecond or so: the
+    // last stretch is waited out on the clock.
+    std::this_thread::sleep_until(m_lineFree - std::chrono::microseconds(300));
+    while (std::chrono::steady_clock::now() < m_lineFree) {
+    }
+}
+
 void BmsSimulator::writeAll(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return;
-    const int baud = m_paceBaud;
-    if (baud > 0)
-        std::this_thread::sleep_for(std::chrono::microseconds(qint64(bytes.size()) * 10 * 1000000 / baud));
+    paceLine(bytes.size(), true);
     const char *data = bytes.constData();
     qint64 left = bytes.size();
     while (left > 0) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <chrono>
 #include <thread>
 
 #include "tools/bmssim/serialbootloader.h"
@@ -147,6 +148,7 @@ private:
     QByteArray buildReply(Unit &unit, const QByteArray &request);
     int lineRate() const;
     void sendReply(QByteArray reply, uint8_t addressByte);
+    void paceLine(qint64 bytes, bool waitForIt);
     void writeAll(const QByteArray &bytes);
     QByteArray readReply(Unit &unit, uint16_t start, uint16_t end, const QByteArray &request);
     QByteArray historyRecord(Unit &unit, int mode);
@@ -160,6 +162,8 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_running{false};
     std::atomic<int> m_paceBaud{0};
+    // When the paced line is done with what it carried so far (simulator thread).
+    std::chrono::steady_clock::time_point m_lineFree;
     std::atomic<bool> m_lineEcho{false};
     std::atomic<int> m_bootLineRate{0};
     std::atomic<int> m_bootFramesBeforeSilence{-1};
