@@ -73,7 +73,11 @@ void waitEvents(int ms, const std::function<bool()> &done, QEventLoop **waiting)
 
 QString traceLine(const uint8_t *data, int len, bool sent)
 {
-    QString line = QTime::currentTime().toString("hh:mm:ss:zzz");
+    // The line is kept while the console is closed: it takes no more room
+    // than its text (the time, the direction, three characters a byte).
+    QString line;
+    line.reserve(19 + 3 * qMax(len, 0));
+    line += QTime::currentTime().toString("hh:mm:ss:zzz");
     line += sent ? " tx->  " : " rx->  ";
     if (len > 0) {
         const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), len);
