@@ -8,10 +8,10 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <mutex>
-#include <chrono>
 #include <thread>
 
 #include "tools/bmssim/serialbootloader.h"
