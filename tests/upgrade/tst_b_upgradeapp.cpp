@@ -353,6 +353,11 @@ void TestUpgradeApp::hostileFileNames_data()
     QTest::newRow("encoded backslash") << "/files/x%5CKYZ-TQ-NV-V9.0.0.exe";
     QTest::newRow("dot dot") << "/files/KYZ-TQ-NV-V9.0.0..exe";
     QTest::newRow("line break") << "/files/KYZ-TQ-NV-V9.0.0%0A.exe";
+    QTest::newRow("drive-relative name") << "/files/C:KYZ-TQ-NV-V9.0.0.exe";
+    QTest::newRow("encoded drive-relative name") << "/files/C%3AKYZ-TQ-NV-V9.0.0.exe";
+    QTest::newRow("stream name") << "/files/KYZ-TQ-NV-V9.0.0.exe:stream";
+    QTest::newRow("trailing blank") << "/files/KYZ-TQ-NV-V9.0.0.exe%20";
+    QTest::newRow("trailing dot") << "/files/KYZ-TQ-NV-V9.0.0.exe.";
     QTest::newRow("no product name") << "/files/setup-V9.0.0.exe";
     QTest::newRow("no name at all") << "/files/";
 }
