@@ -700,6 +700,10 @@
         <source>串口一直被占用，退出校准模式的命令未能发送，BMS可能仍处于校准模式</source>
         <translation>串口一直被占用，退出校准模式的命令未能发送，BMS可能仍处于校准模式</translation>
     </message>
+    <message>
+        <source>“%1”的值“%2”无法发送：它在寄存器中是0xFFFF，即“未填写”的标记</source>
+        <translation>“%1”的值“%2”无法发送：它在寄存器中是0xFFFF，即“未填写”的标记</translation>
+    </message>
 </context>
 <context>
     <name>Window_BasicInfo</name>

@@ -706,6 +706,10 @@ discharge current</translation>
         <source>串口一直被占用，退出校准模式的命令未能发送，BMS可能仍处于校准模式</source>
         <translation>The serial port stayed busy: the command to leave calibration mode was not sent, so the BMS may still be in calibration mode.</translation>
     </message>
+    <message>
+        <source>“%1”的值“%2”无法发送：它在寄存器中是0xFFFF，即“未填写”的标记</source>
+        <translation>%1: "%2" cannot be sent: its register word would be 0xFFFF, the mark for "not typed"</translation>
+    </message>
 </context>
 <context>
     <name>Window_BasicInfo</name>
