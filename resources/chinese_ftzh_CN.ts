@@ -3306,6 +3306,10 @@
         <translation>導入固件成功</translation>
     </message>
     <message>
+        <source>正在升级，升级结束后才能导入固件</source>
+        <translation>正在升級，升級結束後才能導入固件</translation>
+    </message>
+    <message>
         <source>9600</source>
         <translation type="unfinished"></translation>
     </message>

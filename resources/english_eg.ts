@@ -3328,6 +3328,10 @@ serial number</translation>
         <translation>Importing firmware succeeded</translation>
     </message>
     <message>
+        <source>正在升级，升级结束后才能导入固件</source>
+        <translation>An upgrade is running: firmware can be imported once it has ended</translation>
+    </message>
+    <message>
         <source>9600</source>
         <translation type="unfinished"></translation>
     </message>
