@@ -234,7 +234,7 @@ QString getUpperTitle()
     qDebug() << "上位机标题文件路径" << path;
     if (!QFileInfo::exists(path)) {
         QFile touch(path);
-        touch.open(QIODevice::WriteOnly);
+        touch.open(QIODevice::WriteOnly | QIODevice::Append);
     }
     QByteArray bytes;
     QString reason;
