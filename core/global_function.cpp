@@ -213,6 +213,11 @@ QString getUpperIcon()
         return QString();
     }
     qDebug() << "图标文件存在";
+    // A named pipe would hold the start up: the reader waits for a writer.
+    if (!QFileInfo(path).isFile()) {
+        qWarning() << "icon file is not a regular file, none is shown:" << path;
+        return QString();
+    }
     const QSize size = QImageReader(path).size();
     if (QFileInfo(path).size() > kMaxIconBytes || size.width() > kMaxIconSide || size.height() > kMaxIconSide) {
         qWarning() << "icon file too large for an icon, none is shown:" << path << QFileInfo(path).size()
@@ -227,9 +232,9 @@ QString getUpperTitle()
     ensureDir(configDir());
     const QString path = configDir() + "/title.txt";
     qDebug() << "上位机标题文件路径" << path;
-    {
+    if (!QFileInfo::exists(path)) {
         QFile touch(path);
-        touch.open(QIODevice::ReadWrite | QIODevice::Append);
+        touch.open(QIODevice::WriteOnly | QIODevice::Append);
     }
     QByteArray bytes;
     QString reason;

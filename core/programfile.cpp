@@ -14,6 +14,10 @@ QString ProgramFile::safeName(const QUrl &url)
     const QString name = QUrl::fromPercentEncoding(encoded.mid(encoded.lastIndexOf('/') + 1).toLatin1());
     if (name.isEmpty() || name == "." || name.contains("..") || name.contains('/') || name.contains('\\'))
         return QString();
+    // Windows takes a ':' for a drive or a stream and trims a trailing blank
+    // or dot, so the file written would not be the one named.
+    if (name.contains(':') || name.endsWith(' ') || name.endsWith('.'))
+        return QString();
     for (const QChar c : name) {
         if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
             return QString();

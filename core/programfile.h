@@ -18,7 +18,8 @@ public:
 
     // The decoded last path segment of url when it can be a file of this
     // product in the folder it is saved to; empty otherwise (a separator,
-    // "..", a control character, or no product name).
+    // "..", a ':', a trailing blank or dot, a control character, or no
+    // product name).
     static QString safeName(const QUrl &url);
     // The version numbers a name carries after the product name and "-V";
     // empty when it carries none.

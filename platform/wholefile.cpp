@@ -1,6 +1,7 @@
 #include "platform/wholefile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -38,6 +39,10 @@ bool WholeFile::save(const QString &path, const QByteArray &bytes, QString *erro
 
 bool WholeFile::read(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *error)
 {
+    // Opening a named pipe waits for a writer that may never come, and a
+    // device has no end: only a regular file is read.
+    if (QFileInfo::exists(path) && !QFileInfo(path).isFile())
+        return fail(QStringLiteral("not a regular file"), error);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString(), error);

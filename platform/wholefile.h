@@ -18,8 +18,8 @@ public:
     // False, with *error saying why (when given), unless the whole of `bytes`
     // is in the file at `path`.
     static bool save(const QString &path, const QByteArray &bytes, QString *error = nullptr);
-    // False, with *error saying why, when the file cannot be read or holds
-    // more than `maxBytes`; *bytes is then left unchanged.
+    // False, with *error saying why, when the file cannot be read, is not a
+    // regular file or holds more than `maxBytes`; *bytes is then left unchanged.
     static bool read(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *error);
 };
 

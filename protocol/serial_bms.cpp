@@ -90,15 +90,19 @@ void Serial_BMS::onReadyRead()
 {
     const QByteArray chunk = m_port->readAll();
     const auto *bytes = reinterpret_cast<const uint8_t *>(chunk.constData());
-    emit sig_printfStr(traceLine(bytes, chunk.size(), false));
-
+    // A frame's last byte ends its trace line; what follows it goes on another.
+    int traced = 0;
     for (int i = 0; i < chunk.size() && !m_rx.complete(); ++i) {
         if (m_rx.feed(bytes[i])) {
+            emit sig_printfStr(traceLine(bytes, i + 1, false));
+            traced = i + 1;
             emit sig_isRead();
             if (m_frameWait)
                 m_frameWait->quit();
         }
     }
+    if (traced < chunk.size())
+        emit sig_printfStr(traceLine(bytes + traced, chunk.size() - traced, false));
 }
 
 void Serial_BMS::sendData(QByteArray frame)

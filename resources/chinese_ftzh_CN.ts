@@ -157,6 +157,10 @@
         <source>Downloaded %1 bytes to %2 in %3</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>文件超过%1MB，不是本程序的文件</source>
+        <translation>文件超過%1MB，不是本程序的文件</translation>
+    </message>
 </context>
 <context>
     <name>Excel_Function</name>
@@ -699,6 +703,10 @@
     <message>
         <source>串口一直被占用，退出校准模式的命令未能发送，BMS可能仍处于校准模式</source>
         <translation>串口一直被佔用，退出校準模式的命令未能發送，BMS可能仍處於校準模式</translation>
+    </message>
+    <message>
+        <source>“%1”的值“%2”无法发送：它在寄存器中是0xFFFF，即“未填写”的标记</source>
+        <translation>“%1”的值“%2”無法發送：它在寄存器中是0xFFFF，即“未填寫”的標記</translation>
     </message>
 </context>
 <context>
@@ -3302,6 +3310,10 @@
         <translation>導入固件成功</translation>
     </message>
     <message>
+        <source>正在升级，升级结束后才能导入固件</source>
+        <translation>正在升級，升級結束後才能導入固件</translation>
+    </message>
+    <message>
         <source>9600</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4824,6 +4836,46 @@
     <message>
         <source>无法从更新服务器获取版本信息：%1</source>
         <translation>無法從更新服務器獲取版本信息：%1</translation>
+    </message>
+    <message>
+        <source>正在下载新版本，请等待下载结束</source>
+        <translation>正在下載新版本，請等待下載結束</translation>
+    </message>
+    <message>
+        <source>服务器拒绝连接</source>
+        <translation>服務器拒絕連接</translation>
+    </message>
+    <message>
+        <source>找不到服务器</source>
+        <translation>找不到服務器</translation>
+    </message>
+    <message>
+        <source>服务器中断了连接</source>
+        <translation>服務器中斷了連接</translation>
+    </message>
+    <message>
+        <source>服务器 %1 秒内无应答</source>
+        <translation>服務器 %1 秒內無應答</translation>
+    </message>
+    <message>
+        <source>无法与服务器建立安全连接</source>
+        <translation>無法與服務器建立安全連接</translation>
+    </message>
+    <message>
+        <source>网络不通，无法连接服务器</source>
+        <translation>網絡不通，無法連接服務器</translation>
+    </message>
+    <message>
+        <source>无法通过代理服务器连接</source>
+        <translation>無法通過代理服務器連接</translation>
+    </message>
+    <message>
+        <source>服务器应答错误（HTTP %1）</source>
+        <translation>服務器應答錯誤（HTTP %1）</translation>
+    </message>
+    <message>
+        <source>网络错误（代码 %1）</source>
+        <translation>網絡錯誤（代碼 %1）</translation>
     </message>
 </context>
 <context>

@@ -157,6 +157,10 @@
         <source>Downloaded %1 bytes to %2 in %3</source>
         <translation>Downloaded %1 bytes to %2 in %3</translation>
     </message>
+    <message>
+        <source>文件超过%1MB，不是本程序的文件</source>
+        <translation>The file is larger than %1MB: it is not a file of this program</translation>
+    </message>
 </context>
 <context>
     <name>Excel_Function</name>
@@ -705,6 +709,10 @@ discharge current</translation>
     <message>
         <source>串口一直被占用，退出校准模式的命令未能发送，BMS可能仍处于校准模式</source>
         <translation>The serial port stayed busy: the command to leave calibration mode was not sent, so the BMS may still be in calibration mode.</translation>
+    </message>
+    <message>
+        <source>“%1”的值“%2”无法发送：它在寄存器中是0xFFFF，即“未填写”的标记</source>
+        <translation>%1: "%2" cannot be sent: its register word would be 0xFFFF, the mark for "not typed"</translation>
     </message>
 </context>
 <context>
@@ -3324,6 +3332,10 @@ serial number</translation>
         <translation>Importing firmware succeeded</translation>
     </message>
     <message>
+        <source>正在升级，升级结束后才能导入固件</source>
+        <translation>An upgrade is running: firmware can be imported once it has ended</translation>
+    </message>
+    <message>
         <source>9600</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4846,6 +4858,46 @@ serial number</translation>
     <message>
         <source>无法从更新服务器获取版本信息：%1</source>
         <translation>Cannot get the version information from the update server: %1</translation>
+    </message>
+    <message>
+        <source>正在下载新版本，请等待下载结束</source>
+        <translation>A new version is being downloaded: please wait until the download has ended</translation>
+    </message>
+    <message>
+        <source>服务器拒绝连接</source>
+        <translation>The server refused the connection</translation>
+    </message>
+    <message>
+        <source>找不到服务器</source>
+        <translation>The server cannot be found</translation>
+    </message>
+    <message>
+        <source>服务器中断了连接</source>
+        <translation>The server broke off the connection</translation>
+    </message>
+    <message>
+        <source>服务器 %1 秒内无应答</source>
+        <translation>The server did not answer within %1 s</translation>
+    </message>
+    <message>
+        <source>无法与服务器建立安全连接</source>
+        <translation>No secure connection to the server could be made</translation>
+    </message>
+    <message>
+        <source>网络不通，无法连接服务器</source>
+        <translation>The network is down: the server cannot be reached</translation>
+    </message>
+    <message>
+        <source>无法通过代理服务器连接</source>
+        <translation>The proxy server gives no connection</translation>
+    </message>
+    <message>
+        <source>服务器应答错误（HTTP %1）</source>
+        <translation>The server answered with an error (HTTP %1)</translation>
+    </message>
+    <message>
+        <source>网络错误（代码 %1）</source>
+        <translation>Network error (code %1)</translation>
     </message>
 </context>
 <context>

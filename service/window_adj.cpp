@@ -151,14 +151,25 @@ QString Window_Adj::caption(const QString &labelName) const
 
 // An empty field is a channel without a reference (the not-typed mark); any
 // other text must be a value its word can carry, the mark itself excluded.
+QString Window_Adj::refusal(const QString &name, const QString &typed, const FieldScale &scale, qint64 *raw) const
+{
+    if (typed.trimmed().isEmpty())
+        return QString();
+    if (!scale.toRaw(typed, raw))
+        return FieldScale::refusalText(name, typed);
+    if (uint16_t(*raw) == kNotTyped)
+        return tr("“%1”的值“%2”无法发送：它在寄存器中是0xFFFF，即“未填写”的标记").arg(name, typed);
+    return QString();
+}
+
 bool Window_Adj::collectWords(const QString &title, const QList<QLineEdit *> &edits, const QStringList &names,
                               int firstOffset, const FieldScale &scale, ImageWords *words)
 {
     for (int i = 0; i < edits.size(); ++i) {
-        const QString typed = edits[i]->text();
         qint64 raw = kNotTyped;
-        if (!typed.trimmed().isEmpty() && (!scale.toRaw(typed, &raw) || uint16_t(raw) == kNotTyped)) {
-            QMessageBox::warning(this, title, FieldScale::refusalText(names[i], typed));
+        const QString refused = refusal(names[i], edits[i]->text(), scale, &raw);
+        if (!refused.isEmpty()) {
+            QMessageBox::warning(this, title, refused);
             edits[i]->setFocus();
             return false;
         }
@@ -218,10 +229,12 @@ bool Window_Adj::refAdjCurBuff(uint8_t item, const QString &title, ImageWords *w
 void Window_Adj::calibrate(QPushButton *button, const QString &title, const Collect &collect, int startAddr,
                            int len, uint8_t item)
 {
+    // A title shares its text with a button, whose English breaks it into lines.
+    const QString boxTitle = title.simplified();
     ImageWords words;
-    if (!collect(title, &words))
+    if (!collect(boxTitle, &words))
         return;
-    BusTakeover::waitSerialIdle(this, button, title, [&] {
+    BusTakeover::waitSerialIdle(this, button, boxTitle, [&] {
         for (const auto &w : words)
             put16be(regAddress_startAt0x2100 + w.first, w.second);
         emit sig_adj(writeVersionByte(verInfo), startAddr, len, item);

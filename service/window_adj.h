@@ -63,6 +63,9 @@ private:
     bool refAdjVolBuff(uint8_t oneForAll, const QString &title, ImageWords *words);
     bool refAdjTempBuff(const QString &title, ImageWords *words);
     bool refAdjCurBuff(uint8_t item, const QString &title, ImageWords *words);
+    // Why a typed reference cannot go out; empty when *raw holds its word
+    // (left as it is for an empty field).
+    QString refusal(const QString &name, const QString &typed, const FieldScale &scale, qint64 *raw) const;
     bool collectWords(const QString &title, const QList<QLineEdit *> &edits, const QStringList &names,
                       int firstOffset, const FieldScale &scale, ImageWords *words);
     void refTimeBuff();

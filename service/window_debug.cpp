@@ -280,24 +280,55 @@ qint64 Window_Debug::keptChars() const
 // the log when the console is opened.
 void Window_Debug::slot_addDebugInfo(QString str)
 {
-    if (!isVisible()) {
-        backlog.append(str);
-        backlogChars += str.size();
-        keepBounded(backlog, backlogChars);
-    } else if (str.contains("tx")) {
-        appendLog(str);
-    } else if (str.contains("rx")) {
+    if (!isVisible())
+        keep(str);
+    else if (str.contains("tx"))
+        takeTx(str);
+    else if (str.contains("rx"))
         takeRx(str);
-    }
 }
 
-// Chunks received within one flush interval join one line, up to a line's
-// bound; what waits keeps the log's bounds, the oldest going first.
+// The frame that the last received text ends has been completed.
+void Window_Debug::slot_frameReceived()
+{
+    if (isVisible())
+        rxLineOpen = false;
+    else
+        keep(QString());
+}
+
+void Window_Debug::keep(const QString &str)
+{
+    backlog.append(str);
+    backlogChars += str.size();
+    keepBounded(backlog, backlogChars);
+}
+
+// A frame sent never shows before what was received ahead of it: it waits
+// behind received text that waits for its flush.
+void Window_Debug::takeTx(const QString &str)
+{
+    if (rxPending.isEmpty()) {
+        appendLog(str);
+        return;
+    }
+    rxPending.append(str);
+    rxPendingChars += str.size();
+    rxLineOpen = false;
+    keepBounded(rxPending, rxPendingChars);
+    if (flushMs >= 0)
+        flush();
+}
+
+// Chunks received within one flush interval join one line until their frame
+// is complete, up to a line's bound; what waits keeps the log's bounds, the
+// oldest going first.
 void Window_Debug::takeRx(const QString &str)
 {
-    if (rxPending.isEmpty() || rxPending.last().size() >= kMaxRxLineChars) {
+    if (!rxLineOpen || rxPending.isEmpty() || rxPending.last().size() >= kMaxRxLineChars) {
         rxPending.append(str);
         rxPendingChars += str.size();
+        rxLineOpen = true;
     } else {
         const QString bytes = str.mid(kRxPrefix);
         rxPending.last() += bytes;
@@ -313,8 +344,9 @@ void Window_Debug::flush()
     flushTimer.stop();
     const QStringList lines = std::exchange(rxPending, QStringList());
     rxPendingChars = 0;
+    rxLineOpen = false;
     for (const QString &line : lines)
-        appendLog(QString("<font color=\"#0000A0\">%1</font>").arg(line));
+        appendLog(line.contains("tx") ? line : QString("<font color=\"#0000A0\">%1</font>").arg(line));
 }
 
 void Window_Debug::showEvent(QShowEvent *event)
@@ -324,18 +356,18 @@ void Window_Debug::showEvent(QShowEvent *event)
 }
 
 // The traffic of the time the console was closed, in order: each frame sent
-// on a line of its own, the bytes received between two of them on one.
+// on a line of its own, each frame received on one.
 void Window_Debug::showBacklog()
 {
     const QStringList lines = std::exchange(backlog, QStringList());
     backlogChars = 0;
     for (const QString &line : lines) {
-        if (line.contains("tx")) {
-            flush();
-            appendLog(line);
-        } else if (line.contains("rx")) {
+        if (line.isEmpty())
+            rxLineOpen = false;
+        else if (line.contains("tx"))
+            takeTx(line);
+        else if (line.contains("rx"))
             takeRx(line);
-        }
     }
     flush();
 }

@@ -52,6 +52,8 @@ public:
 
 public slots:
     void slot_addDebugInfo(QString str);
+    // The link has received a whole frame (Serial_BMS::sig_isRead).
+    void slot_frameReceived();
     // What the link did with the last frame (Serial_BMS::SendResult).
     void slot_sendResult(int result);
 
@@ -73,6 +75,8 @@ private:
     void setAutoSend(bool on);
     void setFlushInterval(const QString &text);
     void setAutoSendInterval(const QString &text);
+    void keep(const QString &str);
+    void takeTx(const QString &str);
     void takeRx(const QString &str);
     void flush();
     void showBacklog();
@@ -82,11 +86,14 @@ private:
     static int intervalOf(const QString &text, int minimum);
 
     // Received trace text waiting for the flush, in lines of at most
-    // kMaxRxLineChars; the last one still takes chunks.
+    // kMaxRxLineChars, one a frame, with the frames sent after it.
     QStringList rxPending;
     int rxPendingChars = 0;
+    // The last line of rxPending takes the next received chunk: its frame
+    // is not complete yet.
+    bool rxLineOpen = false;
     // The trace lines of the traffic while the console is closed, put into
-    // the log when it is opened.
+    // the log when it is opened; an empty line marks the end of a frame.
     QStringList backlog;
     int backlogChars = 0;
     QTimer flushTimer{this};

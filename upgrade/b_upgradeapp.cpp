@@ -56,6 +56,8 @@ void b_UpgradeApp::chkNewestApp(QString baseUrl, QString filePath, uint8_t mode)
 {
     if (busy()) {
         qDebug() << "update check or download already running";
+        if (mode == 1 && DownloadTool::running())
+            QMessageBox::information(BoxParent::of(nullptr), tr("检测更新"), tr("正在下载新版本，请等待下载结束"));
         return;
     }
     QScopedValueRollback<bool> checking(s_checking, true);
@@ -146,8 +148,40 @@ QByteArray b_UpgradeApp::fetch(const QUrl &url, QString *reason)
     else if (reply->error() == QNetworkReply::TooManyRedirectsError)
         *reason = tr("更新服务器重定向过多");
     else if (reply->error() != QNetworkReply::NoError)
-        *reason = tr("无法从更新服务器获取版本信息：%1").arg(reply->errorString());
+        *reason = tr("无法从更新服务器获取版本信息：%1").arg(failureText(reply));
     return reason->isEmpty() ? body : QByteArray();
+}
+
+// What went wrong, in the tool's words: Qt's own texts are English only.
+QString b_UpgradeApp::failureText(const QNetworkReply *reply)
+{
+    const QNetworkReply::NetworkError error = reply->error();
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return tr("服务器拒绝连接");
+    case QNetworkReply::HostNotFoundError:
+        return tr("找不到服务器");
+    case QNetworkReply::RemoteHostClosedError:
+        return tr("服务器中断了连接");
+    // The transfer time-out is the one cancel the check does not say itself.
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return tr("服务器 %1 秒内无应答").arg(DownloadTool::timeout() / 1000.0);
+    case QNetworkReply::SslHandshakeFailedError:
+        return tr("无法与服务器建立安全连接");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return tr("网络不通，无法连接服务器");
+    default:
+        break;
+    }
+    if (error >= QNetworkReply::ProxyConnectionRefusedError && error <= QNetworkReply::UnknownProxyError)
+        return tr("无法通过代理服务器连接");
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 400)
+        return tr("服务器应答错误（HTTP %1）").arg(status);
+    return tr("网络错误（代码 %1）").arg(int(error));
 }
 
 void b_UpgradeApp::downloadNewestApp(QString link, QByteArray sha256)

@@ -17,6 +17,8 @@
 #include "widgets/boxparent.h"
 
 int DownloadTool::s_instances = 0;
+int DownloadTool::s_timeoutMs = DownloadTool::kTimeoutMs;
+qint64 DownloadTool::s_maxProgramBytes = DownloadTool::kMaxProgramBytes;
 const QString DownloadTool::kUnverifiedSuffix = QStringLiteral(".unverified");
 
 DownloadTool::DownloadTool(const QString &url, const QString &dir, QObject *parent)
@@ -37,7 +39,7 @@ DownloadTool::~DownloadTool()
 QNetworkRequest DownloadTool::makeRequest(const QUrl &url)
 {
     QNetworkRequest request(url);
-    request.setTransferTimeout(kTimeoutMs);
+    request.setTransferTimeout(s_timeoutMs);
     // Redirects are followed, but never from https to http.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
@@ -49,21 +51,21 @@ void DownloadTool::startDownload()
     const QUrl url = QUrl::fromUserInput(urlText);
     if (!url.isValid()) {
         qDebug() << QString("Invalid URL: %1: %2").arg(urlText, url.errorString());
-        fail(tr("下载失败"));
+        fail();
         return;
     }
     // The name comes from the server: it must stay a file of this product here.
     m_fileName = ProgramFile::safeName(url);
     if (m_fileName.isEmpty()) {
         qDebug() << "refused program file name in" << url.toString();
-        fail(tr("下载失败"));
+        fail();
         return;
     }
     if (!QFileInfo(saveDir).isDir())
         QDir().mkpath(saveDir);
     outFile = openFileForWrite(QDir(saveDir).filePath(m_fileName + kUnverifiedSuffix));
     if (!outFile) {
-        fail(tr("下载失败"));
+        fail();
         return;
     }
     startRequest(url);
@@ -87,13 +89,37 @@ void DownloadTool::startRequest(const QUrl &requestedUrl)
     connect(currentReply, &QNetworkReply::finished, this, &DownloadTool::httpFinished);
     connect(currentReply, &QIODevice::readyRead, this, &DownloadTool::httpReadyRead);
     connect(currentReply, &QNetworkReply::downloadProgress, this, &DownloadTool::networkReplyProgress);
+    connect(currentReply, &QNetworkReply::metaDataChanged, this, &DownloadTool::httpMetaDataChanged);
     qDebug() << tr("Downloading %1...").arg(currentUrl.toString());
+}
+
+void DownloadTool::httpMetaDataChanged()
+{
+    if (!currentReply || m_tooLarge)
+        return;
+    bool known = false;
+    const qint64 announced = currentReply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (known && announced > s_maxProgramBytes) {
+        qDebug() << "download refused: announced" << announced << "bytes";
+        refuseTooLarge();
+    }
+}
+
+void DownloadTool::refuseTooLarge()
+{
+    m_tooLarge = true;
+    currentReply->abort();
 }
 
 void DownloadTool::httpReadyRead()
 {
-    if (!outFile || !currentReply)
+    if (!outFile || !currentReply || m_tooLarge)
         return;
+    if (m_written + currentReply->bytesAvailable() > s_maxProgramBytes) {
+        qDebug() << "download refused: more than" << s_maxProgramBytes << "bytes arrived";
+        refuseTooLarge();
+        return;
+    }
     const QByteArray chunk = currentReply->readAll();
     if (outFile->write(chunk) != chunk.size())
         m_writeFailed = true;
@@ -135,7 +161,8 @@ void DownloadTool::httpFinished()
     // A cancelled file is dropped whole; only a complete one replaces the name.
     if (!outFile->commit()) {
         outFile.reset();
-        fail(tr("下载失败"));
+        fail(m_tooLarge ? tr("文件超过%1MB，不是本程序的文件").arg(s_maxProgramBytes / (1024 * 1024))
+                        : QString());
         return;
     }
     outFile.reset();
@@ -156,7 +183,7 @@ void DownloadTool::httpFinished()
     const QString program = QDir(saveDir).filePath(m_fileName);
     if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(program).constData()) != 0) {
         qDebug() << "verified download not renamed to" << program;
-        fail(tr("下载失败"));
+        fail();
         return;
     }
     offerRestart(m_fileName);
@@ -180,7 +207,8 @@ void DownloadTool::fail(const QString &reason)
 {
     progressLabel->hide();
     deleteLater();
-    QMessageBox::critical(BoxParent::of(nullptr), tr("错误"), reason);
+    const QString text = reason.isEmpty() ? tr("下载失败") : tr("下载失败") + "\n" + reason;
+    QMessageBox::critical(BoxParent::of(nullptr), tr("错误"), text);
 }
 
 void DownloadTool::offerRestart(const QString &fileName)

@@ -25,6 +25,9 @@ class DownloadTool : public QObject
 public:
     static constexpr int kTimeoutMs = 20000;
     static constexpr int kMaxRedirects = 5;
+    // No program file of this product comes near this size: a larger answer
+    // is refused by its announced length and by what has arrived.
+    static constexpr qint64 kMaxProgramBytes = 256 * 1024 * 1024;
     static const QString kUnverifiedSuffix;
 
     DownloadTool(const QString &url, const QString &dir, QObject *parent = nullptr);
@@ -38,17 +41,25 @@ public:
     static QNetworkRequest makeRequest(const QUrl &url);
     // True while a download tool exists.
     static bool running() { return s_instances > 0; }
+    // Tests shorten the transfer time-out and lower the size bound.
+    static void setTimeout(int ms) { s_timeoutMs = ms; }
+    static int timeout() { return s_timeoutMs; }
+    static void setMaxProgramBytes(qint64 bytes) { s_maxProgramBytes = bytes; }
 
 private slots:
     void httpFinished();
     void httpReadyRead();
     void networkReplyProgress(qint64 bytesRead, qint64 totalBytes);
+    void httpMetaDataChanged();
 
 private:
     void startRequest(const QUrl &requestedUrl);
     std::unique_ptr<QSaveFile> openFileForWrite(const QString &fileName);
-    // Tells the user and ends the tool; nothing of the file stays.
-    void fail(const QString &reason);
+    // Ends the transfer of a file larger than any program file.
+    void refuseTooLarge();
+    // Tells the user (with why, when known) and ends the tool; nothing of
+    // the file stays.
+    void fail(const QString &reason = QString());
     // True when the file on disk has the announced SHA-256.
     bool verified(const QString &path) const;
     void offerRestart(const QString &fileName);
@@ -66,8 +77,11 @@ private:
     QByteArray m_expectedSha256;
     qint64 m_written = 0;
     bool m_writeFailed = false;
+    bool m_tooLarge = false;
 
     static int s_instances;
+    static int s_timeoutMs;
+    static qint64 s_maxProgramBytes;
 };
 
 #endif

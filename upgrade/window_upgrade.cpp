@@ -159,6 +159,7 @@ void Window_Upgrade::startUpgrade()
     ui->editTime->clear();
     m_secondTimer->start();
     FirmwareImage::handOver({BIN_File, g_config.fwCrc32.load()});
+    m_upgrading = true;
     if (ui->box_chkCan->isChecked()) {
         g_config.canDevType = ui->box_CanType->currentIndex();
         g_config.canBaudIdx = ui->box_CanBaud->currentIndex();
@@ -175,6 +176,7 @@ void Window_Upgrade::startUpgrade()
 
 void Window_Upgrade::upgradePass()
 {
+    m_upgrading = false;
     countUp(ui->editPass);
     m_secondTimer->stop();
     if (ui->chkOuto->isChecked()) {
@@ -197,6 +199,7 @@ void Window_Upgrade::endRepetition()
 
 void Window_Upgrade::upgradeNg()
 {
+    m_upgrading = false;
     countUp(ui->editNg);
     m_secondTimer->stop();
     if (ui->chkForceUpgrade->isChecked()) {
@@ -231,8 +234,19 @@ void Window_Upgrade::setBmsVersionData()
 
 // ---- image loader -------------------------------------------------------------------
 
+// The window shows the image the unit receives: another one is taken only
+// between upgrades.
+bool Window_Upgrade::refuseWhileUpgrading()
+{
+    if (m_upgrading)
+        QMessageBox::warning(this, tr("导入固件"), tr("正在升级，升级结束后才能导入固件"));
+    return m_upgrading;
+}
+
 void Window_Upgrade::on_btn_browse_clicked()
 {
+    if (refuseWhileUpgrading())
+        return;
     const QString path = FileDialogs::getOpenFileName(nullptr, QString(), QString(), QString());
     if (path.isEmpty())
         return;
@@ -261,6 +275,8 @@ void Window_Upgrade::loadBeside(const QString &path, bool hex)
         m_loader = nullptr;
         ui->btn_browse->setEnabled(true);
         unsetCursor();
+        if (refuseWhileUpgrading())
+            return;
         if (outcome->ok)
             takeImage(path, outcome->image);
         else

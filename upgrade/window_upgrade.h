@@ -51,6 +51,8 @@ private:
     void startUpgrade();
     void readVersion();
     void endRepetition();
+    // True, after telling the user, while an upgrade runs.
+    bool refuseWhileUpgrading();
     // Reads the chosen file in a thread of its own: a large file must not
     // freeze the window. The image is taken when the reading has ended.
     void loadBeside(const QString &path, bool hex);
@@ -64,6 +66,7 @@ private:
     QTimer *m_secondTimer;
     QTimer *m_repeatTimer;  // the pause before an automatic repetition
     QThread *m_loader = nullptr;
+    bool m_upgrading = false;  // from the start of an upgrade to its result
 };
 
 #endif

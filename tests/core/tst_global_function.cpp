@@ -4,7 +4,16 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
+#include "core/accessstore.h"
+#include "core/deviceprofile.h"
 #include "core/global_function.h"
 #include "core/recordingstatus.h"
 #include "mainwindow/startup.h"
@@ -44,7 +53,35 @@ QByteArray png(int width, int height)
     return buffer.data();
 }
 
+// Runs `read` with a named pipe at `pipe`; true when it returned by itself.
+// A reader still waiting for a writer after a few seconds is released by
+// opening the pipe's writing end, so a fault fails the case instead of
+// holding the test.
+bool returnsWithoutWriter(const QString &pipe, const std::function<void()> &read)
+{
+    std::atomic<bool> returned{false};
+    std::atomic<bool> held{false};
+    std::thread rescuer([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!returned && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!returned) {
+            held = true;
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    read();
+    returned = true;
+    rescuer.join();
+    return !held;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(std::function<void()>)
 
 // Every case runs in a fresh, empty working directory.
 class TestGlobalFunction : public QObject
@@ -73,6 +110,8 @@ private slots:
     void title();
     void iconPath_data();
     void iconPath();
+    void namedPipeInPlaceOfAFile_data();
+    void namedPipeInPlaceOfAFile();
     void helpFolders();
     void buildTxtMakesEmptyFile();
     void outputDataAppendsUnchanged();
@@ -391,6 +430,34 @@ void TestGlobalFunction::iconPath()
     if (size > 0)
         QVERIFY(QFile::resize("Icon/icon.png", size));
     QCOMPARE(getUpperIcon(), used ? QDir::cleanPath(m_dir->path() + "/Icon/icon.png") : QString());
+}
+
+void TestGlobalFunction::namedPipeInPlaceOfAFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<std::function<void()>>("read");
+    QTest::newRow("config.json") << "config/config.json" << std::function<void()>(inputConfig);
+    QTest::newRow("device.json") << "config/device.json" << std::function<void()>(DeviceProfile::reload);
+    QTest::newRow("access.json") << "config/access.json" << std::function<void()>([] { AccessStore store; });
+    QTest::newRow("title.txt") << "config/title.txt" << std::function<void()>([] { QCOMPARE(getUpperTitle(), QString()); });
+    QTest::newRow("icon.png") << "Icon/icon.png" << std::function<void()>([] { QCOMPARE(getUpperIcon(), QString()); });
+}
+
+// A named pipe is not read: the start goes on with the defaults, and the
+// debug output says why.
+void TestGlobalFunction::namedPipeInPlaceOfAFile()
+{
+    QFETCH(QString, file);
+    QFETCH(std::function<void()>, read);
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    const bool byItself = returnsWithoutWriter(file, read);
+    qInstallMessageHandler(previous);
+    QVERIFY(byItself);
+    QVERIFY2(warnings.size() == 1 && warnings.first().contains("not a regular file"), qPrintable(warnings.join('\n')));
+    QVERIFY(!QFileInfo(file).isFile());
 }
 
 void TestGlobalFunction::helpFolders()

@@ -6,11 +6,13 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTranslator>
 #include <QtTest>
 #include <cstring>
 #include <memory>
 
 #include "core/bytes.h"
+#include "core/catalogue.h"
 #include "core/deviceprofile.h"
 #include "core/globalconfig.h"
 #include "mainwindow/writerelay.h"
@@ -39,6 +41,8 @@ private slots:
     void calibrationFrames();
     void refusedReference_data();
     void refusedReference();
+    void englishBoxTitles_data();
+    void englishBoxTitles();
     void clockIsThePcClock();
     void modeWordsComeFromTheProfile();
     void leavingThePage();
@@ -161,16 +165,17 @@ void TestWindowAdj::refusedReference_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("mark");  // refused as the not-typed mark, not as out of range
 
-    QTest::newRow("cell above 16 bits") << "btnAdjVol" << "edit_adjCell3" << "70000";
-    QTest::newRow("cell not a number") << "btnAdjVol" << "edit_adjCell1" << "abc";
-    QTest::newRow("cell is the not-typed mark") << "btnAdjVol" << "edit_adjCell2" << "65535";
-    QTest::newRow("all cells not a number") << "btnAdjVolAll" << "edit_allCellVol" << "3,3";
-    QTest::newRow("temperature -50.1 is the mark") << "btnAdjTemp" << "edit_adjNtc5" << "-50.1";
-    QTest::newRow("temperature past the word") << "btnAdjTemp" << "edit_adjNtc6" << "-3400";
-    QTest::newRow("MOS temperature not a number") << "btnAdjTemp" << "edit_adjMos" << "hot";
-    QTest::newRow("current -0.1 is the mark") << "btnAdjDsgCur" << "edit_adjDsgCur" << "-0.1";
-    QTest::newRow("current too large") << "btnAdjChgCur" << "edit_adjChgCur" << "4000";
+    QTest::newRow("cell above 16 bits") << "btnAdjVol" << "edit_adjCell3" << "70000" << false;
+    QTest::newRow("cell not a number") << "btnAdjVol" << "edit_adjCell1" << "abc" << false;
+    QTest::newRow("cell is the not-typed mark") << "btnAdjVol" << "edit_adjCell2" << "65535" << true;
+    QTest::newRow("all cells not a number") << "btnAdjVolAll" << "edit_allCellVol" << "3,3" << false;
+    QTest::newRow("temperature -50.1 is the mark") << "btnAdjTemp" << "edit_adjNtc5" << "-50.1" << true;
+    QTest::newRow("temperature past the word") << "btnAdjTemp" << "edit_adjNtc6" << "-3400" << false;
+    QTest::newRow("MOS temperature not a number") << "btnAdjTemp" << "edit_adjMos" << "hot" << false;
+    QTest::newRow("current -0.1 is the mark") << "btnAdjDsgCur" << "edit_adjDsgCur" << "-0.1" << true;
+    QTest::newRow("current too large") << "btnAdjChgCur" << "edit_adjChgCur" << "4000" << false;
 }
 
 void TestWindowAdj::refusedReference()
@@ -178,6 +183,7 @@ void TestWindowAdj::refusedReference()
     QFETCH(QString, button);
     QFETCH(QString, field);
     QFETCH(QString, text);
+    QFETCH(bool, mark);
 
     enterMode();
     uint8_t before[sizeof(regAddress_startAt0x2100)];
@@ -188,7 +194,46 @@ void TestWindowAdj::refusedReference()
     QCOMPARE(sent.count(), 0);
     QCOMPARE(boxes->boxes.size(), 1);
     QVERIFY2(boxes->boxes.first().text.contains(text), qPrintable(boxes->boxes.first().text));
+    // The user learns why a value the field can hold is still refused.
+    QCOMPARE(boxes->boxes.first().text.contains("0xFFFF"), mark);
     QVERIFY(std::memcmp(before, regAddress_startAt0x2100, sizeof(before)) == 0);
+}
+
+// In English the boxes are titled in one line, though the buttons whose
+// texts they share break theirs.
+void TestWindowAdj::englishBoxTitles_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("cells") << "btnAdjVol" << "edit_adjCell1" << "Calibration voltage";
+    QTest::newRow("all cells") << "btnAdjVolAll" << "edit_allCellVol" << "One key calibration voltage";
+    QTest::newRow("temperatures") << "btnAdjTemp" << "edit_adjNtc1" << "Calibration temperature";
+}
+
+void TestWindowAdj::englishBoxTitles()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, field);
+    QFETCH(QString, title);
+    QTranslator english;
+    QVERIFY(english.load(cataloguePath(2)));
+    QCoreApplication::installTranslator(&english);
+    page->refLanguage();
+    enterMode();
+    edit(field)->setText("65535");
+    this->button(button)->click();
+    // Refused ...
+    edit(field)->clear();
+    g_config.linkState = LINK_BUSY;
+    this->button(button)->click();
+    // ... and busy: both boxes carry the action's title.
+    g_config.linkState = LINK_IDLE;
+    QCoreApplication::removeTranslator(&english);
+    QCOMPARE(boxes->boxes.size(), 2);
+    QCOMPARE(boxes->boxes[0].title, title);
+    QCOMPARE(boxes->boxes[1].title, title);
+    QVERIFY(this->button(button)->text().contains('\n'));
 }
 
 void TestWindowAdj::clockIsThePcClock()

@@ -45,6 +45,7 @@ private slots:
     void logKeepsItsBound();
     void logKeepsItsCharacterBound();
     void rxChunksJoinUntilFlushed();
+    void oneLinePerReceivedFrame();
     void waitingRxKeepsTheLogsBounds();
     void closedConsoleKeepsTheTraffic();
     void closedConsoleKeepsTheLogsBounds();
@@ -53,6 +54,8 @@ private:
     QLineEdit *edit(const char *name) const { return console->findChild<QLineEdit *>(name); }
     QTextEdit *log() const { return console->findChild<QTextEdit *>("editDebugInfo"); }
     QList<QByteArray> framesStartingWith(const QByteArray &head) const;
+    // The log's lines without their markup and blank lines.
+    QStringList shownLines() const;
     void click(const char *name) { console->findChild<QPushButton *>(name)->click(); }
     // The frame the console sends with its default fields.
     static QByteArray defaultBytes() { return QByteArray::fromHex("014400" "00ffff00" "0085e7"); }
@@ -80,6 +83,7 @@ void TestWindowDebug::init()
     Serial_BMS *serial = f->engine()->serial();
     connect(console.get(), &Window_Debug::sig_sendData, serial, &Serial_BMS::sendData);
     connect(serial, &Serial_BMS::sig_printfStr, console.get(), &Window_Debug::slot_addDebugInfo);
+    connect(serial, &Serial_BMS::sig_isRead, console.get(), &Window_Debug::slot_frameReceived);
     connect(serial, &Serial_BMS::sig_sendResult, console.get(), &Window_Debug::slot_sendResult);
     f->run([serial] { serial->openPort(); });
     console->show();
@@ -129,6 +133,14 @@ QList<QByteArray> TestWindowDebug::framesStartingWith(const QByteArray &head) co
             found << frame;
     }
     return found;
+}
+
+QStringList TestWindowDebug::shownLines() const
+{
+    QStringList shown = log()->toPlainText().split('\n', Qt::SkipEmptyParts);
+    for (QString &line : shown)
+        line = line.simplified();
+    return shown;
 }
 
 void TestWindowDebug::defaultFrame()
@@ -403,18 +415,57 @@ void TestWindowDebug::logKeepsItsCharacterBound()
     QVERIFY(shown.first().startsWith("00:00:00:000 tx->"));
 }
 
+// The chunks of a frame join one line; a frame sent after them waits behind
+// them while the flush is held.
 void TestWindowDebug::rxChunksJoinUntilFlushed()
 {
     edit("editTimeout")->setText("-1");  // no flush until an interval is typed
     console->slot_addDebugInfo("10:00:00:001 rx->  01 78 ");
     console->slot_addDebugInfo("10:00:00:005 rx->  18 00 ");
+    console->slot_frameReceived();
+    console->slot_addDebugInfo("10:00:00:007 rx->  02 78 ");
+    console->slot_addDebugInfo("<font color=\"#00A000\">10:00:00:009 tx->  01 79 </font>");
     QTest::qWait(50);
-    QVERIFY(!log()->toPlainText().contains("rx->"));
+    QVERIFY(!log()->toPlainText().contains("->"));
     edit("editTimeout")->setText("20");
-    QTRY_VERIFY(log()->toPlainText().contains("10:00:00:001 rx-> 01 78 18 00"));
-    QVERIFY(!log()->toPlainText().contains("10:00:00:005"));
+    QTRY_VERIFY(log()->toPlainText().contains("rx->"));
+    QCOMPARE(shownLines(), (QStringList{"10:00:00:001 rx-> 01 78 18 00", "10:00:00:007 rx-> 02 78",
+                                        "10:00:00:009 tx-> 01 79"}));
     // Nothing left to flush: no timer runs.
     QTRY_COMPARE(activeTimers(), 0);
+}
+
+// Through the link: a reply that comes in chunks shows on one line, two
+// replies in one write on two, and no received line shows after a frame
+// sent later.
+void TestWindowDebug::oneLinePerReceivedFrame()
+{
+    Serial_BMS *serial = f->engine()->serial();
+    f->run([serial] { serial->openConnection(); });
+    edit("editTimeout")->setText("1000");  // longer than the whole exchange
+    log()->clear();
+    Task_Bms *engine = f->engine();
+    f->sim.injectFault(BmsSimulator::Fault::SplitChunks, 1, 3);
+    f->run([engine] { engine->task_getBmsVersionData(); });
+    f->sim.injectFault(BmsSimulator::Fault::TwoReplies, 1);
+    f->run([engine] { engine->task_getBmsTimeData(); });
+    QTRY_COMPARE_WITH_TIMEOUT(shownLines().size(), 5, 5000);
+
+    const QStringList shown = shownLines();
+    QStringList directions;
+    for (const QString &line : shown)
+        directions << line.mid(13, 2);
+    QCOMPARE(directions, (QStringList{"tx", "rx", "tx", "rx", "rx"}));
+    for (int i = 1; i < shown.size(); ++i)
+        QVERIFY2(shown[i - 1].left(12) <= shown[i].left(12), qPrintable(shown.join('\n')));
+    // Each received line is one whole frame: its header, data and CRC.
+    for (const QString &line : shown.filter(" rx-> ")) {
+        const QByteArray frame = QByteArray::fromHex(line.mid(18).toLatin1());
+        QVERIFY2(frame.size() >= 10, qPrintable(line));
+        const int dataLength = (uint8_t(frame[6]) << 8) | uint8_t(frame[7]);
+        QCOMPARE(frame.size(), 10 + dataLength);
+    }
+    QCOMPARE(shown[3].mid(18), shown[4].mid(18));
 }
 
 // Received text waiting for a flush that does not come keeps the log's
@@ -437,8 +488,8 @@ void TestWindowDebug::waitingRxKeepsTheLogsBounds()
 }
 
 // Closed, the console lays nothing out and runs no timer; opened, it shows
-// the traffic of that time in order, the received chunks between two frames
-// sent on one line.
+// the traffic of that time in order, the received chunks of a frame on one
+// line.
 void TestWindowDebug::closedConsoleKeepsTheTraffic()
 {
     console->hide();
@@ -446,6 +497,8 @@ void TestWindowDebug::closedConsoleKeepsTheTraffic()
     console->slot_addDebugInfo("<font color=\"#00A000\">10:00:00:000 tx->  01 78 </font>");
     console->slot_addDebugInfo("10:00:00:010 rx->  01 78 ");
     console->slot_addDebugInfo("10:00:00:012 rx->  18 00 ");
+    console->slot_frameReceived();
+    console->slot_addDebugInfo("10:00:00:015 rx->  AA ");
     console->slot_addDebugInfo("<font color=\"#00A000\">10:00:01:000 tx->  01 79 </font>");
     console->slot_addDebugInfo("10:00:01:010 rx->  01 79 ");
     QTest::qWait(150);
@@ -457,11 +510,9 @@ void TestWindowDebug::closedConsoleKeepsTheTraffic()
     click("btnSend");
     QTRY_VERIFY(log()->toPlainText().contains("串口未打开"));
     console->show();
-    QStringList shown = log()->toPlainText().split('\n', Qt::SkipEmptyParts);
-    for (QString &line : shown)
-        line = line.simplified();
-    QCOMPARE(shown, (QStringList{"10:00:00:000 tx-> 01 78", "10:00:00:010 rx-> 01 78 18 00",
-                                 "10:00:01:000 tx-> 01 79", "10:00:01:010 rx-> 01 79", "串口未打开，帧未发送"}));
+    QCOMPARE(shownLines(), (QStringList{"10:00:00:000 tx-> 01 78", "10:00:00:010 rx-> 01 78 18 00",
+                                        "10:00:00:015 rx-> AA", "10:00:01:000 tx-> 01 79", "10:00:01:010 rx-> 01 79",
+                                        "串口未打开，帧未发送"}));
     QTRY_COMPARE(activeTimers(), 0);
 }
 

@@ -26,6 +26,7 @@ public:
         int cutAt = -1;       // send only this many body bytes, announcing them all
         int delayMs = 0;
         int dripMs = 0;       // the body a byte at a time, this far apart
+        qint64 announced = -1;  // the Content-Length sent: -1 the body's, -2 none
     };
 
     HttpServer()
@@ -53,8 +54,11 @@ private:
         pending.remove(socket);
         requested << path;
         const Answer answer = answers.value(path, Answer{404, "missing", {}, -1, 0});
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\nConnection: close\r\n"
-                          + "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\nConnection: close\r\n";
+        if (answer.announced != -2) {
+            const qint64 length = answer.announced == -1 ? answer.body.size() : answer.announced;
+            head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+        }
         if (!answer.location.isEmpty())
             head += "Location: " + answer.location + "\r\n";
         const QByteArray body = answer.cutAt >= 0 ? answer.body.left(answer.cutAt) : answer.body;
@@ -148,6 +152,9 @@ private slots:
     void hostileFileNames_data();
     void hostileFileNames();
     void truncatedDownload();
+    void oversizedDownload_data();
+    void oversizedDownload();
+    void checkDuringADownloadSaysSo();
     void failedWriteKeepsTheEarlierFile();
     void notVerified_data();
     void notVerified();
@@ -182,6 +189,8 @@ void TestUpgradeApp::init()
 void TestUpgradeApp::cleanup()
 {
     b_UpgradeApp::setCheckDeadline(b_UpgradeApp::kCheckDeadlineMs);
+    DownloadTool::setTimeout(DownloadTool::kTimeoutMs);
+    DownloadTool::setMaxProgramBytes(DownloadTool::kMaxProgramBytes);
     QDir::setCurrent(previousDir);
     boxes.reset();
     http.reset();
@@ -259,8 +268,7 @@ void TestUpgradeApp::serverDown()
     const QString base = http->base();
     http->server.close();
     appClass.chkNewestApp(base, "/latestApp.txt", 1);
-    QCOMPARE(boxes->seen.size(), 1);
-    QVERIFY2(boxes->seen[0].startsWith("检测更新: 无法从更新服务器获取版本信息："), qPrintable(boxes->seen[0]));
+    QCOMPARE(boxes->seen, QStringList{"检测更新: 无法从更新服务器获取版本信息：服务器拒绝连接"});
     QVERIFY(!b_UpgradeApp::busy());
     // A quiet check says nothing.
     appClass.chkNewestApp(base, "/latestApp.txt", 2);
@@ -280,7 +288,10 @@ void TestUpgradeApp::unusableAnswers_data()
     QTest::newRow("no link") << plain(200, "{\"other\": 1}") << notVersion;
     QTest::newRow("link not a text") << plain(200, "{\"Latest version link(main)\": 5}") << notVersion;
     QTest::newRow("error status") << plain(500, latest("http://127.0.0.1:1/KYZ-TQ-NV-V9.0.0.exe"))
-                                  << "无法从更新服务器获取版本信息：";
+                                  << "无法从更新服务器获取版本信息：服务器应答错误（HTTP 500）";
+    // No byte within the transfer time-out, 0.3 s here.
+    QTest::newRow("silent server") << QList<HttpServer::Answer>{{200, latest("x"), {}, -1, 3000, 0}}
+                                   << "无法从更新服务器获取版本信息：服务器 0.3 秒内无应答";
     QTest::newRow("too large") << plain(200, QByteArray(b_UpgradeApp::kMaxAnswerBytes + 1, ' '))
                                << "更新服务器的应答超过64KB";
     QTest::newRow("redirect loop") << QList<HttpServer::Answer>{{302, "", "/loop", -1, 0, 0},
@@ -297,6 +308,7 @@ void TestUpgradeApp::unusableAnswers()
     QFETCH(QList<HttpServer::Answer>, answers);
     QFETCH(QString, reason);
     b_UpgradeApp::setCheckDeadline(500);
+    DownloadTool::setTimeout(300);
     http->answers["/latestApp.txt"] = answers.value(0);
     if (answers.size() > 1)
         http->answers["/loop"] = answers.value(1);
@@ -353,6 +365,11 @@ void TestUpgradeApp::hostileFileNames_data()
     QTest::newRow("encoded backslash") << "/files/x%5CKYZ-TQ-NV-V9.0.0.exe";
     QTest::newRow("dot dot") << "/files/KYZ-TQ-NV-V9.0.0..exe";
     QTest::newRow("line break") << "/files/KYZ-TQ-NV-V9.0.0%0A.exe";
+    QTest::newRow("drive-relative name") << "/files/C:KYZ-TQ-NV-V9.0.0.exe";
+    QTest::newRow("encoded drive-relative name") << "/files/C%3AKYZ-TQ-NV-V9.0.0.exe";
+    QTest::newRow("stream name") << "/files/KYZ-TQ-NV-V9.0.0.exe:stream";
+    QTest::newRow("trailing blank") << "/files/KYZ-TQ-NV-V9.0.0.exe%20";
+    QTest::newRow("trailing dot") << "/files/KYZ-TQ-NV-V9.0.0.exe.";
     QTest::newRow("no product name") << "/files/setup-V9.0.0.exe";
     QTest::newRow("no name at all") << "/files/";
 }
@@ -381,6 +398,63 @@ void TestUpgradeApp::truncatedDownload()
     QTRY_COMPARE(boxes->seen.size(), 2);
     QCOMPARE(boxes->seen.last(), QString("错误: 下载失败"));
     QCOMPARE(files(), QStringList({"KYZ-TQ-NV-V1.0.0.exe", "notes.txt"}));
+}
+
+void TestUpgradeApp::oversizedDownload_data()
+{
+    QTest::addColumn<int>("size");       // of the body sent
+    QTest::addColumn<qint64>("announced");  // -1 its size, -2 no length
+    QTest::addColumn<bool>("taken");
+    const int bound = 1024 * 1024;
+    QTest::newRow("at the bound") << bound << qint64(-1) << true;
+    QTest::newRow("at the bound, no length announced") << bound << qint64(-2) << true;
+    QTest::newRow("announced past the bound") << 1000 << qint64(bound + 1) << false;
+    QTest::newRow("past the bound as it arrives") << 3 * bound << qint64(-2) << false;
+}
+
+// A file larger than any program file is refused, by its announced length or
+// by what has arrived, and the user is told why; nothing of it stays.
+void TestUpgradeApp::oversizedDownload()
+{
+    QFETCH(int, size);
+    QFETCH(qint64, announced);
+    QFETCH(bool, taken);
+    DownloadTool::setMaxProgramBytes(1024 * 1024);
+    const QByteArray program(size, 'p');
+    const QString name = "KYZ-TQ-NV-V2.0.0.exe";
+    http->answers["/latestApp.txt"] = {200, latest(http->base() + "/files/" + name, sha256(program)), {}, -1, 0};
+    http->answers["/files/" + name] = {200, program, {}, -1, 0, 0, announced};
+    boxes->answers = QStringList{"立即下载", "继续↪"};
+    check();
+    waitForDownload();
+    QTRY_COMPARE(boxes->seen.size(), 2);
+    if (taken) {
+        QCOMPARE(boxes->seen.last(), QString("检测更新: 更新成功"));
+        QCOMPARE(QFileInfo(name).size(), qint64(size));
+        return;
+    }
+    QCOMPARE(boxes->seen.last(), QString("错误: 下载失败\n文件超过1MB，不是本程序的文件"));
+    QCOMPARE(files(), QStringList({"KYZ-TQ-NV-V1.0.0.exe", "notes.txt"}));
+}
+
+// A check clicked while a download runs says so and asks nothing of the server.
+void TestUpgradeApp::checkDuringADownloadSaysSo()
+{
+    const QByteArray program(20, 'p');
+    const QString name = "KYZ-TQ-NV-V2.0.0.exe";
+    http->answers["/latestApp.txt"] = {200, latest(http->base() + "/files/" + name, sha256(program)), {}, -1, 0};
+    http->answers["/files/" + name] = {200, program, {}, -1, 0, 20};
+    boxes->answers = QStringList{"立即下载", QString(), "继续↪"};
+    check();
+    QVERIFY(DownloadTool::running());
+    check();
+    check(2);  // a check of its own accord stays quiet
+    waitForDownload();
+    QTRY_COMPARE(boxes->seen.size(), 3);
+    QCOMPARE(boxes->seen, QStringList({"检测更新: 上位机最新版本：" + name, "检测更新: 正在下载新版本，请等待下载结束",
+                                       "检测更新: 更新成功"}));
+    QCOMPARE(http->requested, QStringList({"/latestApp.txt", "/files/" + name}));
+    QCOMPARE(files(), QStringList({"KYZ-TQ-NV-V1.0.0.exe", name, "notes.txt"}));
 }
 
 // On a full disk the download fails whole: the earlier file of its name stays

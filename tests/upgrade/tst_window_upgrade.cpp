@@ -67,6 +67,7 @@ private slots:
     void loadRunsBesideTheWindow();
     void cancelledDialogChangesNothing();
     void failedLoadKeepsTheImage();
+    void noImageTakenWhileUpgrading();
     void versionShown();
     void languageSwitch();
     void startEmitsTheChosenWay_data();
@@ -267,6 +268,53 @@ void TestWindowUpgrade::failedLoadKeepsTheImage()
     QCOMPARE(g_config.fwCrc32.load(), crc32(reinterpret_cast<const uint8_t *>(first.constData()), first.size()));
     QCOMPARE(child<QLabel>(win.get(), "lab_fileSize")->text(), QString("2KB"));
     QCOMPARE(g_config.f_fwLoaded, uint8_t(1));
+}
+
+// The window keeps showing the image the unit receives: another file is
+// refused while an upgrade runs, also one whose reading began before it.
+void TestWindowUpgrade::noImageTakenWhileUpgrading()
+{
+    const QByteArray sent(2048, 's');
+    loadImage(sent);
+    const QString otherPath = writeFile("other.bin", QByteArray(5000, 'o'));
+    auto *browse = child<QAbstractButton>(win.get(), "btn_browse");
+    int asked = 0;
+    FileDialogs::setOpenFileName([&asked, otherPath](QWidget *, const QString &, const QString &, const QString &) {
+        ++asked;
+        return otherPath;
+    });
+    const auto shownImage = [this] {
+        return QStringList{child<QLineEdit>(win.get(), "edit_fileAddr")->text(),
+                           child<QLabel>(win.get(), "lab_fileSize")->text(),
+                           child<QLabel>(win.get(), "lab_crc32")->text()};
+    };
+    const QStringList shown = shownImage();
+    const QString refused = "导入固件: 正在升级，升级结束后才能导入固件";
+
+    child<QPushButton>(win.get(), "btn_upgrade")->click();
+    browse->click();
+    QCOMPARE(asked, 0);
+    // Read before the start, taken after it.
+    win->upgradeNg();
+    browse->click();
+    QCOMPARE(asked, 1);
+    child<QPushButton>(win.get(), "btn_upgrade")->click();
+    QTRY_VERIFY(browse->isEnabled());
+
+    QStringList told;
+    for (const auto &box : boxes->boxes)
+        told << box.title + ": " + box.text;
+    QCOMPARE(told.filter("正在升级"), (QStringList{refused, refused}));
+    QCOMPARE(shownImage(), shown);
+    QCOMPARE(BIN_File, sent);
+    QCOMPARE(FirmwareImage::handedOver().bytes, sent);
+
+    // Once the upgrade has ended the file is taken.
+    win->upgradePass();
+    browse->click();
+    QTRY_VERIFY(browse->isEnabled());
+    QCOMPARE(BIN_File, QByteArray(5000, 'o'));
+    QCOMPARE(child<QLineEdit>(win.get(), "edit_fileAddr")->text(), otherPath);
 }
 
 void TestWindowUpgrade::versionShown()
