@@ -419,7 +419,7 @@ void TestParameterImport::workbookRoundTrip()
         std::memcpy(&word, expected.constData() + offset, 2);
         QVERIFY2(ParameterTable::word(parameter) == word, qPrintable(parameter.key));
         // Write-all may send what the file carried, and only that.
-        const QBitArray known = ParameterOrigin::known(ParameterTable::setOf(parameter), 1);
+        const QBitArray known = ParameterOrigin::supplied(ParameterTable::setOf(parameter));
         const int base = parameter.block == ParameterBlock::Protection ? 0x1800
             : parameter.block == ParameterBlock::Pack                  ? 0x1C00
                                                                        : 0x2000;
