@@ -494,6 +494,15 @@ void TestParameterImport::workbooksOfOtherPrograms()
     QCOMPARE(int(bmsProInfo.cellOV_alarmDelay), 102);
     QCOMPARE(int(bmsProInfo.packOV_alarmValue), 5440);
     QCOMPARE(int(adjInfo.bunch), 16);
+    // A date with a time is named as a spreadsheet shows it.
+    const QString noon = m_dir.filePath("noon.xls");
+    QVERIFY(QFile::copy(fixture("openpyxl_cells.xls"), noon));
+    QVERIFY(QFile::setPermissions(noon, QFile::ReadOwner | QFile::WriteOwner));
+    editPart(noon, "xl/worksheets/sheet1.xml",
+             [](QByteArray &sheet) { sheet.replace("<v>45352</v>", "<v>45352.5</v>"); });
+    QCOMPARE(import.readWorkbook(noon), ParameterImport::Result::Done);
+    QCOMPARE(import.refusals().value(1),
+             QStringLiteral("“a2_cellOV_alarmRValue”的值“2024-03-01 12:00:00”是日期或时间，不是参数值"));
 
     const QString path = m_dir.filePath("marker.xls");
     writeWorkbook(path, {{"a1", "1"}}, QStringLiteral("FileCode:3843"));
