@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
+#include <algorithm>
 #include <future>
 #include <type_traits>
 #include <utility>
@@ -25,7 +26,6 @@
 #include "monitor/customChart.h"
 #include "paramfiles/dialog_exportarg.h"
 #include "paramfiles/parameterfile.h"
-#include "paramfiles/parametertable.h"
 #include "paramfiles/parameterworkbook.h"
 #include "platform/driverinstaller.h"
 #include "protocol/bms_records.h"
@@ -51,6 +51,7 @@
 #include "parallel/window_poll.h"
 #include "parallel/window_pollmonitor.h"
 #include "parallel/window_polltest.h"
+#include "parameters/protectiontable.h"
 #include "parameters/window_sysset.h"
 #include "parameters/window_xncs.h"
 #include "parameters/window_xtcs.h"
@@ -1249,35 +1250,57 @@ constexpr int kWriteAllProtectionBytes = 202;
 constexpr int kWriteAllPackBytes = 134;
 constexpr int kWriteAllCapacityBytes = 64;
 
-// The keys of the values a run leaves out, in table order.
-QStringList leftOutKeys(const WriteAllPlan &plan)
+// The values a run leaves out, in the order sent: a protection word by its
+// row label, any other value by the caption of its item.
+QStringList leftOutCaptions(const WriteAllPlan &plan)
 {
-    QStringList keys;
-    for (const Parameter &parameter : ParameterTable::parameters()) {
-        for (int offset = 0; offset < ParameterTable::bytesOf(parameter); offset += 2) {
-            if (plan.leftOut(ParameterTable::setOf(parameter), uint16_t(parameter.address + offset))) {
-                keys << parameter.key;
+    QStringList captions;
+    for (const WriteAllPlan::Item &item : WriteAllPlan::items()) {
+        for (int offset = 0; offset < item.bytes; offset += 2) {
+            if (!plan.leftOut(item.set, uint16_t(item.start + offset)))
+                continue;
+            if (item.bit >= 0) {
+                captions << WriteAllPlan::caption(item);
                 break;
             }
+            captions << ProtectionTable::label(offset / 2);
         }
     }
-    return keys;
+    return captions;
+}
+
+// The units other than `addr` that gave values the run sends, ascending.
+QStringList otherUnits(const WriteAllPlan &plan, int addr)
+{
+    QList<int> units;
+    for (LoadedSet set : {kLoadedProtection, kLoadedPack, kLoadedCapacity}) {
+        for (int unit : ParameterOrigin::readFrom(set, plan.sent(set))) {
+            if (unit != addr && !units.contains(unit))
+                units << unit;
+        }
+    }
+    std::sort(units.begin(), units.end());
+    QStringList texts;
+    for (int unit : units)
+        texts << QString::number(unit);
+    return texts;
 }
 
 } // namespace
 
 // Names the values the run will not send because nobody supplied them, before
 // anything is sent; false when the user stops there.
-bool Window_Main::leftOutAccepted(const WriteAllPlan &plan, int addr)
+bool Window_Main::leftOutAccepted(const WriteAllPlan &plan)
 {
-    const QStringList keys = leftOutKeys(plan);
-    if (keys.isEmpty())
+    const QStringList captions = leftOutCaptions(plan);
+    if (captions.isEmpty())
         return true;
     const QString text =
-        tr("%1 个值既不是从地址 %2 的BMS读取的，也不在导入的文件中，一键写入不会写入它们：").arg(keys.size()).arg(addr);
-    QMessageBox box(QMessageBox::Warning, tr("一键写入参数"), text + QLatin1Char('\n') + firstOf(keys),
+        tr("%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入），一键写入不会写入它们：")
+            .arg(captions.size());
+    QMessageBox box(QMessageBox::Warning, tr("一键写入参数"), text + QLatin1Char('\n') + firstOf(captions),
                     QMessageBox::Ok | QMessageBox::Cancel, this);
-    box.setDetailedText(keys.join(QLatin1Char('\n')));
+    box.setDetailedText(captions.join(QLatin1Char('\n')));
     return box.exec() == QMessageBox::Ok;
 }
 
@@ -1309,11 +1332,16 @@ void Window_Main::on_BtnWriteAll_clicked()
     const int addr = g_config.curAddr;
     WriteAllPlan plan;
     for (const auto &set : sets)
-        plan.select(set.set, set.mask, ParameterOrigin::known(set.set, uint8_t(addr)));
-    if (!leftOutAccepted(plan, addr))
+        plan.select(set.set, set.mask, ParameterOrigin::supplied(set.set));
+    if (!leftOutAccepted(plan))
         return;
-    const QString code = FileDialogs::getText(this, tr("重要操作"), tr("如果确定修改所有参数,\n请输入 5917ok"),
-                                              QLineEdit::Password);
+    // Copying one unit's settings to another is what write-all is for, but
+    // never by mistake: the code is asked for below the addresses.
+    QString prompt = tr("如果确定修改所有参数,\n请输入 5917ok");
+    const QStringList others = otherUnits(plan, addr);
+    if (!others.isEmpty())
+        prompt = tr("参数读自 %1 号，将写入 %2 号").arg(others.join(tr("、"))).arg(addr) + QLatin1Char('\n') + prompt;
+    const QString code = FileDialogs::getText(this, tr("重要操作"), prompt, QLineEdit::Password);
     if (code.isEmpty())
         return;
     if (code != QLatin1String("5917ok")) {

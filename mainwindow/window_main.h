@@ -147,7 +147,7 @@ private:
     void showPortInUse();
     void markShownValues();
     void exportArg(ParameterFormat::Kind chosen);
-    bool leftOutAccepted(const WriteAllPlan &plan, int addr);
+    bool leftOutAccepted(const WriteAllPlan &plan);
     void showImportResult(ParameterImport::Result result, const ParameterImport &import);
     QPushButton *addressButton(int n) const;
     QList<QAbstractButton *> navigationButtons() const;

@@ -43,8 +43,8 @@ const ConfigField fields[CapacityTable::kFields] = {
 };
 
 // Capacity algorithm options: 4-bit fields, on when they hold 5. Function
-// options: 2-bit fields, on when they hold 1. Other values show as off and are
-// written back as 0.
+// options: 2-bit fields, on when they hold 1. Other values show as off; an
+// untouched box writes its field back as it was.
 const ConfigBit bits[CapacityTable::kBits] = {
     {0x203C, "chk_capStuby", 0x000F, 0x0005},
     {0x203C, "chk_socCurve", 0x00F0, 0x0050},

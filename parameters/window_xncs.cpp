@@ -8,6 +8,7 @@
 #include "core/bytes.h"
 #include "parameters/protectiontable.h"
 #include "protocol/bms_records.h"
+#include "protocol/parameterorigin.h"
 #include "protocol/register_images.h"
 #include "widgets/bustakeover.h"
 #include "widgets/fieldfit.h"
@@ -40,6 +41,8 @@ void Window_XNCS::classInit()
         if (ProtectionTable::word(i).visibility == ProtectionVisibility::HiddenRow)
             hideRow(field);
         editList.append(findChild<QLineEdit *>("edit_" + field));
+        connect(editList.last(), &QLineEdit::textEdited, this,
+                [i] { ParameterOrigin::typed(kLoadedProtection, ProtectionTable::address(i), 2); });
         FieldFit::fitValue(editList.last(), ProtectionTable::scale(i));
         btnList.append(findChild<QPushButton *>("btn_" + field));
         connect(btnList.last(), &QPushButton::clicked, this, [this, i] { setWord(i); });

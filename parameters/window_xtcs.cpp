@@ -12,6 +12,7 @@
 #include "parameters/capacitytable.h"
 #include "parameters/packtable.h"
 #include "protocol/bms_records.h"
+#include "protocol/parameterorigin.h"
 #include "protocol/record_decoder.h"
 #include "protocol/register_images.h"
 #include "protocol/register_map.h"
@@ -37,20 +38,21 @@ struct Window_XTCS::Block {
     int bytes;
     uint8_t *image;
     RegBlock flag;
+    LoadedSet set;
     const char *title;  // of the Set handlers' messages, context "Window_XTCS"
 };
 
 const Window_XTCS::Block &Window_XTCS::packBlock()
 {
     static const Block block{&PackTable::field, PackTable::kFields, RegisterMap::pack, PackTable::kBytes,
-                             regAddress_startAt0x1C00, RegBlock_Pack, QT_TRANSLATE_NOOP("Window_XTCS", "设置PACK参数")};
+                             regAddress_startAt0x1C00, RegBlock_Pack, kLoadedPack, QT_TRANSLATE_NOOP("Window_XTCS", "设置PACK参数")};
     return block;
 }
 
 const Window_XTCS::Block &Window_XTCS::capacityBlock()
 {
     static const Block block{&CapacityTable::field, CapacityTable::kFields, RegisterMap::capacity,
-                             CapacityTable::kBytes, regAddress_startAt0x2000, RegBlock_Capacity,
+                             CapacityTable::kBytes, regAddress_startAt0x2000, RegBlock_Capacity, kLoadedCapacity,
                              QT_TRANSLATE_NOOP("Window_XTCS", "设置容量参数")};
     return block;
 }
@@ -81,9 +83,31 @@ void Window_XTCS::classInit()
             if (f.button)
                 connect(findChild<QPushButton *>(f.button), &QPushButton::clicked, this,
                         [this, block, i] { setItem(*block, i); });
+            watchTyping(block->set, f);
         }
     }
     FieldFit::keepTextsWhole(this);
+}
+
+// What the user types, chooses or ticks counts as supplied for write-all.
+void Window_XTCS::watchTyping(LoadedSet set, const ConfigField &f)
+{
+    const auto typed = [set, f] { ParameterOrigin::typed(set, f.address, f.bytes); };
+    switch (f.kind) {
+    case ConfigKind::Number:
+    case ConfigKind::Text:
+        connect(findChild<QLineEdit *>(f.widget), &QLineEdit::textEdited, this, typed);
+        break;
+    case ConfigKind::Choice:
+        connect(findChild<QComboBox *>(f.widget), QOverload<int>::of(&QComboBox::activated), this, typed);
+        break;
+    case ConfigKind::Bits:
+        for (int b = 0; b < CapacityTable::kBits; ++b) {
+            if (CapacityTable::bit(b).address == f.address)
+                connect(findChild<QCheckBox *>(CapacityTable::bit(b).checkBox), &QCheckBox::clicked, this, typed);
+        }
+        break;
+    }
 }
 
 void Window_XTCS::logIn(uint8_t level)
@@ -207,12 +231,7 @@ bool Window_XTCS::fieldBytes(const ConfigField &f, const QString &title, uint8_t
         break;
     }
     case ConfigKind::Bits:
-        // Built from nothing: bits without a ticked box go out as 0.
-        for (int b = 0; b < CapacityTable::kBits; ++b) {
-            const ConfigBit &bit = CapacityTable::bit(b);
-            if (bit.address == f.address && findChild<QCheckBox *>(bit.checkBox)->isChecked())
-                value |= bit.on;
-        }
+        value = optionWord(f);
         break;
     }
     if (f.bytes == 4)
@@ -220,6 +239,25 @@ bool Window_XTCS::fieldBytes(const ConfigField &f, const QString &title, uint8_t
     else
         put16be(out, uint16_t(value));
     return true;
+}
+
+// The option word as read or imported, with only the fields whose box the
+// user changed set anew: bits no box shows, and a field holding a value its
+// box cannot show, go back as they were.
+uint16_t Window_XTCS::optionWord(const ConfigField &f) const
+{
+    uint16_t word;
+    std::memcpy(&word, reinterpret_cast<const uint8_t *>(&adjInfo) + (f.address - RegisterMap::capacity.start),
+                sizeof word);
+    for (int b = 0; b < CapacityTable::kBits; ++b) {
+        const ConfigBit &bit = CapacityTable::bit(b);
+        if (bit.address != f.address)
+            continue;
+        const bool ticked = findChild<QCheckBox *>(bit.checkBox)->isChecked();
+        if (ticked != ((word & bit.mask) == bit.on))
+            word = uint16_t((word & ~bit.mask) | (ticked ? bit.on : 0));
+    }
+    return word;
 }
 
 bool Window_XTCS::buildImage(const Block &block, const QString &title)

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "core/globalconfig.h"
 #include "parameters/configfield.h"
 
 class QComboBox;
@@ -47,11 +48,13 @@ private:
     static const Block &capacityBlock();
 
     void classInit();
+    void watchTyping(LoadedSet set, const ConfigField &field);
     void showBlock(const Block &block, const uint8_t *record);
     void showField(const ConfigField &field, const uint8_t *record);
     // Field bytes from the widgets into `out` (indexed from the block base);
     // refuses a field in a box titled `title`.
     bool fieldBytes(const ConfigField &field, const QString &title, uint8_t *out);
+    uint16_t optionWord(const ConfigField &field) const;
     bool buildImage(const Block &block, const QString &title);
     void setItem(const Block &block, int index);
     void showAdvanced(bool shown);

@@ -2,14 +2,17 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QJsonValue>
+#include <QPair>
+#include <QVector>
 #include <cmath>
 
 #include "core/registertext.h"
 #include "paramfiles/excel_function.h"
 #include "paramfiles/parametertable.h"
+#include "paramfiles/xlsxcell.h"
 #include "protocol/parameterorigin.h"
 
 namespace {
@@ -28,25 +31,37 @@ bool isDate(const QVariant &value)
     return value.userType() == QMetaType::QDateTime;
 }
 
+bool isFormula(const QVariant &value)
+{
+    return value.userType() == qMetaTypeId<QXlsx::UncalculatedFormula>();
+}
+
 // A value as the text a user would have typed or seen, for the refusal message.
 QString shownValue(const QVariant &value)
 {
     if (isJson(value))
         return value.toJsonValue().toVariant().toString();
-    if (isDate(value))
-        return value.toDateTime().toString(Qt::ISODate);
     return value.toString();
 }
 
+// A date or time cell as a spreadsheet shows it: a time alone stands on the
+// day the workbook counts from.
+QString shownDate(const QDateTime &when)
+{
+    const QDate date = when.date();
+    if (date == QDate(1899, 12, 30) || date == QDate(1904, 1, 1))
+        return when.time().toString(QStringLiteral("HH:mm:ss"));
+    if (when.time() == QTime(0, 0))
+        return date.toString(Qt::ISODate);
+    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 // The word a value gives: a JSON number must be a whole 0..65535; a text
-// goes through the field's scale like a typed value, an index must be whole;
-// a date is no value of any row.
+// goes through the field's scale like a typed value, an index must be whole.
 bool wordOf(const Parameter &parameter, const QVariant &value, uint16_t *word)
 {
     qint64 raw = 0;
-    if (isDate(value)) {
-        return false;
-    } else if (isJson(value)) {
+    if (isJson(value)) {
         const QJsonValue json = value.toJsonValue();
         const double number = json.toDouble(-1);
         if (!json.isDouble() || number < 0 || number > 65535 || std::floor(number) != number)
@@ -66,10 +81,77 @@ bool wordOf(const Parameter &parameter, const QVariant &value, uint16_t *word)
 
 bool textOf(const QVariant &value, QString *text)
 {
-    if (isDate(value) || (isJson(value) && !value.toJsonValue().isString()))
+    if (isJson(value) && !value.toJsonValue().isString())
         return false;
     *text = isJson(value) ? value.toJsonValue().toString() : value.toString();
     return true;
+}
+
+// The end of the JSON string that starts at `at` (the byte after its closing quote).
+int stringEnd(const QByteArray &json, int at)
+{
+    for (int i = at + 1; i < json.size(); ++i) {
+        if (json[i] == '\\')
+            ++i;
+        else if (json[i] == '"')
+            return i + 1;
+    }
+    return json.size();
+}
+
+// The end of the JSON value that starts at `at`: the comma or brace after it.
+int valueEnd(const QByteArray &json, int at)
+{
+    int depth = 0;
+    for (int i = at; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '"')
+            i = stringEnd(json, i) - 1;
+        else if (c == '{' || c == '[')
+            ++depth;
+        else if ((c == '}' || c == ']' || c == ',') && depth == 0)
+            return i;
+        else if (c == '}' || c == ']')
+            --depth;
+    }
+    return json.size();
+}
+
+QJsonValue parsedValue(const QByteArray &text)
+{
+    return QJsonDocument::fromJson('[' + text + ']').array().at(0);
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+int skipSpace(const QByteArray &json, int at)
+{
+    while (at < json.size() && isSpace(json[at]))
+        ++at;
+    return at;
+}
+
+// The members of a sound JSON document's top object, in file order, repeats
+// included; none when the top is no object.
+QVector<QPair<QString, QJsonValue>> membersInOrder(const QByteArray &json)
+{
+    QVector<QPair<QString, QJsonValue>> members;
+    int at = skipSpace(json, 0);
+    if (at >= json.size() || json[at] != '{')
+        return members;
+    at = skipSpace(json, at + 1);
+    while (at < json.size() && json[at] == '"') {
+        const int keyEnd = stringEnd(json, at);
+        const QString key = parsedValue(json.mid(at, keyEnd - at)).toString();
+        const int valueStart = skipSpace(json, skipSpace(json, keyEnd) + 1); // past the colon
+        const int end = valueEnd(json, valueStart);
+        members.append({key, parsedValue(json.mid(valueStart, end - valueStart))});
+        at = end < json.size() && json[end] == ',' ? skipSpace(json, end + 1) : json.size();
+    }
+    return members;
 }
 
 // The file's bytes, or none when it is larger than any parameter file (a
@@ -99,17 +181,18 @@ ParameterImport::Result ParameterImport::readParameterFile(const QString &path)
         bytes.truncate(end);
     // Bytes that are no UTF-8 can only stand inside a text of a sound file;
     // marked, they refuse that text by name and nothing else.
+    const QByteArray marked = RegisterText::markNotUtf8(bytes);
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(RegisterText::markNotUtf8(bytes), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(marked, &error);
     if (error.error != QJsonParseError::NoError || document.isEmpty())
         return Result::BadContent;
     qDebug() << "导入配置文件，识别到有效配置文件";
-    // A key given twice keeps its last value (the parser's way, and the workbook's).
-    const QJsonObject object = document.object();
+    // A key given twice keeps its last value, as in the workbook: the members
+    // are taken in file order, which the parsed object does not keep.
     QHash<const Parameter *, QVariant> found;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        if (const Parameter *parameter = ParameterTable::byKey(it.key()))
-            found.insert(parameter, QVariant::fromValue(it.value()));
+    for (const auto &member : membersInOrder(marked)) {
+        if (const Parameter *parameter = ParameterTable::byKey(member.first))
+            found.insert(parameter, QVariant::fromValue(member.second));
     }
     return store(found);
 }
@@ -128,7 +211,8 @@ ParameterImport::Result ParameterImport::readWorkbook(const QString &path)
             continue;
         // The last row of a code wins.
         const QVariant value = excel.cellValue(row, kValueColumn);
-        found.insert(parameter, isDate(value) ? value : QVariant(excel.getEcxelCellData(row, kValueColumn)));
+        found.insert(parameter, isDate(value) || isFormula(value) ? value
+                                                                  : QVariant(excel.getEcxelCellData(row, kValueColumn)));
     }
     return store(found);
 }
@@ -156,6 +240,11 @@ ParameterImport::Result ParameterImport::store(const QHash<const Parameter *, QV
 
 QString ParameterImport::storeValue(const Parameter &parameter, const QVariant &value)
 {
+    // A date, a time and a formula are no value of any row.
+    if (isFormula(value))
+        return tr("“%1”的值是一个公式，文件中没有它算出的值").arg(parameter.key);
+    if (isDate(value))
+        return tr("“%1”的值“%2”是日期或时间，不是参数值").arg(parameter.key, shownDate(value.toDateTime()));
     if (parameter.isText) {
         QString text;
         QByteArray bytes;

@@ -7,8 +7,8 @@
 
 namespace QXlsx {
 
-// One cell: its value (a text, a number or a truth value; null for a blank
-// cell) and its format.
+// One cell: its value (a text, a number, a truth value, a date and time, an
+// uncalculated formula; null for a blank cell) and its format.
 class Cell
 {
 public:
@@ -25,6 +25,13 @@ private:
     Format m_format;
 };
 
+// The value of a formula cell saved without the result it computes (as
+// openpyxl saves every formula it writes).
+struct UncalculatedFormula {
+};
+
 } // namespace QXlsx
+
+Q_DECLARE_METATYPE(QXlsx::UncalculatedFormula)
 
 #endif

@@ -341,8 +341,12 @@ bool WorkbookLoader::readCell(QXmlStreamReader &xml, const QXmlStreamAttributes 
     const QStringRef type = attributes.value(QLatin1String("t"));
     QString raw;
     bool hasValue = false;
+    bool formula = false;
     while (xml.readNextStartElement()) {
-        if (xml.name() == QLatin1String("v")) {
+        if (xml.name() == QLatin1String("f")) {
+            formula = true;
+            xml.skipCurrentElement();
+        } else if (xml.name() == QLatin1String("v")) {
             raw = xml.readElementText();
             hasValue = true;
         } else if (xml.name() == QLatin1String("is")) {
@@ -356,6 +360,8 @@ bool WorkbookLoader::readCell(QXmlStreamReader &xml, const QXmlStreamAttributes 
     bool ok = true;
     if (!hasValue || raw.isEmpty()) {
         // a blank cell, formatted only, or a formula never computed (<v></v>)
+        if (formula)
+            value = QVariant::fromValue(UncalculatedFormula());
     } else if (type == QLatin1String("s")) {
         const int index = raw.toInt(&ok);
         ok = ok && index >= 0 && index < m_sharedStrings.size();

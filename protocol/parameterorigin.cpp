@@ -9,9 +9,10 @@
 
 namespace {
 
-// The origin of a word: 0 none, a bus address 1..64, or an imported file.
+// The origin of a word: 0 none, a bus address 1..64, an imported file or the user.
 constexpr uint8_t kNowhere = 0;
 constexpr uint8_t kFile = 0xFF;
+constexpr uint8_t kTyped = 0xFE;
 
 struct SetWords {
     LoadedSet set;
@@ -66,15 +67,32 @@ void ParameterOrigin::imported(LoadedSet set, uint16_t start, int bytes)
     mark(set, start, bytes, kFile);
 }
 
-QBitArray ParameterOrigin::known(LoadedSet set, uint8_t busAddress)
+void ParameterOrigin::typed(LoadedSet set, uint16_t start, int bytes)
+{
+    mark(set, start, bytes, kTyped);
+}
+
+QBitArray ParameterOrigin::supplied(LoadedSet set)
 {
     const SetWords &words = wordsOf(set);
     QBitArray bits(int(words.origin.size()));
-    for (int i = 0; i < bits.size(); ++i) {
-        const uint8_t origin = words.origin[size_t(i)];
-        bits.setBit(i, origin == kFile || (origin != kNowhere && origin == busAddress));
-    }
+    for (int i = 0; i < bits.size(); ++i)
+        bits.setBit(i, words.origin[size_t(i)] != kNowhere);
     return bits;
+}
+
+QList<int> ParameterOrigin::readFrom(LoadedSet set, const QBitArray &marked)
+{
+    const SetWords &words = wordsOf(set);
+    QList<int> addresses;
+    for (int i = 0; i < marked.size() && i < int(words.origin.size()); ++i) {
+        const uint8_t origin = words.origin[size_t(i)];
+        if (marked.testBit(i) && origin != kNowhere && origin != kFile && origin != kTyped
+            && !addresses.contains(origin))
+            addresses << origin;
+    }
+    std::sort(addresses.begin(), addresses.end());
+    return addresses;
 }
 
 void ParameterOrigin::clear()

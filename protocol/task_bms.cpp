@@ -595,10 +595,11 @@ void Task_Bms::task_setAllArg(int addr, WriteAllPlan plan)
                 outcomes[i] = WriteAllOutcome::NotWritten;
             } else if (selected) {
                 const QVector<WriteAllPlan::Frame> frames = plan.frames(item);
-                const bool written = writeFrames(uint8_t(addr), frames);
-                outcomes[i] = !written                ? WriteAllOutcome::NotWritten
-                    : plan.whollyKnown(item)          ? WriteAllOutcome::Written
-                                                      : WriteAllOutcome::WrittenInPart;
+                const int answered = writeFrames(uint8_t(addr), frames);
+                const bool written = !frames.isEmpty() && answered == frames.size();
+                outcomes[i] = answered == 0                   ? WriteAllOutcome::NotWritten
+                    : written && plan.whollyKnown(item)       ? WriteAllOutcome::Written
+                                                              : WriteAllOutcome::WrittenInPart;
                 if (!frames.isEmpty() && !written) {
                     failed = true;
                     stopped = item.examined;
@@ -616,18 +617,20 @@ void Task_Bms::task_setAllArg(int addr, WriteAllPlan plan)
     emit sig_setAllArgEnded();
 }
 
-// True when there was something to write and every write was answered.
-bool Task_Bms::writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &frames)
+// The number of writes answered, up to the first that was not.
+int Task_Bms::writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &frames)
 {
+    int answered = 0;
     for (const WriteAllPlan::Frame &frame : frames) {
         writeGuard(m_request, writeVersionByte(m_version));
         std::memcpy(m_request + kWriteGuardSize, frame.bytes.constData(), size_t(frame.bytes.size()));
         const auto bytes = uint16_t(frame.bytes.size());
         if (!exchange(addr, ORDER_WRITE, frame.start, uint16_t(frame.start + bytes), uint16_t(bytes + kWriteGuardSize),
                       m_request))
-            return false;
+            break;
+        ++answered;
     }
-    return !frames.isEmpty();
+    return answered;
 }
 
 // Success only when every selected item went out whole; otherwise the

@@ -174,7 +174,7 @@ private:
     // Writes an inverter-protocol index to its register.
     void sendProtocolIndex(uint16_t reg, int index);
     enum class WriteAllOutcome { NotSelected, Written, WrittenInPart, NotWritten };
-    bool writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &frames);
+    int writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &frames);
     void reportWriteAll(const QVector<WriteAllOutcome> &outcomes, bool failed);
     // Runs `work` in the GUI thread after everything handed over before it;
     // at once when called there.

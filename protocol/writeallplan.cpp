@@ -157,7 +157,7 @@ QVector<WriteAllPlan::Frame> WriteAllPlan::frames(const Item &item) const
     QVector<Frame> frames;
     const QByteArray &image = m_sets[indexOf(item.set)].image;
     const int first = item.start - baseOf(item.set);
-    if (first + item.bytes > image.size())
+    if (first + item.bytes > image.size() || (item.bit >= 0 && !whollyKnown(item)))
         return frames;
     int runStart = -1;
     for (int offset = 0; offset <= item.bytes; offset += 2) {
@@ -172,13 +172,30 @@ QVector<WriteAllPlan::Frame> WriteAllPlan::frames(const Item &item) const
     return frames;
 }
 
-bool WriteAllPlan::leftOut(LoadedSet set, uint16_t reg) const
+const WriteAllPlan::Item *WriteAllPlan::selectedItemAt(LoadedSet set, uint16_t reg) const
 {
-    if (wordKnown(set, reg))
-        return false;
     for (const Item &item : items()) {
         if (item.set == set && reg >= item.start && reg < item.start + item.bytes && selected(item))
-            return true;
+            return &item;
     }
-    return false;
+    return nullptr;
+}
+
+bool WriteAllPlan::sends(LoadedSet set, uint16_t reg) const
+{
+    const Item *item = selectedItemAt(set, reg);
+    return item && wordKnown(set, reg) && (item->bit < 0 || whollyKnown(*item));
+}
+
+bool WriteAllPlan::leftOut(LoadedSet set, uint16_t reg) const
+{
+    return selectedItemAt(set, reg) && !sends(set, reg);
+}
+
+QBitArray WriteAllPlan::sent(LoadedSet set) const
+{
+    QBitArray bits(m_sets[indexOf(set)].known.size());
+    for (int word = 0; word < bits.size(); ++word)
+        bits.setBit(word, sends(set, uint16_t(baseOf(set) + 2 * word)));
+    return bits;
 }

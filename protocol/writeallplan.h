@@ -12,10 +12,12 @@
 
 // One write-all run as the user started it: for each of the three parameter
 // sets the selection mask, the bytes of its write image from the block base,
-// and which words are known (read from the unit written to, or carried by an
-// imported file). Only known words are sent: an item whose words are all
-// known goes out as one write, one with unknown words as one write per run
-// of known words, one without any known word not at all.
+// and which words are known (someone supplied them: read from a unit,
+// carried by an imported file or typed). Only known words are sent, and a
+// value only whole: each item of the pack and capacity sets is one value (a
+// word, a text, a date, a 32-bit total) and goes out as one write when all
+// its words are known, otherwise not at all; the protection block, a word a
+// value, goes out as one write per run of known words.
 class WriteAllPlan
 {
 public:
@@ -51,11 +53,15 @@ public:
     bool wordKnown(LoadedSet set, uint16_t reg) const;
     // Whether every word of the item is known.
     bool whollyKnown(const Item &item) const;
-    // The writes of a selected item: its runs of known words.
+    // The writes of a selected item.
     QVector<Frame> frames(const Item &item) const;
-    // Whether the word at `reg` belongs to a selected item but is not known,
-    // so the run leaves it out.
+    // Whether the run sends the word at `reg`.
+    bool sends(LoadedSet set, uint16_t reg) const;
+    // Whether the word at `reg` belongs to a selected item but the run does
+    // not send it, because it or another word of its value is not known.
     bool leftOut(LoadedSet set, uint16_t reg) const;
+    // One bit per word of the set's record, set for each word the run sends.
+    QBitArray sent(LoadedSet set) const;
 
 private:
     struct Set {
@@ -65,6 +71,8 @@ private:
     };
     static int indexOf(LoadedSet set);
     static uint16_t baseOf(LoadedSet set);
+    // The selected item that holds the word at `reg`, or null.
+    const Item *selectedItemAt(LoadedSet set, uint16_t reg) const;
 
     Set m_sets[3];
 };

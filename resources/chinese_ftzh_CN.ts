@@ -283,6 +283,14 @@
         <source>“%1”的文字不是有效的 UTF-8</source>
         <translation>“%1”的文字不是有效的 UTF-8</translation>
     </message>
+    <message>
+        <source>“%1”的值是一个公式，文件中没有它算出的值</source>
+        <translation>“%1”的值是一個公式，文件中沒有它算出的值</translation>
+    </message>
+    <message>
+        <source>“%1”的值“%2”是日期或时间，不是参数值</source>
+        <translation>“%1”的值“%2”是日期或時間，不是參數值</translation>
+    </message>
 </context>
 <context>
     <name>ProtocolBox</name>
@@ -2343,8 +2351,16 @@
         <translation>密令錯誤</translation>
     </message>
     <message>
-        <source>%1 个值既不是从地址 %2 的BMS读取的，也不在导入的文件中，一键写入不会写入它们：</source>
-        <translation>%1 個值既不是從地址 %2 的BMS讀取的，也不在導入的文件中，一鍵寫入不會寫入它們：</translation>
+        <source>%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入），一键写入不会写入它们：</source>
+        <translation>%1 個值沒有人提供（未從任何BMS讀取，不在導入的文件中，也未輸入），一鍵寫入不會寫入它們：</translation>
+    </message>
+    <message>
+        <source>参数读自 %1 号，将写入 %2 号</source>
+        <translation>參數讀自 %1 號，將寫入 %2 號</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
     </message>
 </context>
 <context>

@@ -283,6 +283,14 @@
         <source>“%1”的文字不是有效的 UTF-8</source>
         <translation>The text of “%1” is not valid UTF-8</translation>
     </message>
+    <message>
+        <source>“%1”的值是一个公式，文件中没有它算出的值</source>
+        <translation>The value of “%1” is a formula whose result the file does not hold</translation>
+    </message>
+    <message>
+        <source>“%1”的值“%2”是日期或时间，不是参数值</source>
+        <translation>The value “%2” of “%1” is a date or time, not a parameter value</translation>
+    </message>
 </context>
 <context>
     <name>ProtocolBox</name>
@@ -2360,8 +2368,16 @@ enter 5917ok</translation>
         <translation>Wrong code</translation>
     </message>
     <message>
-        <source>%1 个值既不是从地址 %2 的BMS读取的，也不在导入的文件中，一键写入不会写入它们：</source>
-        <translation>%1 values were neither read from the BMS at address %2 nor carried by an imported file; write-all will not write them:</translation>
+        <source>%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入），一键写入不会写入它们：</source>
+        <translation>%1 values were supplied by nobody (not read from any BMS, not in an imported file, not typed); write-all will not write them:</translation>
+    </message>
+    <message>
+        <source>参数读自 %1 号，将写入 %2 号</source>
+        <translation>The parameters were read from unit %1 and will be written to unit %2</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
     </message>
 </context>
 <context>

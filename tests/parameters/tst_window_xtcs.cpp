@@ -64,6 +64,8 @@ private slots:
     void setWritesItsSlice_data();
     void setWritesItsSlice();
     void comboWithoutSelectionKeepsTheValueRead();
+    void optionWordsKeepWhatNoBoxShows_data();
+    void optionWordsKeepWhatNoBoxShows();
     void refusedEntrySendsNothing_data();
     void refusedEntrySendsNothing();
     void busyBusSendsNothing();
@@ -310,6 +312,48 @@ void TestWindowXtcs::comboWithoutSelectionKeepsTheValueRead()
     QCOMPARE(packInfo.dealType, uint16_t(4));
 }
 
+void TestWindowXtcs::optionWordsKeepWhatNoBoxShows_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("clicked"); // boxes the user clicks
+    QTest::addColumn<int>("address");
+    QTest::addColumn<QByteArray>("bytes");
+
+    // socCfg 0x8A40: high byte shown by no box, the SOC-curve field holding 4 (shown off).
+    QTest::newRow("socCfg untouched") << "btn_capMode" << QStringList() << 0x203C << QByteArray::fromHex("8A40");
+    QTest::newRow("socCfg, one box ticked") << "btn_capMode" << QStringList{"chk_capStuby"} << 0x203C
+                                            << QByteArray::fromHex("8A45");
+    QTest::newRow("socCfg, ticked and unticked") << "btn_capMode" << QStringList{"chk_socCurve", "chk_socCurve"}
+                                                 << 0x203C << QByteArray::fromHex("8A40");
+    // functionCfg 0x19CD: the beep, location and res2 fields hold values no box shows.
+    QTest::newRow("functionCfg untouched") << "btn_function" << QStringList() << 0x203E
+                                           << QByteArray::fromHex("19CD");
+    QTest::newRow("functionCfg, heat off, beep on") << "btn_function" << QStringList{"chk_heat", "chk_beep"}
+                                                    << 0x203E << QByteArray::fromHex("19C4");
+}
+
+// What no check box shows goes back as read; a box the user changed sets its field.
+void TestWindowXtcs::optionWordsKeepWhatNoBoxShows()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, clicked);
+    QFETCH(int, address);
+    QFETCH(QByteArray, bytes);
+    wire();
+    MessageBoxAnswerer boxes;
+    adjInfo.socCfg = 0x8A40;
+    adjInfo.functionCfg = 0x19CD;
+    page->showAdjArg();
+    for (const QString &box : clicked)
+        w<QCheckBox>(box.toUtf8())->click();
+    w<QPushButton>(button.toUtf8())->click();
+    QTRY_VERIFY(f->events().contains(kWritten));
+    QCOMPARE(f->sim.registers(1, address, 2).toHex(), bytes.toHex());
+    QVERIFY(page->refAdjBuff());
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(regAddress_startAt0x2000) + (address - 0x2000), 2).toHex(),
+             bytes.toHex());
+}
+
 void TestWindowXtcs::refusedEntrySendsNothing_data()
 {
     QTest::addColumn<QString>("editName");
@@ -465,9 +509,6 @@ void TestWindowXtcs::everyFieldRoundTripsThroughItsWidget()
         uint16_t adjWords[32];
         for (int i = 0; i < 32; ++i)
             adjWords[i] = uint16_t(extreme);
-        // Option words come back with only the bits that have a box.
-        adjWords[30] = uint16_t(extreme == 0xFFFF ? 0x0055 : 0);
-        adjWords[31] = uint16_t(extreme == 0xFFFF ? 0x5555 : 0);
         std::memcpy(&adjInfo, adjWords, sizeof adjInfo);
 
         const BmsPackArgData packBefore = packInfo;
@@ -476,6 +517,9 @@ void TestWindowXtcs::everyFieldRoundTripsThroughItsWidget()
         page->showAdjArg();
         std::memset(&packInfo, 0xA5, sizeof packInfo);
         std::memset(&adjInfo, 0xA5, sizeof adjInfo);
+        // The option words start from the record: what no box shows is kept from it.
+        adjInfo.socCfg = adjBefore.socCfg;
+        adjInfo.functionCfg = adjBefore.functionCfg;
         QVERIFY(page->savePackArg());
         QVERIFY(page->saveAdjArg());
         QVERIFY2(std::memcmp(&packInfo, &packBefore, sizeof packInfo) == 0, qPrintable(QString::number(extreme)));

@@ -320,19 +320,61 @@ void TestParameterImport::lastOfARepeatedKeyWins_data()
     QTest::newRow("workbook") << true;
 }
 
+// A full-size file with 20 of its words given twice at places spread over it,
+// half of them after and half before their first place: whatever the order
+// of keys, the one later in the file counts.
 void TestParameterImport::lastOfARepeatedKeyWins()
 {
     QFETCH(bool, workbook);
+    struct Member {
+        const Parameter *parameter;
+        uint16_t word;
+    };
+    QVector<Member> members;
+    for (const Parameter &parameter : ParameterTable::parameters()) {
+        if (!parameter.isText && (!workbook || parameter.workbookRow))
+            members.append({&parameter, uint16_t(10 + members.size())});
+    }
+    QHash<const Parameter *, uint16_t> expected;
+    for (const Member &member : members)
+        expected.insert(member.parameter, member.word);
+    const int repeats = 20;
+    const int step = members.size() / repeats;
+    for (int k = 0; k < repeats; ++k) {
+        const Parameter *parameter = members.at(k * step).parameter;
+        int first = 0;
+        while (members.at(first).parameter != parameter)
+            ++first;
+        const Member again{parameter, uint16_t(200 + k)};
+        if (k % 2 == 0) {
+            members.insert(std::min(int(members.size()), first + 1 + 3 * k), again);
+            expected.insert(parameter, again.word);
+        } else {
+            members.insert(std::max(0, first - 1 - 2 * k), again);
+        }
+    }
+    QVERIFY(members.size() >= (workbook ? 115 : 175));
+
     const QString path = m_dir.filePath(workbook ? "twice.xls" : "twice.cfig");
-    if (workbook)
-        writeWorkbook(path, {{"a1", "3600"}, {"y002", "3300"}, {"a1", "3650"}});
-    else
-        writeFile(path, "{\"a1_cellOV_alarmValue\": 3600, \"y002_balanceVol\": 3300, "
-                        "\"a1_cellOV_alarmValue\": 3650}");
+    if (workbook) {
+        QList<std::pair<QString, QString>> rows;
+        for (const Member &member : members)
+            rows.append({member.parameter->code, member.parameter->isChoice
+                                                     ? QString::number(member.word)
+                                                     : member.parameter->scale.toText(member.word)});
+        writeWorkbook(path, rows);
+    } else {
+        QByteArray json = "{\r\n";
+        for (const Member &member : members)
+            json += "    \"" + member.parameter->key.toLatin1() + "\": " + QByteArray::number(member.word) + ",\r\n";
+        json.chop(3);
+        writeFile(path, json + "\r\n}\r\n");
+    }
     ParameterImport import;
     QCOMPARE(workbook ? import.readWorkbook(path) : import.readParameterFile(path), ParameterImport::Result::Done);
-    QCOMPARE(int(bmsProInfo.cellOV_alarmValue), 3650);
-    QCOMPARE(int(packInfo.balanceVol), 3300);
+    QVERIFY2(import.refusals().isEmpty(), qPrintable(import.refusals().join('\n')));
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QVERIFY2(ParameterTable::word(*it.key()) == it.value(), qPrintable(it.key()->key));
 }
 
 void TestParameterImport::workbookRoundTrip_data()
@@ -377,7 +419,7 @@ void TestParameterImport::workbookRoundTrip()
         std::memcpy(&word, expected.constData() + offset, 2);
         QVERIFY2(ParameterTable::word(parameter) == word, qPrintable(parameter.key));
         // Write-all may send what the file carried, and only that.
-        const QBitArray known = ParameterOrigin::known(ParameterTable::setOf(parameter), 1);
+        const QBitArray known = ParameterOrigin::supplied(ParameterTable::setOf(parameter));
         const int base = parameter.block == ParameterBlock::Protection ? 0x1800
             : parameter.block == ParameterBlock::Pack                  ? 0x1C00
                                                                        : 0x2000;
@@ -444,15 +486,23 @@ void TestParameterImport::workbooksOfOtherPrograms()
     QCOMPARE(import.readWorkbook(fixture("openpyxl_cells.xls")), ParameterImport::Result::Done);
     const QStringList refused = import.refusals();
     QCOMPARE(refused.size(), 3);
-    QVERIFY(refused.at(0).contains(QStringLiteral("a1_cellOV_alarmValue")));
-    QVERIFY(refused.at(1).contains(QStringLiteral("a2_cellOV_alarmRValue")));
-    QVERIFY2(refused.at(1).contains(QStringLiteral("2024-03-01")), qPrintable(refused.at(1)));
-    QVERIFY(refused.at(2).contains(QStringLiteral("a3_cellOV_alarmDelay")));
+    QCOMPARE(refused.at(0), QStringLiteral("“a1_cellOV_alarmValue”的值是一个公式，文件中没有它算出的值"));
+    QCOMPARE(refused.at(1), QStringLiteral("“a2_cellOV_alarmRValue”的值“2024-03-01”是日期或时间，不是参数值"));
+    QCOMPARE(refused.at(2), QStringLiteral("“a3_cellOV_alarmDelay”的值“00:05:00”是日期或时间，不是参数值"));
     QCOMPARE(int(bmsProInfo.cellOV_alarmValue), 100);
     QCOMPARE(int(bmsProInfo.cellOV_alarmRValue), 101);
     QCOMPARE(int(bmsProInfo.cellOV_alarmDelay), 102);
     QCOMPARE(int(bmsProInfo.packOV_alarmValue), 5440);
     QCOMPARE(int(adjInfo.bunch), 16);
+    // A date with a time is named as a spreadsheet shows it.
+    const QString noon = m_dir.filePath("noon.xls");
+    QVERIFY(QFile::copy(fixture("openpyxl_cells.xls"), noon));
+    QVERIFY(QFile::setPermissions(noon, QFile::ReadOwner | QFile::WriteOwner));
+    editPart(noon, "xl/worksheets/sheet1.xml",
+             [](QByteArray &sheet) { sheet.replace("<v>45352</v>", "<v>45352.5</v>"); });
+    QCOMPARE(import.readWorkbook(noon), ParameterImport::Result::Done);
+    QCOMPARE(import.refusals().value(1),
+             QStringLiteral("“a2_cellOV_alarmRValue”的值“2024-03-01 12:00:00”是日期或时间，不是参数值"));
 
     const QString path = m_dir.filePath("marker.xls");
     writeWorkbook(path, {{"a1", "1"}}, QStringLiteral("FileCode:3843"));

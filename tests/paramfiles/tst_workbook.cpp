@@ -14,6 +14,7 @@
 #include <quazip/quazipnewinfo.h>
 
 #include "paramfiles/excel_function.h"
+#include "paramfiles/xlsxcell.h"
 #include "paramfiles/xlsxcellrange.h"
 #include "paramfiles/xlsxcellreference.h"
 #include "paramfiles/xlsxdocument.h"
@@ -539,7 +540,8 @@ void TestWorkbook::uncomputedFormulasAndDates()
     Excel_Function excel;
     excel.openExcel(fixture(QStringLiteral("openpyxl_cells.xls")));
     QCOMPARE(excel.getEcxelRow(), 7);
-    QVERIFY(excel.cellValue(3, 3).isNull());
+    QCOMPARE(excel.cellValue(3, 3).userType(), qMetaTypeId<QXlsx::UncalculatedFormula>());
+    QCOMPARE(excel.getEcxelCellData(3, 3), QString());
     QCOMPARE(excel.cellValue(4, 3), QVariant(QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC)));
     QCOMPARE(excel.cellValue(5, 3), QVariant(QDateTime(QDate(1899, 12, 30), QTime(0, 5), Qt::UTC)));
     QCOMPARE(excel.cellValue(6, 3), QVariant(QStringLiteral("54.40")));

@@ -27,7 +27,7 @@ const QByteArray kProtection = pattern(202, 1);
 const QByteArray kPack = pattern(134, 2);
 const QByteArray kCapacity = pattern(64, 3);
 
-// The words of each image, all known.
+// The words of each image, all supplied.
 const QBitArray kAllKnown(101, true);
 
 WriteAllPlan planOf(quint32 perf, quint32 pack, quint32 cap, const QBitArray &protectionKnown = kAllKnown,
@@ -89,6 +89,7 @@ private slots:
     void addressTakenAtTheStart();
     void silentUnitEndsTheRun();
     void wordsNobodySuppliedAreLeftOut();
+    void lineCutInsideAnItem();
     void resultNamesWhatWasWritten_data();
     void resultNamesWhatWasWritten();
     void busyBusIsTold();
@@ -192,9 +193,10 @@ void TestWriteAll::silentUnitEndsTheRun()
     QCOMPARE(f->events().last(), QStringLiteral("sig_setAllArgEnded()"));
 }
 
-// Only what was read from this unit or carried by a file goes out: the
-// protection block and a date with an unknown day in their runs of known
-// words, an item without a known word not at all; the unit keeps the rest.
+// Only what someone supplied goes out, and a value only whole: the
+// protection block in its runs of known words; a date, a 32-bit total and a
+// text with one unknown word, and an item without a known word, not at all;
+// the unit keeps the rest.
 void TestWriteAll::wordsNobodySuppliedAreLeftOut()
 {
     QBitArray protection = kAllKnown;
@@ -202,25 +204,52 @@ void TestWriteAll::wordsNobodySuppliedAreLeftOut()
         protection.clearBit(word);
     QBitArray pack(67, true);
     pack.clearBit((0x1C32 - 0x1C00) / 2); // bmsDay
+    pack.clearBit((0x1C40 - 0x1C00) / 2); // a word inside the SN text
     QBitArray capacity(32, false);
-    capacity.setBit(0); // nomCap only
-    run(1, planOf(kAll, 1u << 9 | 1u << 2, 1u << 0 | 1u << 1, protection, pack, capacity));
+    capacity.setBit(0);                   // nomCap
+    capacity.setBit((0x2012 - 0x2000) / 2); // the low word of the charged total
+    run(1, planOf(kAll, 1u << 9 | 1u << 10 | 1u << 2, 1u << 0 | 1u << 1 | 1u << 8, protection, pack, capacity));
 
     QList<int> starts = writeStarts(f->sim.receivedFrames());
-    QCOMPARE(starts, (QList<int>{0x1800, 0x1804, 0x1838, 0x1C04, 0x1C2E, 0x2000}));
+    QCOMPARE(starts, (QList<int>{0x1800, 0x1804, 0x1838, 0x1C04, 0x2000}));
     QCOMPARE(f->sim.registers(1, 0x1800, 2), kProtection.left(2));
     QCOMPARE(f->sim.registers(1, 0x1802, 2), m_before.mid(0x02, 2));
     QCOMPARE(f->sim.registers(1, 0x1804, 0x34 - 0x04), kProtection.mid(0x04, 0x34 - 0x04));
     QCOMPARE(f->sim.registers(1, 0x1834, 4), m_before.mid(0x34, 4));
     QCOMPARE(f->sim.registers(1, 0x1838, 0xC8 - 0x38), kProtection.mid(0x38, 0xC8 - 0x38));
     QCOMPARE(f->sim.registers(1, 0x18C8, 2), m_before.mid(0xC8, 2));
-    QCOMPARE(f->sim.registers(1, 0x1C2E, 4), kPack.mid(0x2E, 4));
-    QCOMPARE(f->sim.registers(1, 0x1C32, 2), m_before.mid(0x432, 2));
+    QCOMPARE(f->sim.registers(1, 0x1C2E, 6), m_before.mid(0x42E, 6));
+    QCOMPARE(f->sim.registers(1, 0x1C34, 30), m_before.mid(0x434, 30));
     QCOMPARE(f->sim.registers(1, 0x2002, 2), m_before.mid(0x802, 2));
+    QCOMPARE(f->sim.registers(1, 0x2010, 4), m_before.mid(0x810, 4));
     QCOMPARE(progress(f->events()), (QStringList{"0", "10", "30", "35", "40", "45", "50", "55", "60", "90", "100"}));
     QCOMPARE(resultOf(f->events()),
-             QStringLiteral("sig_showInfomation(部分参数未写入\n已写入：性能参数（部分）、均衡开启电压、"
-                            "BMS生产日期（部分）、标称容量\n未写入：满充容量)"));
+             QStringLiteral("sig_showInfomation(部分参数未写入\n已写入：性能参数（部分）、均衡开启电压、标称容量\n"
+                            "未写入：BMS生产日期、SN码、满充容量、累计充电AH)"));
+
+    WriteAllPlan plan = planOf(kAll, 1u << 9 | 1u << 10, 1u << 8, protection, pack, capacity);
+    for (uint16_t reg : {0x1C2E, 0x1C30, 0x1C32, 0x1C34, 0x1C50})
+        QVERIFY2(plan.leftOut(kLoadedPack, reg), qPrintable(QString::number(reg, 16)));
+    QVERIFY(plan.leftOut(kLoadedCapacity, 0x2010) && plan.leftOut(kLoadedCapacity, 0x2012));
+    QVERIFY(plan.leftOut(kLoadedProtection, 0x1802) && !plan.leftOut(kLoadedProtection, 0x1804));
+}
+
+// The line dies after the third write, inside the protection block: what
+// was answered is listed as written, in part.
+void TestWriteAll::lineCutInsideAnItem()
+{
+    QBitArray protection = kAllKnown;
+    protection.clearBit(25);
+    protection.clearBit(35);
+    f->shortenRequestPlan();
+    f->sim.injectFault(BmsSimulator::Fault::Slow, 3, 0);
+    f->sim.injectFault(BmsSimulator::Fault::Silence, 100);
+    run(1, planOf(kAll, 1u << 0, 1u << 23, protection));
+    QCOMPARE(writeStarts(f->sim.receivedFrames()).mid(0, 3), (QList<int>{0x2032, 0x1800, 0x1834}));
+    QCOMPARE(f->sim.registers(1, 0x1800, 50), kProtection.left(50));
+    QCOMPARE(f->sim.registers(1, 0x1834, 18), kProtection.mid(0x34, 18));
+    QCOMPARE(resultOf(f->events()),
+             QStringLiteral("sig_showCritical(设置失败\n已写入：电池串数、性能参数（部分）\n未写入：电池类型)"));
 }
 
 void TestWriteAll::resultNamesWhatWasWritten_data()

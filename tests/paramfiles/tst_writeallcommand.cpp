@@ -20,6 +20,7 @@
 #include "paramfiles/parameterworkbook.h"
 #include "protocol/bms_records.h"
 #include "protocol/parameterorigin.h"
+#include "protocol/task_bms.h"
 #include "tests/support/messageboxanswerer.h"
 #include "tools/bmssim/bmssimulator.h"
 #include "tools/bmssim/simdevice.h"
@@ -29,7 +30,8 @@
 namespace {
 
 // Values every page shows as they are: texts of ASCII, index 1 in the
-// choices, option words the boxes can hold, other words 1000 on.
+// choices, other words 1000 on; option words with bits and fields no check
+// box shows.
 void fillRecords()
 {
     int n = 0;
@@ -41,8 +43,8 @@ void fillRecords()
         else
             ParameterTable::setWord(parameter, uint16_t(1000 + n++));
     }
-    adjInfo.socCfg = 0x0055;
-    adjInfo.functionCfg = 0x5555;
+    adjInfo.socCfg = 0x8A40;
+    adjInfo.functionCfg = 0x19CD;
 }
 
 // The bytes a parameter holds in the records, as the registers hold them.
@@ -52,6 +54,14 @@ QByteArray registerBytes(const Parameter &parameter)
         return ParameterTable::textBytes(parameter);
     const uint16_t word = ParameterTable::word(parameter);
     return QByteArray(1, char(word >> 8)) + char(word & 0xFF);
+}
+
+// The settings and records of a tool started for the first time, without the start-up poll.
+void startFresh()
+{
+    QFile::remove("config/config.json");
+    dataInit();
+    g_config.f_openPoll = 0;
 }
 
 // Whether write-all sends the parameter when it is known: protection words
@@ -74,7 +84,40 @@ private slots:
     void checksThenRuns();
     void afterAnImport_data();
     void afterAnImport();
+    void copiesOneUnitToAnother();
+
+private:
+    // A window with its port open to `sim`, at access level 1.
+    void openWindow(Window_Main &window, BmsSimulator &sim);
+    // Confirms write-all with the code and waits for its result (30 s at most): the boxes shown.
+    QList<MessageBoxAnswerer::Box> writeAll(Window_Main &window, QStringList *asked = nullptr);
 };
+
+void TestWriteAllCommand::openWindow(Window_Main &window, BmsSimulator &sim)
+{
+    myScan = new ScanStyle(&window);
+    window.logIn(1);
+    window.findChild<QComboBox *>("comPort")->setEditText(sim.portName());
+    window.findChild<QComboBox *>("comBaud")->setCurrentText("115200");
+    window.findChild<QPushButton *>("btnOpen")->click();
+    QTRY_COMPARE(int(g_config.f_comOpen), 1);
+}
+
+QList<MessageBoxAnswerer::Box> TestWriteAllCommand::writeAll(Window_Main &window, QStringList *asked)
+{
+    FileDialogs::setText([asked](QWidget *, const QString &, const QString &label, QLineEdit::EchoMode) {
+        if (asked)
+            *asked << label;
+        return QStringLiteral("5917ok");
+    });
+    MessageBoxAnswerer boxes;
+    window.findChild<QPushButton *>("BtnWriteAll")->click();
+    if (!QTest::qWaitFor([&] { return !boxes.boxes.isEmpty() && boxes.boxes.last().icon != QMessageBox::Warning; },
+                         30000))
+        qWarning("write-all showed no result");
+    FileDialogs::setText(nullptr);
+    return boxes.boxes;
+}
 
 void TestWriteAllCommand::initTestCase()
 {
@@ -84,9 +127,7 @@ void TestWriteAllCommand::initTestCase()
 
 void TestWriteAllCommand::checksThenRuns()
 {
-    QFile::remove("config/config.json");
-    dataInit();
-    g_config.f_openPoll = 0;
+    startFresh();
     Window_Main window;
     myScan = new ScanStyle(&window);
     window.setAllArg();
@@ -123,7 +164,7 @@ void TestWriteAllCommand::checksThenRuns()
         boxes.whileOpen = [](QMessageBox *box) { box->removeButton(box->button(QMessageBox::Ok)); };
         button->click();
         QCOMPARE(boxes.boxes.size(), 1);
-        QVERIFY2(boxes.boxes.first().text.startsWith(QStringLiteral("158 个值既不是从地址 1 的BMS读取的")),
+            QVERIFY2(boxes.boxes.first().text.startsWith(QStringLiteral("152 个值没有人提供")),
                  qPrintable(boxes.boxes.first().text));
         QVERIFY(asked.isEmpty());
     }
@@ -158,33 +199,38 @@ void TestWriteAllCommand::afterAnImport_data()
 {
     QTest::addColumn<bool>("workbook");
     QTest::addColumn<QStringList>("dropped"); // keys taken out of the parameter file
+    QTest::addColumn<QStringList>("partial"); // keys carried, but of a value the file carries in part
     QTest::addColumn<QString>("notice");      // the start of the notice of values left out
     QTest::addColumn<QString>("resultEnd");
-    // The tool's own workbook carries 100 of the 161 values; 58 of the others are written by write-all.
-    QTest::newRow("workbook") << true << QStringList()
-                              << "58 个值既不是从地址 1 的BMS读取的，也不在导入的文件中，一键写入不会写入它们：\n"
-                                 "e2_chgOC_alarmRValue\ng2_dsgOC1_alarmRValue\ni3_chgOT_alarmDelay"
+    // The tool's own workbook carries 100 of the 161 values; 52 values of the
+    // others (words, texts, dates, totals) are written by write-all.
+    QTest::newRow("workbook") << true << QStringList() << QStringList()
+                              << "52 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入），"
+                                 "一键写入不会写入它们：\n充电过流告警恢复值\n放电过流告警恢复值\n充电高温告警延时"
                               << "OCV校准电压4、OCV校准SOC4)";
+    // The typed b3 goes out; a date and a total missing one word do not.
     QTest::newRow("parameter file with keys missing")
         << false
-        << QStringList{"a2_cellOV_alarmRValue", "y009_bmsYear", "y012_snCode", "z001_fullCap", "z009_allChg_L"}
-        << "5 个值既不是从地址 1 的BMS读取的，也不在导入的文件中，一键写入不会写入它们：\n"
-           "a2_cellOV_alarmRValue\ny009_bmsYear\ny012_snCode\nz001_fullCap\nz009_allChg_L"
-        << "未写入：SN码、满充容量)";
+        << QStringList{"a2_cellOV_alarmRValue", "b3_cellUV_alarmDelay", "y010_bmsMonth", "y012_snCode",
+                       "z001_fullCap", "z008_allChg_H"}
+        << QStringList{"y009_bmsYear", "y011_bmsDay", "z009_allChg_L"}
+        << "5 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入），一键写入不会写入它们：\n"
+           "单体过压告警恢复值\nBMS生产日期\nSN码\n满充容量\n累计充电AH"
+        << "未写入：BMS生产日期、SN码、满充容量、累计充电AH)";
 }
 
-// After an import into a fresh tool, a unit receives what the file carried
-// and keeps every other value; the user is told which ones before anything
-// is sent, and at the end which items were written.
+// After an import into a fresh tool (and a value typed where the file had
+// none), a unit receives what the file carried and what was typed, each
+// value whole, and keeps every other value; the user is told which ones
+// before anything is sent, and at the end which items were written.
 void TestWriteAllCommand::afterAnImport()
 {
     QFETCH(bool, workbook);
     QFETCH(QStringList, dropped);
+    QFETCH(QStringList, partial);
     QFETCH(QString, notice);
     QFETCH(QString, resultEnd);
-    QFile::remove("config/config.json");
-    dataInit();
-    g_config.f_openPoll = 0;
+    startFresh();
     BmsSimulator sim;
     QVERIFY(sim.start());
     SimDevice::install(sim, 1);
@@ -210,12 +256,7 @@ void TestWriteAllCommand::afterAnImport()
     clearDeviceRecords();
 
     Window_Main window;
-    myScan = new ScanStyle(&window);
-    window.logIn(1);
-    window.findChild<QComboBox *>("comPort")->setEditText(sim.portName());
-    window.findChild<QComboBox *>("comBaud")->setCurrentText("115200");
-    window.findChild<QPushButton *>("btnOpen")->click();
-    QTRY_COMPARE(int(g_config.f_comOpen), 1);
+    openWindow(window, sim);
     const QByteArray before = sim.registers(1, 0x1800, 0x2050 - 0x1800);
 
     FileDialogs::setOpenFileName([&](QWidget *, const QString &, const QString &, const QString &) { return path; });
@@ -225,27 +266,77 @@ void TestWriteAllCommand::afterAnImport()
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes.first().text, QStringLiteral("导入参数成功"));
     }
-    FileDialogs::setText([](QWidget *, const QString &, const QString &, QLineEdit::EchoMode) {
-        return QStringLiteral("5917ok");
-    });
-    MessageBoxAnswerer boxes;
-    window.findChild<QPushButton *>("BtnWriteAll")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 2, 30000);
-    QVERIFY2(boxes.boxes.at(0).text.startsWith(notice), qPrintable(boxes.boxes.at(0).text));
-    QCOMPARE(boxes.boxes.at(0).icon, QMessageBox::Warning);
-    QVERIFY2(boxes.boxes.at(1).text.startsWith(QStringLiteral("部分参数未写入\n已写入：电池串数、性能参数（部分）")),
-             qPrintable(boxes.boxes.at(1).text));
-    QVERIFY2((boxes.boxes.at(1).text + ")").endsWith(resultEnd), qPrintable(boxes.boxes.at(1).text));
+    FileDialogs::setOpenFileName(nullptr);
+    const Parameter &b3 = *ParameterTable::byKey("b3_cellUV_alarmDelay");
+    if (dropped.contains(b3.key)) {
+        auto *edit = window.findChild<QLineEdit *>("edit_cellUV_alarmDelay");
+        QVERIFY(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, "1234");
+        carried.insert(&b3, QByteArray::fromHex("04D2"));
+    }
+    const QList<MessageBoxAnswerer::Box> boxes = writeAll(window);
+    QCOMPARE(boxes.size(), 2);
+    QVERIFY2(boxes.at(0).text.startsWith(notice), qPrintable(boxes.at(0).text));
+    QCOMPARE(boxes.at(0).icon, QMessageBox::Warning);
+    QVERIFY2(boxes.at(1).text.startsWith(QStringLiteral("部分参数未写入\n已写入：电池串数、性能参数（部分）")),
+             qPrintable(boxes.at(1).text));
+    QVERIFY2((boxes.at(1).text + ")").endsWith(resultEnd), qPrintable(boxes.at(1).text));
 
     for (const Parameter &parameter : ParameterTable::parameters()) {
         const int bytes = ParameterTable::bytesOf(parameter);
         const QByteArray expected = carried.contains(&parameter) && inWriteAll(parameter)
+                && !partial.contains(parameter.key)
             ? carried.value(&parameter)
             : before.mid(parameter.address - 0x1800, bytes);
         QVERIFY2(sim.registers(1, parameter.address, bytes) == expected, qPrintable(parameter.key));
     }
-    FileDialogs::setOpenFileName(nullptr);
-    FileDialogs::setText(nullptr);
+    myScan = nullptr;
+}
+
+// Unit 1 read whole (option words with bits and fields no box shows
+// included), unit 2 selected: write-all copies every word it sends, and the
+// prompt for the code says from which unit to which.
+void TestWriteAllCommand::copiesOneUnitToAnother()
+{
+    startFresh();
+    BmsSimulator sim;
+    QVERIFY(sim.start());
+    SimDevice::install(sim, 1);
+    SimDevice::install(sim, 2);
+    QByteArray protection(208, '\0'), capacity(64, '\0');
+    for (int i = 0; i < protection.size(); ++i)
+        protection[i] = char(i * 7 + 3);
+    for (int i = 0; i < capacity.size(); ++i)
+        capacity[i] = char(i * 5 + 1);
+    capacity.replace(0x3C, 4, QByteArray::fromHex("8A4019CD"));
+    sim.setRegisters(1, 0x1800, protection);
+    sim.setRegisters(1, 0x2000, capacity);
+    clearDeviceRecords();
+
+    Window_Main window;
+    openWindow(window, sim);
+    g_config.curAddr = 1;
+    Task_Bms *engine = window.engine();
+    const std::pair<void (Task_Bms::*)(), LoadedSet> reads[] = {{&Task_Bms::task_getBmsProArgData, kLoadedProtection},
+                                                                 {&Task_Bms::task_getBmsPackArgData, kLoadedPack},
+                                                                 {&Task_Bms::task_getBmsAdjData, kLoadedCapacity}};
+    for (const auto &read : reads) {
+        MessageBoxAnswerer told; // what a read says when it is done
+        QMetaObject::invokeMethod(engine, [engine, read] { (engine->*read.first)(); }, Qt::QueuedConnection);
+        QTRY_VERIFY(g_config.loadedArgMask & read.second);
+        QTRY_COMPARE(int(g_config.linkState), 0);
+    }
+    g_config.curAddr = 2;
+    QStringList asked;
+    const QList<MessageBoxAnswerer::Box> boxes = writeAll(window, &asked);
+    QCOMPARE(asked, QStringList{"参数读自 1 号，将写入 2 号\n如果确定修改所有参数,\n请输入 5917ok"});
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().text, QStringLiteral("设置成功"));
+    QCOMPARE(sim.registers(2, 0x1800, 202), sim.registers(1, 0x1800, 202));
+    QCOMPARE(sim.registers(2, 0x1C00, 134), sim.registers(1, 0x1C00, 134));
+    QCOMPARE(sim.registers(2, 0x2000, 64), capacity);
+    QVERIFY(sim.registers(2, 0x1C00, 134) != SimDevice::packBlock(2).left(134));
     myScan = nullptr;
 }
 
