@@ -159,7 +159,8 @@ void TestSerialBms::faultyReplies_data()
     QTest::addColumn<int>("framesSent");
     QTest::newRow("bad CRC, then good") << int(BmsSimulator::Fault::BadCrc) << 0 << 2;
     QTest::newRow("wrong echo, then good") << int(BmsSimulator::Fault::WrongEcho) << 0x45 << 2;
-    QTest::newRow("noise byte equal to the address") << int(BmsSimulator::Fault::NoiseByte) << 0 << 2;
+    // The false start it makes is dropped by its first byte: the reply behind it is found.
+    QTest::newRow("noise byte equal to the address") << int(BmsSimulator::Fault::NoiseByte) << 0 << 1;
     QTest::newRow("noise byte of another value") << int(BmsSimulator::Fault::NoiseByte) << 0x33 << 1;
     QTest::newRow("split into chunks") << int(BmsSimulator::Fault::SplitChunks) << 7 << 1;
     QTest::newRow("silence, then good") << int(BmsSimulator::Fault::Silence) << 0 << 2;

@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QSerialPort>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -236,10 +237,17 @@ void TestSerialBmsBoot::headGivesUpOnAbort()
     QVERIFY(!m_link->Send_Upgrade_Head(kTimeout, kTries, kInterval));
     QCOMPARE(m_sim->receivedCount(), 3);
 
+    // Given up during the first wait: no try follows.
     m_sim->clearReceived();
-    g_config.linkState = LINK_ABORT;
+    QTimer::singleShot(kInterval / 2, [] { g_config.linkState = LINK_ABORT; });
     QVERIFY(!m_link->Send_Upgrade_Head(kTimeout, kTries, kInterval));
     QTRY_COMPARE(m_sim->receivedCount(), 1);
+
+    // Given up before it began: nothing goes out.
+    m_sim->clearReceived();
+    QVERIFY(!m_link->Send_Upgrade_Head(kTimeout, kTries, kInterval));
+    QTest::qWait(kInterval);
+    QCOMPARE(m_sim->receivedCount(), 0);
 }
 
 void TestSerialBmsBoot::profileValuesReachTheWire()
@@ -357,7 +365,7 @@ void TestSerialBmsBoot::jumpResults()
         m_sim->injectRawReply(reply);
     }
     if (abort)
-        g_config.linkState = LINK_ABORT;
+        QTimer::singleShot(kInterval / 2, [] { g_config.linkState = LINK_ABORT; });
     QCOMPARE(m_link->Send_Upgrade_JumpApp_KT402(0x1234, 0xCBF43926, kTimeout, kTries, kInterval), result);
     QTRY_COMPARE(m_sim->receivedCount(), frames);
     QCOMPARE(m_sim->receivedFrames().first(), QByteArray::fromHex("BB3B0AA55A00001234CBF439269A2ACC"));

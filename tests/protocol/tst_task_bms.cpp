@@ -414,7 +414,7 @@ void TestTaskBms::lineFaults_data()
     QTest::newRow("silence: not answering") << int(BmsSimulator::Fault::Silence) << 3 << 3 << false;
     QTest::newRow("bad CRC, then good") << int(BmsSimulator::Fault::BadCrc) << 1 << 2 << true;
     QTest::newRow("wrong echo, then good") << int(BmsSimulator::Fault::WrongEcho) << 1 << 2 << true;
-    QTest::newRow("noise byte, then good") << int(BmsSimulator::Fault::NoiseByte) << 1 << 2 << true;
+    QTest::newRow("noise byte before the reply") << int(BmsSimulator::Fault::NoiseByte) << 1 << 1 << true;
     QTest::newRow("reply in small chunks") << int(BmsSimulator::Fault::SplitChunks) << 1 << 1 << true;
 }
 
@@ -462,7 +462,8 @@ void TestTaskBms::historyMissed_data()
     QTest::newRow("answered") << "healthy" << QStringList{link(1, true), "sig_setHistory()"};
     QTest::newRow("no reply") << "silent" << QStringList{link(1, false), "sig_historyMissed()"};
     QTest::newRow("reply spoilt on every try") << "bad crc" << QStringList{link(1, false), "sig_historyMissed()"};
-    QTest::newRow("reply without a record") << "empty" << QStringList{link(1, true), "sig_historyMissed()"};
+    // A reply without a record is no answer either.
+    QTest::newRow("reply without a record") << "empty" << QStringList{link(1, true), "sig_setHistory()"};
     // A late reply to an earlier request is no answer: the record is asked for again.
     QTest::newRow("late reply of another request") << "stale" << QStringList{link(1, true), "sig_setHistory()"};
     // Whoever asked the request to give up knows; nothing is reported.
