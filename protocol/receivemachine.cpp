@@ -64,10 +64,10 @@ bool ReceiveMachine::collect(uint8_t byte)
 bool ReceiveMachine::judgeHeld(int from)
 {
     for (int count = from; count <= m_count;) {
-        const FrameCheck verdict = checkHeld(count);
+        const FrameCheck verdict = checkFrame(m_buf, count);
         if (verdict == FrameCheck::Incomplete) {
             ++count;
-        } else if (verdict == FrameCheck::Complete && answersRequest(count)) {
+        } else if (verdict == FrameCheck::Complete && answersRequest(m_buf, count)) {
             m_count = 0;
             return true;
         } else {
@@ -75,25 +75,43 @@ bool ReceiveMachine::judgeHeld(int from)
             count = 1;
         }
     }
+    return takeInnerReply();
+}
+
+// A false start may still wait for bytes when the reply has come whole behind
+// it (inside another unit's late reply, say): a frame inside what is held that
+// ends with the last byte and answers is the reply.
+bool ReceiveMachine::takeInnerReply()
+{
+    for (int at = 1; at < m_count; ++at) {
+        const int count = m_count - at;
+        if (m_buf[at] == startByte() && checkFrame(m_buf + at, count) == FrameCheck::Complete
+            && answersRequest(m_buf + at, count)) {
+            std::memmove(m_buf, m_buf + at, size_t(count));
+            m_count = 0;
+            return true;
+        }
+    }
     return false;
 }
 
-FrameCheck ReceiveMachine::checkHeld(int count) const
+// Judges the `count` bytes from `frame` as one frame.
+FrameCheck ReceiveMachine::checkFrame(const uint8_t *frame, int count) const
 {
     if (m_mode == RX_DD)
-        return DdFrame::check(m_buf, count);
+        return DdFrame::check(frame, count);
     if (m_mode == RX_BOOT)
-        return BootFrame::check(m_buf, count);
+        return BootFrame::check(frame, count);
     if (count < 8)
         return FrameCheck::Incomplete;
-    const uint16_t len = get16be(m_buf + 6);
+    const uint16_t len = get16be(frame + 6);
     const uint16_t limit = m_request[1] == ORDER_MASTER ? kMaxReplyDataMaster : kMaxReplyData;
-    if (len > limit)
+    if (len > limit || count > len + 10)
         return FrameCheck::Discard;
     if (count < len + 10)
         return FrameCheck::Incomplete;
-    const uint16_t crc = dataCheck_Crc16_Modebus(m_buf, len + 8);
-    const bool good = m_buf[len + 8] == uint8_t(crc) && m_buf[len + 9] == uint8_t(crc >> 8);
+    const uint16_t crc = dataCheck_Crc16_Modebus(frame, len + 8);
+    const bool good = frame[len + 8] == uint8_t(crc) && frame[len + 9] == uint8_t(crc >> 8);
     return good ? FrameCheck::Complete : FrameCheck::Discard;
 }
 
@@ -111,31 +129,32 @@ void ReceiveMachine::dropHeld(int count)
 // content). A register frame answers only with the request's unit, order and
 // start register, when it is not the line's copy of the request and holds what
 // the sender needs of it.
-bool ReceiveMachine::answersRequest(int len)
+bool ReceiveMachine::answersRequest(const uint8_t *frame, int len)
 {
     if (m_mode != RX_RQ)
         return true;
-    return !isOwnRequest(len) && m_buf[1] == m_request[1] && !isLateReply() && (!m_whole || m_whole(m_buf));
+    return !isOwnRequest(frame, len) && frame[1] == m_request[1] && !isLateReply(frame)
+           && (!m_whole || m_whole(frame));
 }
 
 // One with the same unit and order but another start is the late reply to an
 // earlier request that was given up (a poll the user's read took the bus from,
 // a write-all write that timed out); the real answer is on its way.
-bool ReceiveMachine::isLateReply() const
+bool ReceiveMachine::isLateReply(const uint8_t *frame) const
 {
     const uint8_t order = m_request[1];
     if (order != ORDER_READ && order != ORDER_WRITE)
         return false;
-    return get16be(m_buf + 2) != get16be(m_request + 2);
+    return get16be(frame + 2) != get16be(m_request + 2);
 }
 
 // A read reply carries data, so a read's exact copy is always the line's echo,
 // and it tells that this line echoes. A BMS may answer a write with the
 // request's own bytes: there only the first copy of a try is skipped, and only
 // on a line known to echo.
-bool ReceiveMachine::isOwnRequest(int len)
+bool ReceiveMachine::isOwnRequest(const uint8_t *frame, int len)
 {
-    if (len != m_requestLen || std::memcmp(m_buf, m_request, size_t(len)) != 0)
+    if (len != m_requestLen || std::memcmp(frame, m_request, size_t(len)) != 0)
         return false;
     if (m_request[1] != ORDER_WRITE) {
         m_lineEchoes = true;

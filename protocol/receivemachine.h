@@ -64,13 +64,14 @@ public:
 private:
     bool collect(uint8_t byte);
     bool judgeHeld(int from);
-    FrameCheck checkHeld(int count) const;
+    bool takeInnerReply();
+    FrameCheck checkFrame(const uint8_t *frame, int count) const;
     uint8_t startByte() const;
     void dropHeld(int count);
-    bool answersRequest(int len);
+    bool answersRequest(const uint8_t *frame, int len);
     bool feedBootProtocol(uint8_t byte);
-    bool isOwnRequest(int len);
-    bool isLateReply() const;
+    bool isOwnRequest(const uint8_t *frame, int len);
+    bool isLateReply(const uint8_t *frame) const;
 
     const uint8_t *m_request;
     int m_requestLen = 0;

@@ -213,8 +213,9 @@ void TestSerialBmsBoot::headReplies_data()
     QTest::newRow("reply in 2-byte chunks") << int(F::SplitChunks) << 2 << true << 1;
     QTest::newRow("two replies in one chunk") << int(F::TwoReplies) << 0 << true << 1;
     QTest::newRow("stray byte") << int(F::NoiseByte) << 0x11 << true << 1;
-    // A stray start byte opens a false frame whose length swallows the reply.
-    QTest::newRow("stray start byte costs the try") << int(F::NoiseByte) << 0xBB << true << 2;
+    // A stray start byte opens a false frame whose length swallows the reply:
+    // the reply is found inside it.
+    QTest::newRow("stray start byte") << int(F::NoiseByte) << 0xBB << true << 1;
 }
 
 void TestSerialBmsBoot::headReplies()
@@ -377,12 +378,19 @@ void TestSerialBmsBoot::echoedFramesAreNotReplies_data()
     QTest::addColumn<bool>("bootLoader");  // the unit is in its boot loader
     QTest::addColumn<bool>("ok");
     QTest::addColumn<int>("frames");
-    QTest::newRow("handshake, no boot loader") << "head" << false << false << 3;
-    QTest::newRow("handshake answered") << "head" << true << true << 1;
-    QTest::newRow("enter-boot request") << "write" << false << true << 1;
+    QTest::addColumn<int>("lostBytes");  // of the copy, from its start
+    QTest::newRow("handshake, no boot loader") << "head" << false << false << 3 << 0;
+    QTest::newRow("handshake answered") << "head" << true << true << 1 << 0;
+    QTest::newRow("enter-boot request") << "write" << false << true << 1 << 0;
     // Read by the reply rule, the copy's data would open false frames.
-    QTest::newRow("negotiated block of start bytes") << "block" << true << true << 1;
-    QTest::newRow("jump") << "jump" << true << true << 1;
+    QTest::newRow("negotiated block of start bytes") << "block" << true << true << 1 << 0;
+    QTest::newRow("jump") << "jump" << true << true << 1 << 0;
+    // A copy without its start byte is no copy: its bytes open false frames,
+    // and the answer behind them is found all the same.
+    QTest::newRow("handshake, copy without its first byte") << "head" << true << true << 1 << 1;
+    QTest::newRow("enter-boot request, copy without its first byte") << "write" << false << true << 1 << 1;
+    QTest::newRow("block of start bytes, copy without its first byte") << "block" << true << true << 1 << 1;
+    QTest::newRow("jump, copy without its first byte") << "jump" << true << true << 1 << 1;
 }
 
 // On a line that hands every frame back, the copy is skipped and the unit's
@@ -393,6 +401,7 @@ void TestSerialBmsBoot::echoedFramesAreNotReplies()
     QFETCH(bool, bootLoader);
     QFETCH(bool, ok);
     QFETCH(int, frames);
+    QFETCH(int, lostBytes);
     const QByteArray data = enterBootData(3);
     if (bootLoader) {
         QVERIFY(m_link->Write_nByte(2, 2, bytesOf(data), kTimeout, kTries, kInterval, 0x00));
@@ -400,7 +409,7 @@ void TestSerialBmsBoot::echoedFramesAreNotReplies()
         QVERIFY(m_link->Send_Upgrade_Head(kTimeout, kTries, kInterval));
         m_sim->clearReceived();
     }
-    m_sim->setLineEcho(true);
+    m_sim->setLineEcho(true, lostBytes);
     const QByteArray block = blockData(0, 128, char(0xBB));
     bool result = false;
     if (frame == "head")
