@@ -23,6 +23,7 @@ void ReceiveMachine::expect(RxMode mode, int requestLen, ReplyCheck whole)
     m_buf[1] = 0;
     m_copySkipped = false;
     m_echoAt = 0;
+    m_othersBytes = 0;
 }
 
 bool ReceiveMachine::feed(uint8_t byte)
@@ -51,8 +52,10 @@ uint8_t ReceiveMachine::startByte() const
 // held bytes begin with this request's reply.
 bool ReceiveMachine::collect(uint8_t byte)
 {
-    if (m_count == 0 && byte != startByte())
+    if (m_count == 0 && byte != startByte()) {
+        ++m_othersBytes;
         return false;
+    }
     m_buf[m_count++] = byte;
     return judgeHeld(m_count);
 }
@@ -70,8 +73,11 @@ bool ReceiveMachine::judgeHeld(int from)
         } else if (verdict == FrameCheck::Complete && answersRequest(m_buf, count)) {
             m_count = 0;
             return true;
+        } else if (verdict == FrameCheck::Complete) {
+            dropHeld(count);
+            count = 1;
         } else {
-            dropHeld(verdict == FrameCheck::Complete ? count : 1);
+            m_othersBytes += dropHeld(1);
             count = 1;
         }
     }
@@ -116,13 +122,14 @@ FrameCheck ReceiveMachine::checkFrame(const uint8_t *frame, int count) const
 }
 
 // Drops the first `count` held bytes and whatever follows them up to the next
-// start byte.
-void ReceiveMachine::dropHeld(int count)
+// start byte; returns how many went.
+int ReceiveMachine::dropHeld(int count)
 {
     while (count < m_count && m_buf[count] != startByte())
         ++count;
     std::memmove(m_buf, m_buf + count, size_t(m_count - count));
     m_count = uint16_t(m_count - count);
+    return count;
 }
 
 // A boot-protocol frame that checks is the answer (its sender judges its
@@ -133,8 +140,13 @@ bool ReceiveMachine::answersRequest(const uint8_t *frame, int len)
 {
     if (m_mode != RX_RQ)
         return true;
-    return !isOwnRequest(frame, len) && frame[1] == m_request[1] && !isLateReply(frame)
-           && (!m_whole || m_whole(frame));
+    if (isOwnRequest(frame, len))
+        return false;
+    if (frame[1] != m_request[1] || isLateReply(frame)) {
+        m_othersBytes += len;
+        return false;
+    }
+    return !m_whole || m_whole(frame);
 }
 
 // One with the same unit and order but another start is the late reply to an

@@ -52,6 +52,9 @@ public:
     bool feed(uint8_t byte);
 
     bool complete() const { return m_complete; }
+    // Bytes of this try that belong to no frame of its exchange: the line
+    // carried others' traffic (a late reply, a false start, noise) meanwhile.
+    int othersBytes() const { return m_othersBytes; }
     const uint8_t *frame() const { return m_buf; }
     // Senders that judge a reply by a few bytes preset them before they send.
     uint8_t *buffer() { return m_buf; }
@@ -67,7 +70,7 @@ private:
     bool takeInnerReply();
     FrameCheck checkFrame(const uint8_t *frame, int count) const;
     uint8_t startByte() const;
-    void dropHeld(int count);
+    int dropHeld(int count);
     bool answersRequest(const uint8_t *frame, int len);
     bool feedBootProtocol(uint8_t byte);
     bool isOwnRequest(const uint8_t *frame, int len);
@@ -83,6 +86,7 @@ private:
     bool m_lineEchoes = false;
     bool m_copySkipped = false;  // this try's copy of a write or boot frame has come back
     int m_echoAt = 0;            // bytes of the request that came back so far, held back
+    int m_othersBytes = 0;
 };
 
 #endif

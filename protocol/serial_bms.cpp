@@ -68,12 +68,17 @@ bool Serial_BMS::sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, 
         if (!m_port->isOpen() || requestAborted())
             return false;
         writeFrame(RX_RQ, len + 10, whole);
-        for (int poll = 0; poll < polls; ++poll) {
+        // On a half-duplex bus the unit answers only once others' traffic is
+        // over: the try's time runs from the last of it, up to twice its timeout.
+        for (int poll = 0, quiet = 0; quiet < polls && poll < 2 * polls; ++poll, ++quiet) {
             if (requestAborted())
                 return false;
+            const int others = m_rx.othersBytes();
             waitForFrame(interval);
             if (m_rx.complete())
                 return true;
+            if (m_rx.othersBytes() != others)
+                quiet = 0;
         }
     }
     return false;

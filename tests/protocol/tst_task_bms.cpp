@@ -167,9 +167,9 @@ void TestTaskBms::abortDuringPoll()
     QVERIFY(g_config.linkState.compare_exchange_strong(busy, LINK_ABORT));
     QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
 
-    // The pass runs on without waiting: no retry, no report for the aborted
-    // address nor for the remaining ones.
-    QCOMPARE(addressesOf(f->sim.receivedFrames()).count(1), 1);
+    // The pass ends there: no retry, no request to the remaining addresses,
+    // no report for any of them.
+    QCOMPARE(addressesOf(f->sim.receivedFrames()), QList<int>{1});
     QCOMPARE(f->events(), QStringList());
 }
 
