@@ -47,7 +47,7 @@ public:
     void expect(RxMode mode, int requestLen, ReplyCheck whole = nullptr);
     // Frames of the debug console are answered in the register protocol.
     void setMode(RxMode mode) { m_mode = mode; }
-    // Takes one byte; true when it completed a verified frame. Takes nothing
+    // Takes one byte; true when it completed this request's reply. Takes nothing
     // more once a frame is complete, until the next expect().
     bool feed(uint8_t byte);
 

@@ -59,6 +59,7 @@ private slots:
     void twoRepliesInOneChunk();
     void echoingLine_data();
     void echoingLine();
+    void echoWithoutFirstByte();
     void waitEndsWithTheFrame();
     void abortEndsWithinOnePoll();
     void absentUnitTimesOut();
@@ -268,6 +269,22 @@ void TestSerialBms::echoingLine()
     QCOMPARE(ok, written);
     QCOMPARE(m_sim->receivedCount(), writeFrames);
     QCOMPARE(m_sim->receivedFrames().first(), request);
+}
+
+// An adapter that turns round late hands the request back without its first
+// byte: no copy, but bytes that open false frames before the reply, which is
+// taken on the first try all the same.
+void TestSerialBms::echoWithoutFirstByte()
+{
+    m_sim->setLineEcho(true, 1);
+    QVERIFY(read160());
+    QCOMPARE(m_sim->receivedCount(), 1);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(m_link->rxBuffer() + 8), 160), m_block);
+
+    const QByteArray data = QByteArray::fromHex("11") + DeviceProfile::current().writeTag + QByteArray::fromHex("0102");
+    QVERIFY(m_link->sendOrder_RQ(1, ORDER_WRITE, 0x1800, 0x1802, uint16_t(data.size()), bytesOf(data), 1, 300, 10));
+    QCOMPARE(m_sim->receivedCount(), 2);
+    QCOMPARE(m_sim->registers(1, 0x1800, 2), QByteArray::fromHex("0102"));
 }
 
 void TestSerialBms::waitEndsWithTheFrame()
