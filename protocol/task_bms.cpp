@@ -123,18 +123,18 @@ bool holdsWholeRecord(const uint8_t *frame)
     const int len = get16be(frame + 6);
     Decoded result = Decoded::Whole;
     if (frame[1] == ORDER_MASTER) {
-        MasterInfo master;
+        MasterInfo master{};
         result = decodeMaster(master, data, len);
     } else if (frame[1] == ORDER_SLAVE) {
-        SlaveInfo slave;
+        SlaveInfo slave{};
         result = decodeSlave(slave, data, len);
     } else if (frame[1] != ORDER_READ) {
         return true;
     } else if (startAddr == Map::live.start) {
-        BmsBasicInfo info;
+        BmsBasicInfo info{};
         result = decodeBasicInfo(info, data, len);
     } else if (Map::dvSpace.contains(startAddr) || Map::dpSpace.contains(startAddr)) {
-        DvDpData reg;
+        DvDpData reg{};
         result = decodeDvDp(reg, startAddr, data, len);
     } else if (const ReadBranch *b = readBranch(startAddr)) {
         b->decode(startAddr, data, len, &result);
