@@ -133,6 +133,7 @@ bool TestSharedBus::clickDuringPoll(const Request &request)
 void TestSharedBus::pageWriteGoesOutOnce_data()
 {
     QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("units");  // polled by the window
     QTest::addColumn<Request>("request");
     QTest::addColumn<int>("start");
     QTest::addColumn<QString>("text");
@@ -142,9 +143,11 @@ void TestSharedBus::pageWriteGoesOutOnce_data()
     const Request adj = [word](Task_Bms *e) { e->task_adj(0x11, Map::calibration.start, word); };
     const Request restart = [](Task_Bms *e) { e->task_resSys(); };
     for (int baud : {2400, 9600}) {
-        QTest::addRow("debug word at %d", baud) << baud << setArg << int(Map::debug.start) << "设置成功";
-        QTest::addRow("calibration at %d", baud) << baud << adj << int(Map::calibration.start) << "校准成功";
-        QTest::addRow("restart at %d", baud) << baud << restart << int(Map::restartWord) << "操作成功";
+        QTest::addRow("debug word at %d", baud) << baud << 1 << setArg << int(Map::debug.start) << "设置成功";
+        QTest::addRow("calibration at %d", baud) << baud << 1 << adj << int(Map::calibration.start) << "校准成功";
+        QTest::addRow("restart at %d", baud) << baud << 1 << restart << int(Map::restartWord) << "操作成功";
+        QTest::addRow("debug word at %d, four units polled", baud)
+            << baud << 4 << setArg << int(Map::debug.start) << "设置成功";
     }
 }
 
@@ -153,12 +156,15 @@ void TestSharedBus::pageWriteGoesOutOnce_data()
 void TestSharedBus::pageWriteGoesOutOnce()
 {
     QFETCH(int, baud);
+    QFETCH(int, units);
     QFETCH(Request, request);
     QFETCH(int, start);
     QFETCH(QString, text);
-    SimDevice::install(f->sim, 1);
+    for (int unit = 1; unit <= units; ++unit)
+        SimDevice::install(f->sim, unit);
+    g_config.pollMask = maskOf(1, units);
     pace(baud);
-    startPolling(false);
+    startPolling(units > 1);
 
     constexpr int kClicks = 3;
     const QString done = QString("sig_showInfomation(%1)").arg(text);
