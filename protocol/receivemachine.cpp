@@ -12,16 +12,18 @@ ReceiveMachine::ReceiveMachine(const uint8_t *request)
 {
 }
 
-void ReceiveMachine::expect(RxMode mode, int requestLen)
+void ReceiveMachine::expect(RxMode mode, int requestLen, ReplyCheck whole)
 {
     m_mode = mode;
     m_requestLen = requestLen;
+    m_whole = std::move(whole);
     m_count = 0;
     m_complete = false;
     m_buf[0] = 0;
     m_buf[1] = 0;
     m_copySkipped = false;
     m_echoAt = 0;
+    m_othersBytes = 0;
 }
 
 bool ReceiveMachine::feed(uint8_t byte)
@@ -30,57 +32,141 @@ bool ReceiveMachine::feed(uint8_t byte)
         return false;
     bool done = false;
     if (m_mode == RX_RQ)
-        done = feedRq(byte);
+        done = collect(byte);
     else if (m_mode == RX_DD || m_mode == RX_BOOT)
         done = feedBootProtocol(byte);
     m_complete = done;
     return done;
 }
 
-// Collects one RqFrame; true once a frame with a good CRC is complete.
-bool ReceiveMachine::feedRq(uint8_t byte)
+uint8_t ReceiveMachine::startByte() const
 {
-    if (m_count == 0 && byte != m_request[0])
-        return false;
-    m_buf[m_count++] = byte;
-    if (m_count < 8)
-        return false;
-
-    const uint16_t len = get16be(m_buf + 6);
-    const uint16_t limit = m_request[1] == ORDER_MASTER ? kMaxReplyDataMaster : kMaxReplyData;
-    if (len > limit) {
-        m_count = 0;
-        return false;
+    switch (m_mode) {
+    case RX_DD: return DdFrame::kStart;
+    case RX_BOOT: return BootFrame::kStart;
+    default: return m_request[0];
     }
-    if (m_count < len + 10)
-        return false;
-
-    m_count = 0;
-    const uint16_t crc = dataCheck_Crc16_Modebus(m_buf, len + 8);
-    return m_buf[len + 8] == uint8_t(crc) && m_buf[len + 9] == uint8_t(crc >> 8) && !isOwnRequest(len + 10)
-           && !isLateReply();
 }
 
-// A register reply answers the request only when it names the request's start
-// register. One with the same address and order but another start is the late
-// reply to an earlier request that was given up (a poll the user's read took
-// the bus from, a write-all write that timed out): it is skipped and the wait
-// goes on for the real answer, which is on its way.
-bool ReceiveMachine::isLateReply() const
+// Holds one more byte of a frame that began with a start byte; true once the
+// held bytes begin with this request's reply.
+bool ReceiveMachine::collect(uint8_t byte)
+{
+    if (m_count == 0 && byte != startByte()) {
+        ++m_othersBytes;
+        return false;
+    }
+    m_buf[m_count++] = byte;
+    return judgeHeld(m_count);
+}
+
+// Judges the frames the held bytes begin with, `from` bytes long and longer
+// (shorter ones were judged incomplete before). A false start drops only its
+// first byte: the reply may have begun inside what it took. A whole frame that
+// is not the answer is dropped whole.
+bool ReceiveMachine::judgeHeld(int from)
+{
+    for (int count = from; count <= m_count;) {
+        const FrameCheck verdict = checkFrame(m_buf, count);
+        if (verdict == FrameCheck::Incomplete) {
+            ++count;
+        } else if (verdict == FrameCheck::Complete && answersRequest(m_buf, count)) {
+            m_count = 0;
+            return true;
+        } else if (verdict == FrameCheck::Complete) {
+            dropHeld(count);
+            count = 1;
+        } else {
+            m_othersBytes += dropHeld(1);
+            count = 1;
+        }
+    }
+    return takeInnerReply();
+}
+
+// A false start may still wait for bytes when the reply has come whole behind
+// it (inside another unit's late reply, say): a frame inside what is held that
+// ends with the last byte and answers is the reply.
+bool ReceiveMachine::takeInnerReply()
+{
+    for (int at = 1; at < m_count; ++at) {
+        const int count = m_count - at;
+        if (m_buf[at] == startByte() && checkFrame(m_buf + at, count) == FrameCheck::Complete
+            && answersRequest(m_buf + at, count)) {
+            std::memmove(m_buf, m_buf + at, size_t(count));
+            m_count = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Judges the `count` bytes from `frame` as one frame.
+FrameCheck ReceiveMachine::checkFrame(const uint8_t *frame, int count) const
+{
+    if (m_mode == RX_DD)
+        return DdFrame::check(frame, count);
+    if (m_mode == RX_BOOT)
+        return BootFrame::check(frame, count);
+    if (count < 8)
+        return FrameCheck::Incomplete;
+    const uint16_t len = get16be(frame + 6);
+    const uint16_t limit = m_request[1] == ORDER_MASTER ? kMaxReplyDataMaster : kMaxReplyData;
+    if (len > limit || count > len + 10)
+        return FrameCheck::Discard;
+    if (count < len + 10)
+        return FrameCheck::Incomplete;
+    const uint16_t crc = dataCheck_Crc16_Modebus(frame, len + 8);
+    const bool good = frame[len + 8] == uint8_t(crc) && frame[len + 9] == uint8_t(crc >> 8);
+    return good ? FrameCheck::Complete : FrameCheck::Discard;
+}
+
+// Drops the first `count` held bytes and whatever follows them up to the next
+// start byte; returns how many went.
+int ReceiveMachine::dropHeld(int count)
+{
+    while (count < m_count && m_buf[count] != startByte())
+        ++count;
+    std::memmove(m_buf, m_buf + count, size_t(m_count - count));
+    m_count = uint16_t(m_count - count);
+    return count;
+}
+
+// A boot-protocol frame that checks is the answer (its sender judges its
+// content). A register frame answers only with the request's unit, order and
+// start register, when it is not the line's copy of the request and holds what
+// the sender needs of it.
+bool ReceiveMachine::answersRequest(const uint8_t *frame, int len)
+{
+    if (m_mode != RX_RQ)
+        return true;
+    if (isOwnRequest(frame, len))
+        return false;
+    if (frame[1] != m_request[1] || isLateReply(frame)) {
+        m_othersBytes += len;
+        return false;
+    }
+    return !m_whole || m_whole(frame);
+}
+
+// One with the same unit and order but another start is the late reply to an
+// earlier request that was given up (a poll the user's read took the bus from,
+// a write-all write that timed out); the real answer is on its way.
+bool ReceiveMachine::isLateReply(const uint8_t *frame) const
 {
     const uint8_t order = m_request[1];
-    if (m_buf[1] != order || (order != ORDER_READ && order != ORDER_WRITE))
+    if (order != ORDER_READ && order != ORDER_WRITE)
         return false;
-    return get16be(m_buf + 2) != get16be(m_request + 2);
+    return get16be(frame + 2) != get16be(m_request + 2);
 }
 
 // A read reply carries data, so a read's exact copy is always the line's echo,
 // and it tells that this line echoes. A BMS may answer a write with the
 // request's own bytes: there only the first copy of a try is skipped, and only
 // on a line known to echo.
-bool ReceiveMachine::isOwnRequest(int len)
+bool ReceiveMachine::isOwnRequest(const uint8_t *frame, int len)
 {
-    if (len != m_requestLen || std::memcmp(m_buf, m_request, size_t(len)) != 0)
+    if (len != m_requestLen || std::memcmp(frame, m_request, size_t(len)) != 0)
         return false;
     if (m_request[1] != ORDER_WRITE) {
         m_lineEchoes = true;
@@ -111,7 +197,7 @@ bool ReceiveMachine::feedBootProtocol(uint8_t byte)
         const int held = m_echoAt;
         m_echoAt = 0;
         for (int i = 0; i < held; ++i) {
-            if (feedFramed(m_request[i]))
+            if (collect(m_request[i]))
                 return true;
         }
         if (byte == m_request[0]) {
@@ -119,18 +205,5 @@ bool ReceiveMachine::feedBootProtocol(uint8_t byte)
             return false;
         }
     }
-    return feedFramed(byte);
-}
-
-// Collects one boot-protocol frame; true once a frame with a good checksum is complete.
-bool ReceiveMachine::feedFramed(uint8_t byte)
-{
-    const bool dd = m_mode == RX_DD;
-    if (m_count == 0 && byte != (dd ? DdFrame::kStart : BootFrame::kStart))
-        return false;
-    m_buf[m_count++] = byte;
-    const FrameCheck verdict = dd ? DdFrame::check(m_buf, m_count) : BootFrame::check(m_buf, m_count);
-    if (verdict != FrameCheck::Incomplete)
-        m_count = 0;
-    return verdict == FrameCheck::Complete;
+    return collect(byte);
 }

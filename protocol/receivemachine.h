@@ -2,6 +2,7 @@
 #define RECEIVEMACHINE_H
 
 #include <cstdint>
+#include <functional>
 
 #include "protocol/framecheck.h"
 
@@ -22,9 +23,11 @@ enum RxMode : uint8_t {
 
 // Collects, byte by byte, the reply to the frame just sent in the kind of frame
 // the sender expects, and judges it: length limits and checksum, the line's own
-// copy of the request and a late reply to an earlier request, neither of which
-// is this request's reply. Plain state, fed by the
-// serial link's data handler (and by the fuzz target).
+// copy of the request, and frames that answer something else (another unit,
+// another order, an earlier request), none of which is this request's reply.
+// A false start does not cost the frames behind it: the hunt goes on from the
+// byte after it. Plain state, fed by the serial link's data handler (and by
+// the fuzz target).
 class ReceiveMachine
 {
 public:
@@ -32,19 +35,26 @@ public:
     static constexpr uint16_t kMaxReplyDataMaster = 1490;
     static constexpr uint16_t kMaxReplyData = 490;
 
+    // Whether a verified register reply of the right unit, order and start
+    // register is whole enough to be the answer; it gets the frame.
+    using ReplyCheck = std::function<bool(const uint8_t *frame)>;
+
     // `request` is the sender's transmit buffer; it holds the frame just sent.
     explicit ReceiveMachine(const uint8_t *request);
 
     // A new try: the frame of `requestLen` bytes was just sent; collecting
-    // starts over in `mode`.
-    void expect(RxMode mode, int requestLen);
+    // starts over in `mode`. A register reply `whole` refuses is skipped.
+    void expect(RxMode mode, int requestLen, ReplyCheck whole = nullptr);
     // Frames of the debug console are answered in the register protocol.
     void setMode(RxMode mode) { m_mode = mode; }
-    // Takes one byte; true when it completed a verified frame. Takes nothing
+    // Takes one byte; true when it completed this request's reply. Takes nothing
     // more once a frame is complete, until the next expect().
     bool feed(uint8_t byte);
 
     bool complete() const { return m_complete; }
+    // Bytes of this try that belong to no frame of its exchange: the line
+    // carried others' traffic (a late reply, a false start, noise) meanwhile.
+    int othersBytes() const { return m_othersBytes; }
     const uint8_t *frame() const { return m_buf; }
     // Senders that judge a reply by a few bytes preset them before they send.
     uint8_t *buffer() { return m_buf; }
@@ -55,14 +65,20 @@ public:
     void forgetEcho() { m_lineEchoes = false; }
 
 private:
-    bool feedRq(uint8_t byte);
+    bool collect(uint8_t byte);
+    bool judgeHeld(int from);
+    bool takeInnerReply();
+    FrameCheck checkFrame(const uint8_t *frame, int count) const;
+    uint8_t startByte() const;
+    int dropHeld(int count);
+    bool answersRequest(const uint8_t *frame, int len);
     bool feedBootProtocol(uint8_t byte);
-    bool feedFramed(uint8_t byte);
-    bool isOwnRequest(int len);
-    bool isLateReply() const;
+    bool isOwnRequest(const uint8_t *frame, int len);
+    bool isLateReply(const uint8_t *frame) const;
 
     const uint8_t *m_request;
     int m_requestLen = 0;
+    ReplyCheck m_whole;
     uint8_t m_buf[kBufferSize] = {};
     uint16_t m_count = 0;
     bool m_complete = false;
@@ -70,6 +86,7 @@ private:
     bool m_lineEchoes = false;
     bool m_copySkipped = false;  // this try's copy of a write or boot frame has come back
     int m_echoAt = 0;            // bytes of the request that came back so far, held back
+    int m_othersBytes = 0;
 };
 
 #endif

@@ -34,16 +34,17 @@ Serial_BMS::Serial_BMS(QObject *parent)
     connect(m_port, &QSerialPort::errorOccurred, this, &Serial_BMS::onPortError);
 }
 
-void Serial_BMS::writeFrame(RxMode mode, int len)
+void Serial_BMS::writeFrame(RxMode mode, int len, const ReceiveMachine::ReplyCheck &whole)
 {
-    m_rx.expect(mode, len);
+    m_rx.expect(mode, len, whole);
     m_port->write(reinterpret_cast<const char *>(m_txBuf), len);
     emit sig_isSend();
     emit sig_printfStr(traceLine(m_txBuf, len, true));
 }
 
 bool Serial_BMS::sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
-                              const uint8_t *data, int tries, int timeout, int interval)
+                              const uint8_t *data, int tries, int timeout, int interval,
+                              const ReceiveMachine::ReplyCheck &whole)
 {
     if (!m_port->isOpen())
         return false;
@@ -64,18 +65,20 @@ bool Serial_BMS::sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, 
     const int polls = interval > 0 ? timeout / interval : 0;
     for (int attempt = 0; attempt < tries; ++attempt) {
         // An error may have closed the port during the last wait.
-        if (!m_port->isOpen())
+        if (!m_port->isOpen() || requestAborted())
             return false;
-        writeFrame(RX_RQ, len + 10);
-        for (int poll = 0; poll < polls; ++poll) {
-            if (g_config.linkState.load() == LINK_ABORT)
+        writeFrame(RX_RQ, len + 10, whole);
+        // On a half-duplex bus the unit answers only once others' traffic is
+        // over: the try's time runs from the last of it, up to twice its timeout.
+        for (int poll = 0, quiet = 0; quiet < polls && poll < 2 * polls; ++poll, ++quiet) {
+            if (requestAborted())
                 return false;
+            const int others = m_rx.othersBytes();
             waitForFrame(interval);
-            if (m_rx.complete()) {
-                if (m_rx.frame()[0] == m_txBuf[0] && m_rx.frame()[1] == m_txBuf[1])
-                    return true;
-                break;
-            }
+            if (m_rx.complete())
+                return true;
+            if (m_rx.othersBytes() != others)
+                quiet = 0;
         }
     }
     return false;
@@ -228,6 +231,8 @@ Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, int len, uint16_t timeout,
 {
     const int polls = timeout / interval;
     for (int attempt = 0; attempt < tries; ++attempt) {
+        if (abortable && requestAborted())
+            return Outcome::Aborted;
         writeFrame(mode, len);
         uint8_t *rx = m_rx.buffer();
         if (mode == RX_BOOT) {
@@ -238,7 +243,7 @@ Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, int len, uint16_t timeout,
             rx[DdFrame::kCountIndex] = 0;
         }
         for (int poll = 0; poll < polls; ++poll) {
-            if (abortable && g_config.linkState.load() == LINK_ABORT)
+            if (abortable && requestAborted())
                 return Outcome::Aborted;
             waitForFrame(interval);
             if (m_rx.complete()) {
@@ -363,7 +368,7 @@ bool Serial_BMS::sendCanData_KYZBootLoadDeal(uint32_t id, uint32_t replyId, cons
     const int polls = timeout / interval;
     VCI_ClearBuffer(type, 0, channel);
     for (int attempt = 0; attempt < tries; ++attempt) {
-        if (g_config.linkState.load() == LINK_ABORT)
+        if (requestAborted())
             return false;
         if (VCI_Transmit(type, 0, channel, &frame, 1) == 1) {
             qDebug() << "发送成功";
@@ -373,7 +378,7 @@ bool Serial_BMS::sendCanData_KYZBootLoadDeal(uint32_t id, uint32_t replyId, cons
         if (wait == 0)
             continue;
         for (int poll = 0; poll < polls; ++poll) {
-            if (g_config.linkState.load() == LINK_ABORT)
+            if (requestAborted())
                 return false;
             delayMs(interval);
             // The poll has waited its interval; the adapter is not asked to wait more.

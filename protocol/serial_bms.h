@@ -41,10 +41,14 @@ public:
     explicit Serial_BMS(QObject *parent = nullptr);
 
     // One register request with wait and retry; mAddr is the bus address 1..64.
-    // True when a verified reply echoing address and order arrived; it then lies
-    // in the receive buffer (header bytes 0-7, data from byte 8).
+    // True when a verified reply echoing address, order and start register
+    // arrived that `whole` (when given) takes; it then lies in the receive
+    // buffer (header bytes 0-7, data from byte 8). Any other frame is skipped
+    // within the try; the request goes out again only when a try's time has
+    // run out, and not at all once the request is asked to give up.
     bool sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
-                      const uint8_t *data, int tries, int timeout, int interval);
+                      const uint8_t *data, int tries, int timeout, int interval,
+                      const ReceiveMachine::ReplyCheck &whole = nullptr);
 
     // Register write of the boot protocol (DdFrame) to the wire address addr.
     // True when the reply echoed the register with status 0; the reply's data
@@ -125,7 +129,7 @@ private:
 
     // Sends the len bytes of the transmit buffer, the receive side expecting
     // their reply in mode.
-    void writeFrame(RxMode mode, int len);
+    void writeFrame(RxMode mode, int len, const ReceiveMachine::ReplyCheck &whole = nullptr);
     // Waits up to ms, less once the receive side has completed a frame.
     void waitForFrame(int ms);
     // Sends the len bytes of the transmit buffer up to tries times, each try

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "core/global_function.h"
+#include "core/globalconfig.h"
 
 qint32 baudRateFromText(const QString &baud)
 {
@@ -69,6 +70,11 @@ void waitEvents(int ms, const std::function<bool()> &done, QEventLoop **waiting)
         if (waiting)
             *waiting = outer;
     }
+}
+
+bool requestAborted()
+{
+    return g_config.linkState.load() == LINK_ABORT;
 }
 
 QString traceLine(const uint8_t *data, int len, bool sent)

@@ -25,6 +25,10 @@ void delayMs(int ms);
 // given) is the running loop, which whoever makes `done` true may quit.
 void waitEvents(int ms, const std::function<bool()> &done, QEventLoop **waiting);
 
+// Whether the running request was asked to give up (a page took the bus over):
+// nothing more of it may go out.
+bool requestAborted();
+
 // One line of the raw frame trace: time, direction, bytes in hex.
 QString traceLine(const uint8_t *data, int len, bool sent);
 

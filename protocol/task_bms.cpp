@@ -104,6 +104,44 @@ const ReadBranch readBranches[] = {
      0, &Task_Bms::sig_setHistory, nullptr},
 };
 
+const ReadBranch *readBranch(uint16_t startAddr)
+{
+    for (const ReadBranch &b : readBranches) {
+        if (startAddr >= b.first && startAddr <= b.last)
+            return &b;
+    }
+    return nullptr;
+}
+
+// A reply answers a read only when it holds the whole record of its block,
+// found by decoding it into a record of its own. A write's reply carries no
+// data, and a block no decoder knows is judged by its echo alone.
+bool holdsWholeRecord(const uint8_t *frame)
+{
+    const uint16_t startAddr = get16be(frame + 2);
+    const uint8_t *data = frame + 8;
+    const int len = get16be(frame + 6);
+    Decoded result = Decoded::Whole;
+    if (frame[1] == ORDER_MASTER) {
+        MasterInfo master{};
+        result = decodeMaster(master, data, len);
+    } else if (frame[1] == ORDER_SLAVE) {
+        SlaveInfo slave{};
+        result = decodeSlave(slave, data, len);
+    } else if (frame[1] != ORDER_READ) {
+        return true;
+    } else if (startAddr == Map::live.start) {
+        BmsBasicInfo info{};
+        result = decodeBasicInfo(info, data, len);
+    } else if (Map::dvSpace.contains(startAddr) || Map::dpSpace.contains(startAddr)) {
+        DvDpData reg{};
+        result = decodeDvDp(reg, startAddr, data, len);
+    } else if (const ReadBranch *b = readBranch(startAddr)) {
+        b->decode(startAddr, data, len, &result);
+    }
+    return result == Decoded::Whole;
+}
+
 bool addressSelected(int address)
 {
     return (g_config.pollMask.load() >> (address % 64)) & 1;
@@ -154,7 +192,7 @@ bool Task_Bms::exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16
                         const uint8_t *data)
 {
     return m_serial->sendOrder_RQ(mAddr, order, startAddr, endAddr, len, data, m_plan.tries, m_plan.timeout,
-                                  m_plan.interval);
+                                  m_plan.interval, holdsWholeRecord);
 }
 
 void Task_Bms::slot_sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
@@ -315,15 +353,12 @@ void Task_Bms::comDataToStruct_0x78(uint8_t addr, uint16_t startAddr, const uint
         });
         return;
     }
-    for (const ReadBranch &b : readBranches) {
-        if (startAddr < b.first || startAddr > b.last)
-            continue;
-        const Store store = b.decode(startAddr, data, len, &result);
+    if (const ReadBranch *branch = readBranch(startAddr)) {
+        const Store store = branch->decode(startAddr, data, len, &result);
         if (result == Decoded::Nothing)
             return;
         if (startAddr == Map::version.start)
             decodeVersion(m_version, data, len);
-        const ReadBranch *branch = &b;
         inGuiThread([this, store, branch, result, addr, startAddr, len] {
             store();
             // Only a reply that covered the whole block counts as a read of it.
@@ -379,7 +414,8 @@ void Task_Bms::task_getBasicData()
     taskFrame(Origin::Periodic, [this] {
         const uint8_t addr = g_config.curAddr;
         slot_sendOrder(addr, ORDER_READ, Map::live.start, Map::live.end, 0, nullptr);
-        if (g_config.f_checkTime.exchange(0))
+        // A check the take-over cut off stays due for the next read.
+        if (!requestAborted() && g_config.f_checkTime.exchange(0))
             checkClock(addr);
     });
 }
@@ -387,14 +423,9 @@ void Task_Bms::task_getBasicData()
 // Reads the BMS clock and sets it to the PC time when it has drifted.
 void Task_Bms::checkClock(uint8_t mAddr)
 {
-    if (!m_serial->sendOrder_RQ(mAddr, ORDER_READ, Map::clock.start, Map::clock.end, 0, nullptr, m_plan.tries,
-                                m_plan.timeout, m_plan.interval))
+    if (!exchange(mAddr, ORDER_READ, Map::clock.start, Map::clock.end, 0, nullptr))
         return;
     const uint8_t *rx = m_serial->rxBuffer();
-    if (get16be(rx + 6) < Map::clockBytes) {
-        qDebug() << "clock reply too short:" << get16be(rx + 6) << "bytes";
-        return;
-    }
     int field[6];
     for (int i = 0; i < 6; ++i)
         field[i] = get16be(rx + 8 + 2 * i);
@@ -415,26 +446,29 @@ void Task_Bms::checkClock(uint8_t mAddr)
                         pc.time().hour(), pc.time().minute(), pc.time().second()};
     for (int i = 0; i < 6; ++i)
         put16be(m_request + kWriteGuardSize + 2 * i, uint16_t(now[i]));
-    m_serial->sendOrder_RQ(mAddr, ORDER_WRITE, Map::clock.start, Map::clock.start + Map::clockBytes,
-                           kWriteGuardSize + Map::clockBytes, m_request, m_plan.tries, m_plan.timeout, m_plan.interval);
+    exchange(mAddr, ORDER_WRITE, Map::clock.start, Map::clock.start + Map::clockBytes,
+             kWriteGuardSize + Map::clockBytes, m_request);
 }
 
 void Task_Bms::task_firstOpenComPoll()
 {
     taskFrame(Origin::Periodic, [this] {
-        for (int address = 1; address <= kBusAddresses && g_config.f_firstOpenPoll.load(); ++address) {
+        for (int address = 1; address <= kBusAddresses && g_config.f_firstOpenPoll.load() && !requestAborted();
+             ++address) {
             emit sig_scanProgress(address);
             if (!addressSelected(address))
                 continue;
             if (m_serial->sendOrder_RQ(uint8_t(address), ORDER_READ, Map::live.start, Map::live.end, 0, nullptr,
-                                       kScanPlan.tries, kScanPlan.timeout, kScanPlan.interval)) {
+                                       kScanPlan.tries, kScanPlan.timeout, kScanPlan.interval, holdsWholeRecord)) {
                 decodeReply();
                 g_config.f_firstOpenPoll = 0;
                 emit sig_firstOpenComPollResult(address);
                 emit sig_setBmsLinkStatus(uint8_t(address), true);
                 return;
             }
-            emit sig_setBmsLinkStatus(uint8_t(address), false);
+            // An exchange given up on request asked nobody.
+            if (!requestAborted())
+                emit sig_setBmsLinkStatus(uint8_t(address), false);
         }
     });
 }
@@ -442,7 +476,7 @@ void Task_Bms::task_firstOpenComPoll()
 void Task_Bms::pollAddresses(std::atomic<uint8_t> &flag, uint8_t order, uint16_t startAddr, uint16_t endAddr)
 {
     taskFrame(Origin::Periodic, [&] {
-        for (int address = 1; address <= kBusAddresses && flag.load(); ++address) {
+        for (int address = 1; address <= kBusAddresses && flag.load() && !requestAborted(); ++address) {
             if (addressSelected(address))
                 slot_sendOrder(uint8_t(address), order, startAddr, endAddr, 0, nullptr);
         }
@@ -532,9 +566,7 @@ void Task_Bms::task_getHistory(int mode)
         put16be(m_request, uint16_t(mode));
         const bool answered =
             sendOrder(g_config.curAddr, ORDER_READ, Map::history.start, Map::history.end, 2, m_request);
-        // A reply without data is no record.
-        const bool record = answered && get16be(m_serial->rxBuffer() + 6) > 0;
-        missed = !record && g_config.linkState.load() == LINK_BUSY;
+        missed = !answered && g_config.linkState.load() == LINK_BUSY;
     });
     if (missed)
         emit sig_historyMissed();
@@ -591,6 +623,9 @@ void Task_Bms::task_setAllArg(int addr, WriteAllPlan plan)
         for (int i = 0; i < items.size(); ++i) {
             const WriteAllPlan::Item &item = items.at(i);
             const bool selected = plan.selected(item);
+            // A take-over ends the run: nothing more of it goes out.
+            if (requestAborted())
+                stopped = failed = true;
             if (selected && stopped) {
                 outcomes[i] = WriteAllOutcome::NotWritten;
             } else if (selected) {

@@ -103,18 +103,21 @@ void TestPollRecords::rowsAndLinesKeepTheirUnit()
     g_config.f_saveReal = 0;
 }
 
-// A real-time reply without data (unlike the request, it names no end): the
-// unit answered, and that is all.
+// A real-time reply without data (unlike the request, it names no end) is no
+// answer: with one on every try the unit counts as not answering, and nothing
+// comes of them.
 void TestPollRecords::replyThatFilledNothingAddsNothing()
 {
     EngineFixture f;
     QVERIFY(f.started());
+    f.shortenRequestPlan();
     SimDevice::install(f.sim, 1);
-    f.sim.injectRawReply(BmsSimulator::frame(0, ORDER_READ, 0x1000, 0x1000, QByteArray()));
+    for (int i = 0; i < kRequestPlan.tries; ++i)
+        f.sim.injectRawReply(BmsSimulator::frame(0, ORDER_READ, 0x1000, 0x1000, QByteArray()));
     bmsInfo.packVol = 4321;
     f.run([&f] { f.engine()->task_getBasicData(); });
 
-    QCOMPARE(f.events(), QStringList{"sig_setBmsLinkStatus(1,true)"});
+    QCOMPARE(f.events(), QStringList{"sig_setBmsLinkStatus(1,false)"});
     QCOMPARE(bmsInfo.packVol, uint16_t(4321));
 }
 

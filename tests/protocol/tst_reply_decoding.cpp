@@ -8,10 +8,12 @@
 #include "core/bytes.h"
 #include "core/globalconfig.h"
 #include "protocol/bms_records.h"
+#include "protocol/record_decoder.h"
 #include "protocol/serial_bms.h"
 #include "protocol/task_bms.h"
 #include "tests/support/enginefixture.h"
 #include "tools/bmssim/blockwriter.h"
+#include "tools/bmssim/simdevice.h"
 
 namespace {
 
@@ -57,7 +59,7 @@ QByteArray liveBlock(int cells, int sensors, int tailWords, QVector<int> head = 
     return w.result();
 }
 
-QByteArray slaveBlock(int length)
+QByteArray slaveBlock()
 {
     BlockWriter w;
     w.word(16);
@@ -66,7 +68,7 @@ QByteArray slaveBlock(int length)
     w.words({3315, 3300, 5300}).dword(uint32_t(-1250));
     w.words({2981, 2961, 10000, 50000, 120, 86, 99, 0x0001, 0x0002, 0x0003, 0x0004});
     w.text("SLAVE-BAR-CD1", 13).bytes(QByteArray(1, char(22)));
-    return w.result().left(length);
+    return w.result();
 }
 
 QByteArray historyBlock()
@@ -111,11 +113,9 @@ private slots:
     void slaveReply();
     void masterReply_data();
     void masterReply();
-    void shortProtectionReply();
-    void shortPackReply();
-    void shortFixedBlocks_data();
-    void shortFixedBlocks();
-    void shortRealTimeReply();
+    void shortReplyIsNoRead_data();
+    void shortReplyIsNoRead();
+    void shortReplyAskedAgain();
 
 private:
     void read(Request request) { f->run([this, request] { (f->engine()->*request)(); }); }
@@ -475,7 +475,7 @@ void TestReplyDecoding::scales()
         f->run([this] { f->engine()->task_getBasicData(); });
         got = field == "live current" ? basicCurrentAmps(bmsInfo.packCur) : offsetTenthsToCelsius(bmsInfo.tempMos);
     } else if (field.startsWith("slave")) {
-        QByteArray block = slaveBlock(80);
+        QByteArray block = slaveBlock();
         auto *p = reinterpret_cast<uint8_t *>(block.data());
         put32be(p + 40, raw);
         put16be(p + 44, uint16_t(raw));
@@ -574,29 +574,21 @@ void TestReplyDecoding::dispatchByStart()
 void TestReplyDecoding::slaveReply_data()
 {
     QTest::addColumn<int>("address");
-    QTest::addColumn<int>("length");
     QTest::addColumn<int>("index");
-    QTest::addColumn<bool>("barCode");
-    QTest::addColumn<int>("softVer");
 
-    QTest::newRow("address 1, whole reply") << 1 << 80 << 0 << true << 22;
-    QTest::newRow("address 16") << 16 << 80 << 15 << true << 22;
-    QTest::newRow("address 20 is the last slave position") << 20 << 80 << 15 << true << 22;
-    QTest::newRow("79 bytes: no version byte") << 1 << 79 << 0 << true << 99;
-    QTest::newRow("78 bytes: bar code cut, not taken") << 1 << 78 << 0 << false << 99;
+    QTest::newRow("address 1") << 1 << 0;
+    QTest::newRow("address 16") << 16 << 15;
+    QTest::newRow("address 20 is the last slave position") << 20 << 15;
 }
 
 void TestReplyDecoding::slaveReply()
 {
     QFETCH(int, address);
-    QFETCH(int, length);
     QFETCH(int, index);
-    QFETCH(bool, barCode);
-    QFETCH(int, softVer);
 
     slaInfo.softVer = 99;
     f->sim.addUnit(address);
-    f->sim.setOrderReply(address, ORDER_SLAVE, slaveBlock(length));
+    f->sim.setOrderReply(address, ORDER_SLAVE, slaveBlock());
     g_config.curAddr = uint8_t(address);
     f->run([this] { f->engine()->task_getRQSlaveData(); });
 
@@ -604,9 +596,8 @@ void TestReplyDecoding::slaveReply()
                                        QString("sig_getSubDataRight(%1)").arg(index)}));
     QCOMPARE(slaInfo.cellVoltage[15], uint16_t(3315));
     QCOMPARE(slaInfo.alarmBits, uint16_t(0x0004));
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(slaInfo.barCode), 13),
-             barCode ? QByteArray("SLAVE-BAR-CD1") : QByteArray(13, 0));
-    QCOMPARE(int(slaInfo.softVer), softVer);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(slaInfo.barCode), 13), QByteArray("SLAVE-BAR-CD1"));
+    QCOMPARE(int(slaInfo.softVer), 22);
     QCOMPARE(int(slaInfo.busAddr), address);
     QCOMPARE(f->sim.receivedFrames().last().left(8).toHex(),
              QByteArray::number(address - 1, 16).rightJustified(2, '0') + "45000000500000");
@@ -618,7 +609,6 @@ void TestReplyDecoding::masterReply_data()
     QTest::addColumn<int>("wordsStored");
     QTest::newRow("1490 bytes: the first 1084 stored") << 1490 << 542;
     QTest::newRow("1084 bytes") << 1084 << 542;
-    QTest::newRow("100 bytes") << 100 << 50;
 }
 
 void TestReplyDecoding::masterReply()
@@ -637,127 +627,88 @@ void TestReplyDecoding::masterReply()
     QCOMPARE(f->sim.receivedFrames().last().left(8).toHex(), QByteArray("00440000043c0000"));
 }
 
-// A partial block fills what it carries and nothing more, and is not a read of the block.
-void TestReplyDecoding::shortProtectionReply()
+namespace {
+
+// A read and the record its reply fills.
+struct BlockRead {
+    void (*request)(Task_Bms *engine);
+    void *record;
+    size_t size;
+};
+
+const BlockRead blockReads[] = {
+    {[](Task_Bms *e) { e->task_getBasicData(); }, &bmsInfo, sizeof(bmsInfo)},
+    {[](Task_Bms *e) { e->task_getBmsProArgData(); }, &bmsProInfo, sizeof(bmsProInfo)},
+    {[](Task_Bms *e) { e->task_getBmsPackArgData(); }, &packInfo, sizeof(packInfo)},
+    {[](Task_Bms *e) { e->task_getBmsAdjData(); }, &adjInfo, sizeof(adjInfo)},
+    {[](Task_Bms *e) { e->task_getBmsModuleData(); }, &moduleInfo, sizeof(moduleInfo)},
+    {[](Task_Bms *e) { e->task_getBmsVersionData(); }, &verInfo, sizeof(verInfo)},
+    {[](Task_Bms *e) { e->task_getBmsTimeData(); }, &timeInfo, sizeof(timeInfo)},
+    {[](Task_Bms *e) { e->task_getBmsDebugData(); }, &debugInfo, sizeof(debugInfo)},
+    {[](Task_Bms *e) { e->task_getBmsDV(0x3000); }, &dvInfo, sizeof(dvInfo)},
+    {[](Task_Bms *e) { e->task_getHistory(0); }, &hisInfo, sizeof(hisInfo)},
+    {[](Task_Bms *e) { e->task_getRQMasterData(); }, &masInfo, sizeof(masInfo)},
+    {[](Task_Bms *e) { e->task_getRQSlaveData(); }, &slaInfo, sizeof(slaInfo)},
+};
+
+enum { Live, Protection, Pack, Capacity, Module, Version, Clock, Debug, Dv, History, Master, Slave };
+
+} // namespace
+
+void TestReplyDecoding::shortReplyIsNoRead_data()
 {
-    std::memset(&bmsProInfo, 0xAA, sizeof(bmsProInfo));
-    f->sim.setRegisters(1, 0x1800, numberedWords(128));
-    f->sim.injectFault(BmsSimulator::Fault::ShortData, 1, 100);
-    read(&Task_Bms::task_getBmsProArgData);
-
-    QCOMPARE(f->events(), (QStringList{kLinkOk, "sig_setBmsProArgData()"}));
-    for (int i = 0; i < 104; ++i)
-        QCOMPARE(recordWord(&bmsProInfo, i), uint16_t(i < 50 ? 0x0101 * (i + 1) : 0xAAAA));
-    QCOMPARE(int(g_config.loadedArgMask), 0);
-
-    // The whole block afterwards is a read of it.
-    read(&Task_Bms::task_getBmsProArgData);
-    QCOMPARE(int(g_config.loadedArgMask), 0x01);
-    QCOMPARE(f->events().last(), QString("sig_showInfomation(读取保护参数成功)"));
-}
-
-void TestReplyDecoding::shortPackReply()
-{
-    std::memset(&packInfo, 0xAA, sizeof(packInfo));
-    BlockWriter w;
-    w.words({1, 2, 3, 4, 5, 6, 7, 8}).text("BMS", 30).words({2024, 5, 7}).text("PACK", 30).words({1, 2, 3});
-    w.text("NAME", 30).words({3, 3000});
-    f->sim.setRegisters(1, 0x1C00, w.padded(160));
-    f->sim.injectFault(BmsSimulator::Fault::ShortData, 1, 100);
-    read(&Task_Bms::task_getBmsPackArgData);
-
-    QCOMPARE(f->events(), (QStringList{kLinkOk, "sig_setBmsPackArgData()"}));
-    QCOMPARE(packInfo.packDay, uint16_t(3));
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(packInfo.manuCode), 30), QByteArray(30, char(0xAA)));
-    QCOMPARE(packInfo.dealType, uint16_t(0xAAAA));
-    QCOMPARE(int(g_config.loadedArgMask), 0);
-}
-
-void TestReplyDecoding::shortFixedBlocks_data()
-{
-    QTest::addColumn<int>("request");  // 0 capacity, 1 version, 2 module, 3 DV, 4 history, 5 debug
-    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("read");
+    QTest::addColumn<int>("length");  // data bytes of each reply
     QTest::addColumn<QStringList>("events");
 
-    QTest::newRow("capacity, odd length 63") << 0 << 63 << QStringList{kLinkOk, "sig_setBmsAdjData()"};
-    QTest::newRow("version, 43 bytes") << 1 << 43 << QStringList{kLinkOk, "sig_setBmsVersionData()"};
-    QTest::newRow("module, 77 bytes") << 2 << 77 << QStringList{kLinkOk, "sig_setBmsModuleData()"};
-    QTest::newRow("DV, 1 byte: no value, no refresh") << 3 << 1 << QStringList{kLinkOk};
-    QTest::newRow("history, 50 bytes") << 4 << 50 << QStringList{kLinkOk, "sig_setHistory()"};
-    QTest::newRow("debug, 10 bytes") << 5 << 10 << QStringList{kLinkOk, "sig_setBmsDebugData()"};
+    const QStringList notAnswering{"sig_setBmsLinkStatus(1,false)"};
+    QTest::newRow("live, ends inside its cells") << int(Live) << 2 * kBasicHeadWords + 13 << notAnswering;
+    QTest::newRow("protection, 100 of 256") << int(Protection) << 100 << notAnswering;
+    QTest::newRow("pack, 50 of 160") << int(Pack) << 50 << notAnswering;
+    QTest::newRow("capacity, odd length 63") << int(Capacity) << 63 << notAnswering;
+    QTest::newRow("module, 58 of 80") << int(Module) << 58 << notAnswering;
+    QTest::newRow("version, 43 bytes") << int(Version) << 43 << notAnswering;
+    QTest::newRow("clock, 11 bytes") << int(Clock) << 11 << notAnswering;
+    QTest::newRow("debug, 10 bytes") << int(Debug) << 10 << notAnswering;
+    QTest::newRow("DV, 1 byte") << int(Dv) << 1 << notAnswering;
+    QTest::newRow("history, 50 bytes") << int(History) << 50 << notAnswering + QStringList{"sig_historyMissed()"};
+    QTest::newRow("master, 100 bytes") << int(Master) << 100 << notAnswering;
+    QTest::newRow("slave, 79 bytes: no version byte") << int(Slave) << 79 << notAnswering;
 }
 
-void TestReplyDecoding::shortFixedBlocks()
+// A reply that does not cover its block is asked for again like a lost one;
+// when every try brings one, the read fails as for a unit that does not
+// answer, and nothing of the replies is stored.
+void TestReplyDecoding::shortReplyIsNoRead()
 {
-    QFETCH(int, request);
+    QFETCH(int, read);
     QFETCH(int, length);
     QFETCH(QStringList, events);
-
-    adjInfo.functionCfg = 0xAAAA;
-    adjInfo.socCfg = 0xAAAA;
-    std::memset(verInfo.proName, 0xAA, sizeof(verInfo.proName));
-    moduleInfo.degree = int16_t(0x5555);
-    dvInfo.value = 0xAAAA;
-    hisInfo.cellVoltage[1] = 0xAAAA;
-    debugInfo.switchCtrl = 0xAAAA;
-    for (int reg : {0x2000, 0x2400, 0x2810, 0x2900, 0x3000})
-        f->sim.setRegisters(1, reg, numberedWords(40));
-    f->sim.setHistory(1, {historyBlock()});
-    f->sim.injectFault(BmsSimulator::Fault::ShortData, 1, length);
-    const std::function<void()> requests[] = {
-        [this] { f->engine()->task_getBmsAdjData(); },     [this] { f->engine()->task_getBmsVersionData(); },
-        [this] { f->engine()->task_getBmsModuleData(); },  [this] { f->engine()->task_getBmsDV(0x3000); },
-        [this] { f->engine()->task_getHistory(0); },       [this] { f->engine()->task_getBmsDebugData(); },
-    };
-    f->run(requests[request]);
+    const BlockRead &r = blockReads[read];
+    SimDevice::install(f->sim, 1);
+    f->shortenRequestPlan();
+    std::memset(r.record, 0xAA, r.size);
+    f->sim.injectFault(BmsSimulator::Fault::ShortData, kRequestPlan.tries, length);
+    f->run([this, &r] { r.request(f->engine()); });
 
     QCOMPARE(f->events(), events);
+    QCOMPARE(QByteArray(static_cast<const char *>(r.record), int(r.size)), QByteArray(int(r.size), char(0xAA)));
     QCOMPARE(int(g_config.loadedArgMask), 0);
-    switch (request) {
-    case 0:
-        QCOMPARE(adjInfo.socCfg, uint16_t(0x1F1F));
-        QCOMPARE(adjInfo.functionCfg, uint16_t(0xAAAA));
-        break;
-    case 1:
-        QCOMPARE(verInfo.dealVer, uint16_t(0x0606));
-        QCOMPARE(QByteArray(reinterpret_cast<const char *>(verInfo.proName), 16), QByteArray(16, char(0xAA)));
-        break;
-    case 2:
-        QCOMPARE(moduleInfo.gyroZ, int16_t(0x2626));
-        QCOMPARE(moduleInfo.degree, int16_t(0x5555));
-        break;
-    case 3:
-        QCOMPARE(dvInfo.value, uint16_t(0xAAAA));
-        break;
-    case 4:
-        QCOMPARE(hisInfo.cellNum, uint16_t(16));
-        QCOMPARE(hisInfo.cellVoltage[0], uint16_t(0x0CE4));
-        QCOMPARE(hisInfo.cellVoltage[1], uint16_t(0xAAAA));
-        break;
-    default:
-        QCOMPARE(debugInfo.sleepMode, uint16_t(0x0505));
-        QCOMPARE(debugInfo.switchCtrl, uint16_t(0xAAAA));
-        break;
-    }
+    QCOMPARE(f->sim.receivedCount(), kRequestPlan.tries);
 }
 
-void TestReplyDecoding::shortRealTimeReply()
+// One short reply costs a try: the whole reply of the next is the read.
+void TestReplyDecoding::shortReplyAskedAgain()
 {
-    const QByteArray block = liveBlock(16, 4, 8);
-    f->sim.setRegisters(1, 0x1000, block);
-    f->sim.setReadLength(1, 0x1000, block.size());
-    std::fill(std::begin(bmsInfo.cellVoltage), std::end(bmsInfo.cellVoltage), 0xEEEE);
-    bmsInfo.tempNum = 0xEEEE;
-    f->sim.injectFault(BmsSimulator::Fault::ShortData, 1, 2 * kBasicHeadWords + 13);
-    f->run([this] { f->engine()->task_getBasicData(); });
+    SimDevice::install(f->sim, 1);
+    f->sim.injectFault(BmsSimulator::Fault::ShortData, 1, 58);
+    read(&Task_Bms::task_getBmsModuleData);
 
-    QCOMPARE(f->events(), (QStringList{kLinkOk, "sig_setBmsBasicInfo()", "sig_addRealTab(0)"}));
-    QCOMPARE(bmsInfo.cellNum, uint16_t(16));
-    for (int i = 0; i < 24; ++i)
-        QCOMPARE(int(bmsInfo.cellVoltage[i]), i < 6 ? 3000 + i : 0xEEEE);
-    QCOMPARE(bmsInfo.tempNum, uint16_t(0xEEEE));
-    QCOMPARE(bmsInfo.pollNum, uint16_t(0));
-    QCOMPARE(bmsInfo.extMark, uint16_t(0xFFFF));
+    QCOMPARE(f->sim.receivedCount(), 2);
+    QCOMPARE(f->events(), (QStringList{kLinkOk, "sig_setBmsModuleData()", "sig_showInfomation(读取模块信息成功)"}));
+    BmsModuleData whole = {};
+    decodeModule(whole, bytesOf(SimDevice::moduleBlock()), SimDevice::moduleBlock().size());
+    QCOMPARE(std::memcmp(&whole, &moduleInfo, sizeof(whole)), 0);
 }
 
 QTEST_GUILESS_MAIN(TestReplyDecoding)

@@ -12,7 +12,9 @@
 #include "mainwindow/startup.h"
 #include "protocol/serial_bms.h"
 #include "protocol/serial_functions.h"
+#include "protocol/register_map.h"
 #include "tools/bmssim/bmssimulator.h"
+#include "tools/bmssim/simdevice.h"
 
 namespace {
 
@@ -57,6 +59,7 @@ private slots:
     void twoRepliesInOneChunk();
     void echoingLine_data();
     void echoingLine();
+    void echoWithoutFirstByte();
     void waitEndsWithTheFrame();
     void abortEndsWithinOnePoll();
     void absentUnitTimesOut();
@@ -68,6 +71,8 @@ private slots:
     void setPortSettingsReopens();
     void lateReplySkipped_data();
     void lateReplySkipped();
+    void anotherUnitsLateReply_data();
+    void anotherUnitsLateReply();
     void portKeptOpenWhileConnected();
     void lostPortClosedAndBack();
 
@@ -159,7 +164,8 @@ void TestSerialBms::faultyReplies_data()
     QTest::addColumn<int>("framesSent");
     QTest::newRow("bad CRC, then good") << int(BmsSimulator::Fault::BadCrc) << 0 << 2;
     QTest::newRow("wrong echo, then good") << int(BmsSimulator::Fault::WrongEcho) << 0x45 << 2;
-    QTest::newRow("noise byte equal to the address") << int(BmsSimulator::Fault::NoiseByte) << 0 << 2;
+    // The false start it makes is dropped by its first byte: the reply behind it is found.
+    QTest::newRow("noise byte equal to the address") << int(BmsSimulator::Fault::NoiseByte) << 0 << 1;
     QTest::newRow("noise byte of another value") << int(BmsSimulator::Fault::NoiseByte) << 0x33 << 1;
     QTest::newRow("split into chunks") << int(BmsSimulator::Fault::SplitChunks) << 7 << 1;
     QTest::newRow("silence, then good") << int(BmsSimulator::Fault::Silence) << 0 << 2;
@@ -263,6 +269,22 @@ void TestSerialBms::echoingLine()
     QCOMPARE(ok, written);
     QCOMPARE(m_sim->receivedCount(), writeFrames);
     QCOMPARE(m_sim->receivedFrames().first(), request);
+}
+
+// An adapter that turns round late hands the request back without its first
+// byte: no copy, but bytes that open false frames before the reply, which is
+// taken on the first try all the same.
+void TestSerialBms::echoWithoutFirstByte()
+{
+    m_sim->setLineEcho(true, 1);
+    QVERIFY(read160());
+    QCOMPARE(m_sim->receivedCount(), 1);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(m_link->rxBuffer() + 8), 160), m_block);
+
+    const QByteArray data = QByteArray::fromHex("11") + DeviceProfile::current().writeTag + QByteArray::fromHex("0102");
+    QVERIFY(m_link->sendOrder_RQ(1, ORDER_WRITE, 0x1800, 0x1802, uint16_t(data.size()), bytesOf(data), 1, 300, 10));
+    QCOMPARE(m_sim->receivedCount(), 2);
+    QCOMPARE(m_sim->registers(1, 0x1800, 2), QByteArray::fromHex("0102"));
 }
 
 void TestSerialBms::waitEndsWithTheFrame()
@@ -451,6 +473,62 @@ void TestSerialBms::lateReplySkipped()
     QCOMPARE(replies.count(), answered ? 1 : 0);
     if (answered)
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(m_link->rxBuffer()), reply.size()), reply);
+}
+
+void TestSerialBms::anotherUnitsLateReply_data()
+{
+    QTest::addColumn<int>("lateUnit");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+
+    namespace Map = RegisterMap;
+    const struct {
+        const char *name;
+        uint8_t order;
+        RegisterBlock block;
+    } blocks[] = {
+        {"live", ORDER_READ, Map::live},         {"protection", ORDER_READ, Map::protection},
+        {"pack", ORDER_READ, Map::pack},         {"capacity", ORDER_READ, Map::capacity},
+        {"module", ORDER_READ, Map::module},     {"version", ORDER_READ, Map::version},
+        {"debug", ORDER_READ, Map::debug},       {"master", ORDER_MASTER, Map::master},
+        {"slave", ORDER_SLAVE, Map::slave},
+    };
+    for (int unit : {2, 17, 64}) {
+        for (const auto &b : blocks) {
+            QTest::addRow("%s of unit %d before unit 1's", b.name, unit)
+                << unit << int(b.order) << int(b.block.start) << int(b.block.end);
+        }
+    }
+}
+
+// The reply of another unit, still coming when the next request went out, is
+// followed at once by the right one: whatever false starts its bytes make,
+// the right reply is taken on the first try.
+void TestSerialBms::anotherUnitsLateReply()
+{
+    QFETCH(int, lateUnit);
+    QFETCH(int, order);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    for (int unit : {1, lateUnit})
+        SimDevice::install(*m_sim, unit);
+    // What the other unit answers to the same request, spoilt by nothing.
+    const auto request = [&](int unit) {
+        return m_link->sendOrder_RQ(uint8_t(unit), uint8_t(order), uint16_t(start), uint16_t(end), 0, nullptr, 1,
+                                    300, 10);
+    };
+    QVERIFY(request(lateUnit));
+    const uint8_t *rx = m_link->rxBuffer();
+    const QByteArray late(reinterpret_cast<const char *>(rx), get16be(rx + 6) + 10);
+    QVERIFY(request(1));
+    const QByteArray reply(reinterpret_cast<const char *>(rx), get16be(rx + 6) + 10);
+
+    m_sim->clearReceived();
+    m_sim->injectBeforeReply(late);
+    QVERIFY(request(1));
+    QCOMPARE(m_sim->receivedCount(), 1);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(rx), reply.size()), reply);
 }
 
 // While the connection is on, requests leave the port open at the connection's

@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QSerialPort>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -212,8 +213,9 @@ void TestSerialBmsBoot::headReplies_data()
     QTest::newRow("reply in 2-byte chunks") << int(F::SplitChunks) << 2 << true << 1;
     QTest::newRow("two replies in one chunk") << int(F::TwoReplies) << 0 << true << 1;
     QTest::newRow("stray byte") << int(F::NoiseByte) << 0x11 << true << 1;
-    // A stray start byte opens a false frame whose length swallows the reply.
-    QTest::newRow("stray start byte costs the try") << int(F::NoiseByte) << 0xBB << true << 2;
+    // A stray start byte opens a false frame whose length swallows the reply:
+    // the reply is found inside it.
+    QTest::newRow("stray start byte") << int(F::NoiseByte) << 0xBB << true << 1;
 }
 
 void TestSerialBmsBoot::headReplies()
@@ -236,10 +238,17 @@ void TestSerialBmsBoot::headGivesUpOnAbort()
     QVERIFY(!m_link->Send_Upgrade_Head(kTimeout, kTries, kInterval));
     QCOMPARE(m_sim->receivedCount(), 3);
 
+    // Given up during the first wait: no try follows.
     m_sim->clearReceived();
-    g_config.linkState = LINK_ABORT;
+    QTimer::singleShot(kInterval / 2, [] { g_config.linkState = LINK_ABORT; });
     QVERIFY(!m_link->Send_Upgrade_Head(kTimeout, kTries, kInterval));
     QTRY_COMPARE(m_sim->receivedCount(), 1);
+
+    // Given up before it began: nothing goes out.
+    m_sim->clearReceived();
+    QVERIFY(!m_link->Send_Upgrade_Head(kTimeout, kTries, kInterval));
+    QTest::qWait(kInterval);
+    QCOMPARE(m_sim->receivedCount(), 0);
 }
 
 void TestSerialBmsBoot::profileValuesReachTheWire()
@@ -357,7 +366,7 @@ void TestSerialBmsBoot::jumpResults()
         m_sim->injectRawReply(reply);
     }
     if (abort)
-        g_config.linkState = LINK_ABORT;
+        QTimer::singleShot(kInterval / 2, [] { g_config.linkState = LINK_ABORT; });
     QCOMPARE(m_link->Send_Upgrade_JumpApp_KT402(0x1234, 0xCBF43926, kTimeout, kTries, kInterval), result);
     QTRY_COMPARE(m_sim->receivedCount(), frames);
     QCOMPARE(m_sim->receivedFrames().first(), QByteArray::fromHex("BB3B0AA55A00001234CBF439269A2ACC"));
@@ -369,12 +378,19 @@ void TestSerialBmsBoot::echoedFramesAreNotReplies_data()
     QTest::addColumn<bool>("bootLoader");  // the unit is in its boot loader
     QTest::addColumn<bool>("ok");
     QTest::addColumn<int>("frames");
-    QTest::newRow("handshake, no boot loader") << "head" << false << false << 3;
-    QTest::newRow("handshake answered") << "head" << true << true << 1;
-    QTest::newRow("enter-boot request") << "write" << false << true << 1;
+    QTest::addColumn<int>("lostBytes");  // of the copy, from its start
+    QTest::newRow("handshake, no boot loader") << "head" << false << false << 3 << 0;
+    QTest::newRow("handshake answered") << "head" << true << true << 1 << 0;
+    QTest::newRow("enter-boot request") << "write" << false << true << 1 << 0;
     // Read by the reply rule, the copy's data would open false frames.
-    QTest::newRow("negotiated block of start bytes") << "block" << true << true << 1;
-    QTest::newRow("jump") << "jump" << true << true << 1;
+    QTest::newRow("negotiated block of start bytes") << "block" << true << true << 1 << 0;
+    QTest::newRow("jump") << "jump" << true << true << 1 << 0;
+    // A copy without its start byte is no copy: its bytes open false frames,
+    // and the answer behind them is found all the same.
+    QTest::newRow("handshake, copy without its first byte") << "head" << true << true << 1 << 1;
+    QTest::newRow("enter-boot request, copy without its first byte") << "write" << false << true << 1 << 1;
+    QTest::newRow("block of start bytes, copy without its first byte") << "block" << true << true << 1 << 1;
+    QTest::newRow("jump, copy without its first byte") << "jump" << true << true << 1 << 1;
 }
 
 // On a line that hands every frame back, the copy is skipped and the unit's
@@ -385,6 +401,7 @@ void TestSerialBmsBoot::echoedFramesAreNotReplies()
     QFETCH(bool, bootLoader);
     QFETCH(bool, ok);
     QFETCH(int, frames);
+    QFETCH(int, lostBytes);
     const QByteArray data = enterBootData(3);
     if (bootLoader) {
         QVERIFY(m_link->Write_nByte(2, 2, bytesOf(data), kTimeout, kTries, kInterval, 0x00));
@@ -392,7 +409,7 @@ void TestSerialBmsBoot::echoedFramesAreNotReplies()
         QVERIFY(m_link->Send_Upgrade_Head(kTimeout, kTries, kInterval));
         m_sim->clearReceived();
     }
-    m_sim->setLineEcho(true);
+    m_sim->setLineEcho(true, lostBytes);
     const QByteArray block = blockData(0, 128, char(0xBB));
     bool result = false;
     if (frame == "head")

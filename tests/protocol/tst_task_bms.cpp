@@ -167,9 +167,9 @@ void TestTaskBms::abortDuringPoll()
     QVERIFY(g_config.linkState.compare_exchange_strong(busy, LINK_ABORT));
     QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
 
-    // The pass runs on without waiting: no retry, no report for the aborted
-    // address nor for the remaining ones.
-    QCOMPARE(addressesOf(f->sim.receivedFrames()).count(1), 1);
+    // The pass ends there: no retry, no request to the remaining addresses,
+    // no report for any of them.
+    QCOMPARE(addressesOf(f->sim.receivedFrames()), QList<int>{1});
     QCOMPARE(f->events(), QStringList());
 }
 
@@ -414,7 +414,7 @@ void TestTaskBms::lineFaults_data()
     QTest::newRow("silence: not answering") << int(BmsSimulator::Fault::Silence) << 3 << 3 << false;
     QTest::newRow("bad CRC, then good") << int(BmsSimulator::Fault::BadCrc) << 1 << 2 << true;
     QTest::newRow("wrong echo, then good") << int(BmsSimulator::Fault::WrongEcho) << 1 << 2 << true;
-    QTest::newRow("noise byte, then good") << int(BmsSimulator::Fault::NoiseByte) << 1 << 2 << true;
+    QTest::newRow("noise byte before the reply") << int(BmsSimulator::Fault::NoiseByte) << 1 << 1 << true;
     QTest::newRow("reply in small chunks") << int(BmsSimulator::Fault::SplitChunks) << 1 << 1 << true;
 }
 
@@ -462,7 +462,8 @@ void TestTaskBms::historyMissed_data()
     QTest::newRow("answered") << "healthy" << QStringList{link(1, true), "sig_setHistory()"};
     QTest::newRow("no reply") << "silent" << QStringList{link(1, false), "sig_historyMissed()"};
     QTest::newRow("reply spoilt on every try") << "bad crc" << QStringList{link(1, false), "sig_historyMissed()"};
-    QTest::newRow("reply without a record") << "empty" << QStringList{link(1, true), "sig_historyMissed()"};
+    // A reply without a record is no answer either.
+    QTest::newRow("reply without a record") << "empty" << QStringList{link(1, true), "sig_setHistory()"};
     // A late reply to an earlier request is no answer: the record is asked for again.
     QTest::newRow("late reply of another request") << "stale" << QStringList{link(1, true), "sig_setHistory()"};
     // Whoever asked the request to give up knows; nothing is reported.

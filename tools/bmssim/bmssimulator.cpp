@@ -239,14 +239,21 @@ void BmsSimulator::injectRawReply(const QByteArray &bytes)
     m_faults.push_back({Fault::Raw, 0, bytes});
 }
 
+void BmsSimulator::injectBeforeReply(const QByteArray &bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_faults.push_back({Fault::Preceded, 0, bytes});
+}
+
 void BmsSimulator::clearFaults()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_faults.clear();
 }
 
-void BmsSimulator::setLineEcho(bool on)
+void BmsSimulator::setLineEcho(bool on, int lostBytes)
 {
+    m_echoLostBytes = lostBytes;
     m_lineEcho = on;
 }
 
@@ -418,7 +425,7 @@ void BmsSimulator::handleFrame(const QByteArray &frame)
     const auto addressByte = uint8_t(frame[0]);
     // The adapter hands the request back whether or not a unit answers.
     if (m_lineEcho)
-        writeAll(frame);
+        writeAll(frame.mid(m_echoLostBytes));
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_received.append(frame);
@@ -600,6 +607,9 @@ void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte)
         return;
     case Fault::Raw:
         writeAll(fault.raw);
+        return;
+    case Fault::Preceded:
+        writeAll(fault.raw + reply);
         return;
     case Fault::ShortData: {
         QByteArray cut = reply.left(8) + reply.mid(8, qMax(0, qMin(fault.param, reply.size() - 10)));

@@ -34,6 +34,7 @@ public:
         Slow,        // the reply param ms late
         Raw,         // these exact bytes instead of the reply
         ShortData,   // the reply's data cut to param bytes, a well-formed frame
+        Preceded,    // these bytes (a late reply of another request, say), then the reply
     };
 
     BmsSimulator();
@@ -87,11 +88,13 @@ public:
     // The next `times` replies get the fault.
     void injectFault(Fault fault, int times = 1, int param = 0);
     void injectRawReply(const QByteArray &bytes);
+    void injectBeforeReply(const QByteArray &bytes);
     void clearFaults();
 
     // A fault of the line rather than of a unit: a half-duplex adapter that
-    // copies every request back before any answer (or none) follows.
-    void setLineEcho(bool on);
+    // copies every request back before any answer (or none) follows; one that
+    // turns its receiver round late loses the first `lostBytes` of each copy.
+    void setLineEcho(bool on, int lostBytes = 0);
 
     // Replies at the line rate of `baud` (10 bits a byte); 0 sends at once.
     void setPacingBaud(int baud);
@@ -165,6 +168,7 @@ private:
     // When the paced line is done with what it carried so far (simulator thread).
     std::chrono::steady_clock::time_point m_lineFree;
     std::atomic<bool> m_lineEcho{false};
+    std::atomic<int> m_echoLostBytes{0};
     std::atomic<int> m_bootLineRate{0};
     std::atomic<int> m_bootFramesBeforeSilence{-1};
     std::atomic<bool> m_silenced{false};

@@ -1,0 +1,310 @@
+// The bus shared by the window's polling and the pages: what goes out on the
+// line when a page takes the bus over, counted frame by frame at the simulated
+// units, on a line paced at its baud rate where timing is the subject.
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "core/bytes.h"
+#include "core/globalconfig.h"
+#include "protocol/register_map.h"
+#include "protocol/task_bms.h"
+#include "protocol/writeallplan.h"
+#include "tests/support/enginefixture.h"
+#include "tools/bmssim/simdevice.h"
+#include "widgets/bustakeover.h"
+
+namespace {
+
+namespace Map = RegisterMap;
+
+using Request = std::function<void(Task_Bms *)>;
+
+uint64_t maskOf(int first, int last)
+{
+    uint64_t mask = 0;
+    for (int a = first; a <= last; ++a)
+        mask |= uint64_t(1) << (a % 64);
+    return mask;
+}
+
+int countFrames(const QList<QByteArray> &frames, uint8_t order, uint16_t start)
+{
+    int n = 0;
+    for (const QByteArray &frame : frames) {
+        const auto *p = reinterpret_cast<const uint8_t *>(frame.constData());
+        n += p[1] == order && get16be(p + 2) == start;
+    }
+    return n;
+}
+
+bool anyNotAnswering(const QStringList &events)
+{
+    for (const QString &event : events) {
+        if (event.startsWith("sig_setBmsLinkStatus(") && event.endsWith(",false)"))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Request)
+
+class TestSharedBus : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void pageWriteGoesOutOnce_data();
+    void pageWriteGoesOutOnce();
+    void writeAllRightAfterReadSendsCellCountOnce_data();
+    void writeAllRightAfterReadSendsCellCountOnce();
+    void abortSendsNothingMore_data();
+    void abortSendsNothingMore();
+    void userReadsAnsweredFirstTry_data();
+    void userReadsAnsweredFirstTry();
+
+private:
+    // The main window's 1 s timer: a poll whenever the bus is free and no page
+    // waits for it.
+    void startPolling(bool allUnits);
+    // A click of a page while the poll's request is on the line: the take-over,
+    // then the page's request.
+    bool clickDuringPoll(const Request &request);
+    void pace(int baud);
+
+    std::unique_ptr<EngineFixture> f;
+    QTimer m_pollTimer;
+};
+
+void TestSharedBus::init()
+{
+    f.reset(new EngineFixture);
+    QVERIFY(f->started());
+    g_config.curAddr = 1;
+    // The connection is on: the port stays open between requests, so what a
+    // request wrote reaches the line and late replies find the port open.
+    f->run([this] { f->engine()->serial()->openConnection(); });
+}
+
+void TestSharedBus::cleanup()
+{
+    m_pollTimer.stop();
+    m_pollTimer.disconnect();
+    if (f)
+        QVERIFY(f->waitIdle());
+    f.reset();
+}
+
+void TestSharedBus::pace(int baud)
+{
+    f->sim.setPacingBaud(baud);
+    f->run([this, baud] { f->engine()->serial()->setPortSettings(f->sim.portName(), QString::number(baud)); });
+}
+
+void TestSharedBus::startPolling(bool allUnits)
+{
+    g_config.f_pollData = allUnits ? 1 : 0;
+    connect(&m_pollTimer, &QTimer::timeout, [this, allUnits] {
+        if (g_config.linkState.load() != LINK_IDLE || BusTakeover::pollHeld())
+            return;
+        f->post([this, allUnits] {
+            allUnits ? f->engine()->task_pollData() : f->engine()->task_getBasicData();
+        });
+    });
+    m_pollTimer.start(1000);
+}
+
+bool TestSharedBus::clickDuringPoll(const Request &request)
+{
+    const int before = f->sim.receivedCount();
+    if (!QTest::qWaitFor([&] { return f->sim.receivedCount() > before && g_config.linkState == LINK_BUSY; }, 10000))
+        return false;
+    if (!BusTakeover::takeBus())
+        return false;
+    f->post([this, request] { request(f->engine()); });
+    return true;
+}
+
+void TestSharedBus::pageWriteGoesOutOnce_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("units");  // polled by the window
+    QTest::addColumn<Request>("request");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("text");
+
+    const QByteArray word = QByteArray::fromHex("0055");
+    const Request setArg = [word](Task_Bms *e) { e->task_setArg(0x11, Map::debug.start, word); };
+    const Request adj = [word](Task_Bms *e) { e->task_adj(0x11, Map::calibration.start, word); };
+    const Request restart = [](Task_Bms *e) { e->task_resSys(); };
+    for (int baud : {2400, 9600}) {
+        QTest::addRow("debug word at %d", baud) << baud << 1 << setArg << int(Map::debug.start) << "设置成功";
+        QTest::addRow("calibration at %d", baud) << baud << 1 << adj << int(Map::calibration.start) << "校准成功";
+        QTest::addRow("restart at %d", baud) << baud << 1 << restart << int(Map::restartWord) << "操作成功";
+        QTest::addRow("debug word at %d, four units polled", baud)
+            << baud << 4 << setArg << int(Map::debug.start) << "设置成功";
+    }
+}
+
+// The page takes the bus while the poll's reply is on its way: that reply
+// lands in the write's try and is no answer to it; the write goes out once.
+void TestSharedBus::pageWriteGoesOutOnce()
+{
+    QFETCH(int, baud);
+    QFETCH(int, units);
+    QFETCH(Request, request);
+    QFETCH(int, start);
+    QFETCH(QString, text);
+    for (int unit = 1; unit <= units; ++unit)
+        SimDevice::install(f->sim, unit);
+    g_config.pollMask = maskOf(1, units);
+    pace(baud);
+    startPolling(units > 1);
+
+    constexpr int kClicks = 3;
+    const QString done = QString("sig_showInfomation(%1)").arg(text);
+    for (int click = 1; click <= kClicks; ++click) {
+        QVERIFY(clickDuringPoll(request));
+        QTRY_COMPARE_WITH_TIMEOUT(f->events().count(done), click, 10000);
+    }
+    m_pollTimer.stop();
+    QVERIFY(f->waitIdle());
+    QCOMPARE(countFrames(f->sim.receivedFrames(), ORDER_WRITE, uint16_t(start)), kClicks);
+    QVERIFY(!anyNotAnswering(f->events()));
+}
+
+void TestSharedBus::writeAllRightAfterReadSendsCellCountOnce_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::newRow("2400") << 2400;
+    QTest::newRow("9600") << 9600;
+}
+
+// Write-all pressed while a live read is on the line: its first write, the
+// cell count, goes out once and is answered.
+void TestSharedBus::writeAllRightAfterReadSendsCellCountOnce()
+{
+    QFETCH(int, baud);
+    SimDevice::install(f->sim, 1);
+    pace(baud);
+    startPolling(false);
+
+    constexpr uint16_t kCellCount = 0x2032;
+    const int capacityWords = Map::capacity.length() / 2;
+    WriteAllPlan plan;
+    plan.select(kLoadedCapacity, 1u << 23, QBitArray(capacityWords, true));
+    plan.setImage(kLoadedCapacity, SimDevice::capacityBlock());
+    QVERIFY(clickDuringPoll([plan](Task_Bms *e) { e->task_setAllArg(1, plan); }));
+    QTRY_VERIFY_WITH_TIMEOUT(f->events().contains("sig_setAllArgEnded()"), 20000);
+    m_pollTimer.stop();
+
+    QCOMPARE(countFrames(f->sim.receivedFrames(), ORDER_WRITE, kCellCount), 1);
+    QVERIFY(f->events().contains("sig_showInfomation(设置成功)"));
+}
+
+void TestSharedBus::abortSendsNothingMore_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<int>("framesBeforeAbort");
+    QTest::newRow("data poll of 64 addresses, at the first silent one") << "poll" << 6;
+    QTest::newRow("slave poll of 64 addresses") << "slave poll" << 6;
+    QTest::newRow("start-up scan") << "scan" << 2;
+    QTest::newRow("live read with its clock check due") << "live" << 1;
+}
+
+// Units 1-5 answer, every other address is silent. Once the take-over asks
+// the request to give up, not one more frame of it goes out.
+void TestSharedBus::abortSendsNothingMore()
+{
+    QFETCH(QString, request);
+    QFETCH(int, framesBeforeAbort);
+    for (int unit = 1; unit <= 5; ++unit)
+        SimDevice::install(f->sim, unit);
+    f->shortenRequestPlan();
+    g_config.pollMask = maskOf(1, 64);
+    g_config.f_pollData = 1;
+    g_config.f_pollRQSlave = 1;
+    g_config.f_checkTime = 1;
+    if (request == "scan") {
+        // The scan finds no unit before its abort.
+        for (int unit = 1; unit <= 5; ++unit)
+            f->sim.removeUnit(unit);
+        g_config.f_firstOpenPoll = 1;
+    }
+    if (request == "live")
+        f->sim.injectFault(BmsSimulator::Fault::Silence, 1);
+
+    f->post([this, request] {
+        Task_Bms *e = f->engine();
+        if (request == "poll")
+            e->task_pollData();
+        else if (request == "slave poll")
+            e->task_pollRQSlaveData();
+        else if (request == "scan")
+            e->task_firstOpenComPoll();
+        else
+            e->task_getBasicData();
+    });
+    QTRY_COMPARE(f->sim.receivedCount(), framesBeforeAbort);
+    QVERIFY(BusTakeover::takeBus());
+    QVERIFY(f->waitIdle());
+    QTest::qWait(2 * kRequestPlan.interval);
+
+    QCOMPARE(f->sim.receivedCount(), framesBeforeAbort);
+    // Nobody was asked, so nobody is marked as not answering.
+    QVERIFY(!anyNotAnswering(f->events()));
+    // A clock check cut off stays due.
+    QCOMPARE(int(g_config.f_checkTime), 1);
+}
+
+void TestSharedBus::userReadsAnsweredFirstTry_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("2400") << 2400 << 8;
+    QTest::newRow("9600") << 9600 << 12;
+}
+
+// The window polls units 1-4 while the protection page's read is clicked
+// 0.3-1.2 s apart, for each unit in turn: each read goes out once and is
+// answered, no unit is marked as not answering, and no poll request goes out
+// after a take-over but the one already on the line.
+void TestSharedBus::userReadsAnsweredFirstTry()
+{
+    QFETCH(int, baud);
+    QFETCH(int, clicks);
+    for (int unit = 1; unit <= 4; ++unit)
+        SimDevice::install(f->sim, unit);
+    g_config.pollMask = maskOf(1, 4);
+    pace(baud);
+    startPolling(true);
+
+    const QString done = "sig_showInfomation(读取保护参数成功)";
+    const Request read = [](Task_Bms *e) { e->task_getBmsProArgData(); };
+    for (int click = 1; click <= clicks; ++click) {
+        QTest::qWait(300 + (click * 337) % 900);
+        g_config.curAddr = uint8_t(1 + click % 4);
+        QVERIFY(BusTakeover::takeBus());
+        f->post([this, read] { read(f->engine()); });
+        QTRY_COMPARE_WITH_TIMEOUT(f->events().count(done), click, 10000);
+    }
+    m_pollTimer.stop();
+    QVERIFY(f->waitIdle());
+
+    const QList<QByteArray> frames = f->sim.receivedFrames();
+    QCOMPARE(countFrames(frames, ORDER_READ, Map::protection.start), clicks);
+    QVERIFY(!anyNotAnswering(f->events()));
+    // Every poll request but the one each take-over cut off was answered.
+    const int pollFrames = countFrames(frames, ORDER_READ, Map::live.start);
+    QVERIFY2(pollFrames - f->events().count("sig_setBmsBasicInfo()") <= clicks,
+             qPrintable(QString("%1 poll requests, %2 answered").arg(pollFrames)
+                            .arg(f->events().count("sig_setBmsBasicInfo()"))));
+}
+
+QTEST_GUILESS_MAIN(TestSharedBus)
+#include "tst_shared_bus.moc"
