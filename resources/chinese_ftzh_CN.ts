@@ -2718,7 +2718,7 @@
     </message>
     <message>
         <source>干接点控制状态</source>
-        <translation>幹接點控制狀態</translation>
+        <translation>乾接點控制狀態</translation>
     </message>
     <message>
         <source>均衡状态</source>
@@ -2802,11 +2802,11 @@
     </message>
     <message>
         <source>干接点1</source>
-        <translation>幹接點1</translation>
+        <translation>乾接點1</translation>
     </message>
     <message>
         <source>干接点2</source>
-        <translation>幹接點2</translation>
+        <translation>乾接點2</translation>
     </message>
     <message>
         <source>地址输出</source>
@@ -3069,7 +3069,7 @@
     </message>
     <message>
         <source>设置</source>
-        <translation>設定</translation>
+        <translation>設置</translation>
     </message>
     <message>
         <source>蓝牙模块</source>
@@ -4149,7 +4149,7 @@
     </message>
     <message>
         <source>设置</source>
-        <translation>設定</translation>
+        <translation>設置</translation>
     </message>
     <message>
         <source>写入告警保护参数</source>
@@ -4240,7 +4240,7 @@
     </message>
     <message>
         <source>设置</source>
-        <translation>設定</translation>
+        <translation>設置</translation>
     </message>
     <message>
         <source>逆变器相关参数</source>
@@ -4352,15 +4352,15 @@
     </message>
     <message>
         <source>循环次数</source>
-        <translation>迴圈次數</translation>
+        <translation>循環次數</translation>
     </message>
     <message>
         <source>循环系数</source>
-        <translation>迴圈係數</translation>
+        <translation>循環係數</translation>
     </message>
     <message>
         <source>循环衰减系数</source>
-        <translation>迴圈衰減係數</translation>
+        <translation>循環衰減係數</translation>
     </message>
     <message>
         <source>PACK序列号</source>
@@ -4648,11 +4648,11 @@
     </message>
     <message>
         <source>设置PACK参数</source>
-        <translation>設定PACK參數</translation>
+        <translation>設置PACK參數</translation>
     </message>
     <message>
         <source>设置容量参数</source>
-        <translation>設定容量參數</translation>
+        <translation>設置容量參數</translation>
     </message>
     <message>
         <source>读取PACK参数</source>
