@@ -110,6 +110,7 @@ Window_Main::Window_Main(QWidget *parent)
     Q_INIT_RESOURCE(images);
     // The catalogue comes first: every part is built in the language in use.
     translator = new QTranslator(this);
+    qtTranslator = new QTranslator(this);
     installCatalogue(g_config.f_language);
     ui->setupUi(this);
     // A port the system does not list (a pseudo-terminal, a renamed adapter) can be typed in.
@@ -637,6 +638,11 @@ void Window_Main::installCatalogue(uint8_t language)
     // A failed load leaves the translator empty: every text shows its source.
     translator->load(cataloguePath(language));
     qApp->removeTranslator(translator);
+    qApp->removeTranslator(qtTranslator);
+    // Qt's buttons and dialogs speak the language too; installed first, so
+    // the tool's own catalogue is asked before it.
+    if (loadQtCatalogue(*qtTranslator, language))
+        qApp->installTranslator(qtTranslator);
     qApp->installTranslator(translator);
 }
 
