@@ -14,6 +14,7 @@
 #include "monitor/realdatatable.h"
 #include "protocol/bms_records.h"
 #include "widgets/csvtableexport.h"
+#include "widgets/fieldfit.h"
 #include "widgets/flowlayout.h"
 #include "widgets/tablecell.h"
 #include "ui_window_basicinfo.h"
@@ -214,6 +215,7 @@ Window_BasicInfo::Window_BasicInfo(QWidget *parent)
 
     fitValueFields();
     fitFixedLabels();
+    fitProtocolBox();
     narrowValueAreas();
     setupCellTable(ui->tabVol, kVolRows, headTabVolJTZW());
     setupCellTable(ui->tabTemp, kTempRows, headTabTempJTZW());
@@ -388,6 +390,13 @@ void Window_BasicInfo::fitFixedLabels()
     }
 }
 
+// The protocol names differ only in their ends (EXT-06 to EXT-09): each box
+// as wide as its longest name, whatever room the page has.
+void Window_BasicInfo::fitProtocolBox()
+{
+    FieldFit::keepTextsWhole(ui->groupBox_pro_2);
+}
+
 // The battery information and SOP areas and the page itself keep narrow side
 // margins, so the three columns fit 80 % of a common desktop in every language.
 void Window_BasicInfo::narrowValueAreas()
@@ -547,6 +556,7 @@ void Window_BasicInfo::refLanguage()
 {
     ui->retranslateUi(this);
     fitFixedLabels();
+    fitProtocolBox();
     ui->tabVol->setHorizontalHeaderLabels(headTabVolJTZW());
     ui->tabTemp->setHorizontalHeaderLabels(headTabTempJTZW());
     realTable->refLanguage();

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
@@ -124,6 +125,10 @@ void TestWindowFit::openWindow()
     widest.tempNum = 4;
     widest.volMin = 0xFFFF;
     widest.volMax = 0;
+    // The protocols with the longest names: EXT-09 on RS485, VOLTRONIC on CAN.
+    widest.extMark = 0xA55A;
+    widest.rs485Deal = 15;
+    widest.canDeal = 5;
     bmsInfo = widest;
     m_window->findChild<Window_BasicInfo *>()->setBmsBasicData();
     QCoreApplication::processEvents();
@@ -137,6 +142,9 @@ void TestWindowFit::screenshot(const QString &what)
     QDir().mkpath(dir);
     const QString name = QString("%1-%2.png").arg(what, QTest::currentDataTag()).replace(' ', "").replace(',', '-');
     m_window->grab().save(QDir(dir).filePath(name));
+    // The whole real-time page too, the part scrolled out of view included.
+    auto *page = m_window->findChild<Window_BasicInfo *>()->findChild<QScrollArea *>("scrollArea");
+    page->widget()->grab().save(QDir(dir).filePath("page-" + name));
 }
 
 // The window never scrolls sideways, so the connection bar, the scan button
@@ -186,6 +194,22 @@ void TestWindowFit::valuesShowWhole()
         if (!caption->isVisible() || caption->text().isEmpty() || caption->wordWrap())
             continue;
         QVERIFY2(caption->width() >= caption->minimumSizeHint().width(), qPrintable(caption->text()));
+    }
+    // A combo box shows each of its items whole, the protocol names that
+    // differ only in their last digit among them.
+    for (QComboBox *combo : page->findChildren<QComboBox *>()) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        const int field =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+        for (int i = 0; i < combo->count(); ++i) {
+            const int needed = combo->fontMetrics().horizontalAdvance(combo->itemText(i));
+            QVERIFY2(field >= needed, qPrintable(QString("%1 shows \"%2\" in %3 of %4 px")
+                                                     .arg(combo->objectName(), combo->itemText(i))
+                                                     .arg(field)
+                                                     .arg(needed)));
+        }
     }
     for (QPushButton *button : m_window->findChildren<QPushButton *>()) {
         if (button->isVisible()) {
