@@ -7,10 +7,12 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTableWidget>
@@ -60,6 +62,8 @@ private slots:
     void tablesShowTheirTexts();
     void keptValuesNoticeReadable_data() { sizes_data(); }
     void keptValuesNoticeReadable();
+    void pagesShowTheirTexts_data();
+    void pagesShowTheirTexts();
 
 private:
     void openWindow();
@@ -142,9 +146,11 @@ void TestWindowFit::screenshot(const QString &what)
     QDir().mkpath(dir);
     const QString name = QString("%1-%2.png").arg(what, QTest::currentDataTag()).replace(' ', "").replace(',', '-');
     m_window->grab().save(QDir(dir).filePath(name));
-    // The whole real-time page too, the part scrolled out of view included.
-    auto *page = m_window->findChild<Window_BasicInfo *>()->findChild<QScrollArea *>("scrollArea");
-    page->widget()->grab().save(QDir(dir).filePath("page-" + name));
+    // The whole page shown too, the part scrolled out of view included.
+    QWidget *page = child<QStackedWidget>("stackedWidget")->currentWidget();
+    if (auto *area = page->findChild<QScrollArea *>())
+        page = area->widget();
+    page->grab().save(QDir(dir).filePath("whole-" + name));
 }
 
 // The window never scrolls sideways, so the connection bar, the scan button
@@ -276,6 +282,47 @@ void TestWindowFit::keptValuesNoticeReadable()
     QVERIFY(notice->fontMetrics().horizontalAdvance(shown) <= notice->contentsRect().width());
     QCOMPARE(notice->toolTip(), notice->text());
     QVERIFY(notice->text().startsWith(QCoreApplication::translate("Window_Main", "显示的数值来自 %1，%2").left(4)));
+}
+
+void TestWindowFit::pagesShowTheirTexts_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("button");
+    const char *const names[] = {"simplified", "traditional", "English"};
+    const char *const pages[] = {"btnXNCS", "btnXTCS", "btnSysSet", "btnPollSlave", "btnSysDebug", "btnSysSetting"};
+    for (int language = 0; language < 3; ++language) {
+        for (const QSize size : {QSize(1536, 864), QSize(1093, 614)}) {
+            for (const char *page : pages) {
+                QTest::newRow(qPrintable(QString("%1, %2x%3, %4").arg(names[language]).arg(size.width()).arg(size.height()).arg(page)))
+                    << language << size << QString(page);
+            }
+        }
+    }
+}
+
+// Every caption of the other pages shows whole.
+void TestWindowFit::pagesShowTheirTexts()
+{
+    openWindow();
+    QFETCH(QString, button);
+    child<QAbstractButton>(qPrintable(button))->click();
+    QCoreApplication::processEvents();
+    screenshot("page");
+    QWidget *page = child<QStackedWidget>("stackedWidget")->currentWidget();
+    QStringList cut;
+    for (QLabel *label : page->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty() || label->wordWrap())
+            continue;
+        if (label->contentsRect().width() < label->fontMetrics().horizontalAdvance(label->text()))
+            cut << QString("%1 \"%2\" %3 of %4").arg(label->objectName(), label->text()).arg(label->contentsRect().width()).arg(label->fontMetrics().horizontalAdvance(label->text()));
+    }
+    // A box narrower than its rows need lays them over each other.
+    for (QWidget *box : page->findChildren<QWidget *>()) {
+        if (box->isVisible() && box->layout() && box->width() < box->layout()->minimumSize().width())
+            cut << QString("%1 %2 of %3 px").arg(box->objectName()).arg(box->width()).arg(box->layout()->minimumSize().width());
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
 }
 
 QTEST_MAIN(TestWindowFit)
