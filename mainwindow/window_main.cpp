@@ -41,6 +41,7 @@
 #include "widgets/fieldfit.h"
 #include "widgets/filedialogs.h"
 #include "widgets/scanstyle.h"
+#include "widgets/windowplacement.h"
 #include "ui_window_main.h"
 #include "mainwindow/writerelay.h"
 #include "monitor/window_basicinfo.h"
@@ -1203,6 +1204,8 @@ void Window_Main::showImportResult(ParameterImport::Result result, const Paramet
 void Window_Main::on_BtnDeriveArg_clicked()
 {
     auto *choice = new Dialog_ExportArg(nullptr);
+    WindowPlacement::fitTitle(choice);
+    WindowPlacement::placeOver(choice, this);
     choice->show();
     connect(choice, &Dialog_ExportArg::sig_exportArgResult, this, [this](int flag) {
         if (flag == 0)

@@ -291,15 +291,18 @@ void Window_BasicInfo::nameCurves(CurveWindow which)
     CustomChart *chart = chartOf(which);
     switch (which) {
     case VolCur:
+        chart->setWindowTitle(tr("电压电流"));
         chart->setSeriesNameList(tr("总电压,总电流").split(","), 1, 1);
         chart->getAxisY()->setTitleText(tr("电压(V)"));
         chart->getAxisY2()->setTitleText(tr("电流(A)"));
         break;
     case CellVol:
+        chart->setWindowTitle(tr("最高最低单体"));
         chart->setSeriesNameList(tr("最高单体,最低单体").split(","), -1, -1);
         chart->getAxisY()->setTitleText(tr("电压(mV)"));
         break;
     case Temp:
+        chart->setWindowTitle(tr("最高最低温度"));
         chart->setSeriesNameList(tr("最大温度,最小温度").split(","), -1, -1);
         chart->getAxisY()->setTitleText(tr("温度(℃)"));
         break;

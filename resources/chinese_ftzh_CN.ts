@@ -1044,6 +1044,18 @@
         <translation>實時數據-%1</translation>
     </message>
     <message>
+        <source>电压电流</source>
+        <translation>電壓電流</translation>
+    </message>
+    <message>
+        <source>最高最低单体</source>
+        <translation>最高最低單體</translation>
+    </message>
+    <message>
+        <source>最高最低温度</source>
+        <translation>最高最低溫度</translation>
+    </message>
+    <message>
         <source>总电压,总电流</source>
         <translation>總電壓,總電流</translation>
     </message>

@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -42,6 +43,7 @@
 #include "tools/bmssim/simdevice.h"
 #include "widgets/filedialogs.h"
 #include "widgets/scanstyle.h"
+#include "widgets/windowplacement.h"
 
 namespace {
 
@@ -161,6 +163,7 @@ private slots:
     void latePageRequestsReachTheEngine();
     void sidePanelOnItsFirstShowing();
     void exportWithoutOpeningTheParameterPages();
+    void exportChoiceOverTheWindowWithItsTitle();
 
 private:
     void makeWindow();
@@ -1111,6 +1114,30 @@ void TestWindowMain::exportWithoutOpeningTheParameterPages()
     const QByteArray bytes = file.readAll();
     QCOMPARE(bytes, ParameterFile::toBytes());
     QVERIFY(bytes.contains("\"a1_cellOV_alarmValue\": 3650,"));
+}
+
+// The format choice opens over the main window, inside the screen, wide
+// enough for its title, wherever the main window lies.
+void TestWindowMain::exportChoiceOverTheWindowWithItsTitle()
+{
+    makeWindow();
+    const QRect area = m_window->screen()->availableGeometry();
+    m_window->move(area.right() - 300, area.bottom() - 200);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    child<QPushButton>("BtnDeriveArg")->click();
+    QWidget *choice = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->inherits("Dialog_ExportArg") && w->isVisible())
+            choice = w;
+    }
+    QVERIFY(choice);
+    QVERIFY(QTest::qWaitForWindowExposed(choice));
+    const QRect frame = choice->frameGeometry();
+    QVERIFY2(area.contains(frame), qPrintable(QString("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+    QVERIFY(m_window->frameGeometry().intersects(frame));
+    QVERIFY(choice->width() >= WindowPlacement::titleWidth(choice));
+    choice->close();
 }
 
 QTEST_MAIN(TestWindowMain)
