@@ -24,6 +24,7 @@
 #include "mainwindow/startup.h"
 #include "mainwindow/window_main.h"
 #include "monitor/window_basicinfo.h"
+#include "parallel/window_pollmonitor.h"
 #include "protocol/bms_records.h"
 #include "protocol/task_bms.h"
 #include "tests/support/liverecordbuilder.h"
@@ -38,6 +39,19 @@ const char *const kValueFields[] = {
     "labVolMinNum", "labVolMin", "labVolDiff", "labVolAve", "labTempAir", "labTempMos", "labTempMaxNum",
     "labTempMax", "labTempMinNum", "labTempMin", "labMaxChgVol", "labMaxChgCur", "labMaxDsgVol", "labMaxDsgCur",
 };
+
+// The cells of a table's first row that their column shows cut.
+QStringList cutCells(const QTableView *table)
+{
+    QStringList cut;
+    for (int c = 0; c < table->model()->columnCount(); ++c) {
+        const QString text = table->model()->index(0, c).data().toString();
+        const int needed = table->fontMetrics().horizontalAdvance(text);
+        if (table->columnWidth(c) <= needed)
+            cut << QString("column %1 \"%2\" in %3 of %4 px").arg(c).arg(text).arg(table->columnWidth(c)).arg(needed);
+    }
+    return cut;
+}
 
 // Rect of `widget` in the coordinates of `area`'s viewport.
 QRect inViewport(QWidget *widget, QScrollArea *area)
@@ -255,12 +269,25 @@ void TestWindowFit::tablesShowTheirTexts()
                                     .arg(table->model()->headerData(c, Qt::Horizontal).toString())));
         }
     }
+    // The reply names several protections, alarms and switches at once.
+    QVERIFY2(cutCells(real).isEmpty(), qPrintable(cutCells(real).join("; ")));
     const QString time = real->model()->index(0, 1).data().toString();
     QVERIFY(real->columnWidth(1) > real->fontMetrics().horizontalAdvance(time));
 
     auto *temps = child<QTableWidget>("tabTemp");
     QVERIFY(temps->rowViewportPosition(1) + temps->rowHeight(1) <= temps->viewport()->height());
     QVERIFY(!temps->item(1, 4)->text().isEmpty());
+
+    // The parallel monitor's rows, added while its table is in sight.
+    child<QAbstractButton>("btnPollSlave")->click();
+    auto *monitor = m_window->findChild<Window_PollMonitor *>();
+    auto *rows = monitor->findChild<QTableView *>("tabRealData");
+    rows->grab();
+    g_config.f_pollData = 1;
+    monitor->slot_addRealTab(0);
+    g_config.f_pollData = 0;
+    QCOMPARE(rows->model()->rowCount(), 1);
+    QVERIFY2(cutCells(rows).isEmpty(), qPrintable(cutCells(rows).join("; ")));
 }
 
 // The status-bar notice of kept values shows their address and time whole
