@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include "widgets/fieldfit.h"
+#include "widgets/windowplacement.h"
 #include "ui_dialog_login.h"
 
 Dialog_LogIn::Dialog_LogIn(QWidget *parent)
@@ -13,6 +15,7 @@ Dialog_LogIn::Dialog_LogIn(QWidget *parent)
     ui->setupUi(this);
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(tr("用户登录"));
+    FieldFit::keepTextsWhole(this);
     setAccount(access.account());
 }
 
@@ -39,6 +42,7 @@ void Dialog_LogIn::refLanguage()
 {
     ui->retranslateUi(this);
     setWindowTitle(tr("用户登录"));
+    FieldFit::keepTextsWhole(this);
 }
 
 void Dialog_LogIn::on_Button_LogIn_clicked()
@@ -58,14 +62,22 @@ void Dialog_LogIn::on_Button_LogIn_clicked()
 void Dialog_LogIn::finishLogIn(uint8_t level)
 {
     if (level != 0) {
-        QMessageBox::information(this, tr("登录"), tr("成功!"), QMessageBox::Ok, QMessageBox::NoButton);
+        showResult(QMessageBox::Information, tr("成功!"));
         // The password is not needed once checked; the next opening clears it anyway.
         ui->Edit_Password->clear();
         emit result_lodin(level);
         close();
     } else {
-        QMessageBox::warning(this, tr("登录"), tr("登录失败!"), QMessageBox::Ok);
+        showResult(QMessageBox::Warning, tr("登录失败!"));
     }
     ui->Button_LogIn->setEnabled(true);
     ui->Button_LogIn->setText(tr("登录"));
+}
+
+// A box of a short text would be too narrow for its title.
+void Dialog_LogIn::showResult(QMessageBox::Icon icon, const QString &text)
+{
+    QMessageBox box(icon, tr("登录"), text, QMessageBox::Ok, this);
+    WindowPlacement::fitTitle(&box);
+    box.exec();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 
 #include "core/accessstore.h"
@@ -36,6 +37,7 @@ private slots:
 
 private:
     void finishLogIn(uint8_t level);
+    void showResult(QMessageBox::Icon icon, const QString &text);
 
     Ui_Dialog_LogIn *ui;
     AccessStore access;

@@ -41,6 +41,7 @@
 #include "widgets/fieldfit.h"
 #include "widgets/filedialogs.h"
 #include "widgets/scanstyle.h"
+#include "widgets/windowplacement.h"
 #include "ui_window_main.h"
 #include "mainwindow/writerelay.h"
 #include "monitor/window_basicinfo.h"
@@ -111,6 +112,7 @@ Window_Main::Window_Main(QWidget *parent)
     Q_INIT_RESOURCE(images);
     // The catalogue comes first: every part is built in the language in use.
     translator = new QTranslator(this);
+    qtTranslator = new QTranslator(this);
     installCatalogue(g_config.f_language);
     ui->setupUi(this);
     // A port the system does not list (a pseudo-terminal, a renamed adapter) can be typed in.
@@ -639,6 +641,11 @@ void Window_Main::installCatalogue(uint8_t language)
     // A failed load leaves the translator empty: every text shows its source.
     translator->load(cataloguePath(language));
     qApp->removeTranslator(translator);
+    qApp->removeTranslator(qtTranslator);
+    // Qt's buttons and dialogs speak the language too; installed first, so
+    // the tool's own catalogue is asked before it.
+    if (loadQtCatalogue(*qtTranslator, language))
+        qApp->installTranslator(qtTranslator);
     qApp->installTranslator(translator);
 }
 
@@ -1199,6 +1206,8 @@ void Window_Main::showImportResult(ParameterImport::Result result, const Paramet
 void Window_Main::on_BtnDeriveArg_clicked()
 {
     auto *choice = new Dialog_ExportArg(nullptr);
+    WindowPlacement::fitTitle(choice);
+    WindowPlacement::placeOver(choice, this);
     choice->show();
     connect(choice, &Dialog_ExportArg::sig_exportArgResult, this, [this](int flag) {
         if (flag == 0)

@@ -154,6 +154,7 @@ private:
 
     QStringList helpList;
     QTranslator *translator = nullptr;
+    QTranslator *qtTranslator = nullptr;
     uint8_t tickCount = 0;
     uint8_t panelShown = 0;
     uint8_t accessLevel = 0;

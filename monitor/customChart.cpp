@@ -15,6 +15,7 @@
 #include "monitor/chartsettings.h"
 #include "monitor/curvethinner.h"
 #include "widgets/filedialogs.h"
+#include "widgets/windowplacement.h"
 #include "ui_customchart.h"
 
 QT_CHARTS_USE_NAMESPACE
@@ -382,5 +383,6 @@ void CustomChart::on_btnSet_clicked()
                 });
     }
     refLanguage();
+    WindowPlacement::placeOver(settings, this);
     settings->show();
 }

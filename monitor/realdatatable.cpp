@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QTableView>
 #include <cstring>
+#include <set>
+#include <tuple>
 
 #include "core/text_tables.h"
 
@@ -33,7 +35,8 @@ bool RealDataTable::eventFilter(QObject *watched, QEvent *event)
 }
 
 // Every column as wide as its title and the widest value it can show; the
-// coded columns as wide as their longest single name.
+// coded columns as wide as their longest single name, and as the names of
+// every row held.
 void RealDataTable::fitColumns()
 {
     fitted = true;
@@ -52,8 +55,6 @@ void RealDataTable::fitColumns()
         single.mosBits = single.signalBits = uint16_t(1u << (bit % 16));
         samples << single;
     }
-    const QFontMetrics metrics(view->font());
-    const int padding = 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 8;
     QHeaderView *heads = view->horizontalHeader();
     heads->ensurePolished();
     for (int column = 0; column < kColumnCount; ++column) {
@@ -61,9 +62,33 @@ void RealDataTable::fitColumns()
         for (const LiveRecordRow &sample : qAsConst(samples)) {
             const QString text = column == 0 ? QStringLiteral("999999")
                                              : LiveRecordText::cell(sample, column, LiveRecordText::Layout::Table);
-            width = qMax(width, metrics.horizontalAdvance(text) + padding);
+            width = qMax(width, cellWidth(text));
         }
         heads->resizeSection(column, width);
+    }
+    // Rows of a day mostly repeat their codes: each set of codes is measured once.
+    std::set<std::tuple<uint32_t, uint32_t, uint16_t, uint16_t, uint16_t>> measured;
+    for (const LiveRecordRow &row : rows) {
+        if (measured.insert({row.protectBits, row.alarmBits, row.mosBits, row.signalBits, row.packState}).second)
+            widenFor(row);
+    }
+}
+
+int RealDataTable::cellWidth(const QString &text) const
+{
+    const int padding = 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 8;
+    return QFontMetrics(view->font()).horizontalAdvance(text) + padding;
+}
+
+// A cell may name several protections or alarms at once: its column widens
+// to show them all.
+void RealDataTable::widenFor(const LiveRecordRow &row)
+{
+    QHeaderView *heads = view->horizontalHeader();
+    for (int column = LiveRecordText::kFirstColumn; column <= LiveRecordText::kLastColumn; ++column) {
+        const int width = cellWidth(LiveRecordText::cell(row, column, LiveRecordText::Layout::Table));
+        if (width > heads->sectionSize(column))
+            heads->resizeSection(column, width);
     }
 }
 
@@ -78,6 +103,8 @@ void RealDataTable::addRow(const BmsBasicInfo &info, int addr, const QDateTime &
     beginInsertRows(QModelIndex(), 0, 0);
     rows.push_back(LiveRecordText::row(info, addr, time));
     endInsertRows();
+    if (fitted)
+        widenFor(rows.back());
 }
 
 void RealDataTable::clear()

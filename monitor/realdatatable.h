@@ -27,7 +27,7 @@ public:
     explicit RealDataTable(QObject *parent = nullptr);
 
     // As the base, with every column as wide as its title and widest value
-    // from when the view is first painted.
+    // from when the view is first painted, and as any row added shows.
     void attach(QTableView *view);
     // Adds the reply held in `info` of the BMS with the 0-based address index
     // `addr` at the top.
@@ -46,6 +46,8 @@ protected:
 private:
     const LiveRecordRow &rowAt(int row) const;
     void fitColumns();
+    int cellWidth(const QString &text) const;
+    void widenFor(const LiveRecordRow &row);
 
     std::deque<LiveRecordRow> rows;  // oldest first; view row r is rows[size - 1 - r]
     // Rows dropped at the bottom since the last clear: the numbers go on.

@@ -14,6 +14,7 @@
 #include "monitor/realdatatable.h"
 #include "protocol/bms_records.h"
 #include "widgets/csvtableexport.h"
+#include "widgets/fieldfit.h"
 #include "widgets/flowlayout.h"
 #include "widgets/tablecell.h"
 #include "ui_window_basicinfo.h"
@@ -214,6 +215,7 @@ Window_BasicInfo::Window_BasicInfo(QWidget *parent)
 
     fitValueFields();
     fitFixedLabels();
+    fitProtocolBox();
     narrowValueAreas();
     setupCellTable(ui->tabVol, kVolRows, headTabVolJTZW());
     setupCellTable(ui->tabTemp, kTempRows, headTabTempJTZW());
@@ -289,15 +291,18 @@ void Window_BasicInfo::nameCurves(CurveWindow which)
     CustomChart *chart = chartOf(which);
     switch (which) {
     case VolCur:
+        chart->setWindowTitle(tr("电压电流"));
         chart->setSeriesNameList(tr("总电压,总电流").split(","), 1, 1);
         chart->getAxisY()->setTitleText(tr("电压(V)"));
         chart->getAxisY2()->setTitleText(tr("电流(A)"));
         break;
     case CellVol:
+        chart->setWindowTitle(tr("最高最低单体"));
         chart->setSeriesNameList(tr("最高单体,最低单体").split(","), -1, -1);
         chart->getAxisY()->setTitleText(tr("电压(mV)"));
         break;
     case Temp:
+        chart->setWindowTitle(tr("最高最低温度"));
         chart->setSeriesNameList(tr("最大温度,最小温度").split(","), -1, -1);
         chart->getAxisY()->setTitleText(tr("温度(℃)"));
         break;
@@ -386,6 +391,13 @@ void Window_BasicInfo::fitFixedLabels()
         if (needed > label->minimumWidth())
             label->setFixedWidth(needed);
     }
+}
+
+// The protocol names differ only in their ends (EXT-06 to EXT-09): each box
+// as wide as its longest name, whatever room the page has.
+void Window_BasicInfo::fitProtocolBox()
+{
+    FieldFit::keepTextsWhole(ui->groupBox_pro_2);
 }
 
 // The battery information and SOP areas and the page itself keep narrow side
@@ -547,6 +559,7 @@ void Window_BasicInfo::refLanguage()
 {
     ui->retranslateUi(this);
     fitFixedLabels();
+    fitProtocolBox();
     ui->tabVol->setHorizontalHeaderLabels(headTabVolJTZW());
     ui->tabTemp->setHorizontalHeaderLabels(headTabTempJTZW());
     realTable->refLanguage();

@@ -78,6 +78,7 @@ private:
     void setupBadges();
     void fitValueFields();
     void fitFixedLabels();
+    void fitProtocolBox();
     void narrowValueAreas();
     QLabel *newBadge(QWidget *area, const char *style, const QString &text);
     CustomChart *&chartOf(CurveWindow which);

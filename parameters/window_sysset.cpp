@@ -213,8 +213,9 @@ Window_SysSet::Window_SysSet(QWidget *parent)
     connect(btnShowPassword, &QToolButton::toggled, this, [this](bool shown) {
         ui->edit_gyroPassword->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
     });
-    refLanguage();
+    // The edits first: the boxes are measured from what their rows hold.
     setMinimumWidths();
+    refLanguage();
 }
 
 Window_SysSet::~Window_SysSet()

@@ -1060,6 +1060,18 @@
         <translation>實時數據-%1</translation>
     </message>
     <message>
+        <source>电压电流</source>
+        <translation>電壓電流</translation>
+    </message>
+    <message>
+        <source>最高最低单体</source>
+        <translation>最高最低單體</translation>
+    </message>
+    <message>
+        <source>最高最低温度</source>
+        <translation>最高最低溫度</translation>
+    </message>
+    <message>
         <source>总电压,总电流</source>
         <translation>總電壓,總電流</translation>
     </message>
@@ -2742,7 +2754,7 @@
     </message>
     <message>
         <source>干接点控制状态</source>
-        <translation>幹接點控制狀態</translation>
+        <translation>乾接點控制狀態</translation>
     </message>
     <message>
         <source>均衡状态</source>
@@ -2826,11 +2838,11 @@
     </message>
     <message>
         <source>干接点1</source>
-        <translation>幹接點1</translation>
+        <translation>乾接點1</translation>
     </message>
     <message>
         <source>干接点2</source>
-        <translation>幹接點2</translation>
+        <translation>乾接點2</translation>
     </message>
     <message>
         <source>地址输出</source>
@@ -3093,7 +3105,7 @@
     </message>
     <message>
         <source>设置</source>
-        <translation>設定</translation>
+        <translation>設置</translation>
     </message>
     <message>
         <source>蓝牙模块</source>
@@ -4177,7 +4189,7 @@
     </message>
     <message>
         <source>设置</source>
-        <translation>設定</translation>
+        <translation>設置</translation>
     </message>
     <message>
         <source>写入告警保护参数</source>
@@ -4268,7 +4280,7 @@
     </message>
     <message>
         <source>设置</source>
-        <translation>設定</translation>
+        <translation>設置</translation>
     </message>
     <message>
         <source>逆变器相关参数</source>
@@ -4380,15 +4392,15 @@
     </message>
     <message>
         <source>循环次数</source>
-        <translation>迴圈次數</translation>
+        <translation>循環次數</translation>
     </message>
     <message>
         <source>循环系数</source>
-        <translation>迴圈係數</translation>
+        <translation>循環係數</translation>
     </message>
     <message>
         <source>循环衰减系数</source>
-        <translation>迴圈衰減係數</translation>
+        <translation>循環衰減係數</translation>
     </message>
     <message>
         <source>PACK序列号</source>
@@ -4676,11 +4688,11 @@
     </message>
     <message>
         <source>设置PACK参数</source>
-        <translation>設定PACK參數</translation>
+        <translation>設置PACK參數</translation>
     </message>
     <message>
         <source>设置容量参数</source>
-        <translation>設定容量參數</translation>
+        <translation>設置容量參數</translation>
     </message>
     <message>
         <source>读取PACK参数</source>

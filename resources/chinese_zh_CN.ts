@@ -1060,6 +1060,18 @@
         <translation>实时数据-%1</translation>
     </message>
     <message>
+        <source>电压电流</source>
+        <translation>电压电流</translation>
+    </message>
+    <message>
+        <source>最高最低单体</source>
+        <translation>最高最低单体</translation>
+    </message>
+    <message>
+        <source>最高最低温度</source>
+        <translation>最高最低温度</translation>
+    </message>
+    <message>
         <source>总电压,总电流</source>
         <translation>总电压,总电流</translation>
     </message>

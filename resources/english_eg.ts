@@ -1066,6 +1066,18 @@ discharge current</translation>
         <translation>Real time data-%1</translation>
     </message>
     <message>
+        <source>电压电流</source>
+        <translation>Voltage and current</translation>
+    </message>
+    <message>
+        <source>最高最低单体</source>
+        <translation>Highest and lowest monomer</translation>
+    </message>
+    <message>
+        <source>最高最低温度</source>
+        <translation>Maximum and minimum temperature</translation>
+    </message>
+    <message>
         <source>总电压,总电流</source>
         <translation>AllVol,AllCur</translation>
     </message>

@@ -8,6 +8,7 @@ packages=(
     qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
     libqt5serialport5-dev libqt5serialbus5-dev libqt5serialbus5-plugins
     libqt5charts5-dev libqt5svg5 libquazip1-qt5-dev
+    qttranslations5-l10n
     xvfb xauth fonts-noto-cjk
     binutils srecord imagemagick
     python3 python3-openpyxl

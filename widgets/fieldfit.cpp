@@ -1,6 +1,7 @@
 #include "widgets/fieldfit.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
@@ -13,9 +14,8 @@ namespace {
 constexpr int kEditPadding = 16;
 const char *const kFormMinimum = "formMinimumWidth";
 
-// The size hint is measured from the form's own minimum: a label's hint never
-// falls below its minimum width, so a longer text of another language would stick.
-void atLeastHint(QWidget *widget)
+// The minimum width the form gave `widget`, kept from the first fitting on.
+int formMinimum(QWidget *widget)
 {
     QVariant floor = widget->property(kFormMinimum);
     if (!floor.isValid()) {
@@ -23,8 +23,16 @@ void atLeastHint(QWidget *widget)
         widget->setProperty(kFormMinimum, floor);
     }
     widget->ensurePolished();
-    widget->setMinimumWidth(floor.toInt());
-    widget->setMinimumWidth(std::max(floor.toInt(), widget->sizeHint().width()));
+    return floor.toInt();
+}
+
+// The size hint is measured from the form's own minimum: a label's hint never
+// falls below its minimum width, so a longer text of another language would stick.
+void atLeastHint(QWidget *widget)
+{
+    const int floor = formMinimum(widget);
+    widget->setMinimumWidth(floor);
+    widget->setMinimumWidth(std::max(floor, widget->sizeHint().width()));
 }
 
 } // namespace
@@ -54,5 +62,17 @@ void FieldFit::keepTextsWhole(QWidget *root)
                                                                          : QComboBox::AdjustToContents);
         combo->setSizeAdjustPolicy(policy);
         atLeastHint(combo);
+    }
+    // A box's own minimum width would let the layout squeeze it below what
+    // its rows need and lay the edits over the captions. Inner widgets first,
+    // each telling its layout that its size changed, so no box measures
+    // from what its rows needed before.
+    const QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    for (auto w = widgets.rbegin(); w != widgets.rend(); ++w) {
+        if (!(*w)->layout())
+            continue;
+        if (qobject_cast<QGroupBox *>(*w))
+            (*w)->setMinimumWidth(std::max(formMinimum(*w), (*w)->minimumSizeHint().width()));
+        (*w)->updateGeometry();
     }
 }

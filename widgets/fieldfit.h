@@ -16,8 +16,8 @@ public:
     // An edit as wide as `widest`, the widest text it can hold.
     static void fitText(QLineEdit *edit, const QString &widest);
     // Every label and combo box under `root` at least as wide as its text in
-    // the current language, the form's own minimum kept as the floor. Run
-    // again after each language change.
+    // the current language, and every group box as wide as its rows need, the
+    // form's own minimum kept as the floor. Run again after each language change.
     static void keepTextsWhole(QWidget *root);
 };
 

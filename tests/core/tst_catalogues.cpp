@@ -4,6 +4,7 @@
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <algorithm>
 
 #include "core/catalogue.h"
 #include "core/text_tables.h"
@@ -89,6 +90,8 @@ private slots:
     void translatedTexts();
     void everyChineseSourceTranslated_data();
     void everyChineseSourceTranslated();
+    void oneWordPerTerm_data();
+    void oneWordPerTerm();
 
 private:
     QTranslator translator;
@@ -211,6 +214,45 @@ void TestCatalogues::everyChineseSourceTranslated()
     for (const QString &name : QDir(source + "/tools/catalogues").entryList({"*.tsv"}, QDir::Files))
         tables.insert(name.chopped(4));
     QCOMPARE(contexts, tables);
+}
+
+void TestCatalogues::oneWordPerTerm_data()
+{
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QStringList>("variants");
+    // OpenCC turns 干 of "dry contact" into 幹, and a hand-written row had 設定 and 迴圈.
+    QTest::newRow("dry contact") << "干接点" << "乾接點" << QStringList{"幹接點"};
+    QTest::newRow("set") << "设置" << "設置" << QStringList{"設定"};
+    QTest::newRow("cycle") << "循环" << "循環" << QStringList{"迴圈"};
+}
+
+// A term reads the same on every page of the traditional catalogue: each text
+// holding it has the one word chosen, and no text anywhere has another.
+void TestCatalogues::oneWordPerTerm()
+{
+    QFETCH(QString, term);
+    QFETCH(QString, word);
+    QFETCH(QStringList, variants);
+    const QString source = qEnvironmentVariable("BMS_SOURCE_DIR");
+    if (source.isEmpty())
+        QSKIP("BMS_SOURCE_DIR names no source tree");
+    QString error;
+    const QList<Message> messages = readCatalogue(source + "/resources/chinese_ftzh_CN.ts", &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    QStringList wrong;
+    int holding = 0;
+    for (const Message &m : messages) {
+        const bool variant = std::any_of(variants.begin(), variants.end(),
+                                         [&m](const QString &v) { return m.translation.contains(v); });
+        if (m.source.contains(term))
+            ++holding;
+        if (variant || (m.source.contains(term) && !m.translation.contains(word)))
+            wrong << QString("%1: %2 -> %3").arg(m.context, m.source, m.translation);
+    }
+    QVERIFY(holding > 0);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestCatalogues)

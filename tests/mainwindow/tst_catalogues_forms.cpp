@@ -279,7 +279,7 @@ void TestCataloguesForms::formsShowTheirTranslations_data()
     QTest::newRow("chart save en") << chart << int(English) << "btnSave" << "Save";
     QTest::newRow("time axis en") << settings << int(English) << "labX" << "Time(S)";
     const int protection = formIndex("Window_XNCS"), configuration = formIndex("Window_XTCS");
-    QTest::newRow("protection set zh_TW") << protection << int(Traditional) << "btn_cellOV_alarmValue" << "設定";
+    QTest::newRow("protection set zh_TW") << protection << int(Traditional) << "btn_cellOV_alarmValue" << "設置";
     QTest::newRow("protection group zh_TW") << protection << int(Traditional) << "groupBox_13" << "MOS高溫";
     QTest::newRow("protection row zh_TW") << protection << int(Traditional) << "label_chgOC_alarmRValue"
                                           << "充電過流告警恢復值";
@@ -292,12 +292,17 @@ void TestCataloguesForms::formsShowTheirTranslations_data()
     QTest::newRow("day unit en") << configuration << int(English) << "label_140" << " ";
     QTest::newRow("sensor unit en") << configuration << int(English) << "label_tempNumUnit" << "pcs";
     QTest::newRow("delay unit en") << configuration << int(English) << "label_scDelayUnit" << "uS";
+    // One word per term on every page, as the real-time and write-all windows have them.
+    QTest::newRow("cycle count zh_TW") << configuration << int(Traditional) << "label_85" << "循環次數";
+    const int debug = formIndex("Window_SysDebug");
+    QTest::newRow("debug dry contact zh_TW") << debug << int(Traditional) << "radDry1" << "乾接點1";
+    QTest::newRow("debug dry contact group zh_TW") << debug << int(Traditional) << "groupBox4" << "乾接點控制狀態";
     QTest::newRow("balance group zh_TW") << configuration << int(Traditional) << "groupBox_3" << "均衡參數";
     QTest::newRow("advanced group zh_TW") << configuration << int(Traditional) << "groupBox_acp" << "高級配置參數";
     QTest::newRow("module MAC en") << module << int(English) << "label_212" << "MAC Addr";
     QTest::newRow("wifi MAC en") << module << int(English) << "label_211" << "MAC Addr";
     QTest::newRow("subnet zh_TW") << module << int(Traditional) << "label_216" << "子網路遮罩：";
-    QTest::newRow("set zh_TW") << module << int(Traditional) << "btn_setGyro" << "設定";
+    QTest::newRow("set zh_TW") << module << int(Traditional) << "btn_setGyro" << "設置";
     QTest::newRow("unlock zh_TW") << module << int(Traditional) << "btn_unlock" << "解鎖";
     QTest::newRow("separator en") << module << int(English) << "label_9" << ":";
     QTest::newRow("residual capacity en") << pollTest << int(English) << "label_157" << "Residual \ncapacity";

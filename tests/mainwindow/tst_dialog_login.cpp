@@ -1,13 +1,18 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
+#include "core/catalogue.h"
 #include "mainwindow/dialog_login.h"
 #include "tests/support/accessfile.h"
 #include "tests/support/messageboxanswerer.h"
+#include "widgets/windowplacement.h"
 
 namespace {
 
@@ -31,6 +36,8 @@ private slots:
     void login_data();
     void login();
     void languageSwitchEmptiesFields();
+    void captionsShowWhole_data();
+    void captionsShowWhole();
     void openingFillsGivenAccountAndClearsPassword();
     void windowAnswersWhileTheCheckRuns();
     void accountFromTheAccessFile();
@@ -111,7 +118,9 @@ void TestDialogLogIn::login()
     QString captionWhileOpen;
     bool enabledWhileOpen = true;
     int signalsWhileOpen = -1;
-    answerer.whileOpen = [&](QMessageBox *) {
+    int boxWidth = 0;
+    answerer.whileOpen = [&](QMessageBox *box) {
+        boxWidth = box->width();
         captionWhileOpen = button()->text();
         enabledWhileOpen = button()->isEnabled();
         signalsWhileOpen = granted.count();
@@ -124,6 +133,9 @@ void TestDialogLogIn::login()
     qInstallMessageHandler(previous);
 
     QCOMPARE(answerer.boxes[0].title, QString("登录"));
+    // Wide enough for the window manager to show the title beside its buttons.
+    QVERIFY2(boxWidth >= QFontMetrics(QApplication::font()).horizontalAdvance("登录") + WindowPlacement::kTitleBarRoom,
+             qPrintable(QString::number(boxWidth)));
     QCOMPARE(captionWhileOpen, QString("登录中..."));
     QVERIFY(!enabledWhileOpen);
     QCOMPARE(signalsWhileOpen, 0);  // the level follows the closing of the box
@@ -161,6 +173,31 @@ void TestDialogLogIn::languageSwitchEmptiesFields()
     QCOMPARE(edit("Edit_Password")->text(), QString());
     QCOMPARE(dialog->windowTitle(), QString("用户登录"));
     QCOMPARE(button()->text(), QString("登录"));
+}
+
+void TestDialogLogIn::captionsShowWhole_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("simplified") << 0;
+    QTest::newRow("traditional") << 1;
+    QTest::newRow("English") << 2;
+}
+
+void TestDialogLogIn::captionsShowWhole()
+{
+    QFETCH(int, language);
+    QTranslator catalogue;
+    QVERIFY(catalogue.load(cataloguePath(language)));
+    QCoreApplication::installTranslator(&catalogue);
+    dialog->refLanguage();
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QCoreApplication::removeTranslator(&catalogue);
+    for (QLabel *label : dialog->findChildren<QLabel *>()) {
+        const int needed = label->fontMetrics().horizontalAdvance(label->text());
+        QVERIFY2(label->contentsRect().width() >= needed,
+                 qPrintable(QString("\"%1\" in %2 of %3 px").arg(label->text()).arg(label->contentsRect().width()).arg(needed)));
+    }
 }
 
 void TestDialogLogIn::openingFillsGivenAccountAndClearsPassword()

@@ -7,10 +7,13 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
@@ -21,6 +24,7 @@
 #include "mainwindow/startup.h"
 #include "mainwindow/window_main.h"
 #include "monitor/window_basicinfo.h"
+#include "parallel/window_pollmonitor.h"
 #include "protocol/bms_records.h"
 #include "protocol/task_bms.h"
 #include "tests/support/liverecordbuilder.h"
@@ -35,6 +39,19 @@ const char *const kValueFields[] = {
     "labVolMinNum", "labVolMin", "labVolDiff", "labVolAve", "labTempAir", "labTempMos", "labTempMaxNum",
     "labTempMax", "labTempMinNum", "labTempMin", "labMaxChgVol", "labMaxChgCur", "labMaxDsgVol", "labMaxDsgCur",
 };
+
+// The cells of a table's first row that their column shows cut.
+QStringList cutCells(const QTableView *table)
+{
+    QStringList cut;
+    for (int c = 0; c < table->model()->columnCount(); ++c) {
+        const QString text = table->model()->index(0, c).data().toString();
+        const int needed = table->fontMetrics().horizontalAdvance(text);
+        if (table->columnWidth(c) <= needed)
+            cut << QString("column %1 \"%2\" in %3 of %4 px").arg(c).arg(text).arg(table->columnWidth(c)).arg(needed);
+    }
+    return cut;
+}
 
 // Rect of `widget` in the coordinates of `area`'s viewport.
 QRect inViewport(QWidget *widget, QScrollArea *area)
@@ -59,6 +76,8 @@ private slots:
     void tablesShowTheirTexts();
     void keptValuesNoticeReadable_data() { sizes_data(); }
     void keptValuesNoticeReadable();
+    void pagesShowTheirTexts_data();
+    void pagesShowTheirTexts();
 
 private:
     void openWindow();
@@ -124,6 +143,10 @@ void TestWindowFit::openWindow()
     widest.tempNum = 4;
     widest.volMin = 0xFFFF;
     widest.volMax = 0;
+    // The protocols with the longest names: EXT-09 on RS485, VOLTRONIC on CAN.
+    widest.extMark = 0xA55A;
+    widest.rs485Deal = 15;
+    widest.canDeal = 5;
     bmsInfo = widest;
     m_window->findChild<Window_BasicInfo *>()->setBmsBasicData();
     QCoreApplication::processEvents();
@@ -137,6 +160,11 @@ void TestWindowFit::screenshot(const QString &what)
     QDir().mkpath(dir);
     const QString name = QString("%1-%2.png").arg(what, QTest::currentDataTag()).replace(' ', "").replace(',', '-');
     m_window->grab().save(QDir(dir).filePath(name));
+    // The whole page shown too, the part scrolled out of view included.
+    QWidget *page = child<QStackedWidget>("stackedWidget")->currentWidget();
+    if (auto *area = page->findChild<QScrollArea *>())
+        page = area->widget();
+    page->grab().save(QDir(dir).filePath("whole-" + name));
 }
 
 // The window never scrolls sideways, so the connection bar, the scan button
@@ -187,6 +215,22 @@ void TestWindowFit::valuesShowWhole()
             continue;
         QVERIFY2(caption->width() >= caption->minimumSizeHint().width(), qPrintable(caption->text()));
     }
+    // A combo box shows each of its items whole, the protocol names that
+    // differ only in their last digit among them.
+    for (QComboBox *combo : page->findChildren<QComboBox *>()) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        const int field =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+        for (int i = 0; i < combo->count(); ++i) {
+            const int needed = combo->fontMetrics().horizontalAdvance(combo->itemText(i));
+            QVERIFY2(field >= needed, qPrintable(QString("%1 shows \"%2\" in %3 of %4 px")
+                                                     .arg(combo->objectName(), combo->itemText(i))
+                                                     .arg(field)
+                                                     .arg(needed)));
+        }
+    }
     for (QPushButton *button : m_window->findChildren<QPushButton *>()) {
         if (button->isVisible()) {
             const int needed = button->fontMetrics().horizontalAdvance(button->text()) + 4;
@@ -225,12 +269,25 @@ void TestWindowFit::tablesShowTheirTexts()
                                     .arg(table->model()->headerData(c, Qt::Horizontal).toString())));
         }
     }
+    // The reply names several protections, alarms and switches at once.
+    QVERIFY2(cutCells(real).isEmpty(), qPrintable(cutCells(real).join("; ")));
     const QString time = real->model()->index(0, 1).data().toString();
     QVERIFY(real->columnWidth(1) > real->fontMetrics().horizontalAdvance(time));
 
     auto *temps = child<QTableWidget>("tabTemp");
     QVERIFY(temps->rowViewportPosition(1) + temps->rowHeight(1) <= temps->viewport()->height());
     QVERIFY(!temps->item(1, 4)->text().isEmpty());
+
+    // The parallel monitor's rows, added while its table is in sight.
+    child<QAbstractButton>("btnPollSlave")->click();
+    auto *monitor = m_window->findChild<Window_PollMonitor *>();
+    auto *rows = monitor->findChild<QTableView *>("tabRealData");
+    rows->grab();
+    g_config.f_pollData = 1;
+    monitor->slot_addRealTab(0);
+    g_config.f_pollData = 0;
+    QCOMPARE(rows->model()->rowCount(), 1);
+    QVERIFY2(cutCells(rows).isEmpty(), qPrintable(cutCells(rows).join("; ")));
 }
 
 // The status-bar notice of kept values shows their address and time whole
@@ -252,6 +309,47 @@ void TestWindowFit::keptValuesNoticeReadable()
     QVERIFY(notice->fontMetrics().horizontalAdvance(shown) <= notice->contentsRect().width());
     QCOMPARE(notice->toolTip(), notice->text());
     QVERIFY(notice->text().startsWith(QCoreApplication::translate("Window_Main", "显示的数值来自 %1，%2").left(4)));
+}
+
+void TestWindowFit::pagesShowTheirTexts_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("button");
+    const char *const names[] = {"simplified", "traditional", "English"};
+    const char *const pages[] = {"btnXNCS", "btnXTCS", "btnSysSet", "btnPollSlave", "btnSysDebug", "btnSysSetting"};
+    for (int language = 0; language < 3; ++language) {
+        for (const QSize size : {QSize(1536, 864), QSize(1093, 614)}) {
+            for (const char *page : pages) {
+                QTest::newRow(qPrintable(QString("%1, %2x%3, %4").arg(names[language]).arg(size.width()).arg(size.height()).arg(page)))
+                    << language << size << QString(page);
+            }
+        }
+    }
+}
+
+// Every caption of the other pages shows whole.
+void TestWindowFit::pagesShowTheirTexts()
+{
+    openWindow();
+    QFETCH(QString, button);
+    child<QAbstractButton>(qPrintable(button))->click();
+    QCoreApplication::processEvents();
+    screenshot("page");
+    QWidget *page = child<QStackedWidget>("stackedWidget")->currentWidget();
+    QStringList cut;
+    for (QLabel *label : page->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty() || label->wordWrap())
+            continue;
+        if (label->contentsRect().width() < label->fontMetrics().horizontalAdvance(label->text()))
+            cut << QString("%1 \"%2\" %3 of %4").arg(label->objectName(), label->text()).arg(label->contentsRect().width()).arg(label->fontMetrics().horizontalAdvance(label->text()));
+    }
+    // A box narrower than its rows need lays them over each other.
+    for (QWidget *box : page->findChildren<QWidget *>()) {
+        if (box->isVisible() && box->layout() && box->width() < box->layout()->minimumSize().width())
+            cut << QString("%1 %2 of %3 px").arg(box->objectName()).arg(box->width()).arg(box->layout()->minimumSize().width());
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
 }
 
 QTEST_MAIN(TestWindowFit)

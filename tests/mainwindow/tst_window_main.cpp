@@ -5,12 +5,15 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QFile>
 #include <QLabel>
 #include <QStatusBar>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -40,6 +43,7 @@
 #include "tools/bmssim/simdevice.h"
 #include "widgets/filedialogs.h"
 #include "widgets/scanstyle.h"
+#include "widgets/windowplacement.h"
 
 namespace {
 
@@ -92,6 +96,18 @@ QStringList statesOf(const QWidget *root)
     for (const QWidget *w : root->findChildren<QWidget *>())
         states << QString("%1:%2%3").arg(w->objectName()).arg(w->isEnabled()).arg(w->isHidden());
     return states;
+}
+
+// What Qt itself shows: the OK and Cancel of a message box and the file
+// dialog's "Look in:".
+QStringList qtTextsShown()
+{
+    QMessageBox box(QMessageBox::Question, "", "", QMessageBox::Ok | QMessageBox::Cancel);
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto *lookIn = dialog.findChild<QLabel *>("lookInLabel");
+    return {box.button(QMessageBox::Ok)->text(), box.button(QMessageBox::Cancel)->text(),
+            lookIn ? lookIn->text() : QString()};
 }
 
 } // namespace
@@ -147,6 +163,7 @@ private slots:
     void latePageRequestsReachTheEngine();
     void sidePanelOnItsFirstShowing();
     void exportWithoutOpeningTheParameterPages();
+    void exportChoiceOverTheWindowWithItsTitle();
 
 private:
     void makeWindow();
@@ -255,10 +272,12 @@ void TestWindowMain::languageAtStart_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("checked");
     QTest::addColumn<QString>("monitorText");
-    QTest::newRow("simplified") << 0 << "actionJTZW_1" << "实时监控";
-    QTest::newRow("traditional") << 1 << "actionFTZW_1" << "實時監控";
-    QTest::newRow("English") << 2 << "actionEnglish_1" << "Monitor";
-    QTest::newRow("unknown value") << 7 << "" << "实时监控";
+    // Qt's own texts: a message box's buttons and the file dialog's captions.
+    QTest::addColumn<QStringList>("qtTexts");
+    QTest::newRow("simplified") << 0 << "actionJTZW_1" << "实时监控" << QStringList{"确定", "取消", "查找范围："};
+    QTest::newRow("traditional") << 1 << "actionFTZW_1" << "實時監控" << QStringList{"確定", "取消", "尋找於："};
+    QTest::newRow("English") << 2 << "actionEnglish_1" << "Monitor" << QStringList{"OK", "Cancel", "Look in:"};
+    QTest::newRow("unknown value") << 7 << "" << "实时监控" << QStringList{"OK", "Cancel", "Look in:"};
 }
 
 void TestWindowMain::languageAtStart()
@@ -271,6 +290,8 @@ void TestWindowMain::languageAtStart()
     for (const char *name : {"actionJTZW_1", "actionFTZW_1", "actionEnglish_1"})
         QCOMPARE(child<QAction>(name)->isChecked(), checked == name);
     QCOMPARE(child<QToolButton>("btnBasic")->text(), monitorText);
+    QFETCH(QStringList, qtTexts);
+    QCOMPARE(qtTextsShown(), qtTexts);
 }
 
 void TestWindowMain::switchToEnglish()
@@ -286,6 +307,8 @@ void TestWindowMain::switchToEnglish()
     QCOMPARE(child<QPushButton>("btnOpen")->text(), QString("Close"));
     QCOMPARE(child<QLabel>("lab_num")->text(), QString("BMS00"));
     QCOMPARE(m_window->windowTitle(), QString("KYZ-TQ-NV-V1.22.35"));
+    // Qt's own texts leave Chinese with the tool's.
+    QCOMPARE(qtTextsShown(), QStringList({"OK", "Cancel", "Look in:"}));
 
     QFile config("config/config.json");
     QVERIFY(config.open(QIODevice::ReadOnly));
@@ -1091,6 +1114,30 @@ void TestWindowMain::exportWithoutOpeningTheParameterPages()
     const QByteArray bytes = file.readAll();
     QCOMPARE(bytes, ParameterFile::toBytes());
     QVERIFY(bytes.contains("\"a1_cellOV_alarmValue\": 3650,"));
+}
+
+// The format choice opens over the main window, inside the screen, wide
+// enough for its title, wherever the main window lies.
+void TestWindowMain::exportChoiceOverTheWindowWithItsTitle()
+{
+    makeWindow();
+    const QRect area = m_window->screen()->availableGeometry();
+    m_window->move(area.right() - 300, area.bottom() - 200);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    child<QPushButton>("BtnDeriveArg")->click();
+    QWidget *choice = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->inherits("Dialog_ExportArg") && w->isVisible())
+            choice = w;
+    }
+    QVERIFY(choice);
+    QVERIFY(QTest::qWaitForWindowExposed(choice));
+    const QRect frame = choice->frameGeometry();
+    QVERIFY2(area.contains(frame), qPrintable(QString("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+    QVERIFY(m_window->frameGeometry().intersects(frame));
+    QVERIFY(choice->width() >= WindowPlacement::titleWidth(choice));
+    choice->close();
 }
 
 QTEST_MAIN(TestWindowMain)

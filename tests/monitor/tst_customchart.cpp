@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QValueAxis>
+#include <QScreen>
 #include <QtTest>
 
 #include "monitor/chartsettings.h"
@@ -133,6 +134,8 @@ private slots:
     void settingsRanges();
     void settingsConfirmationWithdrawnOnReopen();
     void settingsRows();
+    void settingsOpenOverTheCurvesInsideTheScreen_data();
+    void settingsOpenOverTheCurvesInsideTheScreen();
     void helperWindowsDoNotKeepTheProgramAlive_data();
     void helperWindowsDoNotKeepTheProgramAlive();
     void closingHidesAndStopsData();
@@ -573,6 +576,39 @@ void TestCustomChart::settingsConfirmationWithdrawnOnReopen()
     button(settings, "btnSet")->click();
     w.loadData({data, data}, 0, 1);
     QCOMPARE(range(w.getAxisY()), Range(51, 54));
+}
+
+void TestCustomChart::settingsOpenOverTheCurvesInsideTheScreen_data()
+{
+    // Where the curve window lies: mostly beyond the right or the bottom edge
+    // of the screen, a corner of it in sight.
+    QTest::addColumn<QPoint>("beyond");
+    QTest::newRow("right edge") << QPoint(1, 0);
+    QTest::newRow("bottom edge") << QPoint(0, 1);
+    QTest::newRow("bottom right corner") << QPoint(1, 1);
+}
+
+// Wherever the curve window lies, Set opens its window over it and whole on
+// the screen.
+void TestCustomChart::settingsOpenOverTheCurvesInsideTheScreen()
+{
+    QFETCH(QPoint, beyond);
+    VolCurWindow fixture;
+    CustomChart &w = fixture.window;
+    const QRect area = w.screen()->availableGeometry();
+    w.move(beyond.x() ? area.right() - 200 : area.left(), beyond.y() ? area.bottom() - 150 : area.top());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    for (int opening = 0; opening < 2; ++opening) {
+        button(&w, "btnSet")->click();
+        ChartSettings *settings = settingsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        const QRect frame = settings->frameGeometry();
+        QVERIFY2(area.contains(frame), qPrintable(QString("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+        QVERIFY(w.frameGeometry().intersects(frame));
+        settings->close();
+    }
 }
 
 void TestCustomChart::settingsRows()

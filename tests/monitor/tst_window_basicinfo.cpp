@@ -1158,6 +1158,7 @@ void TestWindowBasicInfo::languageSwitch()
     Window_BasicInfo page;
     // One window is open before the switch, the others are first opened after it.
     page.curveWindow(Window_BasicInfo::VolCur)->setIsShow(true);
+    QCOMPARE(page.curveWindow(Window_BasicInfo::VolCur)->windowTitle(), QString("电压电流"));
     refresh(page, [](BmsBasicInfo &b) { setBits(b.protectBits, 1u); });
 
     useLanguage(English);
@@ -1180,6 +1181,11 @@ void TestWindowBasicInfo::languageSwitch()
     QCOMPARE(page.curveWindow(Window_BasicInfo::VolCur)->getAxisY2()->titleText(), QString("Current(A)"));
     QCOMPARE(page.curveWindow(Window_BasicInfo::CellVol)->getAxisY()->titleText(), QString("Voltage(mV)"));
     QCOMPARE(page.curveWindow(Window_BasicInfo::Temp)->getAxisY()->titleText(), QString("T(℃)"));
+    // The window list tells the three apart by the names the menu gives them.
+    QStringList titles;
+    for (CustomChart *chart : curveWindows(page))
+        titles << chart->windowTitle();
+    QCOMPARE(titles, (QStringList{"Voltage and current", "Highest and lowest monomer", "Maximum and minimum temperature"}));
 
     refresh(page);
     QCOMPARE(child<QLabel>(page, "labPackVol")->text(), QString("53.12"));
@@ -1191,6 +1197,7 @@ void TestWindowBasicInfo::languageSwitch()
     QCOMPARE(child<QLabel>(page, "label_7")->text(), QString("总电压："));
     QCOMPARE(headers(child<QTableWidget>(page, "tabVol")).value(0), QString("序号"));
     QCOMPARE(page.curveWindow(Window_BasicInfo::Temp)->getAxisY()->titleText(), QString("温度(℃)"));
+    QCOMPARE(page.curveWindow(Window_BasicInfo::CellVol)->windowTitle(), QString("最高最低单体"));
 }
 
 void TestWindowBasicInfo::columnWidthsFollowTheTables()

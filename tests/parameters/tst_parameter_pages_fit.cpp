@@ -1,7 +1,9 @@
-// The protection and configuration pages in each language: no caption or
-// value narrower than what it shows, and the groups fit the width the main
+// The protection and configuration pages in each language: no caption, value
+// or group narrower than what it shows, and the groups fit the width the main
 // window gives a page at 80 % of a 1920 x 1080 desktop without scrolling sideways.
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -31,6 +33,19 @@ QStringList clipped(QWidget *page)
     for (QComboBox *combo : page->findChildren<QComboBox *>()) {
         if (combo->minimumWidth() < combo->sizeHint().width())
             out << combo->objectName();
+    }
+    return out;
+}
+
+// Where the page is narrower than its groups (at 80 % of 1366 x 768), a layout
+// squeezes a box down to its own minimum: that must hold its rows.
+QStringList squeezable(QWidget *page)
+{
+    QStringList out;
+    for (QGroupBox *box : page->findChildren<QGroupBox *>()) {
+        const int rows = box->layout()->minimumSize().width();
+        if (box->minimumWidth() > 0 && box->minimumWidth() < rows)
+            out << QString("%1 %2 of %3 px").arg(box->objectName()).arg(box->minimumWidth()).arg(rows);
     }
     return out;
 }
@@ -105,6 +120,7 @@ void TestParameterPagesFit::pages()
         QWidget *contents = page->findChild<QScrollArea *>("scrollArea")->widget();
         QVERIFY2(contents->minimumSizeHint().width() <= kPageWidth,
                  qPrintable(QString("%1: %2").arg(page->objectName()).arg(contents->minimumSizeHint().width())));
+        QVERIFY2(squeezable(page).isEmpty(), qPrintable(squeezable(page).join("; ")));
     }
 }
 

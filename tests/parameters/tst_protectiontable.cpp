@@ -300,8 +300,8 @@ void TestProtectionTable::voltAndAmpRowsRoundTripEveryWord()
 // The traditional texts are the simplified ones with a fixed set of characters replaced.
 QString traditional(const QString &simplified)
 {
-    const QString from = QString::fromUtf8("体写单占压参复总护数时温环电设读过锁置");
-    const QString to = QString::fromUtf8("體寫單佔壓參復總護數時溫環電設讀過鎖定");
+    const QString from = QString::fromUtf8("体写单占压参复总护数时温环电设读过锁");
+    const QString to = QString::fromUtf8("體寫單佔壓參復總護數時溫環電設讀過鎖");
     QString out = simplified;
     for (int i = 0; i < from.size(); ++i)
         out.replace(from[i], to[i]);
@@ -329,7 +329,7 @@ void TestProtectionTable::catalogueTexts()
         const ProtectionGroup &group = ProtectionTable::group(g);
         check(group.title, group.english, group.traditional);
     }
-    check("设置", "Set", "設定");
+    check("设置", "Set", "設置");
     // Units stay as they are but the lock count's, which is a blank in English.
     QCOMPARE(english.translate(ProtectionTable::kContext, "次"), QString(" "));
     QCOMPARE(english.translate(ProtectionTable::kContext, "mV"), QString());

@@ -1,4 +1,6 @@
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -17,6 +19,7 @@ private slots:
     void labelsFollowTheirTextAboveTheFormMinimum();
     void comboHoldsItsLongestItem();
     void comboNamedAfterItsFirstMeasure();
+    void boxHoldsItsRowsAboveTheFormMinimum();
 };
 
 void TestFieldFit::editHoldsItsWidestValue_data()
@@ -81,6 +84,35 @@ void TestFieldFit::comboNamedAfterItsFirstMeasure()
     QVERIFY(combo->minimumWidth() > unnamed);
     QVERIFY(combo->minimumWidth() > combo->fontMetrics().horizontalAdvance("Static balancing"));
     QCOMPARE(combo->sizeAdjustPolicy(), QComboBox::AdjustToContentsOnFirstShow);
+}
+
+// A box with a minimum of its own, as the forms give them, around a row in a
+// widget of its own: a layout squeezes such a box to that minimum, laying the
+// edit over a longer caption, unless the minimum holds the row.
+void TestFieldFit::boxHoldsItsRowsAboveTheFormMinimum()
+{
+    QWidget page;
+    auto *box = new QGroupBox("OC", &page);
+    box->setMinimumWidth(200);
+    auto *row = new QWidget(box);
+    (new QVBoxLayout(box))->addWidget(row);
+    auto *rowLayout = new QHBoxLayout(row);
+    auto *label = new QLabel("OC", row);
+    auto *edit = new QLineEdit(row);
+    edit->setMinimumWidth(60);
+    rowLayout->addWidget(label);
+    rowLayout->addWidget(edit);
+    FieldFit::keepTextsWhole(&page);
+    QCOMPARE(box->minimumWidth(), 200);
+
+    label->setText("CHG OC Protect Delay in a long language");
+    FieldFit::keepTextsWhole(&page);
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + edit->minimumWidth();
+    QVERIFY2(box->minimumWidth() > needed, qPrintable(QString("%1 of %2").arg(box->minimumWidth()).arg(needed)));
+
+    label->setText("OC");
+    FieldFit::keepTextsWhole(&page);
+    QCOMPARE(box->minimumWidth(), 200);
 }
 
 QTEST_MAIN(TestFieldFit)
