@@ -3133,7 +3133,7 @@
     </message>
     <message>
         <source>服务器地址：</source>
-        <translation>伺服器地址：</translation>
+        <translation>服務器地址：</translation>
     </message>
     <message>
         <source>服务器端口：</source>

@@ -221,10 +221,11 @@ void TestCatalogues::oneWordPerTerm_data()
     QTest::addColumn<QString>("term");
     QTest::addColumn<QString>("word");
     QTest::addColumn<QStringList>("variants");
-    // OpenCC turns 干 of "dry contact" into 幹, and a hand-written row had 設定 and 迴圈.
+    // OpenCC turns 干 of "dry contact" into 幹, and hand-written rows had 設定, 迴圈 and 伺服器.
     QTest::newRow("dry contact") << "干接点" << "乾接點" << QStringList{"幹接點"};
     QTest::newRow("set") << "设置" << "設置" << QStringList{"設定"};
     QTest::newRow("cycle") << "循环" << "循環" << QStringList{"迴圈"};
+    QTest::newRow("server") << "服务器" << "服務器" << QStringList{"伺服器"};
 }
 
 // A term reads the same on every page of the traditional catalogue: each text
