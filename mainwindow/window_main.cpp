@@ -979,6 +979,18 @@ void Window_Main::markShownValues()
 {
     const bool live = shownAddr == g_config.curAddr && !selectedFailed && g_config.f_comOpen == 1;
     const bool stale = shownAddr != 0 && !live;
+    if (stale) {
+        // The wording before the address is what gives way.
+        const QString notice = tr("显示的数值来自 %1，%2");
+        const int at = qMax(0, int(notice.indexOf(QLatin1String("%1"))));
+        labShownData->setParts(notice.left(at), notice.mid(at).arg(addressCaption(shownAddr),
+                                                                   shownAt.toString("yyyy-MM-dd hh:mm:ss")));
+    }
+    // Every live read comes here: the status bar is relaid out only when the
+    // notice comes or goes.
+    if (stale == shownStale)
+        return;
+    shownStale = stale;
     winBasicInfo->setStale(stale);
     // While the notice shows, the other fields give it the width they keep in
     // reserve beyond their text.
@@ -987,13 +999,6 @@ void Window_Main::markShownValues()
         // A label keeps its size hints, which hold its minimum width, until
         // its look changes: this makes it measure itself again.
         label->setIndent(label->indent());
-    }
-    if (stale) {
-        // The wording before the address is what gives way.
-        const QString notice = tr("显示的数值来自 %1，%2");
-        const int at = qMax(0, int(notice.indexOf(QLatin1String("%1"))));
-        labShownData->setParts(notice.left(at), notice.mid(at).arg(addressCaption(shownAddr),
-                                                                   shownAt.toString("yyyy-MM-dd hh:mm:ss")));
     }
     labShownData->setVisible(stale);
 }

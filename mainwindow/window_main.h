@@ -216,6 +216,9 @@ private:
     QDateTime shownAt;
     int lastGoodAddr = 0;
     bool selectedFailed = false;
+    // Whether the status bar marks the values shown as kept: it starts with
+    // the fields at their reserved width and the notice hidden.
+    bool shownStale = false;
 };
 
 #endif
