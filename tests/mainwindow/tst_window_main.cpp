@@ -691,8 +691,8 @@ void TestWindowMain::statusBarStillWhileStateHolds_data()
 }
 
 // Live reads that leave the values live (or kept) relay out no field of the
-// status bar and restyle none of its labels. The counters are left out: their
-// texts change with every frame.
+// status bar and restyle none of its labels, though the frame counters count
+// on.
 void TestWindowMain::statusBarStillWhileStateHolds()
 {
     QFETCH(bool, connected);
@@ -726,7 +726,8 @@ void TestWindowMain::statusBarStillWhileStateHolds()
             return false;
         }
     } count;
-    for (const char *title : {"串口状态：", "软件版本：", "SN码："}) {
+    QLabel *sent = nullptr;
+    for (const char *title : {"发送次数：", "响应次数：", "串口状态：", "软件版本：", "SN码："}) {
         QWidget *field = nullptr;
         for (QLabel *label : m_window->statusBar()->findChildren<QLabel *>()) {
             if (label->text() == QString::fromUtf8(title))
@@ -734,9 +735,13 @@ void TestWindowMain::statusBarStillWhileStateHolds()
         }
         QVERIFY2(field, title);
         field->installEventFilter(&count);
-        for (QLabel *label : field->findChildren<QLabel *>())
+        for (QLabel *label : field->findChildren<QLabel *>()) {
             label->installEventFilter(&count);
+            if (label->text() != QString::fromUtf8(title) && !sent)
+                sent = label;
+        }
     }
+    const int sentBefore = sent->text().toInt();
 
     for (int i = 0; i < 3; ++i) {
         if (connected) {
@@ -751,6 +756,7 @@ void TestWindowMain::statusBarStillWhileStateHolds()
         settle();
     }
     QCOMPARE(page->isStale(), !connected);
+    QCOMPARE(sent->text().toInt() > sentBefore, connected);
     QCOMPARE(count.layoutRequests, 0);
     QCOMPARE(count.styleChanges, 0);
 }
