@@ -25,6 +25,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include "bench/benchsetup.h"
 #include "core/global_function.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/window_main.h"
@@ -94,12 +95,11 @@ public:
     bool start(const QStringList &simulatorArgs)
     {
         QDir::setCurrent(work.path());
-        simulator.start(BMS_SIMULATOR, simulatorArgs);
-        if (!simulator.waitForReadyRead(10000)) {
+        port = startSimulator(simulator, simulatorArgs);
+        if (port.isEmpty()) {
             out << "the simulator did not start\n";
             return false;
         }
-        port = QString::fromLocal8Bit(simulator.readLine()).trimmed();
         dataInit();
         buildRealFile();
         window.reset(new Window_Main);
@@ -248,10 +248,8 @@ int accelerated(int reads, QTextStream &out)
 // The window's own timer reads once a second from a paced unit.
 int realtime(int seconds, QTextStream &out)
 {
-    if (QGuiApplication::platformName() == "offscreen" || QGuiApplication::platformName() == "minimal") {
-        out << "--realtime measures what a user's display costs: run it on an X display (Xvfb)\n";
+    if (!onDisplay(out, "--realtime"))
         return 1;
-    }
     Run run(out);
     if (!run.start({"--units", "1,2", "--pace", "9600"}))
         return 1;

@@ -1,30 +1,32 @@
-// Write-all of every item as the write-all button sends it: the main window
-// connected to a simulated unit that answers at 115200 baud, the bus taken
-// over from the polling, the sequence run by the window's own worker. The
-// sequence pauses 5 s after the cell count by design; what it takes beyond
-// that pause is printed beside the time its frames take on the wire, and
-// their ratio (bound 1.2). Median of several runs.
+// Write-all of every item as the write-all button sends it, as a user runs
+// it: the main window shown on an X display, its port opened from the
+// connection bar to the simulator answering at 115200 baud in a process of
+// its own, the window's timer polling meanwhile, the bus taken over from the
+// polling and the sequence run by the window's own worker. The sequence
+// pauses 5 s after the cell count by design; what it takes beyond that pause
+// is printed beside the time its frames take on the wire, and their ratio
+// (bound 1.2). Median of several runs. Needs an X display, for example
+//     xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_writeall
 #include <QApplication>
 #include <QBitArray>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QLoggingCategory>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <atomic>
 
 #include "bench/benchfigures.h"
-#include "core/deviceprofile.h"
+#include "bench/benchsetup.h"
 #include "core/global_function.h"
 #include "core/globalconfig.h"
-#include "mainwindow/startup.h"
 #include "mainwindow/window_main.h"
 #include "protocol/task_bms.h"
 #include "protocol/writeallplan.h"
 #include "tests/support/messageboxanswerer.h"
-#include "tools/bmssim/bmssimulator.h"
-#include "tools/bmssim/simdevice.h"
 #include "widgets/bustakeover.h"
 #include "widgets/scanstyle.h"
 
@@ -41,38 +43,40 @@ constexpr double kPauseMs = 5000.0;
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    qRegisterMetaType<unsigned char>("uint8_t");
-    QLoggingCategory::setFilterRules("default.debug=false"); // only the figures
     QTextStream out(stdout);
+    if (!onDisplay(out, "bench_writeall"))
+        return 1;
     QTemporaryDir work;
     QDir::setCurrent(work.path());
-    dataInit();
+    prepareEngine();
     g_config.f_openPoll = 0;
-    DeviceProfile::reload();
-    BmsSimulator sim;
-    if (!sim.start()) {
-        out << "no pseudo-terminal available\n";
+    QProcess simulator;
+    const QString port = startSimulator(simulator, {"--units", "1", "--pace", QString::number(kBaud)});
+    if (port.isEmpty()) {
+        out << "the simulator did not start\n";
         return 1;
     }
-    SimDevice::install(sim, 1);
-    sim.setPacingBaud(kBaud);
 
     Window_Main window;
     myScan = new ScanStyle(&window);
     myScan->hide();
     window.show();
-    window.findChild<QComboBox *>("comPort")->setEditText(sim.portName());
+    window.resize(StartUp::windowSize(QGuiApplication::primaryScreen()->availableGeometry()));
+    window.findChild<QComboBox *>("comPort")->setEditText(port);
     window.findChild<QComboBox *>("comBaud")->setCurrentText(QString::number(kBaud));
     window.findChild<QPushButton *>("btnOpen")->click();
     while (g_config.f_comOpen != 1)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // The result box the sequence ends with is answered as a user would.
     MessageBoxAnswerer boxes;
+    // Taken in the worker as the sequence ends, before its box reaches the window.
     QElapsedTimer clock;
-    double endedMs = -1;
+    std::atomic<double> endedMs{-1};
+    std::atomic<bool> succeeded{false};
+    const QString success = QCoreApplication::translate("Task_Bms", "设置成功");
+    QObject::connect(window.engine(), &Task_Bms::sig_showInfomation,
+                     [&](const QString &text) { succeeded = text == success; });
     QObject::connect(window.engine(), &Task_Bms::sig_setAllArgEnded,
                      [&] { endedMs = clock.nsecsElapsed() / 1e6; });
 
@@ -85,18 +89,27 @@ int main(int argc, char **argv)
         plan.setImage(set.first, set.second);
     }
     QList<double> beyondPause;
+    int failures = 0;
     while (beyondPause.size() < kRuns) {
         if (!BusTakeover::takeBus())
             continue;
-        const int framesBefore = sim.receivedCount();
         endedMs = -1;
+        succeeded = false;
         clock.start();
         emit window.sig_setAllArg(1, plan);
         while (endedMs < 0)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        // A sequence the polling got in the way of is run again.
-        if (sim.receivedCount() - framesBefore >= kWrites)
+        // Only a sequence the unit answered whole counts.
+        if (succeeded)
             beyondPause << endedMs - kPauseMs;
+        else if (++failures > kRuns)
+            break;
+    }
+    simulator.terminate();
+    simulator.waitForFinished();
+    if (beyondPause.size() < kRuns) {
+        out << QString("write-all failed %1 times: no figure\n").arg(failures);
+        return 1;
     }
     std::sort(beyondPause.begin(), beyondPause.end());
     const double beyond = beyondPause[kRuns / 2];
@@ -104,10 +117,11 @@ int main(int argc, char **argv)
     // The 52 writes: their data bytes add up to the three images sent whole.
     const int dataBytes = protection.size() + pack.size() + capacity.size();
     const double wire = wireMs(kWrites * (kWriteRequestOverhead + kWriteReplyBytes) + dataBytes, kBaud);
-    out << QString("write-all of %1 writes at %2 baud, polling on, median of %3 runs: %4 ms, of it the %5 ms "
-                   "pause\n")
+    out << QString("write-all of %1 writes at %2 baud on %3, window shown, simulator in its own process, polling "
+                   "on, median of %4 runs: %5 ms, of it the %6 ms pause\n")
                .arg(kWrites)
                .arg(kBaud)
+               .arg(QGuiApplication::platformName())
                .arg(kRuns)
                .arg(beyond + kPauseMs, 0, 'f', 1)
                .arg(kPauseMs, 0, 'f', 0);

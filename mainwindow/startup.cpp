@@ -45,7 +45,6 @@ int StartUp::run(int argc, char **argv)
 
     QApplication app(argc, argv);
     Window_Main window;
-    window.show();
     myScan = new ScanStyle(&window);
     myScan->hide();
     window.setWindowTitle("KYZ-TQ-NV-V1.22.35");
@@ -53,9 +52,11 @@ int StartUp::run(int argc, char **argv)
         window.setWindowIcon(QIcon(UpperIcon));
     window.setWindowTitle(windowTitle(&UpperTitle));
 
+    // Sized before it is shown, so the window is laid out and drawn once.
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     qDebug() << "桌面尺寸" << available;
     window.resize(windowSize(available));
+    window.show();
     offerDriverInstaller(&window);
     return app.exec();
 }

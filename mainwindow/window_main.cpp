@@ -75,6 +75,8 @@ const char *const kAddressStyles[] = {
 const int kCaptionPadding = 6;
 const int kStripSpacing = 3;
 const char *const kAddressSelected = "background-color: rgb(100, 255, 255);font: 16px \"黑体\";";
+// Width the frame counters keep in reserve beyond their text.
+const int kCounterReserve = 50;
 
 // Setting a style sheet re-polishes the widget; only a change of state does it.
 void restyle(QWidget *widget, const char *sheet)
@@ -399,11 +401,12 @@ void Window_Main::buildStatusBar()
         QLabel **title;
         QLabel **value;
         const char *start;
+        // Kept in reserve beyond the text; the counters keep theirs themselves.
         int minWidth;
     };
     const Field fields[] = {
-        {&labTxTitle, &labTxCount, "0", 50},
-        {&labRxTitle, &labRxCount, "0", 50},
+        {&labTxTitle, &labTxCount, "0", 0},
+        {&labRxTitle, &labRxCount, "0", 0},
         {&labPortTitle, &labPortStatus, "", 200},
         {&labVersionTitle, &labVersion, "", 50},
         {&labSnTitle, &labSn, "", 250},
@@ -414,12 +417,15 @@ void Window_Main::buildStatusBar()
         layout->setContentsMargins(0, 0, 0, 0);
         *f.title = new QLabel(container);
         *f.value = new QLabel(QString::fromUtf8(f.start), container);
-        (*f.value)->setMinimumWidth(f.minWidth);
-        reservedWidths.append({*f.value, f.minWidth});
+        if (f.minWidth > 0) {
+            (*f.value)->setMinimumWidth(f.minWidth);
+            reservedWidths.append({*f.value, f.minWidth});
+        }
         layout->addWidget(*f.title);
         layout->addWidget(*f.value);
         ui->statusbar->addWidget(container, 0);
     }
+    holdCounters();
     // The BMS chooses these texts: shown as they are, never read as markup.
     labVersion->setTextFormat(Qt::PlainText);
     labSn->setTextFormat(Qt::PlainText);
@@ -854,6 +860,20 @@ void Window_Main::onScanResult(int index)
 void Window_Main::bumpCounter(QLabel *label)
 {
     label->setText(QString::number(label->text().toULongLong() + 1));
+    if (label->sizeHint().width() > label->maximumWidth())
+        holdCounters();
+}
+
+// The counters change with every frame. Held at a fixed size, their new texts
+// relay out nothing; they are measured again only when a count needs more
+// room than they hold, and when they lend their reserve to the kept-values
+// notice or take it back.
+void Window_Main::holdCounters()
+{
+    for (QLabel *label : {labTxCount, labRxCount}) {
+        const QSize hint = label->sizeHint();
+        label->setFixedSize(qMax(shownStale ? 0 : kCounterReserve, hint.width()), hint.height());
+    }
 }
 
 // ---- address strip and link status
@@ -988,6 +1008,18 @@ void Window_Main::markShownValues()
 {
     const bool live = shownAddr == g_config.curAddr && !selectedFailed && g_config.f_comOpen == 1;
     const bool stale = shownAddr != 0 && !live;
+    if (stale) {
+        // The wording before the address is what gives way.
+        const QString notice = tr("显示的数值来自 %1，%2");
+        const int at = qMax(0, int(notice.indexOf(QLatin1String("%1"))));
+        labShownData->setParts(notice.left(at), notice.mid(at).arg(addressCaption(shownAddr),
+                                                                   shownAt.toString("yyyy-MM-dd hh:mm:ss")));
+    }
+    // Every live read comes here: the status bar is relaid out only when the
+    // notice comes or goes.
+    if (stale == shownStale)
+        return;
+    shownStale = stale;
     winBasicInfo->setStale(stale);
     // While the notice shows, the other fields give it the width they keep in
     // reserve beyond their text.
@@ -997,13 +1029,7 @@ void Window_Main::markShownValues()
         // its look changes: this makes it measure itself again.
         label->setIndent(label->indent());
     }
-    if (stale) {
-        // The wording before the address is what gives way.
-        const QString notice = tr("显示的数值来自 %1，%2");
-        const int at = qMax(0, int(notice.indexOf(QLatin1String("%1"))));
-        labShownData->setParts(notice.left(at), notice.mid(at).arg(addressCaption(shownAddr),
-                                                                   shownAt.toString("yyyy-MM-dd hh:mm:ss")));
-    }
+    holdCounters();
     labShownData->setVisible(stale);
 }
 

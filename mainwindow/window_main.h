@@ -139,6 +139,7 @@ private:
     void onLoginResult(uint8_t level);
     void openConsole();
     void bumpCounter(QLabel *label);
+    void holdCounters();
     void showRecordingStatus();
     void jiggleSize();
     void fitAddressButtons();
@@ -196,7 +197,8 @@ private:
     // not the selected unit's latest reply; hidden otherwise. In a narrow
     // window its wording gives way before the address and the time.
     ElidedLabel *labShownData = nullptr;
-    // The status fields' values with the width each keeps while the notice is hidden.
+    // The port, version and serial number fields with the width each keeps
+    // while the notice is hidden.
     QVector<std::pair<QLabel *, int>> reservedWidths;
     QList<QPushButton *> btnList;
     Ui_Window_Main *ui = nullptr;
@@ -217,6 +219,9 @@ private:
     QDateTime shownAt;
     int lastGoodAddr = 0;
     bool selectedFailed = false;
+    // Whether the status bar marks the values shown as kept: it starts with
+    // the fields at their reserved width and the notice hidden.
+    bool shownStale = false;
 };
 
 #endif

@@ -143,6 +143,8 @@ private slots:
     void userReadDuringPoll();
     void keptValuesMarkedStale();
     void addressButtonsRestyledOnChangeOnly();
+    void statusBarStillWhileStateHolds_data();
+    void statusBarStillWhileStateHolds();
     void accessLevels();
     void loginOpeningShowsAccount();
     void recordingFailureStaysInStatusBar();
@@ -702,6 +704,84 @@ void TestWindowMain::addressButtonsRestyledOnChangeOnly()
     reply();
     QCOMPARE(count.changes, 1);
     QCOMPARE(child<QPushButton>("btnBms3")->styleSheet(), QString("font: 16px \"黑体\";"));
+}
+
+void TestWindowMain::statusBarStillWhileStateHolds_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("live") << true;
+    QTest::newRow("kept values, port closed") << false;
+}
+
+// Live reads that leave the values live (or kept) relay out no field of the
+// status bar and restyle none of its labels, though the frame counters count
+// on.
+void TestWindowMain::statusBarStillWhileStateHolds()
+{
+    QFETCH(bool, connected);
+    // A reply is handled, and so is what its handling posts (a relayout, say).
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    SimDevice::install(*m_sim, 1);
+    makeWindow();
+    m_window->show();
+    auto *page = m_window->findChild<Window_BasicInfo *>();
+    QSignalSpy live(m_window->engine(), &Task_Bms::sig_setBmsBasicInfo);
+    connectTo(m_sim->portName());
+    m_window->slot_timerTask();
+    QVERIFY(live.wait());
+    if (!connected) {
+        child<QPushButton>("btnOpen")->click();
+        QTRY_COMPARE(int(g_config.f_comOpen), 0);
+    }
+    settle();
+    QCOMPARE(page->isStale(), !connected);
+
+    struct Relayouts : QObject {
+        int layoutRequests = 0;
+        int styleChanges = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            layoutRequests += event->type() == QEvent::LayoutRequest;
+            styleChanges += event->type() == QEvent::StyleChange;
+            return false;
+        }
+    } count;
+    QLabel *sent = nullptr;
+    for (const char *title : {"发送次数：", "响应次数：", "串口状态：", "软件版本：", "SN码："}) {
+        QWidget *field = nullptr;
+        for (QLabel *label : m_window->statusBar()->findChildren<QLabel *>()) {
+            if (label->text() == QString::fromUtf8(title))
+                field = label->parentWidget();
+        }
+        QVERIFY2(field, title);
+        field->installEventFilter(&count);
+        for (QLabel *label : field->findChildren<QLabel *>()) {
+            label->installEventFilter(&count);
+            if (label->text() != QString::fromUtf8(title) && !sent)
+                sent = label;
+        }
+    }
+    const int sentBefore = sent->text().toInt();
+
+    for (int i = 0; i < 3; ++i) {
+        if (connected) {
+            QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
+            m_window->slot_timerTask();
+            QVERIFY(live.wait());
+        } else {
+            // The refreshes of a reply, straight from the engine.
+            emit m_window->engine()->sig_setBmsLinkStatus(1, true);
+            emit m_window->engine()->sig_setBmsBasicInfo();
+        }
+        settle();
+    }
+    QCOMPARE(page->isStale(), !connected);
+    QCOMPARE(sent->text().toInt() > sentBefore, connected);
+    QCOMPARE(count.layoutRequests, 0);
+    QCOMPARE(count.styleChanges, 0);
 }
 
 void TestWindowMain::accessLevels()
