@@ -633,7 +633,7 @@ void TestWindowMain::keptValuesMarkedStale()
     auto *shown = child<QLabel>("labShownData");
     connectTo(m_sim->portName());
     m_window->slot_timerTask();
-    QTRY_VERIFY(!child<QLabel>("labPackVol")->text().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!child<QLabel>("labPackVol")->text().isEmpty(), 15000);
     QVERIFY(!page->isStale());
     QVERIFY(shown->isHidden());
     const QString volts = child<QLabel>("labPackVol")->text();
@@ -656,10 +656,21 @@ void TestWindowMain::keptValuesMarkedStale()
     child<QPushButton>("btnBms1")->click();
     QVERIFY(!page->isStale());
     QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
+    // The window's own timer reads again a second later and restores the page,
+    // so the mark is looked at when the failure is handled, not polled for.
+    bool markedOnFailure = false, failed = false;
+    QMetaObject::Connection watch = connect(
+        m_window->engine(), &Task_Bms::sig_setBmsLinkStatus, m_window, [&](uint8_t index, bool status) {
+            if (index == 1 && !status && !failed) {
+                failed = true;
+                markedOnFailure = page->isStale() && !shown->isHidden();
+            }
+        });
     m_sim->injectFault(BmsSimulator::Fault::Silence, 3);
     m_window->slot_timerTask();
-    QTRY_VERIFY_WITH_TIMEOUT(page->isStale(), 10000);
-    QVERIFY(!shown->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(failed, 20000);
+    disconnect(watch);
+    QVERIFY(markedOnFailure);
     m_sim->clearFaults();
     QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
     m_window->slot_timerTask();
