@@ -78,6 +78,23 @@ const char *const kAddressSelected = "background-color: rgb(100, 255, 255);font:
 // Width the frame counters keep in reserve beyond their text.
 const int kCounterReserve = 50;
 
+// A nested layout settles within a few passes; the bound keeps a layout that
+// keeps asking from holding up the window.
+const int kLayoutPasses = 8;
+
+// Counts the layout requests delivered while the window settles its layout.
+class LayoutRequestCount : public QObject
+{
+public:
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++count;
+        return false;
+    }
+};
+
 // Setting a style sheet re-polishes the widget; only a change of state does it.
 void restyle(QWidget *widget, const char *sheet)
 {
@@ -842,6 +859,24 @@ void Window_Main::resizeEvent(QResizeEvent *event)
     if (myScan)
         myScan->move(int((width() - myScan->width()) * 0.5), int((height() - myScan->height()) * 0.5));
     QMainWindow::resizeEvent(event);
+}
+
+// The layouts that showing asked for (buttons re-measured once polished,
+// nested pages and scroll areas) are settled before the window is drawn:
+// otherwise the first drawing is laid out and drawn again straight after.
+void Window_Main::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    LayoutRequestCount requests;
+    qApp->installEventFilter(&requests);
+    for (int pass = 0; pass < kLayoutPasses; ++pass) {
+        requests.count = 0;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (requests.count == 0)
+            break;
+    }
+    qApp->removeEventFilter(&requests);
 }
 
 void Window_Main::onScanProgress(int address)

@@ -1,6 +1,5 @@
 #include "monitor/realdatatable.h"
 
-#include <QEvent>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
@@ -21,17 +20,9 @@ void RealDataTable::attach(QTableView *tableView)
 {
     RecordTable::attach(tableView);
     view = tableView;
-    // The table lies below the page's first screen: its columns are measured
-    // when it first comes into sight, not while the window is being built.
-    view->viewport()->installEventFilter(this);
-    view->horizontalHeader()->viewport()->installEventFilter(this);
-}
-
-bool RealDataTable::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Paint && !fitted)
-        fitColumns();
-    return RecordTable::eventFilter(watched, event);
+    // Measured now, before the window is shown: widths set on the first paint
+    // would lay out and draw the whole window a second time.
+    fitColumns();
 }
 
 // Every column as wide as its title and the widest value it can show; the
@@ -39,7 +30,6 @@ bool RealDataTable::eventFilter(QObject *watched, QEvent *event)
 // every row held.
 void RealDataTable::fitColumns()
 {
-    fitted = true;
     QList<LiveRecordRow> samples;
     for (const int byte : {0x00, 0xFF, 0x7F, 0x80}) {
         BmsBasicInfo record;
@@ -56,7 +46,7 @@ void RealDataTable::fitColumns()
         samples << single;
     }
     QHeaderView *heads = view->horizontalHeader();
-    heads->ensurePolished();
+    view->ensurePolished();
     for (int column = 0; column < kColumnCount; ++column) {
         int width = heads->sectionSizeHint(column);
         for (const LiveRecordRow &sample : qAsConst(samples)) {
@@ -103,7 +93,7 @@ void RealDataTable::addRow(const BmsBasicInfo &info, int addr, const QDateTime &
     beginInsertRows(QModelIndex(), 0, 0);
     rows.push_back(LiveRecordText::row(info, addr, time));
     endInsertRows();
-    if (fitted)
+    if (view)
         widenFor(rows.back());
 }
 
@@ -118,9 +108,8 @@ void RealDataTable::clear()
 void RealDataTable::refLanguage()
 {
     RecordTable::refLanguage();
-    fitted = false;
     if (view)
-        view->viewport()->update();
+        fitColumns();
 }
 
 const LiveRecordRow &RealDataTable::rowAt(int row) const

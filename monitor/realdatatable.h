@@ -26,22 +26,19 @@ public:
 
     explicit RealDataTable(QObject *parent = nullptr);
 
-    // As the base, with every column as wide as its title and widest value
-    // from when the view is first painted, and as any row added shows.
+    // As the base, with every column as wide as its title and widest value,
+    // and as any row added shows.
     void attach(QTableView *view);
     // Adds the reply held in `info` of the BMS with the 0-based address index
     // `addr` at the top.
     void addRow(const BmsBasicInfo &info, int addr, const QDateTime &time = QDateTime::currentDateTime());
     void clear();
     // Header and coded texts in the language now loaded; the attached view's
-    // columns are widened to show them whole when it is next painted.
+    // columns are fitted to show them whole.
     void refLanguage();
 
     QString cellText(int row, int column) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     const LiveRecordRow &rowAt(int row) const;
@@ -53,7 +50,6 @@ private:
     // Rows dropped at the bottom since the last clear: the numbers go on.
     int dropped = 0;
     QTableView *view = nullptr;
-    bool fitted = false;
 };
 
 #endif

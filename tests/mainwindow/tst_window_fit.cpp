@@ -252,11 +252,7 @@ void TestWindowFit::tablesShowTheirTexts()
     openWindow();
     child<QCheckBox>("chkReal")->setChecked(true);
     m_window->findChild<Window_BasicInfo *>()->slot_addRealTab(0);
-    // The real-data table is measured when it is first drawn, as it comes
-    // into sight.
     auto *real = child<QTableView>("tabRealData");
-    real->grab();
-    QCoreApplication::processEvents();
 
     for (const char *name : {"tabVol", "tabTemp", "tabRealData"}) {
         auto *table = child<QTableView>(name);

@@ -145,6 +145,7 @@ private slots:
     void addressButtonsRestyledOnChangeOnly();
     void statusBarStillWhileStateHolds_data();
     void statusBarStillWhileStateHolds();
+    void laidOutBeforeDrawn();
     void accessLevels();
     void loginOpeningShowsAccount();
     void recordingFailureStaysInStatusBar();
@@ -793,6 +794,33 @@ void TestWindowMain::statusBarStillWhileStateHolds()
     QCOMPARE(sent->text().toInt() > sentBefore, connected);
     QCOMPARE(count.layoutRequests, 0);
     QCOMPARE(count.styleChanges, 0);
+}
+
+// The window reaches its final layout while it is shown: once it is on the
+// screen, nothing in it asks to be laid out (and so drawn) again.
+void TestWindowMain::laidOutBeforeDrawn()
+{
+    makeWindow();
+    m_window->resize(1536, 864);
+    struct Relayouts : QObject {
+        QWidget *window = nullptr;
+        QStringList asked;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (event->type() == QEvent::LayoutRequest && widget && widget->window() == window)
+                asked << widget->objectName();
+            return false;
+        }
+    } relayouts;
+    relayouts.window = m_window;
+    m_window->show();
+    qApp->installEventFilter(&relayouts);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    qApp->removeEventFilter(&relayouts);
+    QVERIFY2(relayouts.asked.isEmpty(), qPrintable(relayouts.asked.join(", ")));
 }
 
 void TestWindowMain::accessLevels()

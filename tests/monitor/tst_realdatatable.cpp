@@ -84,7 +84,7 @@ private slots:
     void exportLine();
     void languageSwitch();
     void shownInView();
-    void columnsFittedWhenFirstInSight();
+    void columnsFittedBeforeShown();
 
 private:
     QString cell(const BmsBasicInfo &info, int column)
@@ -344,29 +344,24 @@ void TestRealDataTable::shownInView()
     QCOMPARE(table.headerData(0, Qt::Horizontal).toString(), headTabRealJTZW().first());
 }
 
-// The table sits below the page's first screen: measuring its columns waits
-// until it is painted, then each is as wide as its widest text, also after a
-// language switch.
-void TestRealDataTable::columnsFittedWhenFirstInSight()
+// Each column is as wide as its widest text as soon as the table is attached,
+// before anything is shown or painted, and again right after a language switch:
+// widths set later would lay out and draw the window a second time.
+void TestRealDataTable::columnsFittedBeforeShown()
 {
     RealDataTable table;
     QTableView view;
     table.attach(&view);
     table.addRow(fixture(), 1, fixtureTime);
-    const int timeWidth = view.fontMetrics().horizontalAdvance(table.cellText(0, Time));
-    QVERIFY(view.columnWidth(Time) < timeWidth);
-
-    view.resize(800, 300);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QTRY_VERIFY(view.columnWidth(Time) > timeWidth);
+    QVERIFY(!view.isVisible());
+    QVERIFY(view.columnWidth(Time) > view.fontMetrics().horizontalAdvance(table.cellText(0, Time)));
     const int chineseWidth = view.columnWidth(Protection);
 
     QTranslator translator;
     QVERIFY(translator.load(cataloguePath(2)));
     QCoreApplication::installTranslator(&translator);
     table.refLanguage();
-    QTRY_VERIFY(view.columnWidth(Protection) != chineseWidth);
+    QVERIFY(view.columnWidth(Protection) != chineseWidth);
     QVERIFY(view.columnWidth(Protection) >= view.horizontalHeader()->sectionSizeHint(Protection));
     QCoreApplication::removeTranslator(&translator);
 }
