@@ -4,8 +4,6 @@
 #include <QStyle>
 #include <QTableView>
 #include <cstring>
-#include <set>
-#include <tuple>
 
 #include "core/text_tables.h"
 
@@ -56,12 +54,9 @@ void RealDataTable::fitColumns()
         }
         heads->resizeSection(column, width);
     }
-    // Rows of a day mostly repeat their codes: each set of codes is measured once.
-    std::set<std::tuple<uint32_t, uint32_t, uint16_t, uint16_t, uint16_t>> measured;
-    for (const LiveRecordRow &row : rows) {
-        if (measured.insert({row.protectBits, row.alarmBits, row.mosBits, row.signalBits, row.packState}).second)
-            widenFor(row);
-    }
+    measuredCodes.clear();
+    for (const LiveRecordRow &row : rows)
+        widenFor(row);
 }
 
 int RealDataTable::cellWidth(const QString &text) const
@@ -71,9 +66,13 @@ int RealDataTable::cellWidth(const QString &text) const
 }
 
 // A cell may name several protections or alarms at once: its column widens
-// to show them all.
+// to show them all. Rows of a day mostly repeat their codes, and the other
+// columns are as wide as their widest value already: each set of codes is
+// measured once.
 void RealDataTable::widenFor(const LiveRecordRow &row)
 {
+    if (!measuredCodes.insert({row.protectBits, row.alarmBits, row.mosBits, row.signalBits, row.packState}).second)
+        return;
     QHeaderView *heads = view->horizontalHeader();
     for (int column = LiveRecordText::kFirstColumn; column <= LiveRecordText::kLastColumn; ++column) {
         const int width = cellWidth(LiveRecordText::cell(row, column, LiveRecordText::Layout::Table));

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <cstdint>
 #include <deque>
+#include <set>
+#include <tuple>
 
 #include "monitor/liverecordtext.h"
 #include "protocol/bms_records.h"
@@ -50,6 +52,9 @@ private:
     // Rows dropped at the bottom since the last clear: the numbers go on.
     int dropped = 0;
     QTableView *view = nullptr;
+    // The sets of codes (protections, alarms, MOS, signals, state) the
+    // columns have been widened for since they were last fitted.
+    std::set<std::tuple<uint32_t, uint32_t, uint16_t, uint16_t, uint16_t>> measuredCodes;
 };
 
 #endif
