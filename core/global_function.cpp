@@ -232,10 +232,9 @@ QString getUpperTitle()
     ensureDir(configDir());
     const QString path = configDir() + "/title.txt";
     qDebug() << "上位机标题文件路径" << path;
-    if (!QFileInfo::exists(path)) {
-        QFile touch(path);
-        touch.open(QIODevice::WriteOnly | QIODevice::Append);
-    }
+    // Made empty when missing, in the folder: a dangling link is replaced, not followed.
+    if (!QFileInfo::exists(path))
+        WholeFile::save(path, QByteArray());
     QByteArray bytes;
     QString reason;
     if (!WholeFile::read(path, kMaxTitleBytes, &bytes, &reason)) {

@@ -4,13 +4,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <atomic>
-#include <chrono>
-#include <fcntl.h>
 #include <functional>
-#include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 #include "core/accessstore.h"
 #include "core/deviceprofile.h"
@@ -18,6 +12,7 @@
 #include "core/recordingstatus.h"
 #include "mainwindow/startup.h"
 #include "tests/support/fulldisk.h"
+#include "tests/support/specialfiles.h"
 
 namespace {
 
@@ -51,32 +46,6 @@ QByteArray png(int width, int height)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return buffer.data();
-}
-
-// Runs `read` with a named pipe at `pipe`; true when it returned by itself.
-// A reader still waiting for a writer after a few seconds is released by
-// opening the pipe's writing end, so a fault fails the case instead of
-// holding the test.
-bool returnsWithoutWriter(const QString &pipe, const std::function<void()> &read)
-{
-    std::atomic<bool> returned{false};
-    std::atomic<bool> held{false};
-    std::thread rescuer([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (!returned && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        while (!returned) {
-            held = true;
-            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0)
-                ::close(fd);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    });
-    read();
-    returned = true;
-    rescuer.join();
-    return !held;
 }
 
 } // namespace
@@ -450,10 +419,10 @@ void TestGlobalFunction::namedPipeInPlaceOfAFile()
     QFETCH(QString, file);
     QFETCH(std::function<void()>, read);
     QVERIFY(QDir().mkpath(QFileInfo(file).path()));
-    QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    QVERIFY(SpecialFiles::makePipe(file));
     warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
-    const bool byItself = returnsWithoutWriter(file, read);
+    const bool byItself = SpecialFiles::returnsWithoutWriter(file, read);
     qInstallMessageHandler(previous);
     QVERIFY(byItself);
     QVERIFY2(warnings.size() == 1 && warnings.first().contains("not a regular file"), qPrintable(warnings.join('\n')));
