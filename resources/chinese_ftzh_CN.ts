@@ -214,6 +214,10 @@
         <source>文件超过%1MB</source>
         <translation>文件超過%1MB</translation>
     </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>不是普通文件</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUpgrade</name>
@@ -2373,6 +2377,10 @@
     <message>
         <source>、</source>
         <translation>、</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>不是普通文件</translation>
     </message>
 </context>
 <context>

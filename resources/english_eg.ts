@@ -214,6 +214,10 @@
         <source>文件超过%1MB</source>
         <translation>File larger than %1MB</translation>
     </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>Not a regular file</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUpgrade</name>
@@ -2390,6 +2394,10 @@ enter 5917ok</translation>
     <message>
         <source>、</source>
         <translation>, </translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>Not a regular file</translation>
     </message>
 </context>
 <context>
