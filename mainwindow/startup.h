@@ -18,6 +18,12 @@ public:
     // The whole start-up, from the crash handler to the event loop; the
     // program's main is this alone.
     static int run(int argc, char **argv);
+    // What the start-up does with files before the application exists: the
+    // defaults, the settings and device files, the recording files, the
+    // window's icon and title.
+    static void prepareFiles();
+    // Says why the settings file found at start was not used, if it was not.
+    static void tellUnusedSettings(QWidget *parent);
     // The window title: the title file's text without its line breaks (the
     // text itself is stripped in place) followed by the version, or the
     // product title when the file was empty.

@@ -201,6 +201,13 @@ bool WholeFile::openRegular(QFile *file, Refusal *why, QString *detail)
     return refusal == Refusal::None;
 }
 
+bool WholeFile::move(const QString &from, const QString &to, QString *error)
+{
+    if (::rename(nativeName(from).constData(), nativeName(to).constData()) == 0)
+        return true;
+    return fail(systemError(), error);
+}
+
 void WholeFile::removeLeftovers(const QString &folder)
 {
     const QDir dir(folder);

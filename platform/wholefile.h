@@ -39,6 +39,9 @@ public:
     // Opens `file` for reading when its name is a regular file (or a link to
     // one), without waiting: a named pipe or a device is refused unopened.
     static bool openRegular(QFile *file, Refusal *why = nullptr, QString *detail = nullptr);
+    // Renames `from` to `to`, replacing a file there: a link or a special file
+    // is moved itself, never opened or copied.
+    static bool move(const QString &from, const QString &to, QString *error = nullptr);
     // Removes from `folder` the temporaries that saves killed midway left
     // behind; those of saves still running (another instance's) stay.
     static void removeLeftovers(const QString &folder);

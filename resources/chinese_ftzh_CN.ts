@@ -463,6 +463,37 @@
     </message>
 </context>
 <context>
+    <name>UnusedConfig</name>
+    <message>
+        <source>设置文件 %1 未使用：%2。本次使用默认设置，原文件已另存为 %3。</source>
+        <translation>設置文件 %1 未使用：%2。本次使用默認設置，原文件已另存爲 %3。</translation>
+    </message>
+    <message>
+        <source>设置文件 %1 未使用：%2。本次使用默认设置；原文件无法另存为 %3，在此之前设置更改不会保存。</source>
+        <translation>設置文件 %1 未使用：%2。本次使用默認設置；原文件無法另存爲 %3，在此之前設置更改不會保存。</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>不是普通文件</translation>
+    </message>
+    <message>
+        <source>大于 %1 KB</source>
+        <translation>大於 %1 KB</translation>
+    </message>
+    <message>
+        <source>无法读取</source>
+        <translation>無法讀取</translation>
+    </message>
+    <message>
+        <source>JSON 格式错误（第 %1 行附近）</source>
+        <translation>JSON 格式錯誤（第 %1 行附近）</translation>
+    </message>
+    <message>
+        <source>内容不是 JSON 对象</source>
+        <translation>內容不是 JSON 對象</translation>
+    </message>
+</context>
+<context>
     <name>Window_Adj</name>
     <message>
         <source>Form</source>

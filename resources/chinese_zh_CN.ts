@@ -463,6 +463,37 @@
     </message>
 </context>
 <context>
+    <name>UnusedConfig</name>
+    <message>
+        <source>设置文件 %1 未使用：%2。本次使用默认设置，原文件已另存为 %3。</source>
+        <translation>设置文件 %1 未使用：%2。本次使用默认设置，原文件已另存为 %3。</translation>
+    </message>
+    <message>
+        <source>设置文件 %1 未使用：%2。本次使用默认设置；原文件无法另存为 %3，在此之前设置更改不会保存。</source>
+        <translation>设置文件 %1 未使用：%2。本次使用默认设置；原文件无法另存为 %3，在此之前设置更改不会保存。</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>不是普通文件</translation>
+    </message>
+    <message>
+        <source>大于 %1 KB</source>
+        <translation>大于 %1 KB</translation>
+    </message>
+    <message>
+        <source>无法读取</source>
+        <translation>无法读取</translation>
+    </message>
+    <message>
+        <source>JSON 格式错误（第 %1 行附近）</source>
+        <translation>JSON 格式错误（第 %1 行附近）</translation>
+    </message>
+    <message>
+        <source>内容不是 JSON 对象</source>
+        <translation>内容不是 JSON 对象</translation>
+    </message>
+</context>
+<context>
     <name>Window_Adj</name>
     <message>
         <source>Form</source>

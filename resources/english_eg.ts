@@ -462,6 +462,37 @@
     </message>
 </context>
 <context>
+    <name>UnusedConfig</name>
+    <message>
+        <source>设置文件 %1 未使用：%2。本次使用默认设置，原文件已另存为 %3。</source>
+        <translation>The settings file %1 was not used: %2. The default settings apply; the file was kept as %3.</translation>
+    </message>
+    <message>
+        <source>设置文件 %1 未使用：%2。本次使用默认设置；原文件无法另存为 %3，在此之前设置更改不会保存。</source>
+        <translation>The settings file %1 was not used: %2. The default settings apply; the file could not be kept as %3, and changed settings are not saved until it can be.</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>大于 %1 KB</source>
+        <translation>it is larger than %1 KB</translation>
+    </message>
+    <message>
+        <source>无法读取</source>
+        <translation>it cannot be read</translation>
+    </message>
+    <message>
+        <source>JSON 格式错误（第 %1 行附近）</source>
+        <translation>it has a JSON error near line %1</translation>
+    </message>
+    <message>
+        <source>内容不是 JSON 对象</source>
+        <translation>it does not hold a JSON object</translation>
+    </message>
+</context>
+<context>
     <name>Window_Adj</name>
     <message>
         <source>Form</source>

@@ -1,10 +1,86 @@
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "core/global_function.h"
 #include "mainwindow/startup.h"
 #include "platform/driverinstaller.h"
+#include "platform/wholefile.h"
+#include "tests/support/messageboxanswerer.h"
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Another instance of the tool, as far as its files go, started in `folder`
+// by the helper program: a process of its own, as a second start is.
+class Instance
+{
+public:
+    explicit Instance(const QString &folder)
+    {
+        m_process.setWorkingDirectory(folder);
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start(INSTANCE_HELPER, {"start"});
+    }
+    ~Instance()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    // Waits for the start-up's report; false when none came.
+    bool started()
+    {
+        for (QString line = nextLine(); !line.isNull(); line = nextLine()) {
+            const QString key = line.section(' ', 0, 0);
+            const QString value = line.section(' ', 1);
+            if (key == "ready")
+                return true;
+            report.insert(key, value);
+        }
+        return false;
+    }
+    // Records one line of each kind; false when it was not answered.
+    bool record()
+    {
+        m_process.write("line\n");
+        return nextLine() == "ok ";
+    }
+    bool end()
+    {
+        m_process.closeWriteChannel();
+        return m_process.waitForFinished(60000) && m_process.exitStatus() == QProcess::NormalExit;
+    }
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    QHash<QString, QString> report;
+
+private:
+    // Bounded only so that a fault fails the case instead of holding it.
+    QString nextLine()
+    {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(60000))
+                return QString();
+        }
+        return QString::fromUtf8(m_process.readLine()).chopped(1);
+    }
+
+    QProcess m_process;
+};
+
+} // namespace
 
 class TestStartUp : public QObject
 {
@@ -16,6 +92,8 @@ private slots:
     void windowSize();
     void installerMissing();
     void installerStarts();
+    void unusedSettingsAreTold();
+    void leftoversOfKilledSavesAreRemoved();
 };
 
 void TestStartUp::windowTitle_data()
@@ -86,5 +164,54 @@ void TestStartUp::installerStarts()
     QDir::setCurrent(old);
 }
 
-QTEST_GUILESS_MAIN(TestStartUp)
+void TestStartUp::unusedSettingsAreTold()
+{
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QDir().mkdir("config");
+    QVERIFY(WholeFile::save("config/config.json", "{\"g_config.f_language\": 2,"));
+    dataInit();
+    inputConfig();
+    {
+        MessageBoxAnswerer boxes;
+        StartUp::tellUnusedSettings(nullptr);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes.first().icon, QMessageBox::Warning);
+        QVERIFY(boxes.boxes.first().text.startsWith("设置文件 "));
+        QVERIFY(boxes.boxes.first().text.contains("config.json.bad"));
+    }
+    inputConfig();  // no file now: nothing to tell
+    MessageBoxAnswerer boxes;
+    StartUp::tellUnusedSettings(nullptr);
+    QVERIFY(boxes.boxes.isEmpty());
+    QDir::setCurrent(old);
+}
+
+// A save cut short leaves its temporary beside the settings it did not
+// replace; the next start removes it and keeps the settings.
+void TestStartUp::leftoversOfKilledSavesAreRemoved()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("config"));
+    const QString settings = dir.filePath("config/config.json");
+    const QByteArray saved = R"({"g_config.saveRealMaxNum": 3})";
+    QVERIFY(WholeFile::save(settings, saved));
+    QProcess cut;
+    cut.setStandardErrorFile(QProcess::nullDevice());
+    cut.start(INSTANCE_HELPER, {"cut-save", settings, "200000"});
+    QVERIFY(cut.waitForFinished(60000));
+    QCOMPARE(cut.exitStatus(), QProcess::CrashExit);
+    const QDir config(dir.filePath("config"));
+    QCOMPARE(config.entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+    Instance next(dir.path());
+    QVERIFY(next.started());
+    QCOMPARE(config.entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"config.json", "device.json", "title.txt"}));
+    QCOMPARE(bytesOf(settings), saved);
+    QVERIFY(next.end());
+}
+
+QTEST_MAIN(TestStartUp)
 #include "tst_startup.moc"
