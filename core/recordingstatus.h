@@ -19,6 +19,9 @@ public:
 
     // The outcome of one write of `which` to `path`; `error` says why it failed.
     void report(Recording which, const QString &path, bool written, const QString &error = QString());
+    // A recording that records nothing: another instance of the tool records
+    // in `folder`. Cleared by the next good write.
+    void reportInUse(Recording which, const QString &folder);
     bool failing(Recording which) const;
     // One sentence per file that cannot be written, naming its folder,
     // translated now; empty while every one of them works.
@@ -29,8 +32,10 @@ signals:
 
 private:
     RecordingStatus() = default;
+    void fail(Recording which, const QString &folder, bool inUse);
 
     QString failedFolder[RecordingCount];
+    bool inUse[RecordingCount] = {};
 };
 
 #endif

@@ -374,6 +374,14 @@
         <source>设置无法保存到 %1，下次启动仍用原设置</source>
         <translation>设置无法保存到 %1，下次启动仍用原设置</translation>
     </message>
+    <message>
+        <source>实时数据未记录：另一个运行中的本工具正在 %1 中记录</source>
+        <translation>实时数据未记录：另一个运行中的本工具正在 %1 中记录</translation>
+    </message>
+    <message>
+        <source>并机数据未记录：另一个运行中的本工具正在 %1 中记录</source>
+        <translation>并机数据未记录：另一个运行中的本工具正在 %1 中记录</translation>
+    </message>
 </context>
 <context>
     <name>Task_Bms</name>

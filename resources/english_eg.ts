@@ -373,6 +373,14 @@
         <source>设置无法保存到 %1，下次启动仍用原设置</source>
         <translation>Settings cannot be saved to %1; the next start uses the earlier settings.</translation>
     </message>
+    <message>
+        <source>实时数据未记录：另一个运行中的本工具正在 %1 中记录</source>
+        <translation>Real-time data is not recorded: another running copy of this tool records in %1.</translation>
+    </message>
+    <message>
+        <source>并机数据未记录：另一个运行中的本工具正在 %1 中记录</source>
+        <translation>Parallel data is not recorded: another running copy of this tool records in %1.</translation>
+    </message>
 </context>
 <context>
     <name>Task_Bms</name>

@@ -80,6 +80,16 @@ private:
     QProcess m_process;
 };
 
+// The file as the first instance wrote it: its header, then one line a record.
+void checkRecording(const QString &path, int lines)
+{
+    const QList<QByteArray> text = bytesOf(path).split('\n');
+    QCOMPARE(text.size(), lines + 2);  // the header, the lines, and nothing after the last LF
+    QVERIFY(text.first().startsWith(QString("当前时间,").toLocal8Bit())
+            || text.first().startsWith(QString("BMS地址,").toLocal8Bit()));
+    QVERIFY(text.last().isEmpty());
+}
+
 } // namespace
 
 class TestStartUp : public QObject
@@ -93,6 +103,8 @@ private slots:
     void installerMissing();
     void installerStarts();
     void unusedSettingsAreTold();
+    void secondInstanceRecordsNowhere();
+    void folderIsFreeOnceTheInstanceEnds();
     void leftoversOfKilledSavesAreRemoved();
 };
 
@@ -186,6 +198,57 @@ void TestStartUp::unusedSettingsAreTold()
     StartUp::tellUnusedSettings(nullptr);
     QVERIFY(boxes.boxes.isEmpty());
     QDir::setCurrent(old);
+}
+
+// A second instance in the folder of a first one, with a file count that
+// would have it delete the first one's recording: it records nothing, deletes
+// nothing, and says why; the first records on in its file, header first.
+void TestStartUp::secondInstanceRecordsNowhere()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("config"));
+    QVERIFY(WholeFile::save(dir.filePath("config/config.json"),
+                            R"({"g_config.saveRealMaxNum": 1, "g_config.savePollMaxNum": 1})"));
+    Instance first(dir.path());
+    QVERIFY(first.started());
+    QCOMPARE(first.report.value("status"), QString());
+    const QString real = first.report.value("real");
+    const QString poll = first.report.value("poll");
+    QVERIFY(QFileInfo(real).path() == dir.filePath("dataReal") && QFileInfo(poll).path() == dir.filePath("dataPoll"));
+    QVERIFY(first.record());
+
+    Instance second(dir.path());
+    QVERIFY(second.started());
+    QCOMPARE(second.report.value("real"), QString());
+    QCOMPARE(second.report.value("poll"), QString());
+    QCOMPARE(second.report.value("status"),
+             QString("实时数据未记录：另一个运行中的本工具正在 %1 中记录  并机数据未记录：另一个运行中的本工具正在 %2 中记录")
+                 .arg(dir.filePath("dataReal"), dir.filePath("dataPoll")));
+    QVERIFY(second.record());
+    QVERIFY(second.end());
+
+    QVERIFY(first.record());
+    QVERIFY(first.end());
+    checkRecording(real, 2);
+    checkRecording(poll, 2);
+    QCOMPARE(QDir(dir.filePath("dataReal")).entryList(QDir::Files), QStringList{QFileInfo(real).fileName()});
+}
+
+// The system frees the folder with the process, however it ends: no lock is
+// left behind to keep the next start from recording.
+void TestStartUp::folderIsFreeOnceTheInstanceEnds()
+{
+    QTemporaryDir dir;
+    Instance first(dir.path());
+    QVERIFY(first.started());
+    QCOMPARE(first.report.value("status"), QString());
+    first.kill();
+    Instance next(dir.path());
+    QVERIFY(next.started());
+    QCOMPARE(next.report.value("status"), QString());
+    QVERIFY(!next.report.value("real").isEmpty());
+    QVERIFY(next.record());
+    QVERIFY(next.end());
 }
 
 // A save cut short leaves its temporary beside the settings it did not
