@@ -64,12 +64,17 @@ bool RecordingStatus::failing(Recording which) const
     return !failedFolder[which].isEmpty();
 }
 
-QString RecordingStatus::text() const
+QStringList RecordingStatus::sentences() const
 {
     QStringList lines;
     for (int i = 0; i < RecordingCount; ++i) {
         if (failing(Recording(i)))
             lines << tr(inUse[i] ? inUseTexts[i] : failureTexts[i]).arg(failedFolder[i]);
     }
-    return lines.join("  ");
+    return lines;
+}
+
+QString RecordingStatus::text() const
+{
+    return sentences().join("  ");
 }

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 // Whether the files the tool writes by itself can be written: the automatic
 // recordings and the settings. A failure is reported once (a diagnostic line
@@ -24,7 +25,9 @@ public:
     void reportInUse(Recording which, const QString &folder);
     bool failing(Recording which) const;
     // One sentence per file that cannot be written, naming its folder,
-    // translated now; empty while every one of them works.
+    // translated now; none while every one of them works.
+    QStringList sentences() const;
+    // The sentences on one line, for the status bar.
     QString text() const;
 
 signals:

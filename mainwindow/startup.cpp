@@ -9,6 +9,7 @@
 
 #include "core/deviceprofile.h"
 #include "core/global_function.h"
+#include "core/recordingstatus.h"
 #include "core/unusedconfig.h"
 #include "mainwindow/window_main.h"
 #include "monitor/realdatafile.h"
@@ -53,7 +54,7 @@ int StartUp::run(int argc, char **argv)
     qDebug() << "桌面尺寸" << available;
     window.resize(windowSize(available));
     window.show();
-    tellUnusedSettings(&window);
+    tellFileProblems(&window);
     offerDriverInstaller(&window);
     return app.exec();
 }
@@ -71,11 +72,13 @@ void StartUp::prepareFiles()
     UpperTitle = getUpperTitle();
 }
 
-void StartUp::tellUnusedSettings(QWidget *parent)
+void StartUp::tellFileProblems(QWidget *parent)
 {
-    const QString text = UnusedConfig::message();
-    if (!text.isEmpty())
-        QMessageBox::warning(parent, QObject::tr("提示"), text);
+    QStringList told = RecordingStatus::instance().sentences();
+    if (!UnusedConfig::message().isEmpty())
+        told.prepend(UnusedConfig::message());
+    if (!told.isEmpty())
+        QMessageBox::warning(parent, QObject::tr("提示"), told.join("\n\n"));
 }
 
 QString StartUp::windowTitle(QString *upperTitle)

@@ -22,8 +22,11 @@ public:
     // defaults, the settings and device files, the recording files, the
     // window's icon and title.
     static void prepareFiles();
-    // Says why the settings file found at start was not used, if it was not.
-    static void tellUnusedSettings(QWidget *parent);
+    // Says in one box what the start found wrong with the files: a settings
+    // file it could not use, a recording it cannot make (a folder another
+    // instance records in, one that cannot be written). The status bar keeps
+    // the recording's line while the problem lasts.
+    static void tellFileProblems(QWidget *parent);
     // The window title: the title file's text without its line breaks (the
     // text itself is stripped in place) followed by the version, or the
     // product title when the file was empty.

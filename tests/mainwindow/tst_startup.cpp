@@ -4,9 +4,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "core/global_function.h"
+#include "core/unusedconfig.h"
 #include "mainwindow/startup.h"
+#include "monitor/realdatafile.h"
 #include "platform/driverinstaller.h"
+#include "platform/folderlock.h"
 #include "platform/wholefile.h"
 #include "tests/support/messageboxanswerer.h"
 
@@ -102,7 +109,7 @@ private slots:
     void windowSize();
     void installerMissing();
     void installerStarts();
-    void unusedSettingsAreTold();
+    void fileProblemsAreTold();
     void secondInstanceRecordsNowhere();
     void folderIsFreeOnceTheInstanceEnds();
     void leftoversOfKilledSavesAreRemoved();
@@ -176,26 +183,38 @@ void TestStartUp::installerStarts()
     QDir::setCurrent(old);
 }
 
-void TestStartUp::unusedSettingsAreTold()
+// One box says all the start found wrong with the files; nothing is said
+// when all is well.
+void TestStartUp::fileProblemsAreTold()
 {
     QTemporaryDir dir;
     const QString old = QDir::currentPath();
     QDir::setCurrent(dir.path());
     QDir().mkdir("config");
     QVERIFY(WholeFile::save("config/config.json", "{\"g_config.f_language\": 2,"));
+    // Another instance records in the real-time folder: it holds its lock.
+    QDir().mkdir("dataReal");
+    const int other = ::open((QByteArray("dataReal/") + FolderLock::kFileName).constData(), O_RDWR | O_CREAT, 0644);
+    QVERIFY(other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) == 0);
     dataInit();
     inputConfig();
+    g_config.f_savePoll = 0;
+    buildRealFile();
     {
         MessageBoxAnswerer boxes;
-        StartUp::tellUnusedSettings(nullptr);
+        StartUp::tellFileProblems(nullptr);
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes.first().icon, QMessageBox::Warning);
-        QVERIFY(boxes.boxes.first().text.startsWith("设置文件 "));
-        QVERIFY(boxes.boxes.first().text.contains("config.json.bad"));
+        QVERIFY(UnusedConfig::message().contains("config.json.bad"));
+        QCOMPARE(boxes.boxes.first().text,
+                 UnusedConfig::message() + "\n\n"
+                     + QString("实时数据未记录：另一个运行中的本工具正在 %1 中记录").arg(dir.filePath("dataReal")));
     }
-    inputConfig();  // no file now: nothing to tell
+    ::close(other);
+    inputConfig();  // no file now
+    buildRealFile();  // the folder is free
     MessageBoxAnswerer boxes;
-    StartUp::tellUnusedSettings(nullptr);
+    StartUp::tellFileProblems(nullptr);
     QVERIFY(boxes.boxes.isEmpty());
     QDir::setCurrent(old);
 }
