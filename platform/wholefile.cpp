@@ -80,6 +80,15 @@ int createTemporary(const QString &path, mode_t mode, QString *name)
     return -1;
 }
 
+bool writable(const QString &path)
+{
+    const int fd = ::open(nativeName(path).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 bool writeAll(int fd, const QByteArray &bytes, QString *error)
 {
     // A short write is retried; the try that moves nothing says why.
@@ -140,6 +149,10 @@ bool WholeFile::save(const QString &path, const QByteArray &bytes, QString *erro
     const bool exists = ::lstat(nativeName(path).constData(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
         return fail(QStringLiteral("not a regular file"), error);
+    // A file its owner made read-only stays as it is, though the folder would
+    // let a rename replace it.
+    if (exists && S_ISREG(old.st_mode) && !writable(path))
+        return fail(QStringLiteral("the file is read-only: ") + systemError(), error);
     // A replaced file keeps who may read it; a file of secrets is its owner's alone from the start.
     const bool keepMode = exists && S_ISREG(old.st_mode) && readers == Readers::Anyone;
     QString temporary;

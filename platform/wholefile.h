@@ -27,8 +27,8 @@ public:
     // False, with *error saying why (when given), unless the whole of `bytes`
     // is in the file at `path`. A symbolic link at `path` is replaced by the
     // file itself, never written through; anything else there that is not a
-    // regular file (a device, a named pipe, a folder) is left as it is and
-    // the save refused.
+    // regular file (a device, a named pipe, a folder), or a file that cannot
+    // be written, is left as it is and the save refused.
     static bool save(const QString &path, const QByteArray &bytes, QString *error = nullptr,
                      Readers readers = Readers::Anyone);
     // False, with *error saying why, when the file cannot be read, is not a

@@ -10,6 +10,7 @@
 
 #include "platform/wholefile.h"
 #include "tests/support/fulldisk.h"
+#include "tests/support/readonlyguard.h"
 #include "tests/support/specialfiles.h"
 
 namespace {
@@ -73,6 +74,7 @@ private slots:
     void saveLeavesSpecialFilesAsTheyAre_data();
     void saveLeavesSpecialFilesAsTheyAre();
     void savedFileReaders();
+    void readOnlyFileStays();
     void leftoversOfKilledSavesAreRemoved();
 };
 
@@ -284,6 +286,24 @@ void TestWholeFile::savedFileReaders()
     QVERIFY(WholeFile::save(path, "4", nullptr, WholeFile::Readers::OwnerOnly));
     QCOMPARE(modeOf(path), 0600);
     ::umask(mask);
+}
+
+// A file made read-only is not replaced, though its folder would allow it.
+void TestWholeFile::readOnlyFileStays()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config.json");
+    QVERIFY(make("file", path, "frozen"));
+    {
+        ReadOnlyGuard readOnly(path);
+        QString error;
+        QVERIFY(!WholeFile::save(path, "new", &error));
+        QVERIFY(error.startsWith("the file is read-only"));
+        QCOMPARE(bytesOf(path), QByteArray("frozen"));
+        QCOMPARE(namesIn(dir.path()), QStringList{"config.json"});
+    }
+    QVERIFY(WholeFile::save(path, "new"));
+    QCOMPARE(bytesOf(path), QByteArray("new"));
 }
 
 // A temporary is removed once no save holds it any more; a save still running
