@@ -1215,6 +1215,11 @@ void Window_Main::on_BtnLeadArg_clicked()
         QMessageBox::critical(this, tr("导入参数"), tr("文件类型错误"), QMessageBox::Ok);
         return;
     }
+    // A named pipe would hold the window until a writer came; a device never ends.
+    if (QFileInfo::exists(name) && !QFileInfo(name).isFile()) {
+        QMessageBox::critical(this, tr("导入参数"), tr("不是普通文件"), QMessageBox::Ok);
+        return;
+    }
     // The content says which form the file is, whichever of the names it has.
     ParameterImport import;
     const ParameterImport::Result result = ParameterFormat::byContent(name) == ParameterFormat::Workbook

@@ -13,6 +13,7 @@
 #include "paramfiles/excel_function.h"
 #include "paramfiles/parametertable.h"
 #include "paramfiles/xlsxcell.h"
+#include "platform/wholefile.h"
 #include "protocol/parameterorigin.h"
 
 namespace {
@@ -171,7 +172,7 @@ ParameterImport::Result ParameterImport::readParameterFile(const QString &path)
     QFile file(path);
     if (!file.exists())
         return Result::FileMissing;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!WholeFile::openRegular(&file))
         return Result::OpenFailed;
     QByteArray bytes;
     if (!readBounded(file, &bytes))

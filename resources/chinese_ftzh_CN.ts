@@ -214,6 +214,10 @@
         <source>文件超过%1MB</source>
         <translation>文件超過%1MB</translation>
     </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>不是普通文件</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUpgrade</name>
@@ -370,6 +374,14 @@
         <source>设置无法保存到 %1，下次启动仍用原设置</source>
         <translation>設置無法保存到 %1，下次啓動仍用原設置</translation>
     </message>
+    <message>
+        <source>实时数据未记录：另一个运行中的本工具正在 %1 中记录</source>
+        <translation>實時數據未記錄：另一個運行中的本工具正在 %1 中記錄</translation>
+    </message>
+    <message>
+        <source>并机数据未记录：另一个运行中的本工具正在 %1 中记录</source>
+        <translation>並機數據未記錄：另一個運行中的本工具正在 %1 中記錄</translation>
+    </message>
 </context>
 <context>
     <name>Task_Bms</name>
@@ -456,6 +468,37 @@
     <message>
         <source>、</source>
         <translation>、</translation>
+    </message>
+</context>
+<context>
+    <name>UnusedConfig</name>
+    <message>
+        <source>设置文件 %1 未使用：%2。本次使用默认设置，原文件已另存为 %3。</source>
+        <translation>設置文件 %1 未使用：%2。本次使用默認設置，原文件已另存爲 %3。</translation>
+    </message>
+    <message>
+        <source>设置文件 %1 未使用：%2。本次使用默认设置；原文件无法另存为 %3，在此之前设置更改不会保存。</source>
+        <translation>設置文件 %1 未使用：%2。本次使用默認設置；原文件無法另存爲 %3，在此之前設置更改不會保存。</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>不是普通文件</translation>
+    </message>
+    <message>
+        <source>大于 %1 KB</source>
+        <translation>大於 %1 KB</translation>
+    </message>
+    <message>
+        <source>无法读取</source>
+        <translation>無法讀取</translation>
+    </message>
+    <message>
+        <source>JSON 格式错误（第 %1 行附近）</source>
+        <translation>JSON 格式錯誤（第 %1 行附近）</translation>
+    </message>
+    <message>
+        <source>内容不是 JSON 对象</source>
+        <translation>內容不是 JSON 對象</translation>
     </message>
 </context>
 <context>
@@ -2373,6 +2416,10 @@
     <message>
         <source>、</source>
         <translation>、</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>不是普通文件</translation>
     </message>
 </context>
 <context>

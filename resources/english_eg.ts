@@ -214,6 +214,10 @@
         <source>文件超过%1MB</source>
         <translation>File larger than %1MB</translation>
     </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>Not a regular file</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUpgrade</name>
@@ -369,6 +373,14 @@
         <source>设置无法保存到 %1，下次启动仍用原设置</source>
         <translation>Settings cannot be saved to %1; the next start uses the earlier settings.</translation>
     </message>
+    <message>
+        <source>实时数据未记录：另一个运行中的本工具正在 %1 中记录</source>
+        <translation>Real-time data is not recorded: another running copy of this tool records in %1.</translation>
+    </message>
+    <message>
+        <source>并机数据未记录：另一个运行中的本工具正在 %1 中记录</source>
+        <translation>Parallel data is not recorded: another running copy of this tool records in %1.</translation>
+    </message>
 </context>
 <context>
     <name>Task_Bms</name>
@@ -455,6 +467,37 @@
     <message>
         <source>、</source>
         <translation>, </translation>
+    </message>
+</context>
+<context>
+    <name>UnusedConfig</name>
+    <message>
+        <source>设置文件 %1 未使用：%2。本次使用默认设置，原文件已另存为 %3。</source>
+        <translation>The settings file %1 was not used: %2. The default settings apply; the file was kept as %3.</translation>
+    </message>
+    <message>
+        <source>设置文件 %1 未使用：%2。本次使用默认设置；原文件无法另存为 %3，在此之前设置更改不会保存。</source>
+        <translation>The settings file %1 was not used: %2. The default settings apply; the file could not be kept as %3, and changed settings are not saved until it can be.</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>大于 %1 KB</source>
+        <translation>it is larger than %1 KB</translation>
+    </message>
+    <message>
+        <source>无法读取</source>
+        <translation>it cannot be read</translation>
+    </message>
+    <message>
+        <source>JSON 格式错误（第 %1 行附近）</source>
+        <translation>it has a JSON error near line %1</translation>
+    </message>
+    <message>
+        <source>内容不是 JSON 对象</source>
+        <translation>it does not hold a JSON object</translation>
     </message>
 </context>
 <context>
@@ -2390,6 +2433,10 @@ enter 5917ok</translation>
     <message>
         <source>、</source>
         <translation>, </translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>Not a regular file</translation>
     </message>
 </context>
 <context>
