@@ -261,8 +261,8 @@
         <translation>文件沒有數據記錄</translation>
     </message>
     <message>
-        <source>地址0x%1的数据重复</source>
-        <translation>地址0x%1的數據重複</translation>
+        <source>第%1行的地址0x%2已有第%3行的数据</source>
+        <translation>第%1行的地址0x%2已有第%3行的數據</translation>
     </message>
     <message>
         <source>固件超过%1KB</source>

@@ -261,8 +261,8 @@
         <translation>文件没有数据记录</translation>
     </message>
     <message>
-        <source>地址0x%1的数据重复</source>
-        <translation>地址0x%1的数据重复</translation>
+        <source>第%1行的地址0x%2已有第%3行的数据</source>
+        <translation>第%1行的地址0x%2已有第%3行的数据</translation>
     </message>
     <message>
         <source>固件超过%1KB</source>

@@ -261,8 +261,8 @@
         <translation>The file holds no data record</translation>
     </message>
     <message>
-        <source>地址0x%1的数据重复</source>
-        <translation>Data at address 0x%1 given twice</translation>
+        <source>第%1行的地址0x%2已有第%3行的数据</source>
+        <translation>Line %1: address 0x%2 already holds data of line %3</translation>
     </message>
     <message>
         <source>固件超过%1KB</source>
