@@ -105,7 +105,7 @@ QString b_UpgradeApp::newestLink(const QUrl &url, QByteArray *sha256, QString *r
         return QString();
     }
     const QString link = linkValue.toString();
-    if (ProgramFile::version(ProgramFile::safeName(QUrl(link))).isEmpty()) {
+    if (ProgramFile::safeName(QUrl(link)).isEmpty()) {
         qDebug() << "update check: the link names no program file of this product:" << link;
         *reason = tr("更新服务器给出的程序文件名无效");
         return QString();

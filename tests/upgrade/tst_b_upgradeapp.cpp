@@ -370,6 +370,18 @@ void TestUpgradeApp::hostileFileNames_data()
     QTest::newRow("stream name") << "/files/KYZ-TQ-NV-V9.0.0.exe:stream";
     QTest::newRow("trailing blank") << "/files/KYZ-TQ-NV-V9.0.0.exe%20";
     QTest::newRow("trailing dot") << "/files/KYZ-TQ-NV-V9.0.0.exe.";
+    QTest::newRow("trailing no-break space") << "/files/KYZ-TQ-NV-V9.0.0.exe%C2%A0";
+    QTest::newRow("another extension") << "/files/KYZ-TQ-NV-V1.23.0.cmd";
+    QTest::newRow("angle brackets") << "/files/KYZ-TQ-NV-V9.0.0%3C%3E.exe";
+    QTest::newRow("question mark") << "/files/KYZ-TQ-NV-V9.0.0%3F.exe";
+    QTest::newRow("asterisk") << "/files/KYZ-TQ-NV-V9.0.0*.exe";
+    QTest::newRow("bar") << "/files/KYZ-TQ-NV-V9.0.0%7C.exe";
+    QTest::newRow("quotation mark") << "/files/KYZ-TQ-NV-V9.0.0%22.exe";
+    QTest::newRow("device name NUL") << "/files/NUL.KYZ-TQ-NV-V9.0.0.exe";
+    QTest::newRow("device name COM1") << "/files/COM1.KYZ-TQ-NV-V9.0.0.exe";
+    QTest::newRow("device name CON") << "/files/CON.KYZ-TQ-NV-V9.0.0.exe";
+    QTest::newRow("300 characters") << "/files/KYZ-TQ-NV-V9.0.0" + QString(276, 'x') + ".exe";
+    QTest::newRow("two version numbers") << "/files/KYZ-TQ-NV-V9.0.exe";
     QTest::newRow("no product name") << "/files/setup-V9.0.0.exe";
     QTest::newRow("no name at all") << "/files/";
 }
