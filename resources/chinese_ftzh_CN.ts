@@ -242,6 +242,10 @@
         <translation>升級失敗(errorCode:%1)</translation>
     </message>
     <message>
+        <source>升级失败：串口%1已断开，请检查适配器</source>
+        <translation>升級失敗：串口%1已斷開，請檢查適配器</translation>
+    </message>
+    <message>
         <source>升级失败</source>
         <translation>升級失敗</translation>
     </message>

@@ -242,6 +242,10 @@
         <translation>升级失败(errorCode:%1)</translation>
     </message>
     <message>
+        <source>升级失败：串口%1已断开，请检查适配器</source>
+        <translation>升级失败：串口%1已断开，请检查适配器</translation>
+    </message>
+    <message>
         <source>升级失败</source>
         <translation>升级失败</translation>
     </message>

@@ -242,6 +242,10 @@
         <translation>Upgrade failed (errorCode:%1)</translation>
     </message>
     <message>
+        <source>升级失败：串口%1已断开，请检查适配器</source>
+        <translation>Upgrade failed: serial port %1 was lost; check the adapter</translation>
+    </message>
+    <message>
         <source>升级失败</source>
         <translation>Upgrade failure</translation>
     </message>
