@@ -192,7 +192,6 @@ void DownloadTool::networkReplyProgress(qint64 bytesRead, qint64 totalBytes)
                               .arg(totalBytes / 1048576);
 }
 
-// Why the transfer that has just ended cannot be used; empty when it can.
 QString DownloadTool::failureReason() const
 {
     if (m_stopped)

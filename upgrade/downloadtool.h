@@ -10,9 +10,9 @@
 #include <QUrl>
 #include <memory>
 
+class QFrame;
 class QLabel;
 class QNetworkReply;
-class QFrame;
 
 // One download of a newer program file into the working directory. It is
 // written to its file as it arrives, under the name with kUnverifiedSuffix,
@@ -59,15 +59,17 @@ private slots:
 private:
     void startRequest(const QUrl &requestedUrl);
     std::unique_ptr<QSaveFile> openFileForWrite(const QString &fileName);
+    // False when the file did not take all of it.
     bool writeWhole(const QByteArray &chunk);
     // Ends the transfer; the reason is told once it has ended.
     void stop(const QString &reason);
+    // Why the transfer that has just ended cannot be used; empty when it can.
     QString failureReason() const;
     static QString tooLargeText();
     // Tells the user (with why, when known) and ends the tool; nothing of
     // the file stays.
     void fail(const QString &reason = QString());
-    // Ends the tool without a word: the user asked for it.
+    // Closes the progress window; the tool goes once back in the event loop.
     void end();
     // True when the file on disk has the announced SHA-256.
     bool verified(const QString &path) const;

@@ -443,8 +443,13 @@ void TestUpgradeApp::endlessDownloadRefusedAtTheBound()
     QTRY_COMPARE(boxes->seen.size(), 2);
     QCOMPARE(boxes->seen.last(), QString("错误: 下载失败\n文件超过256MB，不是本程序的文件"));
     QCOMPARE(files(), QStringList({"KYZ-TQ-NV-V1.0.0.exe", "notes.txt"}));
-    // Holding what arrived would take 256 MiB and more.
+    // Holding what arrived would take 256 MiB and more. (The address
+    // sanitizer keeps freed memory aside a while: there the figure says nothing.)
+#if !defined(__SANITIZE_ADDRESS__)
     QVERIFY2(grown < 64 * 1024, qPrintable(QString("resident memory grew by %1 KiB").arg(grown)));
+#else
+    Q_UNUSED(grown)
+#endif
     const qint64 bound = DownloadTool::kMaxProgramBytes;
     QVERIFY2(http->streamed >= bound && http->streamed < bound + 32 * 1024 * 1024,
              qPrintable(QString("%1 bytes sent").arg(http->streamed)));
