@@ -122,6 +122,7 @@ private:
     QSslKey key;
 
     std::unique_ptr<QTemporaryDir> dir;
+    QString work;  // the working directory, in dir
     std::unique_ptr<HttpServer> http;
     std::unique_ptr<BoxAnswers> boxes;
     QString previousDir;
@@ -147,7 +148,10 @@ void TestUpgradeApp::init()
     previousDir = QDir::currentPath();
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
-    QDir::setCurrent(dir->path());
+    // Two folders down, so that the folders above are the test's own too.
+    work = dir->filePath("up/work");
+    QVERIFY(QDir().mkpath(work));
+    QDir::setCurrent(work);
     http = std::make_unique<HttpServer>();
     boxes = std::make_unique<BoxAnswers>();
     touch("KYZ-TQ-NV-V1.0.0.exe");
@@ -177,7 +181,7 @@ void TestUpgradeApp::touch(const QString &name)
 
 QStringList TestUpgradeApp::files() const
 {
-    return QDir(dir->path()).entryList(QDir::Files, QDir::Name);
+    return QDir(work).entryList(QDir::Files, QDir::Name);
 }
 
 void TestUpgradeApp::check(uint8_t mode)
@@ -372,7 +376,8 @@ void TestUpgradeApp::hostileFileNames()
     QCOMPARE(boxes->seen, QStringList{"检测更新: 更新服务器给出的程序文件名无效"});
     QCOMPARE(http->requested, QStringList{"/latestApp.txt"});
     QCOMPARE(files(), QStringList({"KYZ-TQ-NV-V1.0.0.exe", "notes.txt"}));
-    QCOMPARE(QDir(dir->path() + "/..").entryList({"*KYZ*"}), QStringList());
+    QCOMPARE(QDir(work + "/..").entryList({"*KYZ*"}), QStringList());
+    QCOMPARE(QDir(work + "/../..").entryList({"*KYZ*"}), QStringList());
 }
 
 void TestUpgradeApp::truncatedDownload()
@@ -564,12 +569,12 @@ void TestUpgradeApp::checkDuringADownloadSaysSo()
 // and the user is told.
 void TestUpgradeApp::failedWriteKeepsTheEarlierFile()
 {
-    const QString disk = dir->filePath("disk");
+    const QString disk = QDir(work).filePath("disk");
     QVERIFY(QDir().mkpath(disk));
     if (mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=64k") != 0)
         QSKIP("no small file system can be mounted here (needs root)");
     const auto unmount = qScopeGuard([&] {
-        QDir::setCurrent(dir->path());
+        QDir::setCurrent(work);
         umount(QFile::encodeName(disk).constData());
     });
     QDir::setCurrent(disk);
