@@ -818,8 +818,12 @@ void Window_Main::on_btnStartPoll_clicked()
 
 void Window_Main::slot_timerTask()
 {
-    if (g_config.f_upgradeWinOpen == 1)
+    if (g_config.f_upgradeWinOpen == 1) {
+        // The polls pause, but a port that is back is shown back within a tick.
+        if (g_config.f_comOpen == 1 && portLost)
+            QMetaObject::invokeMethod(taskBms->serial(), &Serial_BMS::retryLostPort, Qt::QueuedConnection);
         return;
+    }
     if (++tickCount > 4) {
         tickCount = 0;
         g_config.f_checkTime = 1;

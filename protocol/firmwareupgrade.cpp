@@ -109,7 +109,11 @@ void FirmwareUpgrade::upgradeSerial()
         errorCode = jumpToApplication();
         ok = errorCode == 0;
     }
-    finish(ok, tr("升级失败(errorCode:%1)").arg(errorCode));
+    // A code would hide the plain cause: the adapter is gone.
+    if (m_link->portLost())
+        finish(false, tr("升级失败：串口%1已断开，请检查适配器").arg(m_link->portNameText()));
+    else
+        finish(ok, tr("升级失败(errorCode:%1)").arg(errorCode));
 }
 
 void FirmwareUpgrade::forceUpgradeSerial()

@@ -175,6 +175,12 @@ void Serial_BMS::openConnection()
     m_available = m_connected;
 }
 
+void Serial_BMS::retryLostPort()
+{
+    if (m_connected && !m_available && g_config.linkState.load() == LINK_IDLE)
+        reopen();
+}
+
 void Serial_BMS::closeConnection()
 {
     m_connected = false;

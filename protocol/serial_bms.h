@@ -82,6 +82,9 @@ public:
     QString portNameText() const { return m_portName; }
     QString baudText() const { return m_baud; }
     QString upgradeBaudText() const { return m_upgradeBaud; }
+    // The port went away (an error closed it, or it did not open again) and
+    // has not been opened since: the adapter was pulled out.
+    bool portLost() const { return !m_available; }
     // Whether the line hands every request back before the BMS answers, as
     // learnt from the reads since the port name last changed.
     bool lineEchoes() const { return m_rx.lineEchoes(); }
@@ -108,6 +111,9 @@ public slots:
     void openConnection();
     // The connection switched off: the port is closed and requests close it again.
     void closeConnection();
+    // A lost port of the switched-on connection is tried again while no
+    // request runs (the requests that would try it are paused).
+    void retryLostPort();
     void closePort();
 
 signals:

@@ -161,6 +161,22 @@
         <source>文件超过%1MB，不是本程序的文件</source>
         <translation>文件超過%1MB，不是本程序的文件</translation>
     </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>下载过慢：%1秒内平均不到%2KB/s</source>
+        <translation>下載過慢：%1秒內平均不到%2KB/s</translation>
+    </message>
+    <message>
+        <source>下载不完整：收到%1字节，应为%2字节</source>
+        <translation>下載不完整：收到%1字節，應爲%2字節</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation>無法寫入文件：%1</translation>
+    </message>
 </context>
 <context>
     <name>Excel_Function</name>
@@ -230,6 +246,10 @@
         <translation>升級失敗(errorCode:%1)</translation>
     </message>
     <message>
+        <source>升级失败：串口%1已断开，请检查适配器</source>
+        <translation>升級失敗：串口%1已斷開，請檢查適配器</translation>
+    </message>
+    <message>
         <source>升级失败</source>
         <translation>升級失敗</translation>
     </message>
@@ -265,8 +285,8 @@
         <translation>文件沒有數據記錄</translation>
     </message>
     <message>
-        <source>地址0x%1的数据重复</source>
-        <translation>地址0x%1的數據重複</translation>
+        <source>第%1行的地址0x%2已有第%3行的数据</source>
+        <translation>第%1行的地址0x%2已有第%3行的數據</translation>
     </message>
     <message>
         <source>固件超过%1KB</source>
@@ -499,6 +519,53 @@
     <message>
         <source>内容不是 JSON 对象</source>
         <translation>內容不是 JSON 對象</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateTransfer</name>
+    <message>
+        <source>服务器拒绝连接</source>
+        <translation>服務器拒絕連接</translation>
+    </message>
+    <message>
+        <source>找不到服务器</source>
+        <translation>找不到服務器</translation>
+    </message>
+    <message>
+        <source>服务器中断了连接</source>
+        <translation>服務器中斷了連接</translation>
+    </message>
+    <message>
+        <source>服务器 %1 秒内无应答</source>
+        <translation>服務器 %1 秒內無應答</translation>
+    </message>
+    <message>
+        <source>无法与服务器建立安全连接</source>
+        <translation>無法與服務器建立安全連接</translation>
+    </message>
+    <message>
+        <source>网络不通，无法连接服务器</source>
+        <translation>網絡不通，無法連接服務器</translation>
+    </message>
+    <message>
+        <source>服务器重定向过多</source>
+        <translation>服務器重定向過多</translation>
+    </message>
+    <message>
+        <source>服务器要求从https转到http，已拒绝</source>
+        <translation>服務器要求從https轉到http，已拒絕</translation>
+    </message>
+    <message>
+        <source>无法通过代理服务器连接</source>
+        <translation>無法通過代理服務器連接</translation>
+    </message>
+    <message>
+        <source>服务器应答错误（HTTP %1）</source>
+        <translation>服務器應答錯誤（HTTP %1）</translation>
+    </message>
+    <message>
+        <source>网络错误（代码 %1）</source>
+        <translation>網絡錯誤（代碼 %1）</translation>
     </message>
 </context>
 <context>
@@ -4905,52 +4972,12 @@
         <translation>更新服務器未在%1秒內答完</translation>
     </message>
     <message>
-        <source>更新服务器重定向过多</source>
-        <translation>更新服務器重定向過多</translation>
-    </message>
-    <message>
         <source>无法从更新服务器获取版本信息：%1</source>
         <translation>無法從更新服務器獲取版本信息：%1</translation>
     </message>
     <message>
         <source>正在下载新版本，请等待下载结束</source>
         <translation>正在下載新版本，請等待下載結束</translation>
-    </message>
-    <message>
-        <source>服务器拒绝连接</source>
-        <translation>服務器拒絕連接</translation>
-    </message>
-    <message>
-        <source>找不到服务器</source>
-        <translation>找不到服務器</translation>
-    </message>
-    <message>
-        <source>服务器中断了连接</source>
-        <translation>服務器中斷了連接</translation>
-    </message>
-    <message>
-        <source>服务器 %1 秒内无应答</source>
-        <translation>服務器 %1 秒內無應答</translation>
-    </message>
-    <message>
-        <source>无法与服务器建立安全连接</source>
-        <translation>無法與服務器建立安全連接</translation>
-    </message>
-    <message>
-        <source>网络不通，无法连接服务器</source>
-        <translation>網絡不通，無法連接服務器</translation>
-    </message>
-    <message>
-        <source>无法通过代理服务器连接</source>
-        <translation>無法通過代理服務器連接</translation>
-    </message>
-    <message>
-        <source>服务器应答错误（HTTP %1）</source>
-        <translation>服務器應答錯誤（HTTP %1）</translation>
-    </message>
-    <message>
-        <source>网络错误（代码 %1）</source>
-        <translation>網絡錯誤（代碼 %1）</translation>
     </message>
 </context>
 <context>

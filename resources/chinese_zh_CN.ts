@@ -161,6 +161,22 @@
         <source>文件超过%1MB，不是本程序的文件</source>
         <translation>文件超过%1MB，不是本程序的文件</translation>
     </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>下载过慢：%1秒内平均不到%2KB/s</source>
+        <translation>下载过慢：%1秒内平均不到%2KB/s</translation>
+    </message>
+    <message>
+        <source>下载不完整：收到%1字节，应为%2字节</source>
+        <translation>下载不完整：收到%1字节，应为%2字节</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation>无法写入文件：%1</translation>
+    </message>
 </context>
 <context>
     <name>Excel_Function</name>
@@ -230,6 +246,10 @@
         <translation>升级失败(errorCode:%1)</translation>
     </message>
     <message>
+        <source>升级失败：串口%1已断开，请检查适配器</source>
+        <translation>升级失败：串口%1已断开，请检查适配器</translation>
+    </message>
+    <message>
         <source>升级失败</source>
         <translation>升级失败</translation>
     </message>
@@ -265,8 +285,8 @@
         <translation>文件没有数据记录</translation>
     </message>
     <message>
-        <source>地址0x%1的数据重复</source>
-        <translation>地址0x%1的数据重复</translation>
+        <source>第%1行的地址0x%2已有第%3行的数据</source>
+        <translation>第%1行的地址0x%2已有第%3行的数据</translation>
     </message>
     <message>
         <source>固件超过%1KB</source>
@@ -499,6 +519,53 @@
     <message>
         <source>内容不是 JSON 对象</source>
         <translation>内容不是 JSON 对象</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateTransfer</name>
+    <message>
+        <source>服务器拒绝连接</source>
+        <translation>服务器拒绝连接</translation>
+    </message>
+    <message>
+        <source>找不到服务器</source>
+        <translation>找不到服务器</translation>
+    </message>
+    <message>
+        <source>服务器中断了连接</source>
+        <translation>服务器中断了连接</translation>
+    </message>
+    <message>
+        <source>服务器 %1 秒内无应答</source>
+        <translation>服务器 %1 秒内无应答</translation>
+    </message>
+    <message>
+        <source>无法与服务器建立安全连接</source>
+        <translation>无法与服务器建立安全连接</translation>
+    </message>
+    <message>
+        <source>网络不通，无法连接服务器</source>
+        <translation>网络不通，无法连接服务器</translation>
+    </message>
+    <message>
+        <source>服务器重定向过多</source>
+        <translation>服务器重定向过多</translation>
+    </message>
+    <message>
+        <source>服务器要求从https转到http，已拒绝</source>
+        <translation>服务器要求从https转到http，已拒绝</translation>
+    </message>
+    <message>
+        <source>无法通过代理服务器连接</source>
+        <translation>无法通过代理服务器连接</translation>
+    </message>
+    <message>
+        <source>服务器应答错误（HTTP %1）</source>
+        <translation>服务器应答错误（HTTP %1）</translation>
+    </message>
+    <message>
+        <source>网络错误（代码 %1）</source>
+        <translation>网络错误（代码 %1）</translation>
     </message>
 </context>
 <context>
@@ -4905,52 +4972,12 @@
         <translation>更新服务器未在%1秒内答完</translation>
     </message>
     <message>
-        <source>更新服务器重定向过多</source>
-        <translation>更新服务器重定向过多</translation>
-    </message>
-    <message>
         <source>无法从更新服务器获取版本信息：%1</source>
         <translation>无法从更新服务器获取版本信息：%1</translation>
     </message>
     <message>
         <source>正在下载新版本，请等待下载结束</source>
         <translation>正在下载新版本，请等待下载结束</translation>
-    </message>
-    <message>
-        <source>服务器拒绝连接</source>
-        <translation>服务器拒绝连接</translation>
-    </message>
-    <message>
-        <source>找不到服务器</source>
-        <translation>找不到服务器</translation>
-    </message>
-    <message>
-        <source>服务器中断了连接</source>
-        <translation>服务器中断了连接</translation>
-    </message>
-    <message>
-        <source>服务器 %1 秒内无应答</source>
-        <translation>服务器 %1 秒内无应答</translation>
-    </message>
-    <message>
-        <source>无法与服务器建立安全连接</source>
-        <translation>无法与服务器建立安全连接</translation>
-    </message>
-    <message>
-        <source>网络不通，无法连接服务器</source>
-        <translation>网络不通，无法连接服务器</translation>
-    </message>
-    <message>
-        <source>无法通过代理服务器连接</source>
-        <translation>无法通过代理服务器连接</translation>
-    </message>
-    <message>
-        <source>服务器应答错误（HTTP %1）</source>
-        <translation>服务器应答错误（HTTP %1）</translation>
-    </message>
-    <message>
-        <source>网络错误（代码 %1）</source>
-        <translation>网络错误（代码 %1）</translation>
     </message>
 </context>
 <context>

@@ -161,6 +161,22 @@
         <source>文件超过%1MB，不是本程序的文件</source>
         <translation>The file is larger than %1MB: it is not a file of this program</translation>
     </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>下载过慢：%1秒内平均不到%2KB/s</source>
+        <translation>Download too slow: less than %2KB/s on average over %1 s</translation>
+    </message>
+    <message>
+        <source>下载不完整：收到%1字节，应为%2字节</source>
+        <translation>Download incomplete: %1 bytes received of %2</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation>The file cannot be written: %1</translation>
+    </message>
 </context>
 <context>
     <name>Excel_Function</name>
@@ -230,6 +246,10 @@
         <translation>Upgrade failed (errorCode:%1)</translation>
     </message>
     <message>
+        <source>升级失败：串口%1已断开，请检查适配器</source>
+        <translation>Upgrade failed: serial port %1 was lost; check the adapter</translation>
+    </message>
+    <message>
         <source>升级失败</source>
         <translation>Upgrade failure</translation>
     </message>
@@ -265,8 +285,8 @@
         <translation>The file holds no data record</translation>
     </message>
     <message>
-        <source>地址0x%1的数据重复</source>
-        <translation>Data at address 0x%1 given twice</translation>
+        <source>第%1行的地址0x%2已有第%3行的数据</source>
+        <translation>Line %1: address 0x%2 already holds data of line %3</translation>
     </message>
     <message>
         <source>固件超过%1KB</source>
@@ -498,6 +518,53 @@
     <message>
         <source>内容不是 JSON 对象</source>
         <translation>it does not hold a JSON object</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateTransfer</name>
+    <message>
+        <source>服务器拒绝连接</source>
+        <translation>The server refused the connection</translation>
+    </message>
+    <message>
+        <source>找不到服务器</source>
+        <translation>The server cannot be found</translation>
+    </message>
+    <message>
+        <source>服务器中断了连接</source>
+        <translation>The server broke off the connection</translation>
+    </message>
+    <message>
+        <source>服务器 %1 秒内无应答</source>
+        <translation>The server did not answer within %1 s</translation>
+    </message>
+    <message>
+        <source>无法与服务器建立安全连接</source>
+        <translation>No secure connection to the server could be made</translation>
+    </message>
+    <message>
+        <source>网络不通，无法连接服务器</source>
+        <translation>The network is down: the server cannot be reached</translation>
+    </message>
+    <message>
+        <source>服务器重定向过多</source>
+        <translation>The server redirected too many times</translation>
+    </message>
+    <message>
+        <source>服务器要求从https转到http，已拒绝</source>
+        <translation>The server redirected from https to http: refused</translation>
+    </message>
+    <message>
+        <source>无法通过代理服务器连接</source>
+        <translation>The proxy server gives no connection</translation>
+    </message>
+    <message>
+        <source>服务器应答错误（HTTP %1）</source>
+        <translation>The server answered with an error (HTTP %1)</translation>
+    </message>
+    <message>
+        <source>网络错误（代码 %1）</source>
+        <translation>Network error (code %1)</translation>
     </message>
 </context>
 <context>
@@ -4927,52 +4994,12 @@ serial number</translation>
         <translation>The update server did not finish answering within %1 s</translation>
     </message>
     <message>
-        <source>更新服务器重定向过多</source>
-        <translation>The update server redirected too many times</translation>
-    </message>
-    <message>
         <source>无法从更新服务器获取版本信息：%1</source>
         <translation>Cannot get the version information from the update server: %1</translation>
     </message>
     <message>
         <source>正在下载新版本，请等待下载结束</source>
         <translation>A new version is being downloaded: please wait until the download has ended</translation>
-    </message>
-    <message>
-        <source>服务器拒绝连接</source>
-        <translation>The server refused the connection</translation>
-    </message>
-    <message>
-        <source>找不到服务器</source>
-        <translation>The server cannot be found</translation>
-    </message>
-    <message>
-        <source>服务器中断了连接</source>
-        <translation>The server broke off the connection</translation>
-    </message>
-    <message>
-        <source>服务器 %1 秒内无应答</source>
-        <translation>The server did not answer within %1 s</translation>
-    </message>
-    <message>
-        <source>无法与服务器建立安全连接</source>
-        <translation>No secure connection to the server could be made</translation>
-    </message>
-    <message>
-        <source>网络不通，无法连接服务器</source>
-        <translation>The network is down: the server cannot be reached</translation>
-    </message>
-    <message>
-        <source>无法通过代理服务器连接</source>
-        <translation>The proxy server gives no connection</translation>
-    </message>
-    <message>
-        <source>服务器应答错误（HTTP %1）</source>
-        <translation>The server answered with an error (HTTP %1)</translation>
-    </message>
-    <message>
-        <source>网络错误（代码 %1）</source>
-        <translation>Network error (code %1)</translation>
     </message>
 </context>
 <context>

@@ -139,6 +139,7 @@ private slots:
     void portShownAsTypedAndInUse();
     void portKeptOpenWhileConnected();
     void portLostAndBack();
+    void portBackWhileTheUpgradeWindowIsOpen();
     void userReadDuringPoll_data();
     void userReadDuringPoll();
     void keptValuesMarkedStale();
@@ -569,6 +570,34 @@ void TestWindowMain::portLostAndBack()
     QTRY_VERIFY(!statusText("Open").isEmpty());
     QVERIFY(statusText("Lost").isEmpty());
     QTRY_VERIFY(child<QPushButton>("btnBms1")->styleSheet().startsWith(kGreen));
+}
+
+// The upgrade window pauses the polls that try a lost port again; the port
+// is shown back all the same as soon as it is, and nothing is sent meanwhile.
+void TestWindowMain::portBackWhileTheUpgradeWindowIsOpen()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ttyBMS");
+    QVERIFY(QFile::link(m_sim->portName(), path));
+    SimDevice::install(*m_sim, 1);
+    makeWindow();
+    connectTo(path);
+    child<QAction>("actionUpgrade_1")->trigger();
+    QCOMPARE(int(g_config.f_upgradeWinOpen), 1);
+
+    QFile::remove(path);
+    m_sim->stop();
+    QTRY_VERIFY(!statusText("Lost").isEmpty());
+    m_window->slot_timerTask();  // still gone: it stays so
+    QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
+    QVERIFY(!statusText("Lost").isEmpty());
+
+    QVERIFY(m_sim->start());
+    QVERIFY(QFile::link(m_sim->portName(), path));
+    m_window->slot_timerTask();
+    QTRY_VERIFY(!statusText("Open").isEmpty());
+    QVERIFY(statusText("Lost").isEmpty());
+    QCOMPARE(m_sim->receivedCount(), 0);
 }
 
 void TestWindowMain::userReadDuringPoll_data()

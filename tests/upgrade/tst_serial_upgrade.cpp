@@ -43,6 +43,7 @@ private slots:
     void jumpWithoutReply();
     void jumpRefused();
     void bootLoaderStopsMidWay();
+    void adapterPulledMidWay();
     void forcedWithoutBootLoader_data();
     void forcedWithoutBootLoader();
     void askedToGiveUp();
@@ -233,6 +234,21 @@ void TestSerialUpgrade::bootLoaderStopsMidWay()
     QCOMPARE(upgradeResults(fx->events()), QStringList({"sig_upgradeNg()", "sig_showInfomation(升级失败(errorCode:253))"}));
     QCOMPARE(fx->sim.bootImage().size(), 128 * 3);
     QCOMPARE(only(fx->events(), "sig_setUpgradePlan").last(), QString("sig_setUpgradePlan(0)"));
+}
+
+// The adapter pulled out during the blocks: the failure names the lost port,
+// not an error code.
+void TestSerialUpgrade::adapterPulledMidWay()
+{
+    fx->sim.setBootNegotiation(false);
+    handOver(image(128 * 400));
+    const QString port = fx->sim.portName();
+    fx->post([this] { fx->engine()->task_upgradeFirm(); });
+    QTRY_VERIFY_WITH_TIMEOUT(fx->sim.bootImage().size() >= 128 * 2, 10000);
+    fx->sim.stop();
+    QVERIFY(fx->waitIdle(30000));
+    QCOMPARE(upgradeResults(fx->events()),
+             QStringList({"sig_upgradeNg()", "sig_showInfomation(升级失败：串口" + port + "已断开，请检查适配器)"}));
 }
 
 void TestSerialUpgrade::forcedWithoutBootLoader_data()
