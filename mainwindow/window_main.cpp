@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
 #include <QTranslator>
@@ -77,6 +78,12 @@ const int kStripSpacing = 3;
 const char *const kAddressSelected = "background-color: rgb(100, 255, 255);font: 16px \"黑体\";";
 // Width the frame counters keep in reserve beyond their text.
 const int kCounterReserve = 50;
+// Room the status bar takes beside its fields: the gaps of each field and
+// between them, and the size grip.
+const int kStatusFieldGap = 14;
+const int kStatusGrip = 20;
+// The height the form gives a navigation button, kept when it may shrink.
+const char *const kNavHeight = "formHeight";
 
 // A nested layout settles within a few passes; the bound keeps a layout that
 // keeps asking from holding up the window.
@@ -420,13 +427,14 @@ void Window_Main::buildStatusBar()
         const char *start;
         // Kept in reserve beyond the text; the counters keep theirs themselves.
         int minWidth;
+        const char *name;
     };
     const Field fields[] = {
-        {&labTxTitle, &labTxCount, "0", 0},
-        {&labRxTitle, &labRxCount, "0", 0},
-        {&labPortTitle, &labPortStatus, "", 200},
-        {&labVersionTitle, &labVersion, "", 50},
-        {&labSnTitle, &labSn, "", 250},
+        {&labTxTitle, &labTxCount, "0", 0, "labTxCount"},
+        {&labRxTitle, &labRxCount, "0", 0, "labRxCount"},
+        {&labPortTitle, &labPortStatus, "", 200, "labPortStatus"},
+        {&labVersionTitle, &labVersion, "", 50, "labVersion"},
+        {&labSnTitle, &labSn, "", 250, "labSn"},
     };
     for (const Field &f : fields) {
         auto *container = new QWidget(this);
@@ -434,6 +442,7 @@ void Window_Main::buildStatusBar()
         layout->setContentsMargins(0, 0, 0, 0);
         *f.title = new QLabel(container);
         *f.value = new QLabel(QString::fromUtf8(f.start), container);
+        (*f.value)->setObjectName(f.name);
         if (f.minWidth > 0) {
             (*f.value)->setMinimumWidth(f.minWidth);
             reservedWidths.append({*f.value, f.minWidth});
@@ -643,12 +652,55 @@ void Window_Main::fitAddressButtons()
     ui->gridLayout_5->setHorizontalSpacing(kStripSpacing);
     for (QLayout *page : {static_cast<QLayout *>(ui->gridLayout_2), static_cast<QLayout *>(ui->gridLayout_35)})
         page->setContentsMargins(0, 0, 0, 0);
+    // Narrower still, the buttons scroll sideways in their place, so the scan
+    // button and the port controls beside them stay in view; the strip grows
+    // by the scroll bar only while it shows.
+    addressScroll = new QScrollArea(ui->widget_2);
+    addressScroll->setObjectName("addressScroll");
+    addressScroll->setFrameShape(QFrame::NoFrame);
+    addressScroll->setWidgetResizable(true);
+    addressScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    addressScroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    delete ui->gridLayout_5->replaceWidget(ui->stackedWidget_2, addressScroll);
+    addressScroll->setWidget(ui->stackedWidget_2);
+    QScrollBar *bar = addressScroll->horizontalScrollBar();
+    const auto fitHeight = [this, bar] {
+        const int pages = ui->stackedWidget_2->minimumSizeHint().height();
+        addressScroll->setFixedHeight(pages + (bar->maximum() > 0 ? bar->sizeHint().height() : 0));
+    };
+    connect(bar, &QScrollBar::rangeChanged, this, fitHeight);
+    fitHeight();
+}
+
+// The navigation gives way to a short window: each button may shrink from
+// its 50 px to what its text needs, so all nine stay in view without scrolling.
+void Window_Main::fitNavigation()
+{
+    for (QAbstractButton *button : navigationButtons()) {
+        const int tall = button->property(kNavHeight).isValid() ? button->property(kNavHeight).toInt()
+                                                                : button->minimumHeight();
+        button->setProperty(kNavHeight, tall);
+        button->setMinimumHeight(0);
+        button->setMinimumHeight(qMin(tall, button->sizeHint().height()));
+        button->setMaximumHeight(tall);
+        button->setSizePolicy(button->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+        int row = 0, column = 0, rows = 0, columns = 0;
+        ui->gridLayout->getItemPosition(ui->gridLayout->indexOf(button), &row, &column, &rows, &columns);
+        ui->gridLayout->setRowStretch(row, 1);
+    }
+    // The room below the buttons goes to them first, up to their 50 px.
+    QLayoutItem *below = ui->gridLayout->itemAt(ui->gridLayout->count() - 1);
+    if (QSpacerItem *spacer = below->spacerItem())
+        spacer->changeSize(spacer->sizeHint().width(), 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
 }
 
 // Captions of the connection bar show whole in every language.
 void Window_Main::fitConnectionCaptions()
 {
     FieldFit::keepTextsWhole(ui->widget_2);
+    // The number of packs is a 16-bit count.
+    ui->lab_pollNum->setMinimumWidth(
+        qMax(ui->lab_pollNum->minimumWidth(), ui->lab_pollNum->fontMetrics().horizontalAdvance(QStringLiteral("65535"))));
 }
 
 // Loads the catalogue of a language, marks its menu entry and re-translates.
@@ -746,6 +798,7 @@ void Window_Main::on_btnOpen_clicked()
         QMetaObject::invokeMethod(serial, &Serial_BMS::closeConnection, Qt::QueuedConnection);
         ui->btnOpen->setText(tr("打开"));
         labPortStatus->setText("<font color=\"#FF0000\">NotOpen</font>");
+        labPortStatus->setToolTip(QString());
         g_config.f_firstOpenPoll = 0;
         if (myScan)
             myScan->hide();
@@ -807,6 +860,8 @@ void Window_Main::showPortInUse()
         labPortStatus->setText(QString("<font color=\"#FF0000\">Lost%1</font>").arg(where));
     else
         labPortStatus->setText(QString("<font color=\"#00C000\">Open</font><font color=\"#000000\">%1</font>").arg(where));
+    // Whole here when a narrow window cuts the field.
+    labPortStatus->setToolTip(QString("%1 (%2 , %3)").arg(portLost ? "Lost" : "Open", lastPortName).arg(lastBaudText.toInt()));
 }
 
 void Window_Main::on_btnStartPoll_clicked()
@@ -858,6 +913,7 @@ void Window_Main::resizeEvent(QResizeEvent *event)
 {
     if (myScan)
         myScan->move(int((width() - myScan->width()) * 0.5), int((height() - myScan->height()) * 0.5));
+    fitStatusFields();
     QMainWindow::resizeEvent(event);
 }
 
@@ -907,7 +963,7 @@ void Window_Main::holdCounters()
 {
     for (QLabel *label : {labTxCount, labRxCount}) {
         const QSize hint = label->sizeHint();
-        label->setFixedSize(qMax(shownStale ? 0 : kCounterReserve, hint.width()), hint.height());
+        label->setFixedSize(qMax(reservesHeld ? kCounterReserve : 0, hint.width()), hint.height());
     }
 }
 
@@ -924,6 +980,7 @@ void Window_Main::selectAddress(int address)
         selectedFailed = false;
     g_config.curAddr = uint8_t(address);
     ui->lab_num->setText(addressCaption(address));
+    addressScroll->ensureWidgetVisible(button, 0, 0);
     markShownValues();
     if (ui->stackedWidget->currentIndex() == 4)
         pollTest()->setUI();
@@ -1056,16 +1113,40 @@ void Window_Main::markShownValues()
         return;
     shownStale = stale;
     winBasicInfo->setStale(stale);
-    // While the notice shows, the other fields give it the width they keep in
-    // reserve beyond their text.
+    fitStatusFields();
+    labShownData->setVisible(stale);
+}
+
+// The fields keep the width they reserve beyond their text while the notice
+// is hidden and the status bar has room for it. Otherwise they give it up,
+// and the port status, whole in its tooltip, narrows below its text before
+// the serial number is cut.
+void Window_Main::fitStatusFields()
+{
+    const bool hold = !shownStale && width() >= statusWidthWithReserves();
+    if (hold == reservesHeld)
+        return;
+    reservesHeld = hold;
     for (const auto &[label, width] : reservedWidths) {
-        label->setMinimumWidth(stale ? 0 : width);
+        label->setMinimumWidth(hold ? width : (label == labPortStatus ? 1 : 0));
         // A label keeps its size hints, which hold its minimum width, until
         // its look changes: this makes it measure itself again.
         label->setIndent(label->indent());
     }
     holdCounters();
-    labShownData->setVisible(stale);
+}
+
+int Window_Main::statusWidthWithReserves() const
+{
+    const QMargins margins = ui->statusbar->contentsMargins();
+    int width = margins.left() + margins.right() + kStatusGrip;
+    for (QLabel *title : {labTxTitle, labRxTitle, labPortTitle, labVersionTitle, labSnTitle})
+        width += title->sizeHint().width() + kStatusFieldGap;
+    for (QLabel *counter : {labTxCount, labRxCount})
+        width += qMax(kCounterReserve, counter->sizeHint().width());
+    for (const auto &[label, reserve] : reservedWidths)
+        width += qMax(reserve, label->sizeHint().width());
+    return width;
 }
 
 void Window_Main::on_btnHide_clicked()
@@ -1175,6 +1256,7 @@ void Window_Main::showMainTexts()
     ui->lab_num->setText(addressCaption(g_config.curAddr));
     rebuildHelpMenu();
     fitConnectionCaptions();
+    fitNavigation();
     markShownValues();
 }
 

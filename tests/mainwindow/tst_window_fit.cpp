@@ -116,6 +116,8 @@ void TestWindowFit::sizes_data()
     for (int language = 0; language < 3; ++language) {
         QTest::newRow(qPrintable(QString("%1, 1536x864").arg(names[language]))) << language << QSize(1536, 864);
         QTest::newRow(qPrintable(QString("%1, 1093x614").arg(names[language]))) << language << QSize(1093, 614);
+        QTest::newRow(qPrintable(QString("%1, 1024x576").arg(names[language]))) << language << QSize(1024, 576);
+        QTest::newRow(qPrintable(QString("%1, 819x614").arg(names[language]))) << language << QSize(819, 614);
     }
 }
 
@@ -143,6 +145,10 @@ void TestWindowFit::openWindow()
     widest.tempNum = 4;
     widest.volMin = 0xFFFF;
     widest.volMax = 0;
+    // A serial number of the length units carry.
+    const QByteArray sn("SN2405070000012345");
+    std::memset(widest.snCode, 0, sizeof(widest.snCode));
+    std::memcpy(widest.snCode, sn.constData(), size_t(sn.size()));
     // The protocols with the longest names: EXT-09 on RS485, VOLTRONIC on CAN.
     widest.extMark = 0xA55A;
     widest.rs485Deal = 15;
@@ -167,29 +173,78 @@ void TestWindowFit::screenshot(const QString &what)
     page->grab().save(QDir(dir).filePath("whole-" + name));
 }
 
-// The window never scrolls sideways, so the connection bar, the scan button
-// and the side-panel button are in view; at 80 % of 1920x1080 the real-time
-// page does not scroll sideways either.
+// The window itself never scrolls: after a login to the level that shows all
+// nine navigation buttons, the connection bar with the scan button, the
+// navigation, the side-panel button and the parameter bar are in view, and
+// the status bar shows the serial number whole. At 80 % of 1920x1080 the
+// real-time page does not scroll sideways either.
 void TestWindowFit::fitsTheDesktop()
 {
     openWindow();
+    m_window->logIn(2);
+    QCoreApplication::processEvents();
     screenshot("window");
     QFETCH(QSize, size);
     auto *outer = child<QScrollArea>("scrollArea_2");
-    QVERIFY2(!outer->horizontalScrollBar()->isVisible(), "the window scrolls sideways");
+    // Names looked up in the connection bar first: pages reuse the form's names.
+    const auto inView = [this, outer](const char *name) {
+        QWidget *w = child<QWidget>("widget_2")->findChild<QWidget *>(name);
+        if (!w)
+            w = child<QWidget>(name);
+        const QRect at = inViewport(w, outer);
+        QVERIFY2(w->isVisible(), name);
+        QVERIFY2(outer->viewport()->rect().contains(at),
+                 qPrintable(QString("%1 at %2,%3 %4x%5 in %6x%7")
+                                .arg(name)
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(at.width())
+                                .arg(at.height())
+                                .arg(outer->viewport()->width())
+                                .arg(outer->viewport()->height())));
+    };
+    const auto noOuterScrolling = [outer] {
+        QVERIFY2(!outer->horizontalScrollBar()->isVisible(), "the window scrolls sideways");
+        QVERIFY2(!outer->verticalScrollBar()->isVisible(), "the window scrolls up and down");
+    };
+    noOuterScrolling();
     if (size.width() >= 1536) {
         auto *page = m_window->findChild<Window_BasicInfo *>()->findChild<QScrollArea *>("scrollArea");
         QVERIFY2(!page->horizontalScrollBar()->isVisible(), "the real-time page scrolls sideways");
     }
-    const QRect view = outer->viewport()->rect();
-    QVERIFY(view.contains(inViewport(child<QWidget>("btnHide"), outer)));
-    auto *bar = child<QWidget>("widget_2");
-    for (const char *name : {"comPort", "comBaud", "btnRef", "btnOpen", "btnStartPoll", "label_25", "label_26"}) {
-        QWidget *w = bar->findChild<QWidget *>(name);
-        QVERIFY2(w, name);
-        QVERIFY2(w->isVisible(), name);
-        QVERIFY2(view.contains(inViewport(w, outer)), qPrintable(QString("%1 at %2,%3 %4x%5 in %6x%7").arg(name).arg(inViewport(w, outer).x()).arg(inViewport(w, outer).y()).arg(w->width()).arg(w->height()).arg(view.width()).arg(view.height())));
+    for (const char *name : {"btnHide", "comPort", "comBaud", "btnRef", "btnOpen", "btnStartPoll", "label_25",
+                             "label_26", "btn_left", "btn_right", "addressScroll"})
+        inView(name);
+    for (const char *name : {"btnBasic", "btnPollSlave", "btnXNCS", "btnXTCS", "btnSysSetting", "btnHistory",
+                             "btnSysDebug", "btnSysSet", "btnPollTest"})
+        inView(name);
+    // The second row of address buttons is not under the strip's scroll bar.
+    auto *strip = child<QScrollArea>("addressScroll");
+    QWidget *lowest = child<QWidget>("btnBms17");
+    QVERIFY(lowest->mapTo(strip->viewport(), QPoint(0, lowest->height())).y() <= strip->viewport()->height());
+
+    auto *sn = child<QLabel>("labSn");
+    QVERIFY2(sn->contentsRect().width() >= sn->fontMetrics().horizontalAdvance(sn->text()), qPrintable(sn->text()));
+    QVERIFY(sn->mapTo(m_window, QPoint(sn->width(), 0)).x() <= m_window->width());
+
+    // The side panel shown beside the page.
+    child<QAbstractButton>("btnHide")->click();
+    QCoreApplication::processEvents();
+    noOuterScrolling();
+    inView("btnHide");
+    inView("btnRef");
+    inView("btnOpen");
+
+    // The parameter pages with their bar.
+    for (const char *page : {"btnXNCS", "btnXTCS"}) {
+        child<QAbstractButton>(page)->click();
+        QCoreApplication::processEvents();
+        noOuterScrolling();
+        for (const char *name : {"btnReadArg", "BtnLeadArg", "BtnDeriveArg", "BtnWriteAll", "progress_writeAll",
+                                 "btnPollTest"})
+            inView(name);
     }
+    screenshot("parameters");
 }
 
 // Every value field shows its widest value, every indicator and caption its
@@ -300,9 +355,14 @@ void TestWindowFit::keptValuesNoticeReadable()
     screenshot("notice");
 
     const QString shown = notice->shownText();
-    const QRegularExpression whenAndWhere("BMS00\\W+(\\w+ )?\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$");
-    QVERIFY2(whenAndWhere.match(shown).hasMatch(), qPrintable(shown));
     QVERIFY(notice->fontMetrics().horizontalAdvance(shown) <= notice->contentsRect().width());
+    // Beside a whole serial number; at 80 % of 1024x768 the time may give way.
+    auto *sn = child<QLabel>("labSn");
+    QVERIFY2(sn->contentsRect().width() >= sn->fontMetrics().horizontalAdvance(sn->text()), qPrintable(sn->text()));
+    QFETCH(QSize, size);
+    const QRegularExpression whenAndWhere("BMS00\\W+(\\w+ )?\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$");
+    if (size.width() >= 1024)
+        QVERIFY2(whenAndWhere.match(shown).hasMatch(), qPrintable(shown));
     QCOMPARE(notice->toolTip(), notice->text());
     QVERIFY(notice->text().startsWith(QCoreApplication::translate("Window_Main", "显示的数值来自 %1，%2").left(4)));
 }
@@ -315,7 +375,7 @@ void TestWindowFit::pagesShowTheirTexts_data()
     const char *const names[] = {"simplified", "traditional", "English"};
     const char *const pages[] = {"btnXNCS", "btnXTCS", "btnSysSet", "btnPollSlave", "btnSysDebug", "btnSysSetting"};
     for (int language = 0; language < 3; ++language) {
-        for (const QSize size : {QSize(1536, 864), QSize(1093, 614)}) {
+        for (const QSize size : {QSize(1536, 864), QSize(1093, 614), QSize(1024, 576), QSize(819, 614)}) {
             for (const char *page : pages) {
                 QTest::newRow(qPrintable(QString("%1, %2x%3, %4").arg(names[language]).arg(size.width()).arg(size.height()).arg(page)))
                     << language << size << QString(page);
