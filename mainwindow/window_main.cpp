@@ -42,6 +42,7 @@
 #include "widgets/fieldfit.h"
 #include "widgets/filedialogs.h"
 #include "widgets/scanstyle.h"
+#include "widgets/windowfitter.h"
 #include "widgets/windowplacement.h"
 #include "ui_window_main.h"
 #include "mainwindow/writerelay.h"
@@ -136,6 +137,9 @@ Window_Main::Window_Main(QWidget *parent)
     : QMainWindow(parent), ui(new Ui_Window_Main)
 {
     Q_INIT_RESOURCE(images);
+    // Every window the program opens, message boxes and Qt's dialogs among
+    // them, fits the screen it opens on.
+    qApp->installEventFilter(new WindowFitter(this));
     // The catalogue comes first: every part is built in the language in use.
     translator = new QTranslator(this);
     qtTranslator = new QTranslator(this);

@@ -138,6 +138,10 @@ void TestWindowFit::openWindow()
     m_window->resize(size);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    // The test screen is smaller than the desktops tried: shown, the window is
+    // fitted to it, so it is given the desktop's size again.
+    m_window->resize(size);
+    QCoreApplication::processEvents();
 
     BmsBasicInfo widest;
     std::memset(&widest, 0x80, sizeof(widest));
