@@ -234,7 +234,23 @@ void TestWindowFit::fitsTheDesktop()
     // The side panel shown beside the page.
     child<QAbstractButton>("btnHide")->click();
     QCoreApplication::processEvents();
+    screenshot("panel");
     noOuterScrolling();
+    QStringList cut;
+    for (QWidget *w : child<QWidget>("scrollArea")->findChildren<QWidget *>()) {
+        QString text;
+        int needed = 0;
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            text = label->text();
+            needed = label->fontMetrics().horizontalAdvance(text) + label->width() - label->contentsRect().width();
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            text = button->text();
+            needed = button->sizeHint().width();
+        }
+        if (w->isVisible() && !text.isEmpty() && w->width() < needed)
+            cut << QString("%1 \"%2\" %3 of %4 px").arg(w->objectName(), text).arg(w->width()).arg(needed);
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
     inView("btnHide");
     inView("btnRef");
     inView("btnOpen");
