@@ -24,6 +24,8 @@
 #include "mainwindow/startup.h"
 #include "mainwindow/window_main.h"
 #include "monitor/window_basicinfo.h"
+#include "monitor/window_history.h"
+#include "parallel/window_polltest.h"
 #include "parallel/window_pollmonitor.h"
 #include "protocol/bms_records.h"
 #include "protocol/task_bms.h"
@@ -40,15 +42,18 @@ const char *const kValueFields[] = {
     "labTempMax", "labTempMinNum", "labTempMin", "labMaxChgVol", "labMaxChgCur", "labMaxDsgVol", "labMaxDsgCur",
 };
 
-// The cells of a table's first row that their column shows cut.
-QStringList cutCells(const QTableView *table)
+// The cells of a table's rows that their column shows cut (the first row's
+// unless told otherwise).
+QStringList cutCells(const QTableView *table, int rows = 1)
 {
     QStringList cut;
-    for (int c = 0; c < table->model()->columnCount(); ++c) {
-        const QString text = table->model()->index(0, c).data().toString();
-        const int needed = table->fontMetrics().horizontalAdvance(text);
-        if (table->columnWidth(c) <= needed)
-            cut << QString("column %1 \"%2\" in %3 of %4 px").arg(c).arg(text).arg(table->columnWidth(c)).arg(needed);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < table->model()->columnCount(); ++c) {
+            const QString text = table->model()->index(r, c).data().toString();
+            const int needed = table->fontMetrics().horizontalAdvance(text);
+            if (table->columnWidth(c) <= needed)
+                cut << QString("row %1 column %2 \"%3\" in %4 of %5 px").arg(r).arg(c).arg(text).arg(table->columnWidth(c)).arg(needed);
+        }
     }
     return cut;
 }
@@ -359,6 +364,52 @@ void TestWindowFit::tablesShowTheirTexts()
     g_config.f_pollData = 0;
     QCOMPARE(rows->model()->rowCount(), 1);
     QVERIFY2(cutCells(rows).isEmpty(), qPrintable(cutCells(rows).join("; ")));
+
+    // The history: a record of every event, at the widest time, naming every
+    // protection and alarm; the time and each event name whole.
+    child<QAbstractButton>("btnHistory")->click();
+    auto *history = m_window->findChild<Window_History *>();
+    const int events = 97;  // 0 to 95 named, 96 undefined
+    for (int code = 0; code < events; ++code) {
+        HistoryRecord record{};
+        record.status = 3;  // ends the read: nothing more is asked for
+        record.year = 24;
+        record.month = 12;
+        record.day = 28;
+        record.hour = 23;
+        record.minute = 59;
+        record.second = 58;
+        record.eventCode = uint16_t(code);
+        record.protectBits = 0x7FFFFFF;
+        record.alarmBits = 0x3FFFF;
+        record.mosBits = 0x23;
+        record.cellNum = 16;
+        record.tempNum = 8;
+        hisInfo = record;
+        history->setTabOneRow(code);
+    }
+    screenshot("history");
+    auto *historyTable = history->findChild<QTableView *>("tabHistory");
+    QVERIFY2(cutCells(historyTable, events).isEmpty(), qPrintable(cutCells(historyTable, events).join("; ")));
+
+    // The parallel-data table: a slave's longest serial number and every
+    // protection, state and alarm named.
+    m_window->logIn(2);
+    child<QAbstractButton>("btnPollTest")->click();
+    auto *pollTest = m_window->findChild<Window_PollTest *>();
+    pollTest->findChild<QCheckBox *>("chkPoll")->setChecked(true);
+    SlaveInfo slave{};
+    slave.volProBits = 0xFF;
+    slave.tempProBits = 0x1F;
+    slave.fetBits = 0x0F;
+    slave.alarmBits = 0xFFF;
+    std::memcpy(slave.barCode, "SN24050712345", sizeof(slave.barCode));
+    slave.busAddr = 64;
+    slaInfo = slave;
+    pollTest->setPollTabData(63);
+    screenshot("parallel");
+    auto *pollTable = pollTest->findChild<QTableView *>("tabPollData");
+    QVERIFY2(cutCells(pollTable).isEmpty(), qPrintable(cutCells(pollTable).join("; ")));
 }
 
 // The status-bar notice of kept values shows their address and time whole
