@@ -112,17 +112,27 @@ void TestWindowFit::cleanup()
     bmsInfo = BmsBasicInfo{};
 }
 
+// The window at 80 % of each desktop tried: 1920x1080, 1366x768, 1280x720
+// and 1024x768; under QT_SCALE_FACTOR 1.5, of the 1280x720 a 1920x1080
+// screen has room for.
+QList<QPair<QString, QSize>> desktops()
+{
+    const double scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
+    if (scale > 1.0)
+        return {{QString("1920x1080 at %1").arg(scale), QSize(int(1920 / scale * 0.8), int(1080 / scale * 0.8))}};
+    return {{"1920x1080", QSize(1536, 864)}, {"1366x768", QSize(1093, 614)},
+            {"1280x720", QSize(1024, 576)}, {"1024x768", QSize(819, 614)}};
+}
+
+const char *const kLanguages[] = {"simplified", "traditional", "English"};
+
 void TestWindowFit::sizes_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QSize>("size");
-    const char *const names[] = {"simplified", "traditional", "English"};
-    // 80 % of 1920x1080 and of 1366x768.
     for (int language = 0; language < 3; ++language) {
-        QTest::newRow(qPrintable(QString("%1, 1536x864").arg(names[language]))) << language << QSize(1536, 864);
-        QTest::newRow(qPrintable(QString("%1, 1093x614").arg(names[language]))) << language << QSize(1093, 614);
-        QTest::newRow(qPrintable(QString("%1, 1024x576").arg(names[language]))) << language << QSize(1024, 576);
-        QTest::newRow(qPrintable(QString("%1, 819x614").arg(names[language]))) << language << QSize(819, 614);
+        for (const auto &[desktop, size] : desktops())
+            QTest::newRow(qPrintable(QString("%1, %2").arg(kLanguages[language], desktop))) << language << size;
     }
 }
 
@@ -443,12 +453,11 @@ void TestWindowFit::pagesShowTheirTexts_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("button");
-    const char *const names[] = {"simplified", "traditional", "English"};
     const char *const pages[] = {"btnXNCS", "btnXTCS", "btnSysSet", "btnPollSlave", "btnSysDebug", "btnSysSetting"};
     for (int language = 0; language < 3; ++language) {
-        for (const QSize size : {QSize(1536, 864), QSize(1093, 614), QSize(1024, 576), QSize(819, 614)}) {
+        for (const auto &[desktop, size] : desktops()) {
             for (const char *page : pages) {
-                QTest::newRow(qPrintable(QString("%1, %2x%3, %4").arg(names[language]).arg(size.width()).arg(size.height()).arg(page)))
+                QTest::newRow(qPrintable(QString("%1, %2, %3").arg(kLanguages[language], desktop, page)))
                     << language << size << QString(page);
             }
         }
