@@ -664,9 +664,16 @@ void Window_Main::fitAddressButtons()
     addressScroll->setFrameShape(QFrame::NoFrame);
     addressScroll->setWidgetResizable(true);
     addressScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    addressScroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     delete ui->gridLayout_5->replaceWidget(ui->stackedWidget_2, addressScroll);
     addressScroll->setWidget(ui->stackedWidget_2);
+    // Room to spare goes to the strip first, until its buttons are 40 wide
+    // again; only then to the room at the end of the bar.
+    addressScroll->setMaximumWidth(ui->stackedWidget_2->sizeHint().width());
+    ui->gridLayout_5->setColumnStretch(2, 1);
+    if (QLayoutItem *end = ui->gridLayout_5->itemAtPosition(0, 7)) {
+        if (QSpacerItem *spacer = end->spacerItem())
+            spacer->changeSize(0, spacer->sizeHint().height(), QSizePolicy::Expanding, QSizePolicy::Minimum);
+    }
     QScrollBar *bar = addressScroll->horizontalScrollBar();
     const auto fitHeight = [this, bar] {
         const int pages = ui->stackedWidget_2->minimumSizeHint().height();
@@ -702,9 +709,6 @@ void Window_Main::fitNavigation()
 void Window_Main::fitConnectionCaptions()
 {
     FieldFit::keepTextsWhole(ui->widget_2);
-    // The number of packs is a 16-bit count.
-    ui->lab_pollNum->setMinimumWidth(
-        qMax(ui->lab_pollNum->minimumWidth(), ui->lab_pollNum->fontMetrics().horizontalAdvance(QStringLiteral("65535"))));
 }
 
 // Loads the catalogue of a language, marks its menu entry and re-translates.

@@ -237,8 +237,11 @@ void TestWindowFit::fitsTheDesktop()
     for (const char *name : {"btnBasic", "btnPollSlave", "btnXNCS", "btnXTCS", "btnSysSetting", "btnHistory",
                              "btnSysDebug", "btnSysSet", "btnPollTest"})
         inView(name);
-    // The second row of address buttons is not under the strip's scroll bar.
+    // The address buttons scroll only below 80 % of 1366x768; the second row
+    // is not under the strip's scroll bar.
     auto *strip = child<QScrollArea>("addressScroll");
+    if (size.width() >= 1093)
+        QVERIFY2(!strip->horizontalScrollBar()->isVisible(), "the address buttons scroll");
     QWidget *lowest = child<QWidget>("btnBms17");
     QVERIFY(lowest->mapTo(strip->viewport(), QPoint(0, lowest->height())).y() <= strip->viewport()->height());
 
