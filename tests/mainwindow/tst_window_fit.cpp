@@ -83,6 +83,8 @@ private slots:
     void keptValuesNoticeReadable();
     void pagesShowTheirTexts_data();
     void pagesShowTheirTexts();
+    void pageActionsInView_data() { sizes_data(); }
+    void pageActionsInView();
 
 private:
     void openWindow();
@@ -489,6 +491,47 @@ void TestWindowFit::pagesShowTheirTexts()
             cut << QString("%1 %2 of %3 px").arg(box->objectName()).arg(box->width()).arg(box->layout()->minimumSize().width());
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+}
+
+// The buttons that act on a page as a whole are in view as the page opens,
+// without scrolling it. The parallel test page shows its master and slave
+// side by side: below 80 % of 1280x720 its slave read is reached by scrolling.
+void TestWindowFit::pageActionsInView()
+{
+    openWindow();
+    m_window->logIn(2);
+    QFETCH(QSize, size);
+    struct Page {
+        const char *nav;
+        QStringList actions;
+        int fromWidth;
+    };
+    const Page pages[] = {
+        {"btnHistory", {"btnReadHistory", "btnStop", "btnExHistory", "btnClearHis"}, 0},
+        {"btnPollSlave", {"btnClearReal", "btnExData", "btnStart", "btnPollCfg"}, 0},
+        {"btnPollTest", {"btnReadMaster"}, 0},
+        {"btnPollTest", {"btnReadSlave"}, 1024},
+        {"btnSysSet", {"btnEnterAdj", "btnExitAdj"}, 0},
+        {"btnSysDebug", {"btnGZMode", "btnDvDpMode", "btnNormalMode"}, 0},
+    };
+    QStringList outOfView;
+    for (const auto &[nav, actions, fromWidth] : pages) {
+        if (size.width() < fromWidth)
+            continue;
+        child<QAbstractButton>(nav)->click();
+        QCoreApplication::processEvents();
+        QWidget *page = child<QStackedWidget>("stackedWidget")->currentWidget();
+        auto *area = page->findChild<QScrollArea *>();
+        QVERIFY(area);
+        for (const QString &name : actions) {
+            auto *button = page->findChild<QWidget *>(name);
+            QVERIFY2(button, qPrintable(name));
+            const QRect at = inViewport(button, area);
+            if (!area->viewport()->rect().contains(at))
+                outOfView << QString("%1 at %2,%3 %4x%5 in %6x%7").arg(name).arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height()).arg(area->viewport()->width()).arg(area->viewport()->height());
+        }
+    }
+    QVERIFY2(outOfView.isEmpty(), qPrintable(outOfView.join("; ")));
 }
 
 QTEST_MAIN(TestWindowFit)
