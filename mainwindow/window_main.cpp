@@ -702,7 +702,7 @@ void Window_Main::fitNavigation()
     // The room below the buttons goes to them first, up to their 50 px.
     QLayoutItem *below = ui->gridLayout->itemAt(ui->gridLayout->count() - 1);
     if (QSpacerItem *spacer = below->spacerItem())
-        spacer->changeSize(spacer->sizeHint().width(), 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        spacer->changeSize(spacer->sizeHint().width(), 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
 }
 
 // Captions of the connection bar show whole in every language.
