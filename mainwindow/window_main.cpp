@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
 #include <QTranslator>
@@ -41,6 +42,7 @@
 #include "widgets/fieldfit.h"
 #include "widgets/filedialogs.h"
 #include "widgets/scanstyle.h"
+#include "widgets/windowfitter.h"
 #include "widgets/windowplacement.h"
 #include "ui_window_main.h"
 #include "mainwindow/writerelay.h"
@@ -77,6 +79,12 @@ const int kStripSpacing = 3;
 const char *const kAddressSelected = "background-color: rgb(100, 255, 255);font: 16px \"黑体\";";
 // Width the frame counters keep in reserve beyond their text.
 const int kCounterReserve = 50;
+// Room the status bar takes beside its fields: the gaps of each field and
+// between them, and the size grip.
+const int kStatusFieldGap = 14;
+const int kStatusGrip = 20;
+// The height the form gives a navigation button, kept when it may shrink.
+const char *const kNavHeight = "formHeight";
 
 // A nested layout settles within a few passes; the bound keeps a layout that
 // keeps asking from holding up the window.
@@ -129,6 +137,9 @@ Window_Main::Window_Main(QWidget *parent)
     : QMainWindow(parent), ui(new Ui_Window_Main)
 {
     Q_INIT_RESOURCE(images);
+    // Every window the program opens, message boxes and Qt's dialogs among
+    // them, fits the screen it opens on.
+    qApp->installEventFilter(new WindowFitter(this));
     // The catalogue comes first: every part is built in the language in use.
     translator = new QTranslator(this);
     qtTranslator = new QTranslator(this);
@@ -420,13 +431,14 @@ void Window_Main::buildStatusBar()
         const char *start;
         // Kept in reserve beyond the text; the counters keep theirs themselves.
         int minWidth;
+        const char *name;
     };
     const Field fields[] = {
-        {&labTxTitle, &labTxCount, "0", 0},
-        {&labRxTitle, &labRxCount, "0", 0},
-        {&labPortTitle, &labPortStatus, "", 200},
-        {&labVersionTitle, &labVersion, "", 50},
-        {&labSnTitle, &labSn, "", 250},
+        {&labTxTitle, &labTxCount, "0", 0, "labTxCount"},
+        {&labRxTitle, &labRxCount, "0", 0, "labRxCount"},
+        {&labPortTitle, &labPortStatus, "", 200, "labPortStatus"},
+        {&labVersionTitle, &labVersion, "", 50, "labVersion"},
+        {&labSnTitle, &labSn, "", 250, "labSn"},
     };
     for (const Field &f : fields) {
         auto *container = new QWidget(this);
@@ -434,6 +446,7 @@ void Window_Main::buildStatusBar()
         layout->setContentsMargins(0, 0, 0, 0);
         *f.title = new QLabel(container);
         *f.value = new QLabel(QString::fromUtf8(f.start), container);
+        (*f.value)->setObjectName(f.name);
         if (f.minWidth > 0) {
             (*f.value)->setMinimumWidth(f.minWidth);
             reservedWidths.append({*f.value, f.minWidth});
@@ -643,6 +656,53 @@ void Window_Main::fitAddressButtons()
     ui->gridLayout_5->setHorizontalSpacing(kStripSpacing);
     for (QLayout *page : {static_cast<QLayout *>(ui->gridLayout_2), static_cast<QLayout *>(ui->gridLayout_35)})
         page->setContentsMargins(0, 0, 0, 0);
+    // Narrower still, the buttons scroll sideways in their place, so the scan
+    // button and the port controls beside them stay in view; the strip grows
+    // by the scroll bar only while it shows.
+    addressScroll = new QScrollArea(ui->widget_2);
+    addressScroll->setObjectName("addressScroll");
+    addressScroll->setFrameShape(QFrame::NoFrame);
+    addressScroll->setWidgetResizable(true);
+    addressScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    delete ui->gridLayout_5->replaceWidget(ui->stackedWidget_2, addressScroll);
+    addressScroll->setWidget(ui->stackedWidget_2);
+    // Room to spare goes to the strip first, until its buttons are 40 wide
+    // again; only then to the room at the end of the bar.
+    addressScroll->setMaximumWidth(ui->stackedWidget_2->sizeHint().width());
+    ui->gridLayout_5->setColumnStretch(2, 1);
+    if (QLayoutItem *end = ui->gridLayout_5->itemAtPosition(0, 7)) {
+        if (QSpacerItem *spacer = end->spacerItem())
+            spacer->changeSize(0, spacer->sizeHint().height(), QSizePolicy::Expanding, QSizePolicy::Minimum);
+    }
+    QScrollBar *bar = addressScroll->horizontalScrollBar();
+    const auto fitHeight = [this, bar] {
+        const int pages = ui->stackedWidget_2->minimumSizeHint().height();
+        addressScroll->setFixedHeight(pages + (bar->maximum() > 0 ? bar->sizeHint().height() : 0));
+    };
+    connect(bar, &QScrollBar::rangeChanged, this, fitHeight);
+    fitHeight();
+}
+
+// The navigation gives way to a short window: each button may shrink from
+// its 50 px to what its text needs, so all nine stay in view without scrolling.
+void Window_Main::fitNavigation()
+{
+    for (QAbstractButton *button : navigationButtons()) {
+        const int tall = button->property(kNavHeight).isValid() ? button->property(kNavHeight).toInt()
+                                                                : button->minimumHeight();
+        button->setProperty(kNavHeight, tall);
+        button->setMinimumHeight(0);
+        button->setMinimumHeight(qMin(tall, button->sizeHint().height()));
+        button->setMaximumHeight(tall);
+        button->setSizePolicy(button->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+        int row = 0, column = 0, rows = 0, columns = 0;
+        ui->gridLayout->getItemPosition(ui->gridLayout->indexOf(button), &row, &column, &rows, &columns);
+        ui->gridLayout->setRowStretch(row, 1);
+    }
+    // The room below the buttons goes to them first, up to their 50 px.
+    QLayoutItem *below = ui->gridLayout->itemAt(ui->gridLayout->count() - 1);
+    if (QSpacerItem *spacer = below->spacerItem())
+        spacer->changeSize(spacer->sizeHint().width(), 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
 }
 
 // Captions of the connection bar show whole in every language.
@@ -746,6 +806,7 @@ void Window_Main::on_btnOpen_clicked()
         QMetaObject::invokeMethod(serial, &Serial_BMS::closeConnection, Qt::QueuedConnection);
         ui->btnOpen->setText(tr("打开"));
         labPortStatus->setText("<font color=\"#FF0000\">NotOpen</font>");
+        labPortStatus->setToolTip(QString());
         g_config.f_firstOpenPoll = 0;
         if (myScan)
             myScan->hide();
@@ -807,6 +868,8 @@ void Window_Main::showPortInUse()
         labPortStatus->setText(QString("<font color=\"#FF0000\">Lost%1</font>").arg(where));
     else
         labPortStatus->setText(QString("<font color=\"#00C000\">Open</font><font color=\"#000000\">%1</font>").arg(where));
+    // Whole here when a narrow window cuts the field.
+    labPortStatus->setToolTip(QString("%1 (%2 , %3)").arg(portLost ? "Lost" : "Open", lastPortName).arg(lastBaudText.toInt()));
 }
 
 void Window_Main::on_btnStartPoll_clicked()
@@ -862,6 +925,7 @@ void Window_Main::resizeEvent(QResizeEvent *event)
 {
     if (myScan)
         myScan->move(int((width() - myScan->width()) * 0.5), int((height() - myScan->height()) * 0.5));
+    fitStatusFields();
     QMainWindow::resizeEvent(event);
 }
 
@@ -911,7 +975,7 @@ void Window_Main::holdCounters()
 {
     for (QLabel *label : {labTxCount, labRxCount}) {
         const QSize hint = label->sizeHint();
-        label->setFixedSize(qMax(shownStale ? 0 : kCounterReserve, hint.width()), hint.height());
+        label->setFixedSize(qMax(reservesHeld ? kCounterReserve : 0, hint.width()), hint.height());
     }
 }
 
@@ -928,6 +992,7 @@ void Window_Main::selectAddress(int address)
         selectedFailed = false;
     g_config.curAddr = uint8_t(address);
     ui->lab_num->setText(addressCaption(address));
+    addressScroll->ensureWidgetVisible(button, 0, 0);
     markShownValues();
     if (ui->stackedWidget->currentIndex() == 4)
         pollTest()->setUI();
@@ -1060,16 +1125,40 @@ void Window_Main::markShownValues()
         return;
     shownStale = stale;
     winBasicInfo->setStale(stale);
-    // While the notice shows, the other fields give it the width they keep in
-    // reserve beyond their text.
+    fitStatusFields();
+    labShownData->setVisible(stale);
+}
+
+// The fields keep the width they reserve beyond their text while the notice
+// is hidden and the status bar has room for it. Otherwise they give it up,
+// and the port status, whole in its tooltip, narrows below its text before
+// the serial number is cut.
+void Window_Main::fitStatusFields()
+{
+    const bool hold = !shownStale && width() >= statusWidthWithReserves();
+    if (hold == reservesHeld)
+        return;
+    reservesHeld = hold;
     for (const auto &[label, width] : reservedWidths) {
-        label->setMinimumWidth(stale ? 0 : width);
+        label->setMinimumWidth(hold ? width : (label == labPortStatus ? 1 : 0));
         // A label keeps its size hints, which hold its minimum width, until
         // its look changes: this makes it measure itself again.
         label->setIndent(label->indent());
     }
     holdCounters();
-    labShownData->setVisible(stale);
+}
+
+int Window_Main::statusWidthWithReserves() const
+{
+    const QMargins margins = ui->statusbar->contentsMargins();
+    int width = margins.left() + margins.right() + kStatusGrip;
+    for (QLabel *title : {labTxTitle, labRxTitle, labPortTitle, labVersionTitle, labSnTitle})
+        width += title->sizeHint().width() + kStatusFieldGap;
+    for (QLabel *counter : {labTxCount, labRxCount})
+        width += qMax(kCounterReserve, counter->sizeHint().width());
+    for (const auto &[label, reserve] : reservedWidths)
+        width += qMax(reserve, label->sizeHint().width());
+    return width;
 }
 
 void Window_Main::on_btnHide_clicked()
@@ -1179,6 +1268,7 @@ void Window_Main::showMainTexts()
     ui->lab_num->setText(addressCaption(g_config.curAddr));
     rebuildHelpMenu();
     fitConnectionCaptions();
+    fitNavigation();
     markShownValues();
 }
 

@@ -18,6 +18,7 @@ class ElidedLabel;
 class QAbstractButton;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QThread;
 class QTimer;
 class QTranslator;
@@ -146,6 +147,9 @@ private:
     void fitAddressButtons();
     void applyAddressStyles();
     void fitConnectionCaptions();
+    void fitNavigation();
+    void fitStatusFields();
+    int statusWidthWithReserves() const;
     void showPortInUse();
     void markShownValues();
     void exportArg(ParameterFormat::Kind chosen);
@@ -201,6 +205,11 @@ private:
     // The port, version and serial number fields with the width each keeps
     // while the notice is hidden.
     QVector<std::pair<QLabel *, int>> reservedWidths;
+    // Whether the fields and the counters hold their reserves: while the
+    // notice is hidden and the status bar has room for them.
+    bool reservesHeld = true;
+    // The address buttons, scrolled sideways when the window is too narrow for them.
+    QScrollArea *addressScroll = nullptr;
     QList<QPushButton *> btnList;
     Ui_Window_Main *ui = nullptr;
     QString lastPortName;

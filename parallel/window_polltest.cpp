@@ -396,8 +396,11 @@ void Window_PollTest::refLanguage()
 // the slave index of the signal cannot.
 void Window_PollTest::setPollTabData(int)
 {
-    if (ui->chkPoll->isChecked())
-        pollData->addRow(slaInfo);
+    if (!ui->chkPoll->isChecked())
+        return;
+    pollData->addRow(slaInfo);
+    // The state names and the serial number of a reply vary in length.
+    TableColumns::widenTo(ui->tabPollData, 0);
 }
 
 QString Window_PollTest::getPollTabOneCellData(int row, int column) const

@@ -39,7 +39,7 @@
     </message>
     <message>
         <source>导出文件失败</source>
-        <translation>導出文件失敗</translation>
+        <translation>導出檔案失敗</translation>
     </message>
 </context>
 <context>
@@ -74,11 +74,11 @@
     </message>
     <message>
         <source>无法创建文件夹：</source>
-        <translation>無法創建文件夾：</translation>
+        <translation>無法創建資料夾：</translation>
     </message>
     <message>
         <source>导出文件失败</source>
-        <translation>導出文件失敗</translation>
+        <translation>導出檔案失敗</translation>
     </message>
 </context>
 <context>
@@ -159,7 +159,7 @@
     </message>
     <message>
         <source>文件超过%1MB，不是本程序的文件</source>
-        <translation>文件超過%1MB，不是本程序的文件</translation>
+        <translation>檔案超過%1MB，不是本程序的檔案</translation>
     </message>
     <message>
         <source>取消</source>
@@ -175,7 +175,7 @@
     </message>
     <message>
         <source>无法写入文件：%1</source>
-        <translation>無法寫入文件：%1</translation>
+        <translation>無法寫入檔案：%1</translation>
     </message>
 </context>
 <context>
@@ -212,27 +212,27 @@
     <name>FirmwareFile</name>
     <message>
         <source>文件不存在</source>
-        <translation>文件不存在</translation>
+        <translation>檔案不存在</translation>
     </message>
     <message>
         <source>打开文件失败</source>
-        <translation>打開文件失敗</translation>
+        <translation>打開檔案失敗</translation>
     </message>
     <message>
         <source>文件内容错误</source>
-        <translation>文件內容錯誤</translation>
+        <translation>檔案內容錯誤</translation>
     </message>
     <message>
         <source>空文件</source>
-        <translation>空文件</translation>
+        <translation>空檔案</translation>
     </message>
     <message>
         <source>文件超过%1MB</source>
-        <translation>文件超過%1MB</translation>
+        <translation>檔案超過%1MB</translation>
     </message>
     <message>
         <source>不是普通文件</source>
-        <translation>不是普通文件</translation>
+        <translation>不是普通檔案</translation>
     </message>
 </context>
 <context>
@@ -278,11 +278,11 @@
     </message>
     <message>
         <source>文件没有结束记录，可能不完整</source>
-        <translation>文件沒有結束記錄，可能不完整</translation>
+        <translation>檔案沒有結束記錄，可能不完整</translation>
     </message>
     <message>
         <source>文件没有数据记录</source>
-        <translation>文件沒有數據記錄</translation>
+        <translation>檔案沒有數據記錄</translation>
     </message>
     <message>
         <source>第%1行的地址0x%2已有第%3行的数据</source>
@@ -309,7 +309,7 @@
     </message>
     <message>
         <source>“%1”的值是一个公式，文件中没有它算出的值</source>
-        <translation>“%1”的值是一個公式，文件中沒有它算出的值</translation>
+        <translation>“%1”的值是一個公式，檔案中沒有它算出的值</translation>
     </message>
     <message>
         <source>“%1”的值“%2”是日期或时间，不是参数值</source>
@@ -494,15 +494,15 @@
     <name>UnusedConfig</name>
     <message>
         <source>设置文件 %1 未使用：%2。本次使用默认设置，原文件已另存为 %3。</source>
-        <translation>設置文件 %1 未使用：%2。本次使用默認設置，原文件已另存爲 %3。</translation>
+        <translation>設置檔案 %1 未使用：%2。本次使用默認設置，原檔案已另存爲 %3。</translation>
     </message>
     <message>
         <source>设置文件 %1 未使用：%2。本次使用默认设置；原文件无法另存为 %3，在此之前设置更改不会保存。</source>
-        <translation>設置文件 %1 未使用：%2。本次使用默認設置；原文件無法另存爲 %3，在此之前設置更改不會保存。</translation>
+        <translation>設置檔案 %1 未使用：%2。本次使用默認設置；原檔案無法另存爲 %3，在此之前設置更改不會保存。</translation>
     </message>
     <message>
         <source>不是普通文件</source>
-        <translation>不是普通文件</translation>
+        <translation>不是普通檔案</translation>
     </message>
     <message>
         <source>大于 %1 KB</source>
@@ -545,7 +545,7 @@
     </message>
     <message>
         <source>网络不通，无法连接服务器</source>
-        <translation>網絡不通，無法連接服務器</translation>
+        <translation>網路不通，無法連接服務器</translation>
     </message>
     <message>
         <source>服务器重定向过多</source>
@@ -565,7 +565,7 @@
     </message>
     <message>
         <source>网络错误（代码 %1）</source>
-        <translation>網絡錯誤（代碼 %1）</translation>
+        <translation>網路錯誤（代碼 %1）</translation>
     </message>
 </context>
 <context>
@@ -1099,19 +1099,19 @@
     </message>
     <message>
         <source>扩展协议6</source>
-        <translation>擴展協定6</translation>
+        <translation>擴展協議6</translation>
     </message>
     <message>
         <source>扩展协议7</source>
-        <translation>擴展協定7</translation>
+        <translation>擴展協議7</translation>
     </message>
     <message>
         <source>扩展协议8</source>
-        <translation>擴展協定8</translation>
+        <translation>擴展協議8</translation>
     </message>
     <message>
         <source>扩展协议9</source>
-        <translation>擴展協定9</translation>
+        <translation>擴展協議9</translation>
     </message>
     <message>
         <source>固德威</source>
@@ -2292,15 +2292,15 @@
     </message>
     <message>
         <source>均衡开启电压</source>
-        <translation>均衡開啓電壓</translation>
+        <translation>均衡開啟電壓</translation>
     </message>
     <message>
         <source>均衡开启压差</source>
-        <translation>均衡開啓壓差</translation>
+        <translation>均衡開啟壓差</translation>
     </message>
     <message>
         <source>加热开启温度</source>
-        <translation>加熱開啓溫度</translation>
+        <translation>加熱開啟溫度</translation>
     </message>
     <message>
         <source>加热关闭温度</source>
@@ -2416,23 +2416,23 @@
     </message>
     <message>
         <source>参数文件(*.cfig;*.xls;*.xlsx)</source>
-        <translation>參數文件(*.cfig;*.xls;*.xlsx)</translation>
+        <translation>參數檔案(*.cfig;*.xls;*.xlsx)</translation>
     </message>
     <message>
         <source>文件类型错误</source>
-        <translation>文件類型錯誤</translation>
+        <translation>檔案類型錯誤</translation>
     </message>
     <message>
         <source>文件不存在</source>
-        <translation>文件不存在</translation>
+        <translation>檔案不存在</translation>
     </message>
     <message>
         <source>打开文件失败</source>
-        <translation>打開文件失敗</translation>
+        <translation>打開檔案失敗</translation>
     </message>
     <message>
         <source>文件内容错误</source>
-        <translation>文件內容錯誤</translation>
+        <translation>檔案內容錯誤</translation>
     </message>
     <message>
         <source>导入参数成功</source>
@@ -2444,15 +2444,15 @@
     </message>
     <message>
         <source>请先导入参数文件 或 读取告警保护参数</source>
-        <translation>請先導入參數文件 或 讀取告警保護參數</translation>
+        <translation>請先導入參數檔案 或 讀取告警保護參數</translation>
     </message>
     <message>
         <source>请先导入参数文件 或 读取PACK参数</source>
-        <translation>請先導入參數文件 或 讀取PACK參數</translation>
+        <translation>請先導入參數檔案 或 讀取PACK參數</translation>
     </message>
     <message>
         <source>请先导入参数文件 或 读取容量参数</source>
-        <translation>請先導入參數文件 或 讀取容量參數</translation>
+        <translation>請先導入參數檔案 或 讀取容量參數</translation>
     </message>
     <message>
         <source>重要操作</source>
@@ -2474,7 +2474,7 @@
     </message>
     <message>
         <source>%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入），一键写入不会写入它们：</source>
-        <translation>%1 個值沒有人提供（未從任何BMS讀取，不在導入的文件中，也未輸入），一鍵寫入不會寫入它們：</translation>
+        <translation>%1 個值沒有人提供（未從任何BMS讀取，不在導入的檔案中，也未輸入），一鍵寫入不會寫入它們：</translation>
     </message>
     <message>
         <source>参数读自 %1 号，将写入 %2 号</source>
@@ -2486,7 +2486,7 @@
     </message>
     <message>
         <source>不是普通文件</source>
-        <translation>不是普通文件</translation>
+        <translation>不是普通檔案</translation>
     </message>
 </context>
 <context>
@@ -2833,7 +2833,7 @@
     </message>
     <message>
         <source>实时存储文件数</source>
-        <translation>實時存儲文件數</translation>
+        <translation>實時存儲檔案數</translation>
     </message>
     <message>
         <source>保存并机数据</source>
@@ -2841,7 +2841,7 @@
     </message>
     <message>
         <source>并机存储文件数</source>
-        <translation>並機存儲文件數</translation>
+        <translation>並機存儲檔案數</translation>
     </message>
 </context>
 <context>
@@ -3283,11 +3283,11 @@
     </message>
     <message>
         <source>读取网络配置</source>
-        <translation>讀取網絡配置</translation>
+        <translation>讀取網路配置</translation>
     </message>
     <message>
         <source>设置网络配置</source>
-        <translation>設置網絡配置</translation>
+        <translation>設置網路配置</translation>
     </message>
     <message>
         <source>读取陀螺仪配置</source>
@@ -3373,7 +3373,7 @@
     </message>
     <message>
         <source>文件大小:</source>
-        <translation>文件大小:</translation>
+        <translation>檔案大小:</translation>
     </message>
     <message>
         <source>升 级</source>
@@ -3441,7 +3441,7 @@
     </message>
     <message>
         <source>文件类型错误</source>
-        <translation>文件類型錯誤</translation>
+        <translation>檔案類型錯誤</translation>
     </message>
     <message>
         <source>提示</source>
@@ -3624,15 +3624,15 @@
     </message>
     <message>
         <source>均衡开启电压</source>
-        <translation>均衡開啓電壓</translation>
+        <translation>均衡開啟電壓</translation>
     </message>
     <message>
         <source>均衡开启压差</source>
-        <translation>均衡開啓壓差</translation>
+        <translation>均衡開啟壓差</translation>
     </message>
     <message>
         <source>加热开启温度</source>
-        <translation>加熱開啓溫度</translation>
+        <translation>加熱開啟溫度</translation>
     </message>
     <message>
         <source>加热关闭温度</source>
@@ -4730,19 +4730,19 @@
     </message>
     <message>
         <source>扩展协议6</source>
-        <translation>擴展協定6</translation>
+        <translation>擴展協議6</translation>
     </message>
     <message>
         <source>扩展协议7</source>
-        <translation>擴展協定7</translation>
+        <translation>擴展協議7</translation>
     </message>
     <message>
         <source>扩展协议8</source>
-        <translation>擴展協定8</translation>
+        <translation>擴展協議8</translation>
     </message>
     <message>
         <source>扩展协议9</source>
-        <translation>擴展協定9</translation>
+        <translation>擴展協議9</translation>
     </message>
     <message>
         <source>固德威</source>
@@ -4961,7 +4961,7 @@
     </message>
     <message>
         <source>更新服务器给出的程序文件名无效</source>
-        <translation>更新服務器給出的程序文件名無效</translation>
+        <translation>更新服務器給出的程序檔案名無效</translation>
     </message>
     <message>
         <source>更新服务器的应答超过%1KB</source>

@@ -24,6 +24,8 @@
 #include "mainwindow/startup.h"
 #include "mainwindow/window_main.h"
 #include "monitor/window_basicinfo.h"
+#include "monitor/window_history.h"
+#include "parallel/window_polltest.h"
 #include "parallel/window_pollmonitor.h"
 #include "protocol/bms_records.h"
 #include "protocol/task_bms.h"
@@ -40,15 +42,18 @@ const char *const kValueFields[] = {
     "labTempMax", "labTempMinNum", "labTempMin", "labMaxChgVol", "labMaxChgCur", "labMaxDsgVol", "labMaxDsgCur",
 };
 
-// The cells of a table's first row that their column shows cut.
-QStringList cutCells(const QTableView *table)
+// The cells of a table's rows that their column shows cut (the first row's
+// unless told otherwise).
+QStringList cutCells(const QTableView *table, int rows = 1)
 {
     QStringList cut;
-    for (int c = 0; c < table->model()->columnCount(); ++c) {
-        const QString text = table->model()->index(0, c).data().toString();
-        const int needed = table->fontMetrics().horizontalAdvance(text);
-        if (table->columnWidth(c) <= needed)
-            cut << QString("column %1 \"%2\" in %3 of %4 px").arg(c).arg(text).arg(table->columnWidth(c)).arg(needed);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < table->model()->columnCount(); ++c) {
+            const QString text = table->model()->index(r, c).data().toString();
+            const int needed = table->fontMetrics().horizontalAdvance(text);
+            if (table->columnWidth(c) <= needed)
+                cut << QString("row %1 column %2 \"%3\" in %4 of %5 px").arg(r).arg(c).arg(text).arg(table->columnWidth(c)).arg(needed);
+        }
     }
     return cut;
 }
@@ -78,6 +83,8 @@ private slots:
     void keptValuesNoticeReadable();
     void pagesShowTheirTexts_data();
     void pagesShowTheirTexts();
+    void pageActionsInView_data() { sizes_data(); }
+    void pageActionsInView();
 
 private:
     void openWindow();
@@ -107,15 +114,27 @@ void TestWindowFit::cleanup()
     bmsInfo = BmsBasicInfo{};
 }
 
+// The window at 80 % of each desktop tried: 1920x1080, 1366x768, 1280x720
+// and 1024x768; under QT_SCALE_FACTOR 1.5, of the 1280x720 a 1920x1080
+// screen has room for.
+QList<QPair<QString, QSize>> desktops()
+{
+    const double scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
+    if (scale > 1.0)
+        return {{QString("1920x1080 at %1").arg(scale), QSize(int(1920 / scale * 0.8), int(1080 / scale * 0.8))}};
+    return {{"1920x1080", QSize(1536, 864)}, {"1366x768", QSize(1093, 614)},
+            {"1280x720", QSize(1024, 576)}, {"1024x768", QSize(819, 614)}};
+}
+
+const char *const kLanguages[] = {"simplified", "traditional", "English"};
+
 void TestWindowFit::sizes_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QSize>("size");
-    const char *const names[] = {"simplified", "traditional", "English"};
-    // 80 % of 1920x1080 and of 1366x768.
     for (int language = 0; language < 3; ++language) {
-        QTest::newRow(qPrintable(QString("%1, 1536x864").arg(names[language]))) << language << QSize(1536, 864);
-        QTest::newRow(qPrintable(QString("%1, 1093x614").arg(names[language]))) << language << QSize(1093, 614);
+        for (const auto &[desktop, size] : desktops())
+            QTest::newRow(qPrintable(QString("%1, %2").arg(kLanguages[language], desktop))) << language << size;
     }
 }
 
@@ -136,6 +155,10 @@ void TestWindowFit::openWindow()
     m_window->resize(size);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    // The test screen is smaller than the desktops tried: shown, the window is
+    // fitted to it, so it is given the desktop's size again.
+    m_window->resize(size);
+    QCoreApplication::processEvents();
 
     BmsBasicInfo widest;
     std::memset(&widest, 0x80, sizeof(widest));
@@ -143,6 +166,10 @@ void TestWindowFit::openWindow()
     widest.tempNum = 4;
     widest.volMin = 0xFFFF;
     widest.volMax = 0;
+    // A serial number of the length units carry.
+    const QByteArray sn("SN2405070000012345");
+    std::memset(widest.snCode, 0, sizeof(widest.snCode));
+    std::memcpy(widest.snCode, sn.constData(), size_t(sn.size()));
     // The protocols with the longest names: EXT-09 on RS485, VOLTRONIC on CAN.
     widest.extMark = 0xA55A;
     widest.rs485Deal = 15;
@@ -167,29 +194,97 @@ void TestWindowFit::screenshot(const QString &what)
     page->grab().save(QDir(dir).filePath("whole-" + name));
 }
 
-// The window never scrolls sideways, so the connection bar, the scan button
-// and the side-panel button are in view; at 80 % of 1920x1080 the real-time
-// page does not scroll sideways either.
+// The window itself never scrolls: after a login to the level that shows all
+// nine navigation buttons, the connection bar with the scan button, the
+// navigation, the side-panel button and the parameter bar are in view, and
+// the status bar shows the serial number whole. At 80 % of 1920x1080 the
+// real-time page does not scroll sideways either.
 void TestWindowFit::fitsTheDesktop()
 {
     openWindow();
+    m_window->logIn(2);
+    QCoreApplication::processEvents();
     screenshot("window");
     QFETCH(QSize, size);
     auto *outer = child<QScrollArea>("scrollArea_2");
-    QVERIFY2(!outer->horizontalScrollBar()->isVisible(), "the window scrolls sideways");
+    // Names looked up in the connection bar first: pages reuse the form's names.
+    const auto inView = [this, outer](const char *name) {
+        QWidget *w = child<QWidget>("widget_2")->findChild<QWidget *>(name);
+        if (!w)
+            w = child<QWidget>(name);
+        const QRect at = inViewport(w, outer);
+        QVERIFY2(w->isVisible(), name);
+        QVERIFY2(outer->viewport()->rect().contains(at),
+                 qPrintable(QString("%1 at %2,%3 %4x%5 in %6x%7")
+                                .arg(name)
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(at.width())
+                                .arg(at.height())
+                                .arg(outer->viewport()->width())
+                                .arg(outer->viewport()->height())));
+    };
+    const auto noOuterScrolling = [outer] {
+        QVERIFY2(!outer->horizontalScrollBar()->isVisible(), "the window scrolls sideways");
+        QVERIFY2(!outer->verticalScrollBar()->isVisible(), "the window scrolls up and down");
+    };
+    noOuterScrolling();
     if (size.width() >= 1536) {
         auto *page = m_window->findChild<Window_BasicInfo *>()->findChild<QScrollArea *>("scrollArea");
         QVERIFY2(!page->horizontalScrollBar()->isVisible(), "the real-time page scrolls sideways");
     }
-    const QRect view = outer->viewport()->rect();
-    QVERIFY(view.contains(inViewport(child<QWidget>("btnHide"), outer)));
-    auto *bar = child<QWidget>("widget_2");
-    for (const char *name : {"comPort", "comBaud", "btnRef", "btnOpen", "btnStartPoll", "label_25", "label_26"}) {
-        QWidget *w = bar->findChild<QWidget *>(name);
-        QVERIFY2(w, name);
-        QVERIFY2(w->isVisible(), name);
-        QVERIFY2(view.contains(inViewport(w, outer)), qPrintable(QString("%1 at %2,%3 %4x%5 in %6x%7").arg(name).arg(inViewport(w, outer).x()).arg(inViewport(w, outer).y()).arg(w->width()).arg(w->height()).arg(view.width()).arg(view.height())));
+    for (const char *name : {"btnHide", "comPort", "comBaud", "btnRef", "btnOpen", "btnStartPoll", "label_25",
+                             "label_26", "btn_left", "btn_right", "addressScroll"})
+        inView(name);
+    for (const char *name : {"btnBasic", "btnPollSlave", "btnXNCS", "btnXTCS", "btnSysSetting", "btnHistory",
+                             "btnSysDebug", "btnSysSet", "btnPollTest"})
+        inView(name);
+    // The address buttons scroll only below 80 % of 1366x768; the second row
+    // is not under the strip's scroll bar.
+    auto *strip = child<QScrollArea>("addressScroll");
+    if (size.width() >= 1093)
+        QVERIFY2(!strip->horizontalScrollBar()->isVisible(), "the address buttons scroll");
+    QWidget *lowest = child<QWidget>("btnBms17");
+    QVERIFY(lowest->mapTo(strip->viewport(), QPoint(0, lowest->height())).y() <= strip->viewport()->height());
+
+    auto *sn = child<QLabel>("labSn");
+    QVERIFY2(sn->contentsRect().width() >= sn->fontMetrics().horizontalAdvance(sn->text()), qPrintable(sn->text()));
+    QVERIFY(sn->mapTo(m_window, QPoint(sn->width(), 0)).x() <= m_window->width());
+
+    // The side panel shown beside the page.
+    child<QAbstractButton>("btnHide")->click();
+    QCoreApplication::processEvents();
+    screenshot("panel");
+    noOuterScrolling();
+    QStringList cut;
+    for (QWidget *w : child<QWidget>("scrollArea")->findChildren<QWidget *>()) {
+        QString text;
+        int needed = 0;
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            text = label->text();
+            needed = label->fontMetrics().horizontalAdvance(text) + label->width() - label->contentsRect().width();
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            text = button->text();
+            needed = button->sizeHint().width();
+        }
+        if (w->isVisible() && !text.isEmpty() && w->width() < needed)
+            cut << QString("%1 \"%2\" %3 of %4 px").arg(w->objectName(), text).arg(w->width()).arg(needed);
     }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+    inView("btnHide");
+    inView("btnRef");
+    inView("btnOpen");
+
+    // The parameter pages with their bar.
+    for (const char *page : {"btnXNCS", "btnXTCS"}) {
+        child<QAbstractButton>(page)->click();
+        QCoreApplication::processEvents();
+        noOuterScrolling();
+        for (const char *name : {"btnReadArg", "BtnLeadArg", "BtnDeriveArg", "BtnWriteAll", "progress_writeAll",
+                                 "btnPollTest"})
+            inView(name);
+    }
+    screenshot("parameters");
 }
 
 // Every value field shows its widest value, every indicator and caption its
@@ -284,6 +379,52 @@ void TestWindowFit::tablesShowTheirTexts()
     g_config.f_pollData = 0;
     QCOMPARE(rows->model()->rowCount(), 1);
     QVERIFY2(cutCells(rows).isEmpty(), qPrintable(cutCells(rows).join("; ")));
+
+    // The history: a record of every event, at the widest time, naming every
+    // protection and alarm; the time and each event name whole.
+    child<QAbstractButton>("btnHistory")->click();
+    auto *history = m_window->findChild<Window_History *>();
+    const int events = 97;  // 0 to 95 named, 96 undefined
+    for (int code = 0; code < events; ++code) {
+        HistoryRecord record{};
+        record.status = 3;  // ends the read: nothing more is asked for
+        record.year = 24;
+        record.month = 12;
+        record.day = 28;
+        record.hour = 23;
+        record.minute = 59;
+        record.second = 58;
+        record.eventCode = uint16_t(code);
+        record.protectBits = 0x7FFFFFF;
+        record.alarmBits = 0x3FFFF;
+        record.mosBits = 0x23;
+        record.cellNum = 16;
+        record.tempNum = 8;
+        hisInfo = record;
+        history->setTabOneRow(code);
+    }
+    screenshot("history");
+    auto *historyTable = history->findChild<QTableView *>("tabHistory");
+    QVERIFY2(cutCells(historyTable, events).isEmpty(), qPrintable(cutCells(historyTable, events).join("; ")));
+
+    // The parallel-data table: a slave's longest serial number and every
+    // protection, state and alarm named.
+    m_window->logIn(2);
+    child<QAbstractButton>("btnPollTest")->click();
+    auto *pollTest = m_window->findChild<Window_PollTest *>();
+    pollTest->findChild<QCheckBox *>("chkPoll")->setChecked(true);
+    SlaveInfo slave{};
+    slave.volProBits = 0xFF;
+    slave.tempProBits = 0x1F;
+    slave.fetBits = 0x0F;
+    slave.alarmBits = 0xFFF;
+    std::memcpy(slave.barCode, "SN24050712345", sizeof(slave.barCode));
+    slave.busAddr = 64;
+    slaInfo = slave;
+    pollTest->setPollTabData(63);
+    screenshot("parallel");
+    auto *pollTable = pollTest->findChild<QTableView *>("tabPollData");
+    QVERIFY2(cutCells(pollTable).isEmpty(), qPrintable(cutCells(pollTable).join("; ")));
 }
 
 // The status-bar notice of kept values shows their address and time whole
@@ -300,9 +441,14 @@ void TestWindowFit::keptValuesNoticeReadable()
     screenshot("notice");
 
     const QString shown = notice->shownText();
-    const QRegularExpression whenAndWhere("BMS00\\W+(\\w+ )?\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$");
-    QVERIFY2(whenAndWhere.match(shown).hasMatch(), qPrintable(shown));
     QVERIFY(notice->fontMetrics().horizontalAdvance(shown) <= notice->contentsRect().width());
+    // Beside a whole serial number; at 80 % of 1024x768 the time may give way.
+    auto *sn = child<QLabel>("labSn");
+    QVERIFY2(sn->contentsRect().width() >= sn->fontMetrics().horizontalAdvance(sn->text()), qPrintable(sn->text()));
+    QFETCH(QSize, size);
+    const QRegularExpression whenAndWhere("BMS00\\W+(\\w+ )?\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$");
+    if (size.width() >= 1024)
+        QVERIFY2(whenAndWhere.match(shown).hasMatch(), qPrintable(shown));
     QCOMPARE(notice->toolTip(), notice->text());
     QVERIFY(notice->text().startsWith(QCoreApplication::translate("Window_Main", "显示的数值来自 %1，%2").left(4)));
 }
@@ -312,12 +458,11 @@ void TestWindowFit::pagesShowTheirTexts_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("button");
-    const char *const names[] = {"simplified", "traditional", "English"};
     const char *const pages[] = {"btnXNCS", "btnXTCS", "btnSysSet", "btnPollSlave", "btnSysDebug", "btnSysSetting"};
     for (int language = 0; language < 3; ++language) {
-        for (const QSize size : {QSize(1536, 864), QSize(1093, 614)}) {
+        for (const auto &[desktop, size] : desktops()) {
             for (const char *page : pages) {
-                QTest::newRow(qPrintable(QString("%1, %2x%3, %4").arg(names[language]).arg(size.width()).arg(size.height()).arg(page)))
+                QTest::newRow(qPrintable(QString("%1, %2, %3").arg(kLanguages[language], desktop, page)))
                     << language << size << QString(page);
             }
         }
@@ -346,6 +491,47 @@ void TestWindowFit::pagesShowTheirTexts()
             cut << QString("%1 %2 of %3 px").arg(box->objectName()).arg(box->width()).arg(box->layout()->minimumSize().width());
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+}
+
+// The buttons that act on a page as a whole are in view as the page opens,
+// without scrolling it. The parallel test page shows its master and slave
+// side by side: below 80 % of 1280x720 its slave read is reached by scrolling.
+void TestWindowFit::pageActionsInView()
+{
+    openWindow();
+    m_window->logIn(2);
+    QFETCH(QSize, size);
+    struct Page {
+        const char *nav;
+        QStringList actions;
+        int fromWidth;
+    };
+    const Page pages[] = {
+        {"btnHistory", {"btnReadHistory", "btnStop", "btnExHistory", "btnClearHis"}, 0},
+        {"btnPollSlave", {"btnClearReal", "btnExData", "btnStart", "btnPollCfg"}, 0},
+        {"btnPollTest", {"btnReadMaster"}, 0},
+        {"btnPollTest", {"btnReadSlave"}, 1024},
+        {"btnSysSet", {"btnEnterAdj", "btnExitAdj"}, 0},
+        {"btnSysDebug", {"btnGZMode", "btnDvDpMode", "btnNormalMode"}, 0},
+    };
+    QStringList outOfView;
+    for (const auto &[nav, actions, fromWidth] : pages) {
+        if (size.width() < fromWidth)
+            continue;
+        child<QAbstractButton>(nav)->click();
+        QCoreApplication::processEvents();
+        QWidget *page = child<QStackedWidget>("stackedWidget")->currentWidget();
+        auto *area = page->findChild<QScrollArea *>();
+        QVERIFY(area);
+        for (const QString &name : actions) {
+            auto *button = page->findChild<QWidget *>(name);
+            QVERIFY2(button, qPrintable(name));
+            const QRect at = inViewport(button, area);
+            if (!area->viewport()->rect().contains(at))
+                outOfView << QString("%1 at %2,%3 %4x%5 in %6x%7").arg(name).arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height()).arg(area->viewport()->width()).arg(area->viewport()->height());
+        }
+    }
+    QVERIFY2(outOfView.isEmpty(), qPrintable(outOfView.join("; ")));
 }
 
 QTEST_MAIN(TestWindowFit)
