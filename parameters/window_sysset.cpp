@@ -142,7 +142,9 @@ bool readGroup(const Ui &ui, const ByteGroup &group, uint8_t *block, QString *re
         const QString typed = (ui.*group.edits[i])->text();
         uint8_t byte = 0;
         if (!parseByte(typed, group.digits, &byte)) {
-            *refusal = FieldScale::refusalText(fieldName(ui, group.caption, i, group.count), typed);
+            const QString name = fieldName(ui, group.caption, i, group.count);
+            *refusal = group.digits == Digits::Hex ? FieldScale::refusalText(name, typed, "00", "ff")
+                                                   : FieldScale::integer(8).refusal(name, typed);
             return false;
         }
         block[group.offset + size_t(group.count - 1 - i)] = byte;
@@ -308,7 +310,7 @@ bool Window_SysSet::refGyroBuff(QString *refusal)
         const QString typed = (ui->*field.edit)->text();
         qint64 raw = 0;
         if (!field.scale.toRaw(typed, &raw)) {
-            *refusal = FieldScale::refusalText(fieldName(*ui, field.caption, 0, 1), typed);
+            *refusal = field.scale.refusal(fieldName(*ui, field.caption, 0, 1), typed);
             return false;
         }
         put16be(block + field.offset, uint16_t(raw));

@@ -90,7 +90,7 @@ bool Window_XNCS::typedWord(int index, const QString &title, uint16_t *word)
     const QString typed = editList[index]->text();
     qint64 raw = 0;
     if (!ProtectionTable::scale(index).toRaw(typed, &raw)) {
-        QMessageBox::critical(this, title, FieldScale::refusalText(ProtectionTable::label(index), typed));
+        QMessageBox::critical(this, title, ProtectionTable::scale(index).refusal(ProtectionTable::label(index), typed));
         return false;
     }
     *word = uint16_t(raw);

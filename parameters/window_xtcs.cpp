@@ -212,7 +212,7 @@ bool Window_XTCS::fieldBytes(const ConfigField &f, const QString &title, uint8_t
         qint64 raw = 0;
         if (!f.scale.toRaw(typed, &raw)) {
             const QString row = QCoreApplication::translate(kContext, f.label);
-            QMessageBox::critical(this, title, FieldScale::refusalText(row, typed));
+            QMessageBox::critical(this, title, f.scale.refusal(row, typed));
             return false;
         }
         value = quint32(raw);

@@ -249,15 +249,16 @@ QString ParameterImport::storeValue(const Parameter &parameter, const QVariant &
         QString text;
         QByteArray bytes;
         if (!textOf(value, &text))
-            return FieldScale::refusalText(parameter.key, shownValue(value));
+            return tr("“%1”的值“%2”不是文字").arg(parameter.key, shownValue(value));
         if (!RegisterText::fromEscaped(text, ParameterTable::kTextBytes, &bytes))
             return tr("“%1”的文字不是有效的 UTF-8").arg(parameter.key);
         ParameterTable::setTextBytes(parameter, bytes);
         return QString();
     }
     uint16_t word = 0;
+    // A parameter file holds raw words, a workbook the values as the pages show them.
     if (!wordOf(parameter, value, &word))
-        return FieldScale::refusalText(parameter.key, shownValue(value));
+        return (isJson(value) ? FieldScale::integer() : parameter.scale).refusal(parameter.key, shownValue(value));
     ParameterTable::setWord(parameter, word);
     return QString();
 }

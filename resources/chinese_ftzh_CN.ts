@@ -188,8 +188,8 @@
 <context>
     <name>FieldScale</name>
     <message>
-        <source>“%1”的值“%2”无效：不是数字或超出范围</source>
-        <translation>“%1”的值“%2”無效：不是數字或超出範圍</translation>
+        <source>“%1”的值“%2”无效：不是数字或超出范围（%3 至 %4）</source>
+        <translation>“%1”的值“%2”無效：不是數字或超出範圍（%3 至 %4）</translation>
     </message>
 </context>
 <context>
@@ -290,6 +290,10 @@
     <message>
         <source>“%1”的值“%2”是日期或时间，不是参数值</source>
         <translation>“%1”的值“%2”是日期或時間，不是參數值</translation>
+    </message>
+    <message>
+        <source>“%1”的值“%2”不是文字</source>
+        <translation>“%1”的值“%2”不是文字</translation>
     </message>
 </context>
 <context>

@@ -188,8 +188,8 @@
 <context>
     <name>FieldScale</name>
     <message>
-        <source>“%1”的值“%2”无效：不是数字或超出范围</source>
-        <translation>%1: "%2" is not a valid value (not a number or out of range)</translation>
+        <source>“%1”的值“%2”无效：不是数字或超出范围（%3 至 %4）</source>
+        <translation>%1: "%2" is not a valid value (not a number, or outside %3 to %4)</translation>
     </message>
 </context>
 <context>
@@ -290,6 +290,10 @@
     <message>
         <source>“%1”的值“%2”是日期或时间，不是参数值</source>
         <translation>The value “%2” of “%1” is a date or time, not a parameter value</translation>
+    </message>
+    <message>
+        <source>“%1”的值“%2”不是文字</source>
+        <translation>The value “%2” of “%1” is not a text</translation>
     </message>
 </context>
 <context>

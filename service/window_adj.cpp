@@ -156,14 +156,14 @@ QString Window_Adj::refusal(const QString &name, const QString &typed, const Fie
     if (typed.trimmed().isEmpty())
         return QString();
     if (!scale.toRaw(typed, raw))
-        return FieldScale::refusalText(name, typed);
+        return scale.refusal(name, typed);
     if (uint16_t(*raw) == kNotTyped)
         return tr("“%1”的值“%2”无法发送：它在寄存器中是0xFFFF，即“未填写”的标记").arg(name, typed);
     return QString();
 }
 
 bool Window_Adj::collectWords(const QString &title, const QList<QLineEdit *> &edits, const QStringList &names,
-                              int firstOffset, const FieldScale &scale, ImageWords *words)
+                              int firstOffset, const FieldScale &scale, bool zeroIsNone, ImageWords *words)
 {
     for (int i = 0; i < edits.size(); ++i) {
         qint64 raw = kNotTyped;
