@@ -16,12 +16,14 @@
 #include "platform/driverinstaller.h"
 #include "platform/heapsettings.h"
 #include "protocol/bms_records.h"
+#include "protocol/parametermodel.h"
 #include "protocol/serial_functions.h"
 #include "widgets/scanstyle.h"
 
 void dataInit()
 {
     clearDeviceRecords();
+    ParameterModel::clearAll();
     g_config.reset();
     saveRealPath = defaultSaveRealPath();
     savePollPath = defaultSavePollPath();

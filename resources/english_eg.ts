@@ -186,6 +186,13 @@
     </message>
 </context>
 <context>
+    <name>FieldBinding</name>
+    <message>
+        <source>“%1”的文字“%2”太长：%3 字节，最多 %4 字节</source>
+        <translation>%1: "%2" is too long: %3 bytes, at most %4</translation>
+    </message>
+</context>
+<context>
     <name>FieldScale</name>
     <message>
         <source>“%1”的值“%2”无效：不是数字或超出范围（%3 至 %4）</source>
@@ -239,6 +246,29 @@
     </message>
 </context>
 <context>
+    <name>GroupWrite</name>
+    <message>
+        <source>%1：</source>
+        <translation>%1:</translation>
+    </message>
+    <message>
+        <source>确定写入吗？</source>
+        <translation>Write them to the unit?</translation>
+    </message>
+    <message>
+        <source>参数读自 %1 号，将写入 %2 号</source>
+        <translation>The parameters were read from unit %1 and will be written to unit %2</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入）</source>
+        <translation>%1 values were supplied by nobody (not read from any BMS, not in an imported file, not typed)</translation>
+    </message>
+</context>
+<context>
     <name>IntelHex</name>
     <message>
         <source>第%1行不是HEX记录</source>
@@ -275,6 +305,41 @@
     <message>
         <source>第%1行混用段地址与线性地址记录</source>
         <translation>Line %1 mixes segment and linear address records</translation>
+    </message>
+</context>
+<context>
+    <name>OriginNotice</name>
+    <message>
+        <source>参数读自 %1 号 %2</source>
+        <translation>Read from unit %1 at %2</translation>
+    </message>
+    <message>
+        <source>参数已写入 %1 号 %2</source>
+        <translation>Written to unit %1 at %2</translation>
+    </message>
+    <message>
+        <source>参数导入自 %1</source>
+        <translation>Imported from %1</translation>
+    </message>
+    <message>
+        <source>含输入的值</source>
+        <translation>Typed values</translation>
+    </message>
+    <message>
+        <source>未读取</source>
+        <translation>Not read</translation>
+    </message>
+    <message>
+        <source>%1 个值未读取</source>
+        <translation>%1 values not read</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>（当前选择 %1 号）</source>
+        <translation> (unit %1 selected)</translation>
     </message>
 </context>
 <context>
@@ -2354,6 +2419,10 @@ current</translation>
         <translation>Parameters imported; %1 values are invalid and were not changed:</translation>
     </message>
     <message>
+        <source>%1，未导出：</source>
+        <translation>%1; not exported:</translation>
+    </message>
+    <message>
         <source>请先导入参数文件 或 读取告警保护参数</source>
         <translation>Import a parameter file or read the protection parameters first</translation>
     </message>
@@ -2384,16 +2453,8 @@ enter 5917ok</translation>
         <translation>Wrong code</translation>
     </message>
     <message>
-        <source>%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入），一键写入不会写入它们：</source>
-        <translation>%1 values were supplied by nobody (not read from any BMS, not in an imported file, not typed); write-all will not write them:</translation>
-    </message>
-    <message>
-        <source>参数读自 %1 号，将写入 %2 号</source>
-        <translation>The parameters were read from unit %1 and will be written to unit %2</translation>
-    </message>
-    <message>
-        <source>、</source>
-        <translation>, </translation>
+        <source>%1，一键写入不会写入它们：</source>
+        <translation>%1; write-all will not write them:</translation>
     </message>
 </context>
 <context>
@@ -3224,6 +3285,10 @@ serial number</translation>
     <message>
         <source>显示</source>
         <translation>Show</translation>
+    </message>
+    <message>
+        <source>保留字节</source>
+        <translation>Reserved bytes</translation>
     </message>
 </context>
 <context>
@@ -4230,10 +4295,6 @@ serial number</translation>
         <translation>The serial port is occupied.</translation>
     </message>
     <message>
-        <source>提示</source>
-        <translation>Tips</translation>
-    </message>
-    <message>
         <source>Form</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4723,10 +4784,6 @@ serial number</translation>
     <message>
         <source>读取PACK参数</source>
         <translation>Read PACK parameters</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Tips</translation>
     </message>
     <message>
         <source>Form</source>
