@@ -1415,6 +1415,8 @@ void Window_Main::on_BtnWriteAll_clicked()
         }
     }
     const int addr = g_config.curAddr;
+    // A word under a typed text that is no value counts as one the run sends,
+    // so that it stops the run where the selection would send it.
     WriteAllPlan plan;
     for (const auto &set : sets)
         plan.select(set.set, set.mask, set.model.suppliedWords() | set.model.refusedWords());
