@@ -52,8 +52,6 @@ constexpr int kCellCountBit = 23;
 constexpr int kBlocksStart = 0x1800;
 constexpr int kBlocksBytes = 0x2050 - 0x1800;
 
-const auto cancel = [](QMessageBox *box) { box->removeButton(box->button(QMessageBox::Ok)); };
-
 } // namespace
 
 class TestParameterViews : public QObject
@@ -340,7 +338,7 @@ void TestParameterViews::optionWordTickedInPartIsLeftOut()
     child<QCheckBox>("chk_heat")->click();
     QVERIFY(child<QCheckBox>("chk_heat")->isChecked());
 
-    m_boxes->whileOpen = cancel;
+    m_boxes->whileOpen = &MessageBoxAnswerer::cancel;
     child<QPushButton>("btn_function")->click();
     m_boxes->whileOpen = nullptr;
     QCOMPARE(m_boxes->boxes.last().text, QString("1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入）：\n"
@@ -427,7 +425,7 @@ void TestParameterViews::everySetAsksBeforeWritingAnotherUnitsValues()
     auto *module = m_window->findChild<Window_SysSet *>();
     for (const char *name : {"btn_setWifi", "btn_setModule", "btn_setGyro", "btn_unlock", "btn_setBlueTh"})
         sets << module->findChild<QPushButton *>(name);
-    m_boxes->whileOpen = cancel;
+    m_boxes->whileOpen = &MessageBoxAnswerer::cancel;
     for (QPushButton *set : qAsConst(sets)) {
         const int before = m_boxes->boxes.size();
         set->click();

@@ -276,7 +276,7 @@ void TestWindowXncs::emptiedRowAsksFirst()
     f->sim.clearReceived();
     typeInto(edit(0), QString());
     QVERIFY(!ParameterModel::protection().supplied(0x1800, 2));
-    boxes.whileOpen = [](QMessageBox *box) { box->removeButton(box->button(QMessageBox::Ok)); };
+    boxes.whileOpen = &MessageBoxAnswerer::cancel;
     button(0)->click();
     settleWorker();
     QCOMPARE(f->sim.receivedCount(), 0);
@@ -303,7 +303,7 @@ void TestWindowXncs::anotherUnitsWordAsksFirst()
     QCOMPARE(page->findChild<OriginNotice *>()->styleSheet(), QString("color: rgb(200, 0, 0);"));
     const QByteArray unit2 = f->sim.registers(2, 0x1800, 208);
     f->sim.clearReceived();
-    boxes.whileOpen = [](QMessageBox *box) { box->removeButton(box->button(QMessageBox::Ok)); };
+    boxes.whileOpen = &MessageBoxAnswerer::cancel;
     button(3)->click();
     settleWorker();
     QCOMPARE(f->sim.receivedCount(), 0);

@@ -56,8 +56,6 @@ QByteArray word(int value)
     return QByteArray(1, char(value >> 8)) + char(value & 0xFF);
 }
 
-const auto cancel = [](QMessageBox *box) { box->removeButton(box->button(QMessageBox::Ok)); };
-
 QStringList setButtons()
 {
     QStringList names;
@@ -394,7 +392,7 @@ void TestWindowXtcs::optionWordTickedInPartAsksFirst()
     page->showAdjArg();
     QVERIFY(w<QCheckBox>("chk_heat")->isChecked());
     QVERIFY(!w<QCheckBox>("chk_beep")->isChecked());
-    boxes.whileOpen = cancel;
+    boxes.whileOpen = &MessageBoxAnswerer::cancel;
     w<QPushButton>("btn_function")->click();
     settleWorker();
     QCOMPARE(f->sim.receivedCount(), 0);

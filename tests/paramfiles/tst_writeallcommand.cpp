@@ -173,7 +173,7 @@ void TestWriteAllCommand::checksThenRuns()
     // Nothing read nor imported: the user is told, and stops there.
     {
         MessageBoxAnswerer boxes;
-        boxes.whileOpen = [](QMessageBox *box) { box->removeButton(box->button(QMessageBox::Ok)); };
+        boxes.whileOpen = &MessageBoxAnswerer::cancel;
         button->click();
         QCOMPARE(boxes.boxes.size(), 1);
             QVERIFY2(boxes.boxes.first().text.startsWith(QStringLiteral("152 个值没有人提供")),
