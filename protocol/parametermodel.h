@@ -19,8 +19,9 @@
 // place that holds them: every page that shows a register of the block is a
 // view of it, and a read, an import, typing and an answered write change it,
 // value and origin at once, and tell the views. The block's record (bmsProInfo,
-// packInfo, adjInfo, moduleInfo) follows every change; the register images are
-// filled from it by the writes. Belongs to the GUI thread, like the records.
+// packInfo, adjInfo, moduleInfo) follows every change; a page's Set fills the
+// register image from it, write-all takes its bytes. Belongs to the GUI
+// thread, like the records.
 //
 // Knowledge is kept per bit: a word is supplied only when every bit of it is
 // known (an option word of which one box was ticked, the rest never read, is
