@@ -19,12 +19,14 @@
 #include "platform/heapsettings.h"
 #include "platform/wholefile.h"
 #include "protocol/bms_records.h"
+#include "protocol/parametermodel.h"
 #include "protocol/serial_functions.h"
 #include "widgets/scanstyle.h"
 
 void dataInit()
 {
     clearDeviceRecords();
+    ParameterModel::clearAll();
     g_config.reset();
     saveRealPath = defaultSaveRealPath();
     savePollPath = defaultSavePollPath();

@@ -27,11 +27,11 @@
 #include "monitor/customChart.h"
 #include "paramfiles/dialog_exportarg.h"
 #include "paramfiles/parameterfile.h"
+#include "paramfiles/parametertable.h"
 #include "paramfiles/parameterworkbook.h"
 #include "platform/driverinstaller.h"
 #include "protocol/bms_records.h"
-#include "protocol/parameterorigin.h"
-#include "protocol/register_images.h"
+#include "protocol/parametermodel.h"
 #include "protocol/serial_bms.h"
 #include "protocol/serial_functions.h"
 #include "protocol/task_bms.h"
@@ -41,6 +41,8 @@
 #include "widgets/elidedlabel.h"
 #include "widgets/fieldfit.h"
 #include "widgets/filedialogs.h"
+#include "widgets/groupwrite.h"
+#include "widgets/originnotice.h"
 #include "widgets/scanstyle.h"
 #include "widgets/windowfitter.h"
 #include "widgets/windowplacement.h"
@@ -277,16 +279,14 @@ Window_SysDebug *Window_Main::sysDebug()
     });
 }
 
-// The parameter pages show a set once it has been read whole or imported,
-// whoever read it; before that their fields stay as the form leaves them.
+// The parameter pages are views of the register models: built at any time,
+// they show what the models hold.
 Window_XNCS *Window_Main::xncs()
 {
     return built(winXNCS, 6, [this](Window_XNCS *page) {
         connect(taskBms, &Task_Bms::sig_setBmsProArgData, page, &Window_XNCS::showProArg);
         connect(page, &Window_XNCS::sig_getBmsProArgData, taskBms, &Task_Bms::task_getBmsProArgData);
         connect(page, &Window_XNCS::sig_setArg, writeRelay, &WriteRelay::setArg);
-        if (g_config.loadedArgMask & kLoadedProtection)
-            page->showProArg();
     });
 }
 
@@ -298,10 +298,6 @@ Window_XTCS *Window_Main::xtcs()
         connect(page, &Window_XTCS::sig_getBmsPackData, taskBms, &Task_Bms::task_getBmsPackArgData);
         connect(page, &Window_XTCS::sig_getBmsAdjData, taskBms, &Task_Bms::task_getBmsAdjData);
         connect(page, &Window_XTCS::sig_setArg, writeRelay, &WriteRelay::setArg);
-        if (g_config.loadedArgMask & kLoadedPack)
-            page->showPackArg();
-        if (g_config.loadedArgMask & kLoadedCapacity)
-            page->showAdjArg();
     });
 }
 
@@ -326,8 +322,6 @@ Window_SysSet *Window_Main::sysSet()
         connect(page, &Window_SysSet::sig_getGyro, taskBms, &Task_Bms::task_getBmsModuleData);
         connect(page, &Window_SysSet::sig_getBlueTh, taskBms, &Task_Bms::task_getBmsPackArgData);
         connect(page, &Window_SysSet::sig_setArg, writeRelay, &WriteRelay::setArg);
-        if (g_config.loadedArgMask & kLoadedPack)
-            page->setBlueThData();
     });
 }
 
@@ -994,6 +988,9 @@ void Window_Main::selectAddress(int address)
     ui->lab_num->setText(addressCaption(address));
     addressScroll->ensureWidgetVisible(button, 0, 0);
     markShownValues();
+    // The parameter pages say whether their values are the selected unit's.
+    for (OriginNotice *notice : findChildren<OriginNotice *>())
+        notice->refresh();
     if (ui->stackedWidget->currentIndex() == 4)
         pollTest()->setUI();
 }
@@ -1389,13 +1386,12 @@ void Window_Main::exportArgXls()
 
 // The file holds what the two pages show, in the form its name says (the
 // chosen one when the name says none, which then gets its suffix), so that
-// the import reads it back. A page that refuses a typed value has said which
-// one, and nothing is written; a cancelled question says nothing; a file that
-// cannot be written stays as it was and the user is told.
+// the import reads it back; a value nobody supplied is left out and named.
+// A typed text that is no value of what the file would carry is named and
+// nothing is written; a cancelled question says nothing; a file that cannot
+// be written stays as it was and the user is told.
 void Window_Main::exportArg(ParameterFormat::Kind chosen)
 {
-    if (!xncs()->saveArg() || !xtcs()->savePackArg() || !xtcs()->saveAdjArg())
-        return;
     const QString suffix = ParameterFormat::suffixOf(chosen);
     QString name = FileDialogs::getSaveFileName(nullptr, QStringLiteral("Save File"), QStringLiteral("."),
                                                 QStringLiteral("*.") + suffix);
@@ -1407,17 +1403,47 @@ void Window_Main::exportArg(ParameterFormat::Kind chosen)
         name += QLatin1Char('.') + suffix;
         kind = chosen;
     }
+    QStringList leftOut;
+    for (const Parameter &parameter : ParameterTable::parameters()) {
+        if (kind == ParameterFormat::Workbook && parameter.workbookRow == 0)
+            continue;
+        if (ParameterTable::refused(parameter)) {
+            QMessageBox::critical(this, tr("导出参数"), refusalAt(parameter.address), QMessageBox::Ok);
+            return;
+        }
+        if (!ParameterTable::supplied(parameter) && !leftOut.contains(ParameterTable::caption(parameter)))
+            leftOut << ParameterTable::caption(parameter);
+    }
     const bool saved = kind == ParameterFormat::Workbook ? ParameterWorkbook::save(name) : ParameterFile::save(name);
     if (!saved)
         QMessageBox::critical(this, tr("导出参数"), tr("导出参数失败"), QMessageBox::Ok);
+    else if (!leftOut.isEmpty())
+        QMessageBox::information(this, tr("导出参数"),
+                                 tr("%1，未导出：").arg(GroupWrite::unsuppliedLine(leftOut.size()))
+                                     + QLatin1Char('\n') + firstOf(leftOut),
+                                 QMessageBox::Ok);
+}
+
+// Why the text typed into the field at register `reg` is no value of it.
+QString Window_Main::refusalAt(int reg)
+{
+    return RegisterMap::protection.contains(reg) ? xncs()->refusalAt(reg) : xtcs()->refusalAt(reg);
 }
 
 namespace {
-// What write-all sends of each image: protection words 0 to 100, the pack
+// What write-all sends of each block: protection words 0 to 100, the pack
 // block up to 0x1C85, the whole capacity block.
 constexpr int kWriteAllProtectionBytes = 202;
 constexpr int kWriteAllPackBytes = 134;
 constexpr int kWriteAllCapacityBytes = 64;
+
+struct WriteAllSet {
+    LoadedSet set;
+    const char *missing;
+    const std::atomic<uint32_t> &mask;
+    ParameterModel &model;
+    int bytes;
+};
 
 // The values a run leaves out, in the order sent: a protection word by its
 // row label, any other value by the caption of its item.
@@ -1438,21 +1464,15 @@ QStringList leftOutCaptions(const WriteAllPlan &plan)
     return captions;
 }
 
-// The units other than `addr` that gave values the run sends, ascending.
-QStringList otherUnits(const WriteAllPlan &plan, int addr)
+// The register of each word of `set` the run sends.
+template <class Each>
+void eachSent(const WriteAllPlan &plan, const WriteAllSet &set, Each each)
 {
-    QList<int> units;
-    for (LoadedSet set : {kLoadedProtection, kLoadedPack, kLoadedCapacity}) {
-        for (int unit : ParameterOrigin::readFrom(set, plan.sent(set))) {
-            if (unit != addr && !units.contains(unit))
-                units << unit;
-        }
+    const QBitArray sent = plan.sent(set.set);
+    for (int w = 0; w < sent.size(); ++w) {
+        if (sent.testBit(w))
+            each(set.model.registers().start + 2 * w);
     }
-    std::sort(units.begin(), units.end());
-    QStringList texts;
-    for (int unit : units)
-        texts << QString::number(unit);
-    return texts;
 }
 
 } // namespace
@@ -1464,34 +1484,29 @@ bool Window_Main::leftOutAccepted(const WriteAllPlan &plan)
     const QStringList captions = leftOutCaptions(plan);
     if (captions.isEmpty())
         return true;
-    const QString text =
-        tr("%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入），一键写入不会写入它们：")
-            .arg(captions.size());
+    const QString text = tr("%1，一键写入不会写入它们：").arg(GroupWrite::unsuppliedLine(captions.size()));
     QMessageBox box(QMessageBox::Warning, tr("一键写入参数"), text + QLatin1Char('\n') + firstOf(captions),
                     QMessageBox::Ok | QMessageBox::Cancel, this);
     box.setDetailedText(captions.join(QLatin1Char('\n')));
     return box.exec() == QMessageBox::Ok;
 }
 
-// Checks that all three sets are present, names what nobody supplied, asks
-// for the typed code, takes the bus over and hands the worker the images and
+// Checks that all three sets are present and that what the run would send
+// holds no typed text that is no value, names what nobody supplied, asks for
+// the typed code (saying which units the values came from when that is not
+// the selected one), takes the bus over and hands the worker the values and
 // the selection as they are now, so later edits, a change of the selected
 // unit or of the selection change nothing in the run. The button stays off
 // until the run has ended.
 void Window_Main::on_BtnWriteAll_clicked()
 {
-    const struct {
-        LoadedSet set;
-        const char *missing;
-        const std::atomic<uint32_t> &mask;
-        const uint8_t *image;
-        int bytes;
-    } sets[] = {{kLoadedProtection, QT_TR_NOOP("请先导入参数文件 或 读取告警保护参数"), g_config.writeAllMaskPerf,
-                 regAddress_startAt0x1800, kWriteAllProtectionBytes},
-                {kLoadedPack, QT_TR_NOOP("请先导入参数文件 或 读取PACK参数"), g_config.writeAllMaskPack,
-                 regAddress_startAt0x1C00, kWriteAllPackBytes},
-                {kLoadedCapacity, QT_TR_NOOP("请先导入参数文件 或 读取容量参数"), g_config.writeAllMaskCap,
-                 regAddress_startAt0x2000, kWriteAllCapacityBytes}};
+    const WriteAllSet sets[] = {
+        {kLoadedProtection, QT_TR_NOOP("请先导入参数文件 或 读取告警保护参数"), g_config.writeAllMaskPerf,
+         ParameterModel::protection(), kWriteAllProtectionBytes},
+        {kLoadedPack, QT_TR_NOOP("请先导入参数文件 或 读取PACK参数"), g_config.writeAllMaskPack,
+         ParameterModel::pack(), kWriteAllPackBytes},
+        {kLoadedCapacity, QT_TR_NOOP("请先导入参数文件 或 读取容量参数"), g_config.writeAllMaskCap,
+         ParameterModel::capacity(), kWriteAllCapacityBytes}};
     for (const auto &set : sets) {
         if (!(g_config.loadedArgMask & set.set)) {
             QMessageBox::warning(this, tr("提示"), tr(set.missing), QMessageBox::Ok);
@@ -1499,17 +1514,36 @@ void Window_Main::on_BtnWriteAll_clicked()
         }
     }
     const int addr = g_config.curAddr;
+    // A word under a typed text that is no value counts as one the run sends,
+    // so that it stops the run where the selection would send it.
     WriteAllPlan plan;
     for (const auto &set : sets)
-        plan.select(set.set, set.mask, ParameterOrigin::supplied(set.set));
+        plan.select(set.set, set.mask, set.model.suppliedWords() | set.model.refusedWords());
+    QString refusal;
+    QList<int> units;
+    for (const auto &set : sets) {
+        eachSent(plan, set, [&](int reg) {
+            if (refusal.isEmpty() && set.model.refused(reg, 2))
+                refusal = refusalAt(reg);
+            for (int unit : set.model.units(reg, 2)) {
+                if (!units.contains(unit))
+                    units << unit;
+            }
+        });
+    }
+    if (!refusal.isEmpty()) {
+        QMessageBox::critical(this, tr("一键写入参数"), refusal, QMessageBox::Ok);
+        return;
+    }
     if (!leftOutAccepted(plan))
         return;
     // Copying one unit's settings to another is what write-all is for, but
     // never by mistake: the code is asked for below the addresses.
     QString prompt = tr("如果确定修改所有参数,\n请输入 5917ok");
-    const QStringList others = otherUnits(plan, addr);
+    std::sort(units.begin(), units.end());
+    const QList<int> others = GroupWrite::others(units, addr);
     if (!others.isEmpty())
-        prompt = tr("参数读自 %1 号，将写入 %2 号").arg(others.join(tr("、"))).arg(addr) + QLatin1Char('\n') + prompt;
+        prompt = GroupWrite::copyLine(others, addr) + QLatin1Char('\n') + prompt;
     const QString code = FileDialogs::getText(this, tr("重要操作"), prompt, QLineEdit::Password);
     if (code.isEmpty())
         return;
@@ -1518,12 +1552,11 @@ void Window_Main::on_BtnWriteAll_clicked()
         return;
     }
     ui->BtnWriteAll->setEnabled(false);
-    if (!BusTakeover::waitSerialIdle(this, tr("一键写入参数")) || !xncs()->refProBuff() || !xtcs()->refAdjBuff()
-        || !xtcs()->refPackBuff()) {
+    if (!BusTakeover::waitSerialIdle(this, tr("一键写入参数"))) {
         ui->BtnWriteAll->setEnabled(true);
         return;
     }
     for (const auto &set : sets)
-        plan.setImage(set.set, QByteArray(reinterpret_cast<const char *>(set.image), set.bytes));
+        plan.setImage(set.set, set.model.bytes().left(set.bytes));
     emit sig_setAllArg(addr, plan);
 }

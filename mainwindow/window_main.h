@@ -153,6 +153,7 @@ private:
     void showPortInUse();
     void markShownValues();
     void exportArg(ParameterFormat::Kind chosen);
+    QString refusalAt(int reg);
     bool leftOutAccepted(const WriteAllPlan &plan);
     void showImportResult(ParameterImport::Result result, const ParameterImport &import);
     QPushButton *addressButton(int n) const;

@@ -334,7 +334,7 @@ extern HistoryRecord hisInfo;
 extern MasterInfo masInfo;
 extern SlaveInfo slaInfo;
 
-// Zeroes every device record, and forgets where the parameter records came from (start-up).
+// Zeroes every device record (start-up).
 void clearDeviceRecords();
 
 // Unit conversions of the raw fields, for the readers of the records.

@@ -14,7 +14,7 @@
 #include "core/globalconfig.h"
 #include "protocol/bms_records.h"
 #include "protocol/firmwareupgrade.h"
-#include "protocol/parameterorigin.h"
+#include "protocol/parametermodel.h"
 #include "protocol/record_decoder.h"
 #include "protocol/recordpatch.h"
 #include "protocol/register_images.h"
@@ -65,6 +65,9 @@ struct ReadBranch {
     uint16_t last;
     Store (*decode)(uint16_t startAddr, const uint8_t *data, int len, Decoded *result);
     uint8_t loadedBit;  // bit of loadedArgMask, 0 for none
+    // The model that holds the block's values with their origin, null for
+    // none: a reply goes there, as a read of its unit, not into the record.
+    ParameterModel &(*model)();
     void (Task_Bms::*refresh)();
     const char *text;   // success text, null for none
 };
@@ -72,36 +75,40 @@ struct ReadBranch {
 const ReadBranch readBranches[] = {
     {Map::protection.start, Map::protection.end,
      [](uint16_t s, const uint8_t *d, int l, Decoded *r) { return wordBlock(bmsProInfo, Map::protection, s, d, l, r); },
-     kLoadedProtection, &Task_Bms::sig_setBmsProArgData, QT_TRANSLATE_NOOP("Task_Bms", "读取保护参数成功")},
+     kLoadedProtection, &ParameterModel::protection, &Task_Bms::sig_setBmsProArgData,
+     QT_TRANSLATE_NOOP("Task_Bms", "读取保护参数成功")},
     {Map::pack.start, Map::pack.start,
      [](uint16_t, const uint8_t *d, int l, Decoded *r) {
          return decodeInto(packInfo, r, [&](BmsPackArgData &p) { return decodePackArg(p, d, l); });
      },
-     kLoadedPack, &Task_Bms::sig_setBmsPackArgData, QT_TRANSLATE_NOOP("Task_Bms", "读取PACK参数成功")},
+     kLoadedPack, &ParameterModel::pack, &Task_Bms::sig_setBmsPackArgData,
+     QT_TRANSLATE_NOOP("Task_Bms", "读取PACK参数成功")},
     {Map::capacity.start, Map::capacity.end,
      [](uint16_t s, const uint8_t *d, int l, Decoded *r) { return wordBlock(adjInfo, Map::capacity, s, d, l, r); },
-     kLoadedCapacity, &Task_Bms::sig_setBmsAdjData, QT_TRANSLATE_NOOP("Task_Bms", "读取校准信息成功")},
+     kLoadedCapacity, &ParameterModel::capacity, &Task_Bms::sig_setBmsAdjData,
+     QT_TRANSLATE_NOOP("Task_Bms", "读取校准信息成功")},
     {Map::module.start, Map::module.end,
      [](uint16_t, const uint8_t *d, int l, Decoded *r) {
          return decodeInto(moduleInfo, r, [&](BmsModuleData &m) { return decodeModule(m, d, l); });
      },
-     0, &Task_Bms::sig_setBmsModuleData, QT_TRANSLATE_NOOP("Task_Bms", "读取模块信息成功")},
+     0, &ParameterModel::module, &Task_Bms::sig_setBmsModuleData,
+     QT_TRANSLATE_NOOP("Task_Bms", "读取模块信息成功")},
     {Map::clock.start, Map::clock.end,
      [](uint16_t s, const uint8_t *d, int l, Decoded *r) { return wordBlock(timeInfo, Map::clock, s, d, l, r); },
-     0, &Task_Bms::sig_setBmsTimeData, QT_TRANSLATE_NOOP("Task_Bms", "读取时间信息成功")},
+     0, nullptr, &Task_Bms::sig_setBmsTimeData, QT_TRANSLATE_NOOP("Task_Bms", "读取时间信息成功")},
     {Map::version.start, Map::version.start,
      [](uint16_t, const uint8_t *d, int l, Decoded *r) {
          return decodeInto(verInfo, r, [&](BmsVersionData &v) { return decodeVersion(v, d, l); });
      },
-     0, &Task_Bms::sig_setBmsVersionData, QT_TRANSLATE_NOOP("Task_Bms", "读取版本信息成功")},
+     0, nullptr, &Task_Bms::sig_setBmsVersionData, QT_TRANSLATE_NOOP("Task_Bms", "读取版本信息成功")},
     {Map::debug.start, Map::debug.end,
      [](uint16_t s, const uint8_t *d, int l, Decoded *r) { return wordBlock(debugInfo, Map::debug, s, d, l, r); },
-     0, &Task_Bms::sig_setBmsDebugData, QT_TRANSLATE_NOOP("Task_Bms", "读取调试信息成功")},
+     0, nullptr, &Task_Bms::sig_setBmsDebugData, QT_TRANSLATE_NOOP("Task_Bms", "读取调试信息成功")},
     {Map::history.start, Map::history.start,
      [](uint16_t, const uint8_t *d, int l, Decoded *r) {
          return decodeInto(hisInfo, r, [&](HistoryRecord &h) { return decodeHistory(h, d, l); });
      },
-     0, &Task_Bms::sig_setHistory, nullptr},
+     0, nullptr, &Task_Bms::sig_setHistory, nullptr},
 };
 
 const ReadBranch *readBranch(uint16_t startAddr)
@@ -239,6 +246,7 @@ void Task_Bms::registerRead(RegisterDecoder decode, uint8_t mAddr, uint8_t order
 void Task_Bms::reportWrite(bool ok, uint8_t mAddr, const QString &text)
 {
     m_writeAnswered = ok;
+    m_writeAddr = mAddr;
     emit sig_setBmsLinkStatus(mAddr, ok);
     if (ok && !text.isEmpty())
         emit sig_showInfomation(text);
@@ -355,21 +363,21 @@ void Task_Bms::comDataToStruct_0x78(uint8_t addr, uint16_t startAddr, const uint
     }
     if (const ReadBranch *branch = readBranch(startAddr)) {
         const Store store = branch->decode(startAddr, data, len, &result);
-        if (result == Decoded::Nothing)
+        // A model takes a block whole, as a read of its unit, or not at all.
+        if (result == Decoded::Nothing || (branch->model && result != Decoded::Whole))
             return;
         if (startAddr == Map::version.start)
             decodeVersion(m_version, data, len);
-        inGuiThread([this, store, branch, result, addr, startAddr, len] {
-            store();
+        const QByteArray reply(reinterpret_cast<const char *>(data), len);
+        inGuiThread([this, store, branch, result, addr, reply] {
             // Only a reply that covered the whole block counts as a read of it.
             const bool whole = result == Decoded::Whole;
-            // Write-all may send back to this unit what it gave.
-            if (whole && branch->loadedBit) {
+            if (branch->model)
+                branch->model().setRead(reply, addr);
+            else
+                store();
+            if (whole && branch->loadedBit)
                 g_config.loadedArgMask.fetch_or(branch->loadedBit);
-                ParameterOrigin::readWhole(LoadedSet(branch->loadedBit), addr);
-            } else if (branch->loadedBit) {
-                ParameterOrigin::readPart(LoadedSet(branch->loadedBit), startAddr, len);
-            }
             emit(this->*branch->refresh)();
             if (whole && branch->text)
                 emit sig_showInfomation(tr(branch->text));
@@ -663,6 +671,7 @@ int Task_Bms::writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &fram
         if (!exchange(addr, ORDER_WRITE, frame.start, uint16_t(frame.start + bytes), uint16_t(bytes + kWriteGuardSize),
                       m_request))
             break;
+        tellWritten(addr, frame.start, frame.bytes);
         ++answered;
     }
     return answered;
@@ -703,7 +712,16 @@ void Task_Bms::reportWriteAll(const QVector<WriteAllOutcome> &outcomes, bool fai
 
 void Task_Bms::task_setArg(int ver, int startAddr, QByteArray bytes)
 {
-    emit sig_setArgResult(startAddr, registerWrite(ver, startAddr, bytes, &Task_Bms::slot_setReg));
+    const bool answered = registerWrite(ver, startAddr, bytes, &Task_Bms::slot_setReg);
+    if (answered)
+        tellWritten(m_writeAddr, startAddr, bytes);
+    emit sig_setArgResult(startAddr, answered);
+}
+
+// The unit now holds what it acknowledged: the model of the block learns it.
+void Task_Bms::tellWritten(uint8_t addr, int startAddr, const QByteArray &bytes)
+{
+    inGuiThread([addr, startAddr, bytes] { ParameterModel::written(addr, startAddr, bytes); });
 }
 
 void Task_Bms::task_adj(int ver, int startAddr, QByteArray bytes)

@@ -154,6 +154,7 @@ private:
                    const uint8_t *data);
     void reportWrite(bool ok, uint8_t mAddr, const QString &text);
     bool m_writeAnswered = false;  // whether the last reported write was answered
+    uint8_t m_writeAddr = 0;       // and the unit it went to
     // One DV or DP register read, decoded by `decode` when it is answered.
     void registerRead(RegisterDecoder decode, uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr,
                       uint16_t len, const uint8_t *data);
@@ -175,6 +176,7 @@ private:
     void sendProtocolIndex(uint16_t reg, int index);
     enum class WriteAllOutcome { NotSelected, Written, WrittenInPart, NotWritten };
     int writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &frames);
+    void tellWritten(uint8_t addr, int startAddr, const QByteArray &bytes);
     void reportWriteAll(const QVector<WriteAllOutcome> &outcomes, bool failed);
     // Runs `work` in the GUI thread after everything handed over before it;
     // at once when called there.

@@ -202,10 +202,17 @@
     </message>
 </context>
 <context>
+    <name>FieldBinding</name>
+    <message>
+        <source>“%1”的文字“%2”太长：%3 字节，最多 %4 字节</source>
+        <translation>“%1”的文字“%2”太長：%3 字節，最多 %4 字節</translation>
+    </message>
+</context>
+<context>
     <name>FieldScale</name>
     <message>
-        <source>“%1”的值“%2”无效：不是数字或超出范围</source>
-        <translation>“%1”的值“%2”無效：不是數字或超出範圍</translation>
+        <source>“%1”的值“%2”无效：不是数字或超出范围（%3 至 %4）</source>
+        <translation>“%1”的值“%2”無效：不是數字或超出範圍（%3 至 %4）</translation>
     </message>
 </context>
 <context>
@@ -263,6 +270,29 @@
     </message>
 </context>
 <context>
+    <name>GroupWrite</name>
+    <message>
+        <source>%1：</source>
+        <translation>%1：</translation>
+    </message>
+    <message>
+        <source>确定写入吗？</source>
+        <translation>確定寫入嗎？</translation>
+    </message>
+    <message>
+        <source>参数读自 %1 号，将写入 %2 号</source>
+        <translation>參數讀自 %1 號，將寫入 %2 號</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入）</source>
+        <translation>%1 個值沒有人提供（未從任何BMS讀取，不在導入的檔案中，也未輸入）</translation>
+    </message>
+</context>
+<context>
     <name>IntelHex</name>
     <message>
         <source>第%1行不是HEX记录</source>
@@ -302,6 +332,41 @@
     </message>
 </context>
 <context>
+    <name>OriginNotice</name>
+    <message>
+        <source>参数读自 %1 号 %2</source>
+        <translation>參數讀自 %1 號 %2</translation>
+    </message>
+    <message>
+        <source>参数已写入 %1 号 %2</source>
+        <translation>參數已寫入 %1 號 %2</translation>
+    </message>
+    <message>
+        <source>参数导入自 %1</source>
+        <translation>參數導入自 %1</translation>
+    </message>
+    <message>
+        <source>含输入的值</source>
+        <translation>含輸入的值</translation>
+    </message>
+    <message>
+        <source>未读取</source>
+        <translation>未讀取</translation>
+    </message>
+    <message>
+        <source>%1 个值未读取</source>
+        <translation>%1 個值未讀取</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>；</translation>
+    </message>
+    <message>
+        <source>（当前选择 %1 号）</source>
+        <translation>（當前選擇 %1 號）</translation>
+    </message>
+</context>
+<context>
     <name>ParameterImport</name>
     <message>
         <source>“%1”的文字不是有效的 UTF-8</source>
@@ -314,6 +379,10 @@
     <message>
         <source>“%1”的值“%2”是日期或时间，不是参数值</source>
         <translation>“%1”的值“%2”是日期或時間，不是參數值</translation>
+    </message>
+    <message>
+        <source>“%1”的值“%2”不是文字</source>
+        <translation>“%1”的值“%2”不是文字</translation>
     </message>
 </context>
 <context>
@@ -2443,6 +2512,10 @@
         <translation>導入參數成功，%1 個值無效，保留原值：</translation>
     </message>
     <message>
+        <source>%1，未导出：</source>
+        <translation>%1，未導出：</translation>
+    </message>
+    <message>
         <source>请先导入参数文件 或 读取告警保护参数</source>
         <translation>請先導入參數檔案 或 讀取告警保護參數</translation>
     </message>
@@ -2473,16 +2546,8 @@
         <translation>密令錯誤</translation>
     </message>
     <message>
-        <source>%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入），一键写入不会写入它们：</source>
-        <translation>%1 個值沒有人提供（未從任何BMS讀取，不在導入的檔案中，也未輸入），一鍵寫入不會寫入它們：</translation>
-    </message>
-    <message>
-        <source>参数读自 %1 号，将写入 %2 号</source>
-        <translation>參數讀自 %1 號，將寫入 %2 號</translation>
-    </message>
-    <message>
-        <source>、</source>
-        <translation>、</translation>
+        <source>%1，一键写入不会写入它们：</source>
+        <translation>%1，一鍵寫入不會寫入它們：</translation>
     </message>
     <message>
         <source>不是普通文件</source>
@@ -3312,6 +3377,10 @@
     <message>
         <source>显示</source>
         <translation>顯示</translation>
+    </message>
+    <message>
+        <source>保留字节</source>
+        <translation>保留字節</translation>
     </message>
 </context>
 <context>
@@ -4318,10 +4387,6 @@
         <translation>串口被佔用</translation>
     </message>
     <message>
-        <source>提示</source>
-        <translation>提示</translation>
-    </message>
-    <message>
         <source>Form</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4811,10 +4876,6 @@
     <message>
         <source>读取PACK参数</source>
         <translation>讀取PACK參數</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>提示</translation>
     </message>
     <message>
         <source>Form</source>

@@ -202,10 +202,17 @@
     </message>
 </context>
 <context>
+    <name>FieldBinding</name>
+    <message>
+        <source>“%1”的文字“%2”太长：%3 字节，最多 %4 字节</source>
+        <translation>%1: "%2" is too long: %3 bytes, at most %4</translation>
+    </message>
+</context>
+<context>
     <name>FieldScale</name>
     <message>
-        <source>“%1”的值“%2”无效：不是数字或超出范围</source>
-        <translation>%1: "%2" is not a valid value (not a number or out of range)</translation>
+        <source>“%1”的值“%2”无效：不是数字或超出范围（%3 至 %4）</source>
+        <translation>%1: "%2" is not a valid value (not a number, or outside %3 to %4)</translation>
     </message>
 </context>
 <context>
@@ -263,6 +270,29 @@
     </message>
 </context>
 <context>
+    <name>GroupWrite</name>
+    <message>
+        <source>%1：</source>
+        <translation>%1:</translation>
+    </message>
+    <message>
+        <source>确定写入吗？</source>
+        <translation>Write them to the unit?</translation>
+    </message>
+    <message>
+        <source>参数读自 %1 号，将写入 %2 号</source>
+        <translation>The parameters were read from unit %1 and will be written to unit %2</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入）</source>
+        <translation>%1 values were supplied by nobody (not read from any BMS, not in an imported file, not typed)</translation>
+    </message>
+</context>
+<context>
     <name>IntelHex</name>
     <message>
         <source>第%1行不是HEX记录</source>
@@ -302,6 +332,41 @@
     </message>
 </context>
 <context>
+    <name>OriginNotice</name>
+    <message>
+        <source>参数读自 %1 号 %2</source>
+        <translation>Read from unit %1 at %2</translation>
+    </message>
+    <message>
+        <source>参数已写入 %1 号 %2</source>
+        <translation>Written to unit %1 at %2</translation>
+    </message>
+    <message>
+        <source>参数导入自 %1</source>
+        <translation>Imported from %1</translation>
+    </message>
+    <message>
+        <source>含输入的值</source>
+        <translation>Typed values</translation>
+    </message>
+    <message>
+        <source>未读取</source>
+        <translation>Not read</translation>
+    </message>
+    <message>
+        <source>%1 个值未读取</source>
+        <translation>%1 values not read</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>（当前选择 %1 号）</source>
+        <translation> (unit %1 selected)</translation>
+    </message>
+</context>
+<context>
     <name>ParameterImport</name>
     <message>
         <source>“%1”的文字不是有效的 UTF-8</source>
@@ -314,6 +379,10 @@
     <message>
         <source>“%1”的值“%2”是日期或时间，不是参数值</source>
         <translation>The value “%2” of “%1” is a date or time, not a parameter value</translation>
+    </message>
+    <message>
+        <source>“%1”的值“%2”不是文字</source>
+        <translation>The value “%2” of “%1” is not a text</translation>
     </message>
 </context>
 <context>
@@ -2460,6 +2529,10 @@ current</translation>
         <translation>Parameters imported; %1 values are invalid and were not changed:</translation>
     </message>
     <message>
+        <source>%1，未导出：</source>
+        <translation>%1; not exported:</translation>
+    </message>
+    <message>
         <source>请先导入参数文件 或 读取告警保护参数</source>
         <translation>Import a parameter file or read the protection parameters first</translation>
     </message>
@@ -2490,16 +2563,8 @@ enter 5917ok</translation>
         <translation>Wrong code</translation>
     </message>
     <message>
-        <source>%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入），一键写入不会写入它们：</source>
-        <translation>%1 values were supplied by nobody (not read from any BMS, not in an imported file, not typed); write-all will not write them:</translation>
-    </message>
-    <message>
-        <source>参数读自 %1 号，将写入 %2 号</source>
-        <translation>The parameters were read from unit %1 and will be written to unit %2</translation>
-    </message>
-    <message>
-        <source>、</source>
-        <translation>, </translation>
+        <source>%1，一键写入不会写入它们：</source>
+        <translation>%1; write-all will not write them:</translation>
     </message>
     <message>
         <source>不是普通文件</source>
@@ -3334,6 +3399,10 @@ serial number</translation>
     <message>
         <source>显示</source>
         <translation>Show</translation>
+    </message>
+    <message>
+        <source>保留字节</source>
+        <translation>Reserved bytes</translation>
     </message>
 </context>
 <context>
@@ -4340,10 +4409,6 @@ serial number</translation>
         <translation>The serial port is occupied.</translation>
     </message>
     <message>
-        <source>提示</source>
-        <translation>Tips</translation>
-    </message>
-    <message>
         <source>Form</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4833,10 +4898,6 @@ serial number</translation>
     <message>
         <source>读取PACK参数</source>
         <translation>Read PACK parameters</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Tips</translation>
     </message>
     <message>
         <source>Form</source>

@@ -34,6 +34,7 @@
 #include "monitor/window_sub.h"
 #include "paramfiles/parameterfile.h"
 #include "protocol/bms_records.h"
+#include "protocol/parametermodel.h"
 #include "protocol/register_map.h"
 #include "protocol/serial_bms.h"
 #include "protocol/task_bms.h"
@@ -1249,7 +1250,9 @@ void TestWindowMain::sidePanelOnItsFirstShowing()
 void TestWindowMain::exportWithoutOpeningTheParameterPages()
 {
     makeWindow();
-    bmsProInfo.cellOV_alarmValue = 3650;
+    for (ParameterModel *model : {&ParameterModel::protection(), &ParameterModel::pack(), &ParameterModel::capacity()})
+        model->setRead(QByteArray(model->registers().length(), '\0'), 1);
+    ParameterModel::protection().setImported(0x1800, QByteArray::fromHex("0E42"), "a.cfig");
     g_config.loadedArgMask = 0x07;
     QTemporaryDir dir;
     const QString path = dir.filePath("params.cfig");

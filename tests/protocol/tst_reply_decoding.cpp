@@ -528,12 +528,11 @@ void TestReplyDecoding::dispatchByStart_data()
         }
         return b;
     };
-    QTest::newRow("protection from 0x1802, 4 bytes: words 1 and 2")
-        << 0 << 0x1802 << QByteArray::fromHex("00110022") << QStringList{"sig_setBmsProArgData()"}
-        << host({0xAAAA, 0x11, 0x22, 0xAAAA});
-    QTest::newRow("protection from odd 0x1801: first byte skipped")
-        << 0 << 0x1801 << QByteArray::fromHex("ff00110022") << QStringList{"sig_setBmsProArgData()"}
-        << host({0xAAAA, 0x11, 0x22, 0xAAAA});
+    // A parameter block is read whole or not at all: a part of it is no read.
+    QTest::newRow("protection from 0x1802, 4 bytes: a part, nothing stored")
+        << 0 << 0x1802 << QByteArray::fromHex("00110022") << QStringList() << host({0xAAAA, 0xAAAA, 0xAAAA, 0xAAAA});
+    QTest::newRow("protection from odd 0x1801: a part, nothing stored")
+        << 0 << 0x1801 << QByteArray::fromHex("ff00110022") << QStringList() << host({0xAAAA, 0xAAAA, 0xAAAA, 0xAAAA});
     // A reply that filled nothing refreshes nothing.
     QTest::newRow("protection past its 104 words: nothing stored, no refresh")
         << 0 << 0x18D0 << QByteArray::fromHex("00110022") << QStringList()
