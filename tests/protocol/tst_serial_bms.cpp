@@ -150,11 +150,16 @@ void TestSerialBms::zeroTriesSendsNothing()
     QCOMPARE(sent.count(), 0);
 }
 
+// No polls: a try ends as it is sent, and the next waits only for the line.
 void TestSerialBms::zeroIntervalSendsEveryTryWithoutWaiting()
 {
+    m_sim->removeUnit(1);
     QSignalSpy sent(m_link, &Serial_BMS::sig_isSend);
+    QElapsedTimer clock;
+    clock.start();
     QVERIFY(!m_link->sendOrder_RQ(1, ORDER_READ, 0x1000, 0x10A0, 0, nullptr, 3, 1500, 0));
     QCOMPARE(sent.count(), 3);
+    QVERIFY2(clock.elapsed() < 1500, "a try waited for its timeout");
 }
 
 void TestSerialBms::faultyReplies_data()

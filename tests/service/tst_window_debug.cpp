@@ -83,7 +83,7 @@ void TestWindowDebug::init()
     Serial_BMS *serial = f->engine()->serial();
     connect(console.get(), &Window_Debug::sig_sendData, serial, &Serial_BMS::sendData);
     connect(serial, &Serial_BMS::sig_printfStr, console.get(), &Window_Debug::slot_addDebugInfo);
-    connect(serial, &Serial_BMS::sig_isRead, console.get(), &Window_Debug::slot_frameReceived);
+    connect(serial, &Serial_BMS::sig_frameEnded, console.get(), &Window_Debug::slot_frameReceived);
     connect(serial, &Serial_BMS::sig_sendResult, console.get(), &Window_Debug::slot_sendResult);
     f->run([serial] { serial->openPort(); });
     console->show();
