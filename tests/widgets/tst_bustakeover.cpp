@@ -133,8 +133,9 @@ void TestBusTakeover::busyBusDropsRequest()
     QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
     QVERIFY(disabledWhileBoxOpen);
     QVERIFY(button->isEnabled());
-    // The running request was asked to give up; nothing forced the bus idle.
-    QCOMPARE(int(g_config.linkState), int(LINK_ABORT));
+    // The take-over that gave up leaves no mark of its own; nothing forced
+    // the bus idle.
+    QCOMPARE(int(g_config.linkState), state);
     QCOMPARE(f->sim.receivedCount(), 0);
     g_config.linkState = LINK_IDLE;
 }
