@@ -84,34 +84,37 @@ Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, const std::function<int()>
     if (wait != Wait::Quiet)
         return wait == Wait::Aborted ? Outcome::Aborted : Outcome::Failed;
     const int len = build();
-    bool unanswered = false;
-    qint64 sentAt = 0;
+    bool timedOut = false, owing = false;
+    qint64 firstSentAt = 0, sentAt = 0;
     for (int attempt = 0; attempt < plan.tries; ++attempt) {
         if (attempt > 0)
             wait = awaitQuietLine(abortable, true);
         Outcome outcome = Outcome::Failed;
         if (wait == Wait::Quiet) {
+            owing = owing || timedOut;
             writeFrame(mode, len, check);
             sentAt = now();
+            firstSentAt = attempt == 0 ? sentAt : firstSentAt;
             outcome = awaitReply(plan, abortable);
         } else {
             outcome = wait == Wait::Reply ? Outcome::Accepted : wait == Wait::Aborted ? Outcome::Aborted
                                                                                       : Outcome::PortLost;
         }
+        timedOut = outcome == Outcome::Failed;
         switch (outcome) {
         case Outcome::Accepted:
-            // The answer of a try whose time ran out may still come: the next
-            // frame waits for it, so it is never taken for that frame's answer.
-            if (unanswered)
-                m_line.owe(sentAt + plan.timeout);
+            // Sent again after a try's time ran out, the frame may still bring
+            // an answer, as late after its last sending as this one came after
+            // its first: the next frame waits for it, so it is never taken for
+            // that frame's answer.
+            if (owing)
+                m_line.owe(now() + (sentAt - firstSentAt) + LineWatch::kHoldMs);
             return outcome;
         case Outcome::Aborted:
         case Outcome::PortLost:
             m_answerCut = true;
             return outcome == Outcome::Aborted ? outcome : Outcome::Failed;
         case Outcome::Failed:
-            unanswered = true;
-            break;
         case Outcome::Refused:
             break;
         }
