@@ -178,6 +178,7 @@ Serial_BMS::Wait Serial_BMS::awaitQuietLine(bool abortable, bool takeReply)
             continue;
         }
         waitEvents(int(left), takeReply ? std::function<bool()>(replied) : nullptr, &m_frameWait);
+        looked = false;
     }
 }
 
