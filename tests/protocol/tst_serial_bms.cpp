@@ -593,7 +593,8 @@ void TestSerialBms::portKeptOpenWhileConnected()
 void TestSerialBms::lostPortClosedAndBack()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("ttyBMS");
+    // Named as its folder: a lock file is named after the port's last part.
+    const QString path = dir.filePath(QFileInfo(dir.path()).fileName());
     QVERIFY(QFile::link(m_sim->portName(), path));
     m_link->closePort();
     m_link->setPortSettings(path, "115200");
