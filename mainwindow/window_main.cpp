@@ -569,7 +569,8 @@ void Window_Main::connectForm()
 void Window_Main::connectEngine()
 {
     Serial_BMS *serial = taskBms->serial();
-    // The timer's requests: one still queued when a page takes the bus over is dropped.
+    // The timer's requests (the side panel's read shares the master read's
+    // signal): one still queued when a page takes the bus over is dropped.
     const auto timed = [this](auto signal, void (Task_Bms::*request)()) {
         connect(this, signal, taskBms, [engine = taskBms, request] { engine->timerRequest(request); });
     };
