@@ -118,10 +118,8 @@ bool BmsSimulator::start()
 bool BmsSimulator::linkTerminal(const QString &terminal)
 {
     for (int attempt = 0; attempt < 10; ++attempt) {
-        const QString path = QDir(QDir::tempPath())
-                                 .filePath(QString("bmssim-%1-%2")
-                                               .arg(::getpid())
-                                               .arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0')));
+        const QString name = QString("bms%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0'));
+        const QString path = QDir(QDir::tempPath()).filePath(name);
         if (QFile::link(terminal, path)) {
             m_portName = path;
             return true;
