@@ -718,9 +718,10 @@ void BmsSimulator::schedule(const QByteArray &bytes, Clock::time_point start)
     }
     const Clock::time_point begin = std::max(start, m_lineFree);
     m_lineFree = begin + wireTime(bytes.size());
-    m_transmissions.push_back({begin, m_lineFree});
-    while (m_transmissions.front().end < Clock::now() - std::chrono::seconds(1))
+    // The replies of the last second are all a frame arriving now can meet.
+    while (!m_transmissions.empty() && m_transmissions.front().end < Clock::now() - std::chrono::seconds(1))
         m_transmissions.pop_front();
+    m_transmissions.push_back({begin, m_lineFree});
     if (!m_paceBytes) {
         m_out.push_back({m_lineFree, bytes});
         return;
