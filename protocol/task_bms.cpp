@@ -802,10 +802,15 @@ void Task_Bms::task_canUpgradeFirm()
 
 void Task_Bms::runUpgrade(bool serialPort, void (FirmwareUpgrade::*sequence)())
 {
+    // The result is told once the bus is free again: a take-over refuses
+    // while an upgrade holds it, and the window's automatic repetition starts
+    // the next upgrade as soon as it hears of this one's end.
+    bool passed = false;
+    QString text;
     const FirmwareUpgrade::Reporter reporter{
         [this](int value) { emit sig_setUpgradePlan(value); },
-        [this](bool passed) { passed ? emit sig_upgradePass() : emit sig_upgradeNg(); },
-        [this](const QString &text) { emit sig_showInfomation(text); },
+        [&passed](bool ok) { passed = ok; },
+        [&text](const QString &result) { text = result; },
     };
     FirmwareUpgrade upgrade(m_serial, FirmwareImage::handedOver(), reporter);
     bool ran = false;
@@ -826,6 +831,7 @@ void Task_Bms::runUpgrade(bool serialPort, void (FirmwareUpgrade::*sequence)())
         }
     }
     // A dropped upgrade has ended too; the window counts it and frees its button.
-    if (!ran)
-        emit sig_upgradeNg();
+    passed ? emit sig_upgradePass() : emit sig_upgradeNg();
+    if (ran && !text.isEmpty())
+        emit sig_showInfomation(text);
 }
