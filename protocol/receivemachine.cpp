@@ -135,8 +135,8 @@ int ReceiveMachine::dropHeld(int count)
 }
 
 // A register frame answers only with the request's unit, order and start
-// register, when it is not the line's copy of the request; then, as a frame
-// of the boot protocol, it is what the sender's check makes of it.
+// register, and when it is not the line's copy of the request. A frame that
+// answers, of either protocol, is then what the sender's check makes of it.
 ReceiveMachine::Verdict ReceiveMachine::judge(const uint8_t *frame, int len)
 {
     if (m_mode == RX_RQ && isOwnRequest(frame, len))

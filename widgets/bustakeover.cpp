@@ -22,8 +22,8 @@ bool askRequestToGiveUp()
     return g_config.linkState.compare_exchange_strong(busy, LINK_ABORT);
 }
 
-// The request goes on as if nobody had asked.
-void withdrawRequest()
+// The running request goes on as if nobody had asked it to give up.
+void withdrawAsk()
 {
     uint16_t abort = LINK_ABORT;
     g_config.linkState.compare_exchange_strong(abort, LINK_BUSY);
@@ -51,7 +51,7 @@ bool BusTakeover::takeBus()
         if (step == kWaitSteps || cannotBeCut(state)) {
             refusedBy = state;
             if (asked)
-                withdrawRequest();
+                withdrawAsk();
             return false;
         }
         asked = askRequestToGiveUp() || asked;
