@@ -227,10 +227,17 @@ void TestWindowDebug::sendsBetweenRequests()
         f->run([serial] { serial->openConnection(); });
     Task_Bms *engine = f->engine();
     QSignalSpy results(serial, &Serial_BMS::sig_sendResult);
+    // A frame offered while the line still carries a reply waits its turn.
+    const auto sent = [&results] {
+        int done = 0;
+        for (const QList<QVariant> &result : results)
+            done += result.first().toInt() == Serial_BMS::SendDone;
+        return done;
+    };
     for (int i = 1; i <= 5; ++i) {
         if (connection || i == 1) {
             click("btnSend");
-            QTRY_COMPARE(results.count(), i);
+            QTRY_COMPARE(sent(), i);
             QCOMPARE(results.last().first().toInt(), int(Serial_BMS::SendDone));
         }
         f->run([engine] { engine->task_getBasicData(); });
