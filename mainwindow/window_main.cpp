@@ -174,8 +174,7 @@ Window_Main::Window_Main(QWidget *parent)
 // up first.
 Window_Main::~Window_Main()
 {
-    uint16_t busy = LINK_BUSY;
-    g_config.linkState.compare_exchange_strong(busy, LINK_ABORT);
+    abortRunningRequest();
     workThread->quit();
     if (workThread->wait(5000)) {
         delete taskBms;
@@ -393,7 +392,7 @@ void Window_Main::buildConsole()
     winDebug = new Window_Debug(this);
     Serial_BMS *serial = taskBms->serial();
     connect(serial, &Serial_BMS::sig_printfStr, winDebug, &Window_Debug::slot_addDebugInfo);
-    connect(serial, &Serial_BMS::sig_isRead, winDebug, &Window_Debug::slot_frameReceived);
+    connect(serial, &Serial_BMS::sig_frameEnded, winDebug, &Window_Debug::slot_frameReceived);
     connect(serial, &Serial_BMS::sig_sendResult, winDebug, &Window_Debug::slot_sendResult);
     connect(winDebug, &Window_Debug::sig_sendData, serial, &Serial_BMS::sendData);
 }
@@ -577,10 +576,15 @@ void Window_Main::connectForm()
 void Window_Main::connectEngine()
 {
     Serial_BMS *serial = taskBms->serial();
-    connect(this, &Window_Main::sig_getBasicData, taskBms, &Task_Bms::task_getBasicData);
-    connect(this, &Window_Main::sig_pollData, taskBms, &Task_Bms::task_pollData);
-    connect(this, &Window_Main::sig_firstOpenPoll, taskBms, &Task_Bms::task_firstOpenComPoll);
-    connect(this, &Window_Main::sig_getRQMasterData, taskBms, &Task_Bms::task_getRQMasterData);
+    // The timer's requests (the side panel's read shares the master read's
+    // signal): one still queued when a page takes the bus over is dropped.
+    const auto timed = [this](auto signal, void (Task_Bms::*request)()) {
+        connect(this, signal, taskBms, [engine = taskBms, request] { engine->timerRequest(request); });
+    };
+    timed(&Window_Main::sig_getBasicData, &Task_Bms::task_getBasicData);
+    timed(&Window_Main::sig_pollData, &Task_Bms::task_pollData);
+    timed(&Window_Main::sig_firstOpenPoll, &Task_Bms::task_firstOpenComPoll);
+    timed(&Window_Main::sig_getRQMasterData, &Task_Bms::task_getRQMasterData);
     connect(taskBms, &Task_Bms::sig_firstOpenComPollResult, this, &Window_Main::onScanResult);
     connect(taskBms, &Task_Bms::sig_refUi_0x44, this, &Window_Main::setMainUiData);
     connect(taskBms, &Task_Bms::sig_setBmsBasicInfo, this, &Window_Main::onLiveData);

@@ -318,6 +318,8 @@ struct SlaveInfo {
     uint8_t busAddr;
 };
 constexpr int kSlaveWords = 33;
+// The bar code of the shortest whole slave reply (78 bytes).
+constexpr int kSlaveShortestBarCode = 12;
 static_assert(offsetof(SlaveInfo, barCode) == kSlaveWords * 2, "slave layout");
 
 extern BmsBasicInfo bmsInfo;

@@ -77,6 +77,14 @@ bool requestAborted()
     return g_config.linkState.load() == LINK_ABORT;
 }
 
+void abortRunningRequest()
+{
+    for (uint16_t state : {LINK_BUSY, LINK_WRITEALL, LINK_UPGRADE}) {
+        if (g_config.linkState.compare_exchange_strong(state, LINK_ABORT))
+            return;
+    }
+}
+
 QString traceLine(const uint8_t *data, int len, bool sent)
 {
     // The line is kept while the console is closed: it takes no more room

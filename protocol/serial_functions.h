@@ -28,6 +28,8 @@ void waitEvents(int ms, const std::function<bool()> &done, QEventLoop **waiting)
 // Whether the running request was asked to give up (a page took the bus over):
 // nothing more of it may go out.
 bool requestAborted();
+// Asks the running request to give up, whatever it is (the program ends).
+void abortRunningRequest();
 
 // One line of the raw frame trace: time, direction, bytes in hex.
 QString traceLine(const uint8_t *data, int len, bool sent);

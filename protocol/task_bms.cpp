@@ -157,22 +157,23 @@ bool addressSelected(int address)
 } // namespace
 
 Task_Bms::Task_Bms(QObject *parent)
-    : QObject(parent), m_serial(new Serial_BMS(this))
+    : QObject(parent), m_serial(new Serial_BMS(this)), m_seenTakeovers(g_config.takeovers.load())
 {
     qRegisterMetaType<WriteAllPlan>();
 }
 
 // ---- request frame ----------------------------------------------------------
 
-bool Task_Bms::beginTask(Origin origin)
+bool Task_Bms::beginTask(Origin origin, LinkState hold)
 {
     uint16_t idle = LINK_IDLE;
-    if (!g_config.linkState.compare_exchange_strong(idle, LINK_BUSY)) {
+    if (!g_config.linkState.compare_exchange_strong(idle, hold)) {
         qDebug() << "request dropped: another request holds the bus";
         if (origin == Origin::User)
             emit sig_showCritical(tr("串口被占用"));
         return false;
     }
+    m_seenTakeovers = g_config.takeovers.load();
     // A port that does not open makes the request's exchanges fail at once.
     m_serial->openForRequest();
     return true;
@@ -185,12 +186,23 @@ void Task_Bms::endTask()
 }
 
 template <class Work>
-void Task_Bms::taskFrame(Origin origin, Work work)
+void Task_Bms::taskFrame(Origin origin, Work work, LinkState hold)
 {
-    if (!beginTask(origin))
+    if (!beginTask(origin, hold))
         return;
     work();
     endTask();
+}
+
+void Task_Bms::timerRequest(void (Task_Bms::*request)())
+{
+    const uint32_t takeovers = g_config.takeovers.load();
+    if (takeovers != m_seenTakeovers) {
+        m_seenTakeovers = takeovers;
+        qDebug() << "timer request dropped: a page took the bus over after it was posted";
+        return;
+    }
+    (this->*request)();
 }
 
 // ---- exchanges --------------------------------------------------------------
@@ -421,9 +433,10 @@ void Task_Bms::task_getBasicData()
 {
     taskFrame(Origin::Periodic, [this] {
         const uint8_t addr = g_config.curAddr;
-        slot_sendOrder(addr, ORDER_READ, Map::live.start, Map::live.end, 0, nullptr);
-        // A check the take-over cut off stays due for the next read.
-        if (!requestAborted() && g_config.f_checkTime.exchange(0))
+        const bool answered = sendOrder(addr, ORDER_READ, Map::live.start, Map::live.end, 0, nullptr);
+        // A check the take-over cut off, or one of a unit that did not
+        // answer, stays due for the next read.
+        if (answered && !requestAborted() && g_config.f_checkTime.exchange(0))
             checkClock(addr);
     });
 }
@@ -461,23 +474,29 @@ void Task_Bms::checkClock(uint8_t mAddr)
 void Task_Bms::task_firstOpenComPoll()
 {
     taskFrame(Origin::Periodic, [this] {
-        for (int address = 1; address <= kBusAddresses && g_config.f_firstOpenPoll.load() && !requestAborted();
-             ++address) {
+        for (int address = m_scanFrom; address <= kBusAddresses && g_config.f_firstOpenPoll.load(); ++address) {
+            // A take-over stops the scan at this address; the next scan goes on from it.
+            m_scanFrom = address;
+            if (requestAborted())
+                return;
             emit sig_scanProgress(address);
             if (!addressSelected(address))
                 continue;
             if (m_serial->sendOrder_RQ(uint8_t(address), ORDER_READ, Map::live.start, Map::live.end, 0, nullptr,
                                        kScanPlan.tries, kScanPlan.timeout, kScanPlan.interval, holdsWholeRecord)) {
                 decodeReply();
+                m_scanFrom = 1;
                 g_config.f_firstOpenPoll = 0;
                 emit sig_firstOpenComPollResult(address);
                 emit sig_setBmsLinkStatus(uint8_t(address), true);
                 return;
             }
             // An exchange given up on request asked nobody.
-            if (!requestAborted())
-                emit sig_setBmsLinkStatus(uint8_t(address), false);
+            if (requestAborted())
+                return;
+            emit sig_setBmsLinkStatus(uint8_t(address), false);
         }
+        m_scanFrom = 1;
     });
 }
 
@@ -640,15 +659,17 @@ void Task_Bms::task_setAllArg(int addr, WriteAllPlan plan)
                 const QVector<WriteAllPlan::Frame> frames = plan.frames(item);
                 const int answered = writeFrames(uint8_t(addr), frames);
                 const bool written = !frames.isEmpty() && answered == frames.size();
-                outcomes[i] = answered == 0                   ? WriteAllOutcome::NotWritten
-                    : written && plan.whollyKnown(item)       ? WriteAllOutcome::Written
-                                                              : WriteAllOutcome::WrittenInPart;
+                // A write whose answer was not awaited to the end may have landed.
+                outcomes[i] = !written && m_serial->answerCut() ? WriteAllOutcome::NotConfirmed
+                    : answered == 0                             ? WriteAllOutcome::NotWritten
+                    : written && plan.whollyKnown(item)         ? WriteAllOutcome::Written
+                                                                : WriteAllOutcome::WrittenInPart;
                 if (!frames.isEmpty() && !written) {
                     failed = true;
                     stopped = item.examined;
                 }
                 if (!item.examined && !frames.isEmpty())
-                    delayMs(kWriteAllPauseMs);
+                    waitEvents(kWriteAllPauseMs, requestAborted, nullptr);
             }
             if (!stopped && item.progress != 0 && (item.examined || selected))
                 emit sig_setAllArgProcess(item.progress);
@@ -656,7 +677,7 @@ void Task_Bms::task_setAllArg(int addr, WriteAllPlan plan)
         if (!failed)
             emit sig_setAllArgProcess(100);
         reportWriteAll(outcomes, failed);
-    });
+    }, LINK_WRITEALL);
     emit sig_setAllArgEnded();
 }
 
@@ -681,29 +702,32 @@ int Task_Bms::writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &fram
 // message names what was written and what was not.
 void Task_Bms::reportWriteAll(const QVector<WriteAllOutcome> &outcomes, bool failed)
 {
-    QStringList written, notWritten;
+    QStringList written, notWritten, notConfirmed;
     for (int i = 0; i < outcomes.size(); ++i) {
         const QString caption = WriteAllPlan::caption(WriteAllPlan::items().at(i));
         switch (outcomes.at(i)) {
         case WriteAllOutcome::Written: written << caption; break;
         case WriteAllOutcome::WrittenInPart: written << tr("%1（部分）").arg(caption); break;
         case WriteAllOutcome::NotWritten: notWritten << caption; break;
+        case WriteAllOutcome::NotConfirmed: notConfirmed << caption; break;
         case WriteAllOutcome::NotSelected: break;
         }
     }
-    if (written.isEmpty() && notWritten.isEmpty()) {
+    if (written.isEmpty() && notWritten.isEmpty() && notConfirmed.isEmpty()) {
         emit sig_showInfomation(tr("没有选中的参数，未写入"));
         return;
     }
-    if (notWritten.isEmpty() && !outcomes.contains(WriteAllOutcome::WrittenInPart)) {
+    if (notWritten.isEmpty() && notConfirmed.isEmpty() && !outcomes.contains(WriteAllOutcome::WrittenInPart)) {
         emit sig_showInfomation(tr("设置成功"));
         return;
     }
     const auto list = [this](const QStringList &captions) {
         return captions.isEmpty() ? tr("无") : captions.join(tr("、"));
     };
-    const QString text = (failed ? tr("设置失败") : tr("部分参数未写入")) + QLatin1Char('\n')
+    QString text = (failed ? tr("设置失败") : tr("部分参数未写入")) + QLatin1Char('\n')
         + tr("已写入：%1").arg(list(written)) + QLatin1Char('\n') + tr("未写入：%1").arg(list(notWritten));
+    if (!notConfirmed.isEmpty())
+        text += QLatin1Char('\n') + tr("未确认：%1").arg(list(notConfirmed));
     if (failed)
         emit sig_showCritical(text);
     else
@@ -796,10 +820,15 @@ void Task_Bms::task_canUpgradeFirm()
 
 void Task_Bms::runUpgrade(bool serialPort, void (FirmwareUpgrade::*sequence)())
 {
+    // The result is told once the bus is free again: a take-over refuses
+    // while an upgrade holds it, and the window's automatic repetition starts
+    // the next upgrade as soon as it hears of this one's end.
+    bool passed = false;
+    QString text;
     const FirmwareUpgrade::Reporter reporter{
         [this](int value) { emit sig_setUpgradePlan(value); },
-        [this](bool passed) { passed ? emit sig_upgradePass() : emit sig_upgradeNg(); },
-        [this](const QString &text) { emit sig_showInfomation(text); },
+        [&passed](bool ok) { passed = ok; },
+        [&text](const QString &result) { text = result; },
     };
     FirmwareUpgrade upgrade(m_serial, FirmwareImage::handedOver(), reporter);
     bool ran = false;
@@ -809,10 +838,10 @@ void Task_Bms::runUpgrade(bool serialPort, void (FirmwareUpgrade::*sequence)())
         (upgrade.*sequence)();
     };
     if (serialPort) {
-        taskFrame(Origin::User, work);
+        taskFrame(Origin::User, work, LINK_UPGRADE);
     } else {
         uint16_t idle = LINK_IDLE;
-        if (g_config.linkState.compare_exchange_strong(idle, LINK_BUSY)) {
+        if (g_config.linkState.compare_exchange_strong(idle, LINK_UPGRADE)) {
             work();
             g_config.linkState = LINK_IDLE;
         } else {
@@ -820,6 +849,7 @@ void Task_Bms::runUpgrade(bool serialPort, void (FirmwareUpgrade::*sequence)())
         }
     }
     // A dropped upgrade has ended too; the window counts it and frees its button.
-    if (!ran)
-        emit sig_upgradeNg();
+    passed ? emit sig_upgradePass() : emit sig_upgradeNg();
+    if (ran && !text.isEmpty())
+        emit sig_showInfomation(text);
 }

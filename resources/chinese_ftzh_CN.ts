@@ -7,6 +7,14 @@
         <source>串口被占用</source>
         <translation>串口被佔用</translation>
     </message>
+    <message>
+        <source>正在批量写入…</source>
+        <translation>正在批量寫入…</translation>
+    </message>
+    <message>
+        <source>正在升级…</source>
+        <translation>正在升級…</translation>
+    </message>
 </context>
 <context>
     <name>ChartSettings</name>
@@ -267,6 +275,10 @@
     <message>
         <source>Boot返回的块大小无效(%1)</source>
         <translation>Boot返回的塊大小無效(%1)</translation>
+    </message>
+    <message>
+        <source>固件过大：块大小 %1 字节时需要 %2 块，最多 %3 块</source>
+        <translation>固件過大：塊大小 %1 字節時需要 %2 塊，最多 %3 塊</translation>
     </message>
 </context>
 <context>
@@ -545,6 +557,10 @@
     <message>
         <source>未写入：%1</source>
         <translation>未寫入：%1</translation>
+    </message>
+    <message>
+        <source>未确认：%1</source>
+        <translation>未確認：%1</translation>
     </message>
     <message>
         <source>%1（部分）</source>

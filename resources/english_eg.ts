@@ -7,6 +7,14 @@
         <source>串口被占用</source>
         <translation>The serial port is occupied.</translation>
     </message>
+    <message>
+        <source>正在批量写入…</source>
+        <translation>Writing all parameters…</translation>
+    </message>
+    <message>
+        <source>正在升级…</source>
+        <translation>Upgrading firmware…</translation>
+    </message>
 </context>
 <context>
     <name>ChartSettings</name>
@@ -267,6 +275,10 @@
     <message>
         <source>Boot返回的块大小无效(%1)</source>
         <translation>The boot loader reported an invalid block size (%1)</translation>
+    </message>
+    <message>
+        <source>固件过大：块大小 %1 字节时需要 %2 块，最多 %3 块</source>
+        <translation>Firmware too large: with blocks of %1 bytes it needs %2 blocks, at most %3</translation>
     </message>
 </context>
 <context>
@@ -544,6 +556,10 @@
     <message>
         <source>未写入：%1</source>
         <translation>Not written: %1</translation>
+    </message>
+    <message>
+        <source>未确认：%1</source>
+        <translation>Not confirmed: %1</translation>
     </message>
     <message>
         <source>%1（部分）</source>

@@ -52,7 +52,7 @@ public:
 
 public slots:
     void slot_addDebugInfo(QString str);
-    // The link has received a whole frame (Serial_BMS::sig_isRead).
+    // A whole frame has come in (Serial_BMS::sig_frameEnded).
     void slot_frameReceived();
     // What the link did with the last frame (Serial_BMS::SendResult).
     void slot_sendResult(int result);

@@ -543,7 +543,8 @@ void TestWindowMain::portKeptOpenWhileConnected()
 void TestWindowMain::portLostAndBack()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("ttyBMS");
+    // Named as its folder: a lock file is named after the port's last part.
+    const QString path = dir.filePath(QFileInfo(dir.path()).fileName());
     QVERIFY(QFile::link(m_sim->portName(), path));
     SimDevice::install(*m_sim, 1);
     makeWindow();

@@ -304,7 +304,8 @@ void TestWindowAdj::leavingWhileBusyRetriesWhenFree()
     // A request of someone else that does not give up within the take-over.
     g_config.linkState = LINK_BUSY;
     page->exitAdjUi();
-    QCOMPARE(g_config.linkState.load(), uint16_t(LINK_ABORT));
+    // The take-over gave up and left the request as it was.
+    QCOMPARE(g_config.linkState.load(), uint16_t(LINK_BUSY));
     QCOMPARE(writes->count(0x2914), 1);
     QTest::qWait(3 * Window_Adj::kExitRetryStepMs);
     QCOMPARE(writes->count(0x2914), 1);

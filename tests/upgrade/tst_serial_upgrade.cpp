@@ -39,6 +39,7 @@ private slots:
     void progress();
     void blockSizeRefused_data();
     void blockSizeRefused();
+    void imageBeyondTheBlockNumbers();
     void jumpWithoutReply_data();
     void jumpWithoutReply();
     void jumpRefused();
@@ -188,6 +189,18 @@ void TestSerialUpgrade::blockSizeRefused()
     upgrade(&Task_Bms::task_upgradeFirm);
     QCOMPARE(upgradeResults(fx->events()),
              QStringList({"sig_upgradeNg()", QString("sig_showInfomation(Boot返回的块大小无效(%1))").arg(blockUnits * 32)}));
+    QVERIFY(fx->sim.bootImage().isEmpty());
+}
+
+// Blocks are numbered in 16 bits: an image needing more than 65,536 blocks of
+// the negotiated size is refused before a block goes out.
+void TestSerialUpgrade::imageBeyondTheBlockNumbers()
+{
+    fx->sim.setBootNegotiation(true, -1, 1);
+    handOver(image(65536 * 32 + 1));
+    upgrade(&Task_Bms::task_upgradeFirm);
+    QCOMPARE(upgradeResults(fx->events()),
+             QStringList({"sig_upgradeNg()", "sig_showInfomation(固件过大：块大小 32 字节时需要 65537 块，最多 65536 块)"}));
     QVERIFY(fx->sim.bootImage().isEmpty());
 }
 

@@ -436,11 +436,15 @@ void TestWindowUpgrade::startEmitsTheChosenWay()
         QCOMPARE(g_config.canChannel.load(), 1);
     }
     QCOMPARE(FirmwareImage::handedOver().bytes, QByteArray("image bytes"));
-    // The button waits for the result.
+    // The button waits for the result; the version read, which would reach
+    // the boot loader, is locked meanwhile.
+    auto *readVersion = child<QPushButton>(win.get(), "btn_readVersion");
     QVERIFY(!button->isEnabled());
+    QVERIFY(!readVersion->isEnabled());
     child<QCheckBox>(win.get(), "chkForceUpgrade")->setChecked(false);
     win->upgradeNg();
     QVERIFY(button->isEnabled());
+    QVERIFY(readVersion->isEnabled());
     QCOMPARE(child<QLineEdit>(win.get(), "editNg")->text(), QString("1"));
 }
 
