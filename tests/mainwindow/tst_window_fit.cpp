@@ -85,6 +85,8 @@ private slots:
     void pagesShowTheirTexts();
     void pageActionsInView_data() { sizes_data(); }
     void pageActionsInView();
+    void parallelPanelsFit_data() { sizes_data(); }
+    void parallelPanelsFit();
 
 private:
     void openWindow();
@@ -188,8 +190,11 @@ void TestWindowFit::screenshot(const QString &what)
     const QString name = QString("%1-%2.png").arg(what, QTest::currentDataTag()).replace(' ', "").replace(',', '-');
     m_window->grab().save(QDir(dir).filePath(name));
     // The whole page shown too, the part scrolled out of view included.
+    // A page scrolls in the window, and its panels may scroll in the page.
     QWidget *page = child<QStackedWidget>("stackedWidget")->currentWidget();
     if (auto *area = page->findChild<QScrollArea *>())
+        page = area->widget();
+    if (auto *area = page->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly))
         page = area->widget();
     page->grab().save(QDir(dir).filePath("whole-" + name));
 }
@@ -458,7 +463,8 @@ void TestWindowFit::pagesShowTheirTexts_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("button");
-    const char *const pages[] = {"btnXNCS", "btnXTCS", "btnSysSet", "btnPollSlave", "btnSysDebug", "btnSysSetting"};
+    const char *const pages[] = {"btnXNCS",     "btnXTCS",       "btnSysSet",  "btnPollSlave",
+                                 "btnSysDebug", "btnSysSetting", "btnPollTest"};
     for (int language = 0; language < 3; ++language) {
         for (const auto &[desktop, size] : desktops()) {
             for (const char *page : pages) {
@@ -469,10 +475,12 @@ void TestWindowFit::pagesShowTheirTexts_data()
     }
 }
 
-// Every caption of the other pages shows whole.
+// Every caption of the other pages shows whole, one that wraps on all its lines.
 void TestWindowFit::pagesShowTheirTexts()
 {
     openWindow();
+    // The level that shows every page and control.
+    m_window->logIn(2);
     QFETCH(QString, button);
     child<QAbstractButton>(qPrintable(button))->click();
     QCoreApplication::processEvents();
@@ -480,10 +488,18 @@ void TestWindowFit::pagesShowTheirTexts()
     QWidget *page = child<QStackedWidget>("stackedWidget")->currentWidget();
     QStringList cut;
     for (QLabel *label : page->findChildren<QLabel *>()) {
-        if (!label->isVisible() || label->text().isEmpty() || label->wordWrap())
+        if (!label->isVisible() || label->text().isEmpty())
             continue;
-        if (label->contentsRect().width() < label->fontMetrics().horizontalAdvance(label->text()))
-            cut << QString("%1 \"%2\" %3 of %4").arg(label->objectName(), label->text()).arg(label->contentsRect().width()).arg(label->fontMetrics().horizontalAdvance(label->text()));
+        const QSize has = label->wordWrap() ? label->size() : label->contentsRect().size();
+        const QSize needed = label->wordWrap() ? QSize(0, label->heightForWidth(label->width()))
+                                               : label->fontMetrics().size(0, label->text());
+        if (has.width() < needed.width() || has.height() < needed.height())
+            cut << QString("%1 \"%2\" %3x%4 of %5x%6")
+                       .arg(label->objectName(), label->text())
+                       .arg(has.width())
+                       .arg(has.height())
+                       .arg(needed.width())
+                       .arg(needed.height());
     }
     // A box narrower than its rows need lays them over each other.
     for (QWidget *box : page->findChildren<QWidget *>()) {
@@ -493,45 +509,82 @@ void TestWindowFit::pagesShowTheirTexts()
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
 }
 
+// Where `widget` is not wholly in sight: the first of its parents (a scroll
+// area's viewport, say) that cuts it off; empty when none does.
+QString cutOff(QWidget *widget)
+{
+    for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        const QRect at(widget->mapTo(parent, QPoint(0, 0)), widget->size());
+        if (!parent->rect().contains(at))
+            return QString("%1 at %2,%3 %4x%5 in %6 of %7x%8")
+                .arg(widget->objectName())
+                .arg(at.x())
+                .arg(at.y())
+                .arg(at.width())
+                .arg(at.height())
+                .arg(parent->objectName())
+                .arg(parent->width())
+                .arg(parent->height());
+        if (parent->isWindow())
+            break;
+    }
+    return QString();
+}
+
 // The buttons that act on a page as a whole are in view as the page opens,
-// without scrolling it. The parallel test page shows its master and slave
-// side by side: below 80 % of 1280x720 its slave read is reached by scrolling.
+// without scrolling it; on the parallel test page also the slave read's
+// switches and what they tell, above the panels however narrow the window.
 void TestWindowFit::pageActionsInView()
 {
     openWindow();
     m_window->logIn(2);
-    QFETCH(QSize, size);
-    struct Page {
+    const struct {
         const char *nav;
         QStringList actions;
-        int fromWidth;
-    };
-    const Page pages[] = {
-        {"btnHistory", {"btnReadHistory", "btnStop", "btnExHistory", "btnClearHis"}, 0},
-        {"btnPollSlave", {"btnClearReal", "btnExData", "btnStart", "btnPollCfg"}, 0},
-        {"btnPollTest", {"btnReadMaster"}, 0},
-        {"btnPollTest", {"btnReadSlave"}, 1024},
-        {"btnSysSet", {"btnEnterAdj", "btnExitAdj"}, 0},
-        {"btnSysDebug", {"btnGZMode", "btnDvDpMode", "btnNormalMode"}, 0},
+    } pages[] = {
+        {"btnHistory", {"btnReadHistory", "btnStop", "btnExHistory", "btnClearHis"}},
+        {"btnPollSlave", {"btnClearReal", "btnExData", "btnStart", "btnPollCfg"}},
+        {"btnPollTest", {"btnReadMaster", "btnReadSlave", "radStartPoll", "radContRead", "labSoure", "labSlaveNum"}},
+        {"btnSysSet", {"btnEnterAdj", "btnExitAdj"}},
+        {"btnSysDebug", {"btnGZMode", "btnDvDpMode", "btnNormalMode"}},
     };
     QStringList outOfView;
-    for (const auto &[nav, actions, fromWidth] : pages) {
-        if (size.width() < fromWidth)
-            continue;
+    for (const auto &[nav, actions] : pages) {
         child<QAbstractButton>(nav)->click();
         QCoreApplication::processEvents();
         QWidget *page = child<QStackedWidget>("stackedWidget")->currentWidget();
-        auto *area = page->findChild<QScrollArea *>();
-        QVERIFY(area);
         for (const QString &name : actions) {
-            auto *button = page->findChild<QWidget *>(name);
-            QVERIFY2(button, qPrintable(name));
-            const QRect at = inViewport(button, area);
-            if (!area->viewport()->rect().contains(at))
-                outOfView << QString("%1 at %2,%3 %4x%5 in %6x%7").arg(name).arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height()).arg(area->viewport()->width()).arg(area->viewport()->height());
+            auto *action = page->findChild<QWidget *>(name);
+            QVERIFY2(action, qPrintable(name));
+            QVERIFY2(action->isVisible(), qPrintable(name));
+            if (!cutOff(action).isEmpty())
+                outOfView << cutOff(action);
         }
     }
     QVERIFY2(outOfView.isEmpty(), qPrintable(outOfView.join("; ")));
+}
+
+// The parallel test page's two panels stand side by side where they fit and
+// one below the other where not: the page scrolls sideways only where one
+// panel alone is wider than it, and never at 80 % of 1920x1080.
+void TestWindowFit::parallelPanelsFit()
+{
+    openWindow();
+    m_window->logIn(2);
+    child<QAbstractButton>("btnPollTest")->click();
+    QCoreApplication::processEvents();
+    auto *page = m_window->findChild<Window_PollTest *>();
+    auto *area = page->findChild<QScrollArea *>("scrollArea");
+    auto *master = page->findChild<QWidget *>("groupBox");
+    auto *slave = page->findChild<QWidget *>("group");
+    const QMargins margins = area->widget()->layout()->contentsMargins();
+    const int room = area->viewport()->width() - margins.left() - margins.right();
+    const bool panelTooWide = qMax(master->minimumSizeHint().width(), slave->minimumSizeHint().width()) > room;
+    QCOMPARE(area->horizontalScrollBar()->isVisible(), panelTooWide);
+    QVERIFY(!master->geometry().intersects(slave->geometry()));
+    QFETCH(QSize, size);
+    if (size.width() >= 1536)
+        QVERIFY2(!area->horizontalScrollBar()->isVisible(), "the parallel test page scrolls sideways");
 }
 
 QTEST_MAIN(TestWindowFit)
