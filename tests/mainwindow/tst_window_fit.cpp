@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTableWidget>
@@ -21,6 +22,7 @@
 
 #include "core/global_function.h"
 #include "core/globalconfig.h"
+#include "core/recordingstatus.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/window_main.h"
 #include "monitor/window_basicinfo.h"
@@ -28,6 +30,7 @@
 #include "parallel/window_polltest.h"
 #include "parallel/window_pollmonitor.h"
 #include "protocol/bms_records.h"
+#include "protocol/serial_bms.h"
 #include "protocol/task_bms.h"
 #include "tests/support/liverecordbuilder.h"
 #include "widgets/elidedlabel.h"
@@ -64,6 +67,47 @@ QRect inViewport(QWidget *widget, QScrollArea *area)
     return QRect(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
 }
 
+// Where `widget` is not wholly in sight: the first of its parents (a scroll
+// area's viewport, say) that cuts it off; empty when none does.
+QString cutOff(QWidget *widget)
+{
+    for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        const QRect at(widget->mapTo(parent, QPoint(0, 0)), widget->size());
+        if (!parent->rect().contains(at))
+            return QString("%1 at %2,%3 %4x%5 in %6 of %7x%8")
+                .arg(widget->objectName())
+                .arg(at.x())
+                .arg(at.y())
+                .arg(at.width())
+                .arg(at.height())
+                .arg(parent->objectName())
+                .arg(parent->width())
+                .arg(parent->height());
+        if (parent->isWindow())
+            break;
+    }
+    return QString();
+}
+
+// The width a label's text needs, measured by a fresh label: a label's own
+// size hint never drops below the size it is held at.
+int neededWidth(const QLabel *label)
+{
+    QLabel probe(label->text());
+    probe.setFont(label->font());
+    probe.setTextFormat(label->textFormat());
+    probe.setContentsMargins(label->contentsMargins());
+    return probe.sizeHint().width();
+}
+
+// Carries out the layouts a change asked for, as the event loop does before
+// the next paint: each layout done may ask for its parent's in another pass.
+void settleLayouts()
+{
+    for (int pass = 0; pass < 4; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 } // namespace
 
 class TestWindowFit : public QObject
@@ -81,6 +125,8 @@ private slots:
     void tablesShowTheirTexts();
     void keptValuesNoticeReadable_data() { sizes_data(); }
     void keptValuesNoticeReadable();
+    void recordingNoticeReadable_data();
+    void recordingNoticeReadable();
     void pagesShowTheirTexts_data();
     void pagesShowTheirTexts();
     void pageActionsInView_data() { sizes_data(); }
@@ -114,6 +160,9 @@ void TestWindowFit::cleanup()
     m_window = nullptr;
     myScan = nullptr;
     bmsInfo = BmsBasicInfo{};
+    // Written again: the status bar's red line goes.
+    for (int which = 0; which < RecordingStatus::RecordingCount; ++which)
+        RecordingStatus::instance().report(RecordingStatus::Recording(which), "config/config.json", true);
 }
 
 // The window at 80 % of each desktop tried: 1920x1080, 1366x768, 1280x720
@@ -458,6 +507,88 @@ void TestWindowFit::keptValuesNoticeReadable()
     QVERIFY(notice->text().startsWith(QCoreApplication::translate("Window_Main", "显示的数值来自 %1，%2").left(4)));
 }
 
+void TestWindowFit::recordingNoticeReadable_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("inUse");
+    QTest::addColumn<bool>("shownData");
+    for (int language = 0; language < 3; ++language) {
+        for (const auto &[desktop, size] : desktops()) {
+            const QString row = QString("%1, %2").arg(kLanguages[language], desktop);
+            QTest::newRow(qPrintable(row + ", settings")) << language << size << false << false;
+            QTest::newRow(qPrintable(row + ", settings, folder in use, kept values"))
+                << language << size << true << true;
+        }
+    }
+}
+
+// The red line of files that cannot be written shows whole where the status
+// bar has room, and else as much of it as fits, ending in an ellipsis, with
+// the whole text in its tooltip; it never pushes the other fields out or cuts
+// the serial number, also beside the notice of kept values.
+void TestWindowFit::recordingNoticeReadable()
+{
+    QFETCH(bool, inUse);
+    QFETCH(bool, shownData);
+    openWindow();
+    // Frames counted while the fields hold their reserves.
+    for (int frame = 0; frame < 12; ++frame) {
+        emit m_window->engine()->serial()->sig_isSend();
+        emit m_window->engine()->serial()->sig_isRead();
+    }
+    // Folders of a usual depth below a user's home.
+    RecordingStatus::instance().report(RecordingStatus::Settings, "/home/service/bms-tool/config/config.json", false,
+                                       "No space left on device");
+    if (inUse)
+        RecordingStatus::instance().reportInUse(RecordingStatus::Real, "/home/service/bms-tool/dataReal");
+    // A reply from address 1 brings the serial number; while the connection
+    // is off, what it shows counts as kept.
+    g_config.f_comOpen = shownData ? 0 : 1;
+    emit m_window->engine()->sig_setBmsLinkStatus(1, true);
+    emit m_window->engine()->sig_setBmsBasicInfo();
+    g_config.f_comOpen = 0;
+    settleLayouts();
+    auto *line = child<ElidedLabel>("labRecording");
+    QVERIFY(line->isVisible());
+    QCOMPARE(child<QLabel>("labShownData")->isVisible(), shownData);
+    screenshot("recording");
+
+    const QString whole = RecordingStatus::instance().text();
+    QCOMPARE(line->text(), whole);
+    QCOMPARE(line->toolTip(), whole);
+    const QString shown = line->shownText();
+    QVERIFY2(line->fontMetrics().horizontalAdvance(shown) <= line->contentsRect().width(), qPrintable(shown));
+    if (shown != whole) {
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY2(whole.startsWith(shown.chopped(1)), qPrintable(shown));
+    }
+    // One sentence shows whole on the wide window, in every language.
+    QFETCH(QSize, size);
+    if (size.width() >= 1536 && !inUse)
+        QCOMPARE(shown, whole);
+    // A cut line has all the room the fields beside it do not need for their texts.
+    if (shown != whole) {
+        for (const char *name : {"labTxCount", "labRxCount", "labPortStatus", "labVersion", "labSn"}) {
+            auto *field = child<QLabel>(name);
+            QVERIFY2(field->width() <= neededWidth(field),
+                     qPrintable(QString("%1 %2 of %3 px").arg(name).arg(field->width()).arg(neededWidth(field))));
+        }
+    }
+
+    auto *sn = child<QLabel>("labSn");
+    QVERIFY2(sn->contentsRect().width() >= sn->fontMetrics().horizontalAdvance(sn->text()), qPrintable(sn->text()));
+    auto *bar = m_window->statusBar();
+    for (auto *field : bar->findChildren<QLabel *>()) {
+        if (field->isVisible())
+            QVERIFY2(cutOff(field).isEmpty(), qPrintable(cutOff(field)));
+    }
+    for (const char *name : {"labTxCount", "labRxCount", "labVersion", "labSn"}) {
+        auto *title = child<QLabel>(name)->parentWidget()->findChildren<QLabel *>().first();
+        QVERIFY2(title->width() >= title->sizeHint().width(), qPrintable(title->text()));
+    }
+}
+
 void TestWindowFit::pagesShowTheirTexts_data()
 {
     QTest::addColumn<int>("language");
@@ -507,28 +638,6 @@ void TestWindowFit::pagesShowTheirTexts()
             cut << QString("%1 %2 of %3 px").arg(box->objectName()).arg(box->width()).arg(box->layout()->minimumSize().width());
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
-}
-
-// Where `widget` is not wholly in sight: the first of its parents (a scroll
-// area's viewport, say) that cuts it off; empty when none does.
-QString cutOff(QWidget *widget)
-{
-    for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
-        const QRect at(widget->mapTo(parent, QPoint(0, 0)), widget->size());
-        if (!parent->rect().contains(at))
-            return QString("%1 at %2,%3 %4x%5 in %6 of %7x%8")
-                .arg(widget->objectName())
-                .arg(at.x())
-                .arg(at.y())
-                .arg(at.width())
-                .arg(at.height())
-                .arg(parent->objectName())
-                .arg(parent->width())
-                .arg(parent->height());
-        if (parent->isWindow())
-            break;
-    }
-    return QString();
 }
 
 // The buttons that act on a page as a whole are in view as the page opens,
