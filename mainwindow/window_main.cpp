@@ -461,7 +461,8 @@ void Window_Main::buildStatusBar()
         return label;
     };
     // A recording that cannot be written; cleared by its next good line.
-    labRecording = addNote(new QLabel(this), "labRecording", "rgb(200, 0, 0)");
+    // Where the status bar has no room for it, its end gives way.
+    labRecording = addNote(new ElidedLabel(this), "labRecording", "rgb(200, 0, 0)");
     connect(&RecordingStatus::instance(), &RecordingStatus::changed, this, &Window_Main::showRecordingStatus);
     showRecordingStatus();
     labShownData = addNote(new ElidedLabel(this), "labShownData", "rgb(160, 90, 0)");
@@ -472,9 +473,9 @@ void Window_Main::buildStatusBar()
 void Window_Main::showRecordingStatus()
 {
     const QString text = RecordingStatus::instance().text();
-    labRecording->setText(text);
-    labRecording->setToolTip(text);
+    labRecording->setParts(text, QString());
     labRecording->setVisible(!text.isEmpty());
+    fitStatusFields();
 }
 
 QList<QAbstractButton *> Window_Main::navigationButtons() const
@@ -972,6 +973,10 @@ void Window_Main::bumpCounter(QLabel *label)
 void Window_Main::holdCounters()
 {
     for (QLabel *label : {labTxCount, labRxCount}) {
+        // A label's size hint never drops below its minimum size: measured
+        // unheld, so a count that grew while held can give its reserve back.
+        label->setMinimumSize(0, 0);
+        label->setIndent(label->indent());
         const QSize hint = label->sizeHint();
         label->setFixedSize(qMax(reservesHeld ? kCounterReserve : 0, hint.width()), hint.height());
     }
@@ -1130,13 +1135,14 @@ void Window_Main::markShownValues()
     labShownData->setVisible(stale);
 }
 
-// The fields keep the width they reserve beyond their text while the notice
-// is hidden and the status bar has room for it. Otherwise they give it up,
+// The fields keep the width they reserve beyond their text while no notice
+// shows and the status bar has room for it. Otherwise they give it up,
 // and the port status, whole in its tooltip, narrows below its text before
 // the serial number is cut.
 void Window_Main::fitStatusFields()
 {
-    const bool hold = !shownStale && width() >= statusWidthWithReserves();
+    const bool noticeShown = shownStale || !labRecording->text().isEmpty();
+    const bool hold = !noticeShown && width() >= statusWidthWithReserves();
     if (hold == reservesHeld)
         return;
     reservesHeld = hold;

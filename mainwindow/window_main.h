@@ -198,7 +198,7 @@ private:
     QLabel *labPortTitle = nullptr;
     QLabel *labVersionTitle = nullptr;
     QLabel *labSnTitle = nullptr;
-    QLabel *labRecording = nullptr;
+    ElidedLabel *labRecording = nullptr;
     // Says from which address and when the values shown came, while they are
     // not the selected unit's latest reply; hidden otherwise. In a narrow
     // window its wording gives way before the address and the time.

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTableWidget>
@@ -21,6 +22,7 @@
 
 #include "core/global_function.h"
 #include "core/globalconfig.h"
+#include "core/recordingstatus.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/window_main.h"
 #include "monitor/window_basicinfo.h"
@@ -28,6 +30,7 @@
 #include "parallel/window_polltest.h"
 #include "parallel/window_pollmonitor.h"
 #include "protocol/bms_records.h"
+#include "protocol/serial_bms.h"
 #include "protocol/task_bms.h"
 #include "tests/support/liverecordbuilder.h"
 #include "widgets/elidedlabel.h"
@@ -64,6 +67,47 @@ QRect inViewport(QWidget *widget, QScrollArea *area)
     return QRect(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
 }
 
+// Where `widget` is not wholly in sight: the first of its parents (a scroll
+// area's viewport, say) that cuts it off; empty when none does.
+QString cutOff(QWidget *widget)
+{
+    for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        const QRect at(widget->mapTo(parent, QPoint(0, 0)), widget->size());
+        if (!parent->rect().contains(at))
+            return QString("%1 at %2,%3 %4x%5 in %6 of %7x%8")
+                .arg(widget->objectName())
+                .arg(at.x())
+                .arg(at.y())
+                .arg(at.width())
+                .arg(at.height())
+                .arg(parent->objectName())
+                .arg(parent->width())
+                .arg(parent->height());
+        if (parent->isWindow())
+            break;
+    }
+    return QString();
+}
+
+// The width a label's text needs, measured by a fresh label: a label's own
+// size hint never drops below the size it is held at.
+int neededWidth(const QLabel *label)
+{
+    QLabel probe(label->text());
+    probe.setFont(label->font());
+    probe.setTextFormat(label->textFormat());
+    probe.setContentsMargins(label->contentsMargins());
+    return probe.sizeHint().width();
+}
+
+// Carries out the layouts a change asked for, as the event loop does before
+// the next paint: each layout done may ask for its parent's in another pass.
+void settleLayouts()
+{
+    for (int pass = 0; pass < 4; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 } // namespace
 
 class TestWindowFit : public QObject
@@ -81,10 +125,14 @@ private slots:
     void tablesShowTheirTexts();
     void keptValuesNoticeReadable_data() { sizes_data(); }
     void keptValuesNoticeReadable();
+    void recordingNoticeReadable_data();
+    void recordingNoticeReadable();
     void pagesShowTheirTexts_data();
     void pagesShowTheirTexts();
     void pageActionsInView_data() { sizes_data(); }
     void pageActionsInView();
+    void parallelPanelsFit_data() { sizes_data(); }
+    void parallelPanelsFit();
 
 private:
     void openWindow();
@@ -112,6 +160,9 @@ void TestWindowFit::cleanup()
     m_window = nullptr;
     myScan = nullptr;
     bmsInfo = BmsBasicInfo{};
+    // Written again: the status bar's red line goes.
+    for (int which = 0; which < RecordingStatus::RecordingCount; ++which)
+        RecordingStatus::instance().report(RecordingStatus::Recording(which), "config/config.json", true);
 }
 
 // The window at 80 % of each desktop tried: 1920x1080, 1366x768, 1280x720
@@ -188,8 +239,11 @@ void TestWindowFit::screenshot(const QString &what)
     const QString name = QString("%1-%2.png").arg(what, QTest::currentDataTag()).replace(' ', "").replace(',', '-');
     m_window->grab().save(QDir(dir).filePath(name));
     // The whole page shown too, the part scrolled out of view included.
+    // A page scrolls in the window, and its panels may scroll in the page.
     QWidget *page = child<QStackedWidget>("stackedWidget")->currentWidget();
     if (auto *area = page->findChild<QScrollArea *>())
+        page = area->widget();
+    if (auto *area = page->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly))
         page = area->widget();
     page->grab().save(QDir(dir).filePath("whole-" + name));
 }
@@ -453,12 +507,95 @@ void TestWindowFit::keptValuesNoticeReadable()
     QVERIFY(notice->text().startsWith(QCoreApplication::translate("Window_Main", "显示的数值来自 %1，%2").left(4)));
 }
 
+void TestWindowFit::recordingNoticeReadable_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("inUse");
+    QTest::addColumn<bool>("shownData");
+    for (int language = 0; language < 3; ++language) {
+        for (const auto &[desktop, size] : desktops()) {
+            const QString row = QString("%1, %2").arg(kLanguages[language], desktop);
+            QTest::newRow(qPrintable(row + ", settings")) << language << size << false << false;
+            QTest::newRow(qPrintable(row + ", settings, folder in use, kept values"))
+                << language << size << true << true;
+        }
+    }
+}
+
+// The red line of files that cannot be written shows whole where the status
+// bar has room, and else as much of it as fits, ending in an ellipsis, with
+// the whole text in its tooltip; it never pushes the other fields out or cuts
+// the serial number, also beside the notice of kept values.
+void TestWindowFit::recordingNoticeReadable()
+{
+    QFETCH(bool, inUse);
+    QFETCH(bool, shownData);
+    openWindow();
+    // Frames counted while the fields hold their reserves.
+    for (int frame = 0; frame < 12; ++frame) {
+        emit m_window->engine()->serial()->sig_isSend();
+        emit m_window->engine()->serial()->sig_isRead();
+    }
+    // Folders of a usual depth below a user's home.
+    RecordingStatus::instance().report(RecordingStatus::Settings, "/home/service/bms-tool/config/config.json", false,
+                                       "No space left on device");
+    if (inUse)
+        RecordingStatus::instance().reportInUse(RecordingStatus::Real, "/home/service/bms-tool/dataReal");
+    // A reply from address 1 brings the serial number; while the connection
+    // is off, what it shows counts as kept.
+    g_config.f_comOpen = shownData ? 0 : 1;
+    emit m_window->engine()->sig_setBmsLinkStatus(1, true);
+    emit m_window->engine()->sig_setBmsBasicInfo();
+    g_config.f_comOpen = 0;
+    settleLayouts();
+    auto *line = child<ElidedLabel>("labRecording");
+    QVERIFY(line->isVisible());
+    QCOMPARE(child<QLabel>("labShownData")->isVisible(), shownData);
+    screenshot("recording");
+
+    const QString whole = RecordingStatus::instance().text();
+    QCOMPARE(line->text(), whole);
+    QCOMPARE(line->toolTip(), whole);
+    const QString shown = line->shownText();
+    QVERIFY2(line->fontMetrics().horizontalAdvance(shown) <= line->contentsRect().width(), qPrintable(shown));
+    if (shown != whole) {
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY2(whole.startsWith(shown.chopped(1)), qPrintable(shown));
+    }
+    // One sentence shows whole on the wide window, in every language.
+    QFETCH(QSize, size);
+    if (size.width() >= 1536 && !inUse)
+        QCOMPARE(shown, whole);
+    // A cut line has all the room the fields beside it do not need for their texts.
+    if (shown != whole) {
+        for (const char *name : {"labTxCount", "labRxCount", "labPortStatus", "labVersion", "labSn"}) {
+            auto *field = child<QLabel>(name);
+            QVERIFY2(field->width() <= neededWidth(field),
+                     qPrintable(QString("%1 %2 of %3 px").arg(name).arg(field->width()).arg(neededWidth(field))));
+        }
+    }
+
+    auto *sn = child<QLabel>("labSn");
+    QVERIFY2(sn->contentsRect().width() >= sn->fontMetrics().horizontalAdvance(sn->text()), qPrintable(sn->text()));
+    auto *bar = m_window->statusBar();
+    for (auto *field : bar->findChildren<QLabel *>()) {
+        if (field->isVisible())
+            QVERIFY2(cutOff(field).isEmpty(), qPrintable(cutOff(field)));
+    }
+    for (const char *name : {"labTxCount", "labRxCount", "labVersion", "labSn"}) {
+        auto *title = child<QLabel>(name)->parentWidget()->findChildren<QLabel *>().first();
+        QVERIFY2(title->width() >= title->sizeHint().width(), qPrintable(title->text()));
+    }
+}
+
 void TestWindowFit::pagesShowTheirTexts_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("button");
-    const char *const pages[] = {"btnXNCS", "btnXTCS", "btnSysSet", "btnPollSlave", "btnSysDebug", "btnSysSetting"};
+    const char *const pages[] = {"btnXNCS",     "btnXTCS",       "btnSysSet",  "btnPollSlave",
+                                 "btnSysDebug", "btnSysSetting", "btnPollTest"};
     for (int language = 0; language < 3; ++language) {
         for (const auto &[desktop, size] : desktops()) {
             for (const char *page : pages) {
@@ -469,10 +606,12 @@ void TestWindowFit::pagesShowTheirTexts_data()
     }
 }
 
-// Every caption of the other pages shows whole.
+// Every caption of the other pages shows whole, one that wraps on all its lines.
 void TestWindowFit::pagesShowTheirTexts()
 {
     openWindow();
+    // The level that shows every page and control.
+    m_window->logIn(2);
     QFETCH(QString, button);
     child<QAbstractButton>(qPrintable(button))->click();
     QCoreApplication::processEvents();
@@ -480,10 +619,18 @@ void TestWindowFit::pagesShowTheirTexts()
     QWidget *page = child<QStackedWidget>("stackedWidget")->currentWidget();
     QStringList cut;
     for (QLabel *label : page->findChildren<QLabel *>()) {
-        if (!label->isVisible() || label->text().isEmpty() || label->wordWrap())
+        if (!label->isVisible() || label->text().isEmpty())
             continue;
-        if (label->contentsRect().width() < label->fontMetrics().horizontalAdvance(label->text()))
-            cut << QString("%1 \"%2\" %3 of %4").arg(label->objectName(), label->text()).arg(label->contentsRect().width()).arg(label->fontMetrics().horizontalAdvance(label->text()));
+        const QSize has = label->wordWrap() ? label->size() : label->contentsRect().size();
+        const QSize needed = label->wordWrap() ? QSize(0, label->heightForWidth(label->width()))
+                                               : label->fontMetrics().size(0, label->text());
+        if (has.width() < needed.width() || has.height() < needed.height())
+            cut << QString("%1 \"%2\" %3x%4 of %5x%6")
+                       .arg(label->objectName(), label->text())
+                       .arg(has.width())
+                       .arg(has.height())
+                       .arg(needed.width())
+                       .arg(needed.height());
     }
     // A box narrower than its rows need lays them over each other.
     for (QWidget *box : page->findChildren<QWidget *>()) {
@@ -494,44 +641,59 @@ void TestWindowFit::pagesShowTheirTexts()
 }
 
 // The buttons that act on a page as a whole are in view as the page opens,
-// without scrolling it. The parallel test page shows its master and slave
-// side by side: below 80 % of 1280x720 its slave read is reached by scrolling.
+// without scrolling it; on the parallel test page also the slave read's
+// switches and what they tell, above the panels however narrow the window.
 void TestWindowFit::pageActionsInView()
 {
     openWindow();
     m_window->logIn(2);
-    QFETCH(QSize, size);
-    struct Page {
+    const struct {
         const char *nav;
         QStringList actions;
-        int fromWidth;
-    };
-    const Page pages[] = {
-        {"btnHistory", {"btnReadHistory", "btnStop", "btnExHistory", "btnClearHis"}, 0},
-        {"btnPollSlave", {"btnClearReal", "btnExData", "btnStart", "btnPollCfg"}, 0},
-        {"btnPollTest", {"btnReadMaster"}, 0},
-        {"btnPollTest", {"btnReadSlave"}, 1024},
-        {"btnSysSet", {"btnEnterAdj", "btnExitAdj"}, 0},
-        {"btnSysDebug", {"btnGZMode", "btnDvDpMode", "btnNormalMode"}, 0},
+    } pages[] = {
+        {"btnHistory", {"btnReadHistory", "btnStop", "btnExHistory", "btnClearHis"}},
+        {"btnPollSlave", {"btnClearReal", "btnExData", "btnStart", "btnPollCfg"}},
+        {"btnPollTest", {"btnReadMaster", "btnReadSlave", "radStartPoll", "radContRead", "labSoure", "labSlaveNum"}},
+        {"btnSysSet", {"btnEnterAdj", "btnExitAdj"}},
+        {"btnSysDebug", {"btnGZMode", "btnDvDpMode", "btnNormalMode"}},
     };
     QStringList outOfView;
-    for (const auto &[nav, actions, fromWidth] : pages) {
-        if (size.width() < fromWidth)
-            continue;
+    for (const auto &[nav, actions] : pages) {
         child<QAbstractButton>(nav)->click();
         QCoreApplication::processEvents();
         QWidget *page = child<QStackedWidget>("stackedWidget")->currentWidget();
-        auto *area = page->findChild<QScrollArea *>();
-        QVERIFY(area);
         for (const QString &name : actions) {
-            auto *button = page->findChild<QWidget *>(name);
-            QVERIFY2(button, qPrintable(name));
-            const QRect at = inViewport(button, area);
-            if (!area->viewport()->rect().contains(at))
-                outOfView << QString("%1 at %2,%3 %4x%5 in %6x%7").arg(name).arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height()).arg(area->viewport()->width()).arg(area->viewport()->height());
+            auto *action = page->findChild<QWidget *>(name);
+            QVERIFY2(action, qPrintable(name));
+            QVERIFY2(action->isVisible(), qPrintable(name));
+            if (!cutOff(action).isEmpty())
+                outOfView << cutOff(action);
         }
     }
     QVERIFY2(outOfView.isEmpty(), qPrintable(outOfView.join("; ")));
+}
+
+// The parallel test page's two panels stand side by side where they fit and
+// one below the other where not: the page scrolls sideways only where one
+// panel alone is wider than it, and never at 80 % of 1920x1080.
+void TestWindowFit::parallelPanelsFit()
+{
+    openWindow();
+    m_window->logIn(2);
+    child<QAbstractButton>("btnPollTest")->click();
+    QCoreApplication::processEvents();
+    auto *page = m_window->findChild<Window_PollTest *>();
+    auto *area = page->findChild<QScrollArea *>("scrollArea");
+    auto *master = page->findChild<QWidget *>("groupBox");
+    auto *slave = page->findChild<QWidget *>("group");
+    const QMargins margins = area->widget()->layout()->contentsMargins();
+    const int room = area->viewport()->width() - margins.left() - margins.right();
+    const bool panelTooWide = qMax(master->minimumSizeHint().width(), slave->minimumSizeHint().width()) > room;
+    QCOMPARE(area->horizontalScrollBar()->isVisible(), panelTooWide);
+    QVERIFY(!master->geometry().intersects(slave->geometry()));
+    QFETCH(QSize, size);
+    if (size.width() >= 1536)
+        QVERIFY2(!area->horizontalScrollBar()->isVisible(), "the parallel test page scrolls sideways");
 }
 
 QTEST_MAIN(TestWindowFit)
