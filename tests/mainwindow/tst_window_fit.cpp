@@ -133,6 +133,8 @@ private slots:
     void pageActionsInView();
     void parallelPanelsFit_data() { sizes_data(); }
     void parallelPanelsFit();
+    void pagesScrollOnlyUpAndDown_data();
+    void pagesScrollOnlyUpAndDown();
 
 private:
     void openWindow();
@@ -694,6 +696,67 @@ void TestWindowFit::parallelPanelsFit()
     QFETCH(QSize, size);
     if (size.width() >= 1536)
         QVERIFY2(!area->horizontalScrollBar()->isVisible(), "the parallel test page scrolls sideways");
+}
+
+void TestWindowFit::pagesScrollOnlyUpAndDown_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("button");
+    // The module settings, calibration and system debug pages.
+    for (int language = 0; language < 3; ++language) {
+        for (const auto &[desktop, size] : desktops()) {
+            for (const char *page : {"btnSysSetting", "btnSysSet", "btnSysDebug"}) {
+                QTest::newRow(qPrintable(QString("%1, %2, %3").arg(kLanguages[language], desktop, page)))
+                    << language << size << QString(page);
+            }
+        }
+    }
+}
+
+// The module settings, calibration and system debug pages lay their groups
+// one below the other where they have no room side by side: the page never
+// scrolls sideways, and each of its buttons comes into view, its text whole,
+// by scrolling the page up and down alone.
+void TestWindowFit::pagesScrollOnlyUpAndDown()
+{
+    openWindow();
+    m_window->logIn(2);
+    QFETCH(QString, button);
+    child<QAbstractButton>(qPrintable(button))->click();
+    settleLayouts();
+    screenshot("narrow");
+    QWidget *page = child<QStackedWidget>("stackedWidget")->currentWidget();
+    // The window's area that shows the page, and the page's own if it has one.
+    const QList<QScrollArea *> areas = page->findChildren<QScrollArea *>();
+    QVERIFY(!areas.isEmpty());
+    for (QScrollArea *area : areas)
+        QVERIFY2(!area->horizontalScrollBar()->isVisible(), qPrintable(area->objectName() + " scrolls sideways"));
+
+    QStringList outOfReach;
+    for (QAbstractButton *action : page->findChildren<QAbstractButton *>()) {
+        if (!action->isVisible() || action->text().isEmpty())
+            continue;
+        // Innermost area first: it brings the button into its own view, the
+        // outer one then brings that part of the page into the window's.
+        for (auto area = areas.rbegin(); area != areas.rend(); ++area) {
+            if ((*area)->widget()->isAncestorOf(action))
+                (*area)->ensureWidgetVisible(action, 0, 0);
+        }
+        if (!cutOff(action).isEmpty())
+            outOfReach << cutOff(action);
+        // A push button's text may run to several lines, each of them whole.
+        const QSize text = action->fontMetrics().size(0, action->text());
+        const QSize needed(text.width() + 4, qobject_cast<QPushButton *>(action) ? text.height() + 4 : 0);
+        if (action->width() < needed.width() || action->height() < needed.height())
+            outOfReach << QString("%1 \"%2\" %3x%4 of %5x%6 px")
+                              .arg(action->objectName(), action->text())
+                              .arg(action->width())
+                              .arg(action->height())
+                              .arg(needed.width())
+                              .arg(needed.height());
+    }
+    QVERIFY2(outOfReach.isEmpty(), qPrintable(outOfReach.join("; ")));
 }
 
 QTEST_MAIN(TestWindowFit)
