@@ -1,6 +1,7 @@
 // The main window with the real-time page as a user sees it, in every language
 // at 80 % of the two common desktops: nothing clipped, nothing out of reach.
 // With BMS_SCREENSHOT_DIR set, each case also leaves a screenshot there.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -717,11 +718,13 @@ void TestWindowFit::pagesScrollOnlyUpAndDown_data()
 // The module settings, calibration and system debug pages lay their groups
 // one below the other where they have no room side by side: the page never
 // scrolls sideways, and each of its buttons comes into view, its text whole,
-// by scrolling the page up and down alone.
+// by scrolling the page up and down alone; so too after a switch to the next
+// language while the page shows.
 void TestWindowFit::pagesScrollOnlyUpAndDown()
 {
     openWindow();
     m_window->logIn(2);
+    QFETCH(int, language);
     QFETCH(QString, button);
     child<QAbstractButton>(qPrintable(button))->click();
     settleLayouts();
@@ -730,33 +733,41 @@ void TestWindowFit::pagesScrollOnlyUpAndDown()
     // The window's area that shows the page, and the page's own if it has one.
     const QList<QScrollArea *> areas = page->findChildren<QScrollArea *>();
     QVERIFY(!areas.isEmpty());
-    for (QScrollArea *area : areas)
-        QVERIFY2(!area->horizontalScrollBar()->isVisible(), qPrintable(area->objectName() + " scrolls sideways"));
-
-    QStringList outOfReach;
-    for (QAbstractButton *action : page->findChildren<QAbstractButton *>()) {
-        if (!action->isVisible() || action->text().isEmpty())
-            continue;
-        // Innermost area first: it brings the button into its own view, the
-        // outer one then brings that part of the page into the window's.
-        for (auto area = areas.rbegin(); area != areas.rend(); ++area) {
-            if ((*area)->widget()->isAncestorOf(action))
-                (*area)->ensureWidgetVisible(action, 0, 0);
+    const char *const languageActions[] = {"actionJTZW_1", "actionFTZW_1", "actionEnglish_1"};
+    for (const int shown : {language, (language + 1) % 3}) {
+        if (shown != language) {
+            child<QAction>(languageActions[shown])->trigger();
+            settleLayouts();
         }
-        if (!cutOff(action).isEmpty())
-            outOfReach << cutOff(action);
-        // A push button's text may run to several lines, each of them whole.
-        const QSize text = action->fontMetrics().size(0, action->text());
-        const QSize needed(text.width() + 4, qobject_cast<QPushButton *>(action) ? text.height() + 4 : 0);
-        if (action->width() < needed.width() || action->height() < needed.height())
-            outOfReach << QString("%1 \"%2\" %3x%4 of %5x%6 px")
-                              .arg(action->objectName(), action->text())
-                              .arg(action->width())
-                              .arg(action->height())
-                              .arg(needed.width())
-                              .arg(needed.height());
+        for (QScrollArea *area : areas) {
+            QVERIFY2(!area->horizontalScrollBar()->isVisible(),
+                     qPrintable(QString("%1 scrolls sideways in %2").arg(area->objectName(), kLanguages[shown])));
+        }
+        QStringList outOfReach;
+        for (QAbstractButton *action : page->findChildren<QAbstractButton *>()) {
+            if (!action->isVisible() || action->text().isEmpty())
+                continue;
+            // Innermost area first: it brings the button into its own view,
+            // the outer one then brings that part of the page into the window's.
+            for (auto area = areas.rbegin(); area != areas.rend(); ++area) {
+                if ((*area)->widget()->isAncestorOf(action))
+                    (*area)->ensureWidgetVisible(action, 0, 0);
+            }
+            if (!cutOff(action).isEmpty())
+                outOfReach << cutOff(action);
+            // A push button's text may run to several lines, each of them whole.
+            const QSize text = action->fontMetrics().size(0, action->text());
+            const QSize needed(text.width() + 4, qobject_cast<QPushButton *>(action) ? text.height() + 4 : 0);
+            if (action->width() < needed.width() || action->height() < needed.height())
+                outOfReach << QString("%1 \"%2\" %3x%4 of %5x%6 px")
+                                  .arg(action->objectName(), action->text())
+                                  .arg(action->width())
+                                  .arg(action->height())
+                                  .arg(needed.width())
+                                  .arg(needed.height());
+        }
+        QVERIFY2(outOfReach.isEmpty(), qPrintable(kLanguages[shown] + QString(": ") + outOfReach.join("; ")));
     }
-    QVERIFY2(outOfReach.isEmpty(), qPrintable(outOfReach.join("; ")));
 }
 
 QTEST_MAIN(TestWindowFit)
