@@ -728,7 +728,6 @@ void TestWindowFit::pagesScrollOnlyUpAndDown()
     QFETCH(QString, button);
     child<QAbstractButton>(qPrintable(button))->click();
     settleLayouts();
-    screenshot("narrow");
     QWidget *page = child<QStackedWidget>("stackedWidget")->currentWidget();
     // The window's area that shows the page, and the page's own if it has one.
     const QList<QScrollArea *> areas = page->findChildren<QScrollArea *>();
