@@ -592,13 +592,13 @@ void TestWindowFit::recordingNoticeReadable()
     }
 }
 
-void TestWindowFit::pagesShowTheirTexts_data()
+// Rows of each language and desktop on each of the pages its navigation
+// buttons name.
+void pageRows(std::initializer_list<const char *> pages)
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("button");
-    const char *const pages[] = {"btnXNCS",     "btnXTCS",       "btnSysSet",  "btnPollSlave",
-                                 "btnSysDebug", "btnSysSetting", "btnPollTest"};
     for (int language = 0; language < 3; ++language) {
         for (const auto &[desktop, size] : desktops()) {
             for (const char *page : pages) {
@@ -607,6 +607,11 @@ void TestWindowFit::pagesShowTheirTexts_data()
             }
         }
     }
+}
+
+void TestWindowFit::pagesShowTheirTexts_data()
+{
+    pageRows({"btnXNCS", "btnXTCS", "btnSysSet", "btnPollSlave", "btnSysDebug", "btnSysSetting", "btnPollTest"});
 }
 
 // Every caption of the other pages shows whole, one that wraps on all its lines.
@@ -701,18 +706,8 @@ void TestWindowFit::parallelPanelsFit()
 
 void TestWindowFit::pagesScrollOnlyUpAndDown_data()
 {
-    QTest::addColumn<int>("language");
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<QString>("button");
     // The module settings, calibration and system debug pages.
-    for (int language = 0; language < 3; ++language) {
-        for (const auto &[desktop, size] : desktops()) {
-            for (const char *page : {"btnSysSetting", "btnSysSet", "btnSysDebug"}) {
-                QTest::newRow(qPrintable(QString("%1, %2, %3").arg(kLanguages[language], desktop, page)))
-                    << language << size << QString(page);
-            }
-        }
-    }
+    pageRows({"btnSysSetting", "btnSysSet", "btnSysDebug"});
 }
 
 // The module settings, calibration and system debug pages lay their groups
