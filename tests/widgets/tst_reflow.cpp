@@ -117,6 +117,7 @@ void TestReflow::groupsStackWhereNarrowAndComeBackWhereWide()
     page.show(800);
     QVERIFY(beside(page.right, page.left));
     QVERIFY(!page.scrollsSideways());
+    const QSize wide = page.content->minimumSizeHint();
 
     page.show(450);
     QVERIFY(below(page.right, page.left));
@@ -128,6 +129,8 @@ void TestReflow::groupsStackWhereNarrowAndComeBackWhereWide()
     page.show(800);
     QVERIFY(beside(page.right, page.left));
     QVERIFY(!page.scrollsSideways());
+    // The row the groups took below is gone again, its spacing with it.
+    QCOMPARE(page.content->minimumSizeHint(), wide);
 }
 
 // The strip of fields (680 px) is wider than the two groups (600 px): it
