@@ -169,7 +169,11 @@ void Window_SysSet::arrangeForNarrowRoom()
     m_reflow = new Reflow(this);
     QGridLayout *page = ui->gridLayout_8;
     // The left column's room below its groups would stand between them and the right one.
-    m_reflow->addPart(this, {{{ui->widget_2, page, 1, 0}, {ui->widget_3, page, 2, 0}, {ui->verticalSpacer_2, nullptr}}});
+    m_reflow->addPart(this, {{
+        {ui->widget_2, page, 1, 0},
+        {ui->widget_3, page, 2, 0},
+        {ui->verticalSpacer_2, nullptr},
+    }});
 
     auto *axes = new QHBoxLayout;
     axes->addStretch();

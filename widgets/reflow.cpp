@@ -125,7 +125,8 @@ void Reflow::remeasure()
     for (;;) {
         Part *widest = nullptr;
         for (Part &part : m_parts) {
-            if (part.current + 1 < part.arrangements.size() && (!widest || widthOf(part.owner) > widthOf(widest->owner)))
+            const bool narrower = part.current + 1 < part.arrangements.size();
+            if (narrower && (!widest || widthOf(part.owner) > widthOf(widest->owner)))
                 widest = &part;
         }
         if (!widest)
