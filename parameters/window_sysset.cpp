@@ -2,6 +2,7 @@
 #include "ui_window_sysset.h"
 
 #include <QAbstractButton>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QToolButton>
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include "widgets/fieldfit.h"
 #include "widgets/groupwrite.h"
 #include "widgets/originnotice.h"
+#include "widgets/reflow.h"
 
 namespace {
 
@@ -155,7 +157,55 @@ Window_SysSet::Window_SysSet(QWidget *parent)
     setBlueThData();
     // The edits first: the boxes are measured from what their rows hold.
     setMinimumWidths();
+    arrangeForNarrowRoom();
     refLanguage();
+}
+
+// Where the page has no room for its two columns side by side, the right one
+// goes below the left one; where it has none for the gyroscope's long rows
+// and the Bluetooth row either, each of them becomes two rows.
+void Window_SysSet::arrangeForNarrowRoom()
+{
+    m_reflow = new Reflow(this);
+    QGridLayout *page = ui->gridLayout_8;
+    // The left column's room below its groups would stand between them and the right one.
+    m_reflow->addPart(this, {{
+        {ui->widget_2, page, 1, 0},
+        {ui->widget_3, page, 2, 0},
+        {ui->verticalSpacer_2, nullptr},
+    }});
+
+    auto *axes = new QHBoxLayout;
+    axes->addStretch();
+    auto *communicationDelay = new QHBoxLayout;
+    QGridLayout *gyro = ui->gridLayout_3;
+    m_reflow->addPart(ui->groupBox, {{
+        {ui->horizontalLayout_11, gyro, 0, 0},
+        {axes, gyro, 1, 0},
+        {ui->horizontalLayout_4, gyro, 2, 0},
+        {ui->horizontalLayout_5, gyro, 3, 0},
+        {communicationDelay, gyro, 4, 0},
+        {ui->horizontalLayout_6, gyro, 5, 0},
+        {ui->horizontalLayout_12, gyro, 6, 0},
+        {ui->label_224, axes, 0},
+        {ui->edit_gyro_x, axes, 1},
+        {ui->label_231, axes, 2},
+        {ui->edit_gyro_y, axes, 3},
+        {ui->label_232, axes, 4},
+        {ui->edit_gyro_z, axes, 5},
+        {ui->label_221, communicationDelay, 0},
+        {ui->edit_TXFD_delay, communicationDelay, 1},
+        {ui->label_223, communicationDelay, 2},
+    }});
+
+    // The buttons go below the name, at its end.
+    QGridLayout *bluetooth = ui->gridLayout_2;
+    m_reflow->addPart(ui->groupBox_3, {{
+        {ui->edit_bluetooth, bluetooth, 0, 1, 1, 4},
+        {ui->horizontalSpacer_3, bluetooth, 1, 2},
+        {ui->btn_readBlueTh, bluetooth, 1, 3},
+        {ui->btn_setBlueTh, bluetooth, 1, 4},
+    }});
 }
 
 Window_SysSet::~Window_SysSet()
@@ -197,6 +247,7 @@ void Window_SysSet::refLanguage()
     btnShowPassword->setText(tr("显示"));
     m_notice->refresh();
     FieldFit::keepTextsWhole(this);
+    m_reflow->remeasure();
 }
 
 // Every value fits its edit in every language and font.

@@ -13,6 +13,7 @@ class OriginNotice;
 class ParameterModel;
 class QPushButton;
 class QToolButton;
+class Reflow;
 class Ui_Window_SysSet;
 
 // Page of the WiFi, network, gyroscope and Bluetooth module settings: the
@@ -78,11 +79,13 @@ private:
     void read(QPushButton *button, const char *title, void (Window_SysSet::*request)());
     void write(QPushButton *button, const Write &write);
     void setMinimumWidths();
+    void arrangeForNarrowRoom();
 
     Ui_Window_SysSet *ui;
     QToolButton *btnShowPassword;
     QVector<Shown> m_fields;
     OriginNotice *m_notice = nullptr;
+    Reflow *m_reflow = nullptr;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "service/window_adj.h"
 
 #include <QDateTime>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -16,6 +17,7 @@
 #include "protocol/register_map.h"
 #include "widgets/bustakeover.h"
 #include "widgets/fieldfit.h"
+#include "widgets/reflow.h"
 #include "ui_window_adj.h"
 
 namespace {
@@ -54,7 +56,79 @@ Window_Adj::Window_Adj(QWidget *parent)
     connect(&exitRetry, &QTimer::timeout, this, &Window_Adj::retryExit);
     fitFieldWidths();
     showTitleAmpersand();
+    FieldFit::keepTextsWhole(this);
+    FieldFit::keepButtonTextsWhole(this);
+    arrangeForNarrowRoom();
     enAdj(false);
+}
+
+// Where the page has no room for its rows, the widest group goes narrower
+// first: the voltage and temperature grid takes three of its column blocks
+// side by side, then two; the current row becomes one row per calibration,
+// the clock row a row of the date, one of the time and one of its buttons.
+void Window_Adj::arrangeForNarrowRoom()
+{
+    m_reflow = new Reflow(ui->scrollAreaWidgetContents_2);
+    m_reflow->addPart(ui->groupBox_1, {blocksSideBySide(3), blocksSideBySide(2)});
+
+    QGridLayout *current = ui->gridLayout_2;
+    m_reflow->addPart(ui->groupBox_2, {{
+        {ui->edit_adjChgCur, current, 1, 1},
+        {ui->label_60, current, 1, 2},
+        {ui->btnAdjChgCur, current, 1, 3},
+        {ui->edit_adjDsgCur, current, 2, 1},
+        {ui->label_61, current, 2, 2},
+        {ui->btnAdjDsgCur, current, 2, 3},
+        {ui->horizontalSpacer_5, nullptr},
+        {ui->horizontalSpacer_6, nullptr},
+        {ui->horizontalSpacer_7, current, 0, 4},
+    }});
+
+    QGridLayout *clock = ui->gridLayout_8;
+    m_reflow->addPart(ui->groupBox_3, {{
+        {ui->edit_hour, clock, 1, 0},
+        {ui->label_179, clock, 1, 1},
+        {ui->edit_minute, clock, 1, 2},
+        {ui->label_180, clock, 1, 3},
+        {ui->edit_sec, clock, 1, 4},
+        {ui->label_182, clock, 1, 5},
+        {ui->horizontalSpacer_8, nullptr},
+        {ui->btn_readTime, clock, 2, 2, 1, 2},
+        {ui->btn_setTime, clock, 2, 4, 1, 2},
+        {ui->horizontalSpacer_9, clock, 0, 6},
+    }});
+}
+
+// The voltage and temperature grid holds four blocks of columns (cells 1-8,
+// 9-16, 17-24 and the temperatures), each a caption, a display and an input
+// column with a gap after it. Here `perRow` blocks stand side by side, the
+// next ones below them, and the buttons below all of them.
+Reflow::Arrangement Window_Adj::blocksSideBySide(int perRow) const
+{
+    constexpr int kBlockColumns = 4;
+    constexpr int kBlockRows = 8;
+    QGridLayout *grid = ui->gridLayout;
+    Reflow::Arrangement places;
+    int below = 0;
+    for (int i = 0; i < grid->count(); ++i) {
+        QLayoutItem *item = grid->itemAt(i);
+        if (item == ui->horizontalLayout_2)
+            continue;
+        int row, column, rows, columns;
+        grid->getItemPosition(i, &row, &column, &rows, &columns);
+        const int block = column / kBlockColumns;
+        if (column % kBlockColumns == kBlockColumns - 1) {
+            // The gap after the last block of a row is of no use.
+            places.append(block < perRow - 1 ? Reflow::Place(item, grid, row, column) : Reflow::Place(item, nullptr));
+            continue;
+        }
+        row += block / perRow * kBlockRows;
+        column = block % perRow * kBlockColumns + column % kBlockColumns;
+        places.append({item, grid, row, column});
+        below = qMax(below, row + rows);
+    }
+    places.append({ui->horizontalLayout_2, grid, below, 0, 1, perRow * kBlockColumns - 1});
+    return places;
 }
 
 // The group title holds a literal "&", which a group box would take for a shortcut mark.
@@ -96,6 +170,9 @@ void Window_Adj::refLanguage()
 {
     ui->retranslateUi(this);
     showTitleAmpersand();
+    FieldFit::keepTextsWhole(this);
+    FieldFit::keepButtonTextsWhole(this);
+    m_reflow->remeasure();
 }
 
 void Window_Adj::enAdj(bool enable)

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "widgets/reflow.h"
+
 namespace Ui {
 class Window_Adj;
 }
@@ -80,11 +82,14 @@ private:
     void writeAdjMode(const QByteArray &word);
     void retryExit();
     void fitFieldWidths();
+    void arrangeForNarrowRoom();
+    Reflow::Arrangement blocksSideBySide(int perRow) const;
     void showTitleAmpersand();
     QLineEdit *edit(const QString &name) const;
     QString caption(const QString &labelName) const;
 
     Ui::Window_Adj *ui;
+    Reflow *m_reflow = nullptr;
     QTimer exitRetry;
     int exitRetryLeft = 0;
 };

@@ -1,6 +1,7 @@
 #include "service/window_sysdebug.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -16,6 +17,7 @@
 #include "protocol/serial_functions.h"
 #include "widgets/accesscode.h"
 #include "widgets/bustakeover.h"
+#include "widgets/reflow.h"
 #include "ui_window_sysdebug.h"
 
 namespace {
@@ -63,6 +65,22 @@ Window_SysDebug::Window_SysDebug(QWidget *parent)
     };
     connectActions();
     keepGroupContentsWhole();
+    arrangeForNarrowRoom();
+}
+
+// Where the page has no room for its two columns side by side, the DP and DV
+// groups and the commands go below the debug group.
+void Window_SysDebug::arrangeForNarrowRoom()
+{
+    m_reflow = new Reflow(ui->scrollAreaWidgetContents);
+    QGridLayout *grid = ui->gridLayout_7;
+    m_reflow->addPart(ui->scrollAreaWidgetContents, {{
+        {ui->groupBox_10, grid, 0, 0},
+        {ui->groupBox_19, grid, 1, 0},
+        {ui->groupBox_20, grid, 2, 0},
+        {ui->horizontalLayout_3, grid, 3, 0},
+        {ui->verticalSpacer, grid, 4, 0},
+    }});
 }
 
 // A group's own minimum height would let the page squeeze its toggles below
@@ -143,6 +161,7 @@ void Window_SysDebug::logIn(uint8_t level)
 void Window_SysDebug::refLanguage()
 {
     ui->retranslateUi(this);
+    m_reflow->remeasure();
 }
 
 void Window_SysDebug::setBmsModuleData()

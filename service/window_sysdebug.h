@@ -14,6 +14,7 @@ class Window_SysDebug;
 class QAbstractButton;
 class QLineEdit;
 class QPushButton;
+class Reflow;
 struct RegisterBlock;
 
 // System debug page: outputs, balancing, DV/DP values, resets and restart.
@@ -67,6 +68,7 @@ private:
 
     void connectActions();
     void keepGroupContentsWhole();
+    void arrangeForNarrowRoom();
     void refDebugBuff();
     void setDebugReg();
     uint16_t toggleWord(const ToggleWord &group) const;
@@ -93,6 +95,7 @@ private:
     uint8_t debugModeSel = DEBUG_MODE_NONE;
     uint8_t sleepModeSel = SLEEP_MODE_NONE;
     Ui::Window_SysDebug *ui;
+    Reflow *m_reflow = nullptr;
     QList<ToggleWord> toggleWords;
     // What the BMS is known to hold in each debug word: its last read, or the
     // last write it accepted.

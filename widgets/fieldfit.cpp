@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <algorithm>
 
 #include "core/fieldscale.h"
@@ -13,6 +14,7 @@ namespace {
 // Frame, border and text margins of a line edit, both sides together.
 constexpr int kEditPadding = 16;
 const char *const kFormMinimum = "formMinimumWidth";
+const char *const kFormMinimumHeight = "formMinimumHeight";
 
 // The minimum width the form gave `widget`, kept from the first fitting on.
 int formMinimum(QWidget *widget)
@@ -64,15 +66,30 @@ void FieldFit::keepTextsWhole(QWidget *root)
         atLeastHint(combo);
     }
     // A box's own minimum width would let the layout squeeze it below what
-    // its rows need and lay the edits over the captions. Inner widgets first,
-    // each telling its layout that its size changed, so no box measures
-    // from what its rows needed before.
+    // its rows need and lay the edits over the captions. A box without one
+    // is measured from its rows, also after a page lays them out anew.
+    // Inner widgets first, each telling its layout that its size changed,
+    // so no box measures from what its rows needed before.
     const QList<QWidget *> widgets = root->findChildren<QWidget *>();
     for (auto w = widgets.rbegin(); w != widgets.rend(); ++w) {
         if (!(*w)->layout())
             continue;
-        if (qobject_cast<QGroupBox *>(*w))
+        if (qobject_cast<QGroupBox *>(*w) && formMinimum(*w) > 0)
             (*w)->setMinimumWidth(std::max(formMinimum(*w), (*w)->minimumSizeHint().width()));
         (*w)->updateGeometry();
+    }
+}
+
+void FieldFit::keepButtonTextsWhole(QWidget *root)
+{
+    for (QPushButton *button : root->findChildren<QPushButton *>()) {
+        atLeastHint(button);
+        // A text of several lines needs the height of all of them.
+        QVariant floor = button->property(kFormMinimumHeight);
+        if (!floor.isValid()) {
+            floor = button->minimumHeight();
+            button->setProperty(kFormMinimumHeight, floor);
+        }
+        button->setMinimumHeight(std::max(floor.toInt(), button->sizeHint().height()));
     }
 }

@@ -1,6 +1,7 @@
 // The main window with the real-time page as a user sees it, in every language
 // at 80 % of the two common desktops: nothing clipped, nothing out of reach.
 // With BMS_SCREENSHOT_DIR set, each case also leaves a screenshot there.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -133,6 +134,8 @@ private slots:
     void pageActionsInView();
     void parallelPanelsFit_data() { sizes_data(); }
     void parallelPanelsFit();
+    void pagesScrollOnlyUpAndDown_data();
+    void pagesScrollOnlyUpAndDown();
 
 private:
     void openWindow();
@@ -589,13 +592,13 @@ void TestWindowFit::recordingNoticeReadable()
     }
 }
 
-void TestWindowFit::pagesShowTheirTexts_data()
+// Rows of each language and desktop on each of the pages its navigation
+// buttons name.
+void pageRows(std::initializer_list<const char *> pages)
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("button");
-    const char *const pages[] = {"btnXNCS",     "btnXTCS",       "btnSysSet",  "btnPollSlave",
-                                 "btnSysDebug", "btnSysSetting", "btnPollTest"};
     for (int language = 0; language < 3; ++language) {
         for (const auto &[desktop, size] : desktops()) {
             for (const char *page : pages) {
@@ -604,6 +607,11 @@ void TestWindowFit::pagesShowTheirTexts_data()
             }
         }
     }
+}
+
+void TestWindowFit::pagesShowTheirTexts_data()
+{
+    pageRows({"btnXNCS", "btnXTCS", "btnSysSet", "btnPollSlave", "btnSysDebug", "btnSysSetting", "btnPollTest"});
 }
 
 // Every caption of the other pages shows whole, one that wraps on all its lines.
@@ -694,6 +702,66 @@ void TestWindowFit::parallelPanelsFit()
     QFETCH(QSize, size);
     if (size.width() >= 1536)
         QVERIFY2(!area->horizontalScrollBar()->isVisible(), "the parallel test page scrolls sideways");
+}
+
+void TestWindowFit::pagesScrollOnlyUpAndDown_data()
+{
+    // The module settings, calibration and system debug pages.
+    pageRows({"btnSysSetting", "btnSysSet", "btnSysDebug"});
+}
+
+// The module settings, calibration and system debug pages lay their groups
+// one below the other where they have no room side by side: the page never
+// scrolls sideways, and each of its buttons comes into view, its text whole,
+// by scrolling the page up and down alone; so too after a switch to the next
+// language while the page shows.
+void TestWindowFit::pagesScrollOnlyUpAndDown()
+{
+    openWindow();
+    m_window->logIn(2);
+    QFETCH(int, language);
+    QFETCH(QString, button);
+    child<QAbstractButton>(qPrintable(button))->click();
+    settleLayouts();
+    QWidget *page = child<QStackedWidget>("stackedWidget")->currentWidget();
+    // The window's area that shows the page, and the page's own if it has one.
+    const QList<QScrollArea *> areas = page->findChildren<QScrollArea *>();
+    QVERIFY(!areas.isEmpty());
+    const char *const languageActions[] = {"actionJTZW_1", "actionFTZW_1", "actionEnglish_1"};
+    for (const int shown : {language, (language + 1) % 3}) {
+        if (shown != language) {
+            child<QAction>(languageActions[shown])->trigger();
+            settleLayouts();
+        }
+        for (QScrollArea *area : areas) {
+            QVERIFY2(!area->horizontalScrollBar()->isVisible(),
+                     qPrintable(QString("%1 scrolls sideways in %2").arg(area->objectName(), kLanguages[shown])));
+        }
+        QStringList outOfReach;
+        for (QAbstractButton *action : page->findChildren<QAbstractButton *>()) {
+            if (!action->isVisible() || action->text().isEmpty())
+                continue;
+            // Innermost area first: it brings the button into its own view,
+            // the outer one then brings that part of the page into the window's.
+            for (auto area = areas.rbegin(); area != areas.rend(); ++area) {
+                if ((*area)->widget()->isAncestorOf(action))
+                    (*area)->ensureWidgetVisible(action, 0, 0);
+            }
+            if (!cutOff(action).isEmpty())
+                outOfReach << cutOff(action);
+            // A push button's text may run to several lines, each of them whole.
+            const QSize text = action->fontMetrics().size(0, action->text());
+            const QSize needed(text.width() + 4, qobject_cast<QPushButton *>(action) ? text.height() + 4 : 0);
+            if (action->width() < needed.width() || action->height() < needed.height())
+                outOfReach << QString("%1 \"%2\" %3x%4 of %5x%6 px")
+                                  .arg(action->objectName(), action->text())
+                                  .arg(action->width())
+                                  .arg(action->height())
+                                  .arg(needed.width())
+                                  .arg(needed.height());
+        }
+        QVERIFY2(outOfReach.isEmpty(), qPrintable(kLanguages[shown] + QString(": ") + outOfReach.join("; ")));
+    }
 }
 
 QTEST_MAIN(TestWindowFit)

@@ -1,8 +1,10 @@
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include "core/fieldscale.h"
@@ -20,6 +22,8 @@ private slots:
     void comboHoldsItsLongestItem();
     void comboNamedAfterItsFirstMeasure();
     void boxHoldsItsRowsAboveTheFormMinimum();
+    void boxWithoutMinimumFollowsItsRows();
+    void buttonShowsEveryLineAboveTheFormMinimum();
 };
 
 void TestFieldFit::editHoldsItsWidestValue_data()
@@ -113,6 +117,51 @@ void TestFieldFit::boxHoldsItsRowsAboveTheFormMinimum()
     label->setText("OC");
     FieldFit::keepTextsWhole(&page);
     QCOMPARE(box->minimumWidth(), 200);
+}
+
+// A box the form gave no minimum follows its rows: laid out anew narrower
+// (its edit below its caption), it can be narrower too.
+void TestFieldFit::boxWithoutMinimumFollowsItsRows()
+{
+    QWidget page;
+    auto *box = new QGroupBox("Clock", &page);
+    auto *grid = new QGridLayout(box);
+    auto *label = new QLabel("A long caption of the first row", box);
+    auto *edit = new QLineEdit(box);
+    edit->setMinimumWidth(200);
+    grid->addWidget(label, 0, 0);
+    grid->addWidget(edit, 0, 1);
+    FieldFit::keepTextsWhole(&page);
+    const int sideBySide = box->minimumSizeHint().width();
+    QCOMPARE(box->minimumWidth(), 0);
+
+    grid->removeWidget(edit);
+    grid->addWidget(edit, 1, 0);
+    FieldFit::keepTextsWhole(&page);
+    QCOMPARE(box->minimumWidth(), 0);
+    QVERIFY(box->minimumSizeHint().width() < sideBySide);
+}
+
+// A form's button of a fixed minimum, as the calibration page's: a longer
+// text of another language, of two lines, gets the width and height it needs;
+// a short one again the form's size.
+void TestFieldFit::buttonShowsEveryLineAboveTheFormMinimum()
+{
+    QWidget page;
+    auto *button = new QPushButton("充电校准", &page);
+    button->setMinimumSize(90, 40);
+    FieldFit::keepButtonTextsWhole(&page);
+    QCOMPARE(button->minimumSize(), QSize(90, 40));
+
+    button->setText("Calibration of the\ndischarge current in a long language");
+    FieldFit::keepButtonTextsWhole(&page);
+    const QSize text = button->fontMetrics().size(0, button->text());
+    QVERIFY2(button->minimumWidth() > text.width(), qPrintable(QString::number(button->minimumWidth())));
+    QVERIFY2(button->minimumHeight() > text.height(), qPrintable(QString::number(button->minimumHeight())));
+
+    button->setText("充电校准");
+    FieldFit::keepButtonTextsWhole(&page);
+    QCOMPARE(button->minimumSize(), QSize(90, 40));
 }
 
 QTEST_MAIN(TestFieldFit)

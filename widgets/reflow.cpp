@@ -1,0 +1,221 @@
+#include "widgets/reflow.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QGridLayout>
+#include <QWidget>
+#include <algorithm>
+
+namespace {
+
+// The width a scroll area gives a widget at the least.
+int widthOf(const QWidget *widget)
+{
+    return widget->minimumWidth() > 0 ? widget->minimumWidth() : widget->minimumSizeHint().width();
+}
+
+void take(const Reflow::Place &place)
+{
+    if (place.into)
+        place.into->takeAt(place.into->indexOf(place.item));
+}
+
+void put(const Reflow::Place &place)
+{
+    QLayoutItem *item = place.item;
+    if (auto *grid = qobject_cast<QGridLayout *>(place.into)) {
+        if (QLayout *layout = item->layout())
+            grid->addLayout(layout, place.row, place.column, place.rows, place.columns);
+        else
+            grid->addItem(item, place.row, place.column, place.rows, place.columns);
+    } else if (auto *box = qobject_cast<QBoxLayout *>(place.into)) {
+        if (QLayout *layout = item->layout())
+            box->insertLayout(place.row, layout);
+        else
+            box->insertItem(place.row, item);
+    }
+}
+
+bool names(const Reflow::Arrangement &arrangement, const QLayoutItem *item)
+{
+    return std::any_of(arrangement.begin(), arrangement.end(),
+                       [item](const Reflow::Place &place) { return place.item == item; });
+}
+
+} // namespace
+
+Reflow::Place::Place(QWidget *widget, QLayout *into, int row, int column, int rows, int columns)
+    : widget(widget), into(into), row(row), column(column), rows(rows), columns(columns)
+{
+}
+
+Reflow::Place::Place(QLayoutItem *item, QLayout *into, int row, int column, int rows, int columns)
+    : item(item), into(into), row(row), column(column), rows(rows), columns(columns)
+{
+}
+
+Reflow::Reflow(QWidget *content)
+    : QObject(content), m_content(content)
+{
+    content->installEventFilter(this);
+    watchRoom();
+}
+
+// What is held out of the page is ours; what the page's layouts hold is theirs.
+Reflow::~Reflow()
+{
+    for (const Part &part : qAsConst(m_parts)) {
+        for (const Place &place : part.arrangements[part.current]) {
+            if (!place.into)
+                delete place.item;
+        }
+    }
+}
+
+void Reflow::addPart(QWidget *owner, const QVector<Arrangement> &narrower)
+{
+    Part part{owner, {Arrangement()}, 0};
+    for (Arrangement arrangement : narrower) {
+        for (Place &place : arrangement) {
+            if (place.widget) {
+                for (QLayout *layout : m_content->findChildren<QLayout *>()) {
+                    if (layout->indexOf(place.widget) >= 0)
+                        place.item = layout->itemAt(layout->indexOf(place.widget));
+                }
+            }
+            Q_ASSERT(place.item);
+            if (!names(part.arrangements[0], place.item))
+                part.arrangements[0].append(formPlace(place));
+        }
+        part.arrangements.append(arrangement);
+    }
+    for (Arrangement &arrangement : part.arrangements) {
+        for (const Place &form : part.arrangements[0]) {
+            if (!names(arrangement, form.item))
+                arrangement.append(form);
+        }
+    }
+    m_parts.append(part);
+    m_steps.clear();
+}
+
+Reflow::Place Reflow::formPlace(const Place &place) const
+{
+    for (QLayout *layout : m_content->findChildren<QLayout *>()) {
+        const int index = layout->indexOf(place.item);
+        if (index < 0)
+            continue;
+        Place at(place.item, layout, index);
+        if (auto *grid = qobject_cast<QGridLayout *>(layout))
+            grid->getItemPosition(index, &at.row, &at.column, &at.rows, &at.columns);
+        return at;
+    }
+    return Place(place.item, nullptr);
+}
+
+// From the form's arrangement on, the widest part takes its next one, each
+// step measured; the page then takes the first step that fits.
+void Reflow::remeasure()
+{
+    m_content->ensurePolished();
+    for (Part &part : m_parts)
+        arrange(part, 0);
+    forgetSizes();
+    m_steps = {{currentArrangements(), widthOf(m_content)}};
+    for (;;) {
+        Part *widest = nullptr;
+        for (Part &part : m_parts) {
+            const bool narrower = part.current + 1 < part.arrangements.size();
+            if (narrower && (!widest || widthOf(part.owner) > widthOf(widest->owner)))
+                widest = &part;
+        }
+        if (!widest)
+            break;
+        arrange(*widest, widest->current + 1);
+        forgetSizes();
+        m_steps.append({currentArrangements(), widthOf(m_content)});
+    }
+    fit();
+}
+
+void Reflow::fit()
+{
+    if (m_steps.isEmpty()) {
+        remeasure();
+        return;
+    }
+    // Shown nowhere yet, the page is as the form has it.
+    const Step *chosen = &m_steps.first();
+    if (m_room) {
+        chosen = &m_steps.last();
+        for (const Step &step : qAsConst(m_steps)) {
+            if (step.width <= m_room->width()) {
+                chosen = &step;
+                break;
+            }
+        }
+    }
+    if (chosen->arrangements == currentArrangements())
+        return;
+    for (int i = 0; i < m_parts.size(); ++i)
+        arrange(m_parts[i], chosen->arrangements[i]);
+    forgetSizes();
+}
+
+void Reflow::arrange(Part &part, int arrangement)
+{
+    if (part.current == arrangement)
+        return;
+    for (const Place &place : qAsConst(part.arrangements[part.current]))
+        take(place);
+    // A box takes its items in the order of their positions.
+    Arrangement order = part.arrangements[arrangement];
+    std::stable_sort(order.begin(), order.end(), [](const Place &a, const Place &b) {
+        const bool aBox = qobject_cast<QBoxLayout *>(a.into), bBox = qobject_cast<QBoxLayout *>(b.into);
+        return aBox != bBox ? bBox : aBox && a.row < b.row;
+    });
+    for (const Place &place : qAsConst(order))
+        put(place);
+    part.current = arrangement;
+}
+
+// Layouts keep their sizes until the event loop lays the page out again;
+// what was moved is measured now.
+void Reflow::forgetSizes() const
+{
+    for (QLayout *layout : m_content->findChildren<QLayout *>())
+        layout->invalidate();
+    for (QWidget *widget : m_content->findChildren<QWidget *>()) {
+        if (widget->layout())
+            widget->updateGeometry();
+    }
+    m_content->updateGeometry();
+}
+
+QVector<int> Reflow::currentArrangements() const
+{
+    QVector<int> arrangements;
+    for (const Part &part : m_parts)
+        arrangements << part.current;
+    return arrangements;
+}
+
+void Reflow::watchRoom()
+{
+    if (m_room)
+        m_room->removeEventFilter(this);
+    m_room = m_content->parentWidget();
+    if (m_room)
+        m_room->installEventFilter(this);
+}
+
+bool Reflow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_content && event->type() == QEvent::ParentChange) {
+        watchRoom();
+        fit();
+    } else if (watched == m_room && event->type() == QEvent::Resize) {
+        fit();
+    }
+    return false;
+}
