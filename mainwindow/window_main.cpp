@@ -894,20 +894,31 @@ void Window_Main::onScanResult(int index)
 
 void Window_Main::bumpCounter(QLabel *label)
 {
-    label->setText(QString::number(label->text().toULongLong() + 1));
-    if (label->sizeHint().width() > label->maximumWidth())
+    const QString count = QString::number(label->text().toULongLong() + 1);
+    label->setText(count);
+    if (count.size() > counterDigits)
         holdCounters();
 }
 
 // The counters change with every frame. Held at a fixed size, their new texts
-// relay out nothing; they are measured again only when a count needs more
-// room than they hold, and when they lend their reserve to the kept-values
-// notice or take it back.
+// relay out nothing. The size holds any count of as many digits as the longer
+// of them; they are measured again only when a count has more digits, and
+// when they lend their reserve to the kept-values notice or take it back.
 void Window_Main::holdCounters()
 {
+    counterDigits = int(qMax(labTxCount->text().size(), labRxCount->text().size()));
     for (QLabel *label : {labTxCount, labRxCount}) {
+        const QFontMetrics metrics = label->fontMetrics();
+        QChar widest('0');
+        for (char c = '1'; c <= '9'; ++c) {
+            if (metrics.horizontalAdvance(QLatin1Char(c)) > metrics.horizontalAdvance(widest))
+                widest = QLatin1Char(c);
+        }
+        // The label's own measure of its text, then of the widest count.
+        const auto textWidth = [&metrics](const QString &text) { return metrics.boundingRect(QRect(), 0, text).width(); };
         const QSize hint = label->sizeHint();
-        label->setFixedSize(qMax(shownStale ? 0 : kCounterReserve, hint.width()), hint.height());
+        const int width = hint.width() - textWidth(label->text()) + textWidth(QString(counterDigits, widest));
+        label->setFixedSize(qMax(shownStale ? 0 : kCounterReserve, width), hint.height());
     }
 }
 

@@ -206,6 +206,8 @@ private:
     QString lastPortName;
     QString lastBaudText;
     bool openPending = false;
+    // Digits of the longest count the frame counters are held wide enough for.
+    int counterDigits = 0;
     // The port went away under the open connection and has not come back.
     bool portLost = false;
     // Style sheet each address button is to get (index = address), applied

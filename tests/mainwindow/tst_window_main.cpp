@@ -145,6 +145,7 @@ private slots:
     void addressButtonsRestyledOnChangeOnly();
     void statusBarStillWhileStateHolds_data();
     void statusBarStillWhileStateHolds();
+    void countersWholeAtEveryCount();
     void laidOutBeforeDrawn();
     void accessLevels();
     void loginOpeningShowsAccount();
@@ -794,6 +795,45 @@ void TestWindowMain::statusBarStillWhileStateHolds()
     QCOMPARE(sent->text().toInt() > sentBefore, connected);
     QCOMPARE(count.layoutRequests, 0);
     QCOMPARE(count.styleChanges, 0);
+}
+
+// The frame counters show every count whole; their field is laid out anew
+// only when a count has more digits than any before.
+void TestWindowMain::countersWholeAtEveryCount()
+{
+    makeWindow();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QLabel *sent = nullptr;
+    for (QLabel *label : m_window->statusBar()->findChildren<QLabel *>()) {
+        if (label->text() == QString::fromUtf8("发送次数："))
+            sent = label->parentWidget()->findChildren<QLabel *>().last();
+    }
+    QVERIFY(sent && sent->text() == "0");
+    struct LayoutRequests : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::LayoutRequest;
+            return false;
+        }
+    } requests;
+    sent->parentWidget()->installEventFilter(&requests);
+
+    // Counts across each new digit, up to more than the field keeps in reserve.
+    Serial_BMS *serial = m_window->engine()->serial();
+    const qulonglong starts[] = {0, 95, 99995, 999995, 9999995, 99999995};
+    for (const qulonglong start : starts) {
+        sent->setText(QString::number(start));
+        for (qulonglong count = start + 1; count <= start + 10; ++count) {
+            emit serial->sig_isSend();
+            QCoreApplication::processEvents();
+            QCOMPARE(sent->text(), QString::number(count));
+            QVERIFY2(sent->width() >= sent->sizeHint().width(),
+                     qPrintable(QString("%1: %2 < %3").arg(sent->text()).arg(sent->width()).arg(sent->sizeHint().width())));
+        }
+    }
+    QVERIFY(requests.count <= int(std::size(starts)));
 }
 
 // The window reaches its final layout while it is shown: once it is on the
