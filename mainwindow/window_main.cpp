@@ -387,7 +387,7 @@ void Window_Main::buildConsole()
 {
     winDebug = new Window_Debug(this);
     Serial_BMS *serial = taskBms->serial();
-    connect(serial, &Serial_BMS::sig_printfStr, winDebug, &Window_Debug::slot_addDebugInfo);
+    connect(serial, &Serial_BMS::sig_trace, winDebug, &Window_Debug::slot_trace);
     connect(serial, &Serial_BMS::sig_isRead, winDebug, &Window_Debug::slot_frameReceived);
     connect(serial, &Serial_BMS::sig_sendResult, winDebug, &Window_Debug::slot_sendResult);
     connect(winDebug, &Window_Debug::sig_sendData, serial, &Serial_BMS::sendData);

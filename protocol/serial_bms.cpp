@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QEventLoop>
+#include <QMetaMethod>
 #include <QSerialPort>
 #include <cstring>
 
@@ -30,6 +31,7 @@ constexpr uint32_t kCanPollFrames = 1;
 Serial_BMS::Serial_BMS(QObject *parent)
     : QObject(parent), m_port(new QSerialPort(this))
 {
+    qRegisterMetaType<TraceLine>();
     connect(m_port, &QSerialPort::readyRead, this, &Serial_BMS::onReadyRead);
     connect(m_port, &QSerialPort::errorOccurred, this, &Serial_BMS::onPortError);
 }
@@ -39,7 +41,16 @@ void Serial_BMS::writeFrame(RxMode mode, int len, const ReceiveMachine::ReplyChe
     m_rx.expect(mode, len, whole);
     m_port->write(reinterpret_cast<const char *>(m_txBuf), len);
     emit sig_isSend();
-    emit sig_printfStr(traceLine(m_txBuf, len, true));
+    trace(m_txBuf, len, true);
+}
+
+void Serial_BMS::trace(const uint8_t *data, int len, bool sent)
+{
+    const TraceLine line(data, len, sent);
+    emit sig_trace(line);
+    static const QMetaMethod textSignal = QMetaMethod::fromSignal(&Serial_BMS::sig_printfStr);
+    if (isSignalConnected(textSignal))
+        emit sig_printfStr(line.text());
 }
 
 bool Serial_BMS::sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
@@ -97,7 +108,7 @@ void Serial_BMS::onReadyRead()
     int traced = 0;
     for (int i = 0; i < chunk.size() && !m_rx.complete(); ++i) {
         if (m_rx.feed(bytes[i])) {
-            emit sig_printfStr(traceLine(bytes, i + 1, false));
+            trace(bytes, i + 1, false);
             traced = i + 1;
             emit sig_isRead();
             if (m_frameWait)
@@ -105,7 +116,7 @@ void Serial_BMS::onReadyRead()
         }
     }
     if (traced < chunk.size())
-        emit sig_printfStr(traceLine(bytes + traced, chunk.size() - traced, false));
+        trace(bytes + traced, chunk.size() - traced, false);
 }
 
 void Serial_BMS::sendData(QByteArray frame)
@@ -122,7 +133,7 @@ void Serial_BMS::sendData(QByteArray frame)
     m_rx.setMode(RX_RQ);
     m_port->write(frame);
     emit sig_isSend();
-    emit sig_printfStr(traceLine(reinterpret_cast<const uint8_t *>(frame.constData()), frame.size(), true));
+    trace(reinterpret_cast<const uint8_t *>(frame.constData()), frame.size(), true);
     emit sig_sendResult(SendDone);
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "protocol/receivemachine.h"
+#include "protocol/traceline.h"
 
 class QEventLoop;
 
@@ -111,7 +112,10 @@ public slots:
     void closePort();
 
 signals:
+    // Every frame written and every chunk of bytes read, as its text.
     void sig_printfStr(QString str);
+    // The same, kept as bytes with their time: the text is made only when shown.
+    void sig_trace(TraceLine line);
     void sig_isSend();
     void sig_isRead();
     void sig_sendResult(int result);
@@ -130,6 +134,8 @@ private:
     // Sends the len bytes of the transmit buffer, the receive side expecting
     // their reply in mode.
     void writeFrame(RxMode mode, int len, const ReceiveMachine::ReplyCheck &whole = nullptr);
+    // Traces bytes written or read: sig_trace, and sig_printfStr while it is heard.
+    void trace(const uint8_t *data, int len, bool sent);
     // Waits up to ms, less once the receive side has completed a frame.
     void waitForFrame(int ms);
     // Sends the len bytes of the transmit buffer up to tries times, each try

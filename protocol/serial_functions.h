@@ -29,7 +29,4 @@ void waitEvents(int ms, const std::function<bool()> &done, QEventLoop **waiting)
 // nothing more of it may go out.
 bool requestAborted();
 
-// One line of the raw frame trace: time, direction, bytes in hex.
-QString traceLine(const uint8_t *data, int len, bool sent);
-
 #endif
