@@ -1,6 +1,7 @@
 #include "mainwindow/window_main.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -491,6 +492,11 @@ void Window_Main::connectForm()
     });
     connect(ui->stackedWidget, &QStackedWidget::currentChanged, this, &Window_Main::onPageChanged);
     connect(timer, &QTimer::timeout, this, &Window_Main::slot_timerTask);
+    // The next tick hands a port or rate chosen or typed meanwhile to the worker.
+    for (QComboBox *choice : {ui->comPort, ui->comBaud}) {
+        connect(choice, &QComboBox::currentTextChanged, this, [this] { portChoiceChanged = true; });
+        connect(choice, &QComboBox::editTextChanged, this, [this] { portChoiceChanged = true; });
+    }
 
     const int pages[] = {0, 2, 3, 4, 5, 6, 7, 8, 9};
     const QList<QAbstractButton *> nav = navigationButtons();
@@ -825,10 +831,13 @@ void Window_Main::slot_timerTask()
         g_config.f_checkTime = 1;
     }
 
-    const QString port = ui->comPort->currentText();
-    const QString baud = ui->comBaud->currentText();
-    if (port != lastPortName || baud.toInt() != lastBaudText.toInt())
-        handPortSettings(port, baud);
+    if (portChoiceChanged) {
+        portChoiceChanged = false;
+        const QString port = ui->comPort->currentText();
+        const QString baud = ui->comBaud->currentText();
+        if (port != lastPortName || baud.toInt() != lastBaudText.toInt())
+            handPortSettings(port, baud);
+    }
 
     // While a page takes the bus over, the polls wait: its request goes first.
     const bool busFree = g_config.linkState.load() == LINK_IDLE && !BusTakeover::pollHeld();

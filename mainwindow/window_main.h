@@ -205,6 +205,8 @@ private:
     Ui_Window_Main *ui = nullptr;
     QString lastPortName;
     QString lastBaudText;
+    // The port or rate box changed since the last tick.
+    bool portChoiceChanged = false;
     bool openPending = false;
     // Digits of the longest count the frame counters are held wide enough for.
     int counterDigits = 0;

@@ -506,6 +506,10 @@ void TestWindowMain::portShownAsTypedAndInUse()
     m_window->slot_timerTask();
     QVERIFY2(statusText("Open").contains(QString("(%1 , 115200)").arg(other.portName())),
              qPrintable(statusText("Open")));
+    child<QComboBox>("comBaud")->setCurrentText("9600");
+    m_window->slot_timerTask();
+    QVERIFY2(statusText("Open").contains(QString("(%1 , 9600)").arg(other.portName())),
+             qPrintable(statusText("Open")));
 }
 
 bool TestWindowMain::enginePortOpen() const
