@@ -234,15 +234,35 @@ public:
                    .arg((to.heapKiB - from.heapKiB) / 1024.0, 0, 'f', 2);
     }
 
+    // Runs the events until the window's 1 s timer has ticked `ticks` times:
+    // counted from one tick to another, the wake-ups are the window's own.
+    void runTicks(int ticks)
+    {
+        QTimer *tick = nullptr;
+        for (QTimer *timer : window->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+            tick = timer->interval() == 1000 ? timer : tick;
+        QEventLoop loop;
+        int left = ticks;
+        QObject::connect(tick, &QTimer::timeout, &loop, [&] {
+            if (--left == 0)
+                loop.quit();
+        });
+        loop.exec();
+    }
+
     // The port closed, the window shown: CPU and the threads' wake-ups.
     Cost idle()
     {
         switchPort(QString());
         runEvents(2000);
+        runTicks(1);
+        QElapsedTimer clock;
+        clock.start();
         const double cpuFrom = cpuSeconds();
         const long wakeUpsFrom = wakeUps();
-        runEvents(kIdleS * 1000);
-        return {(cpuSeconds() - cpuFrom) / kIdleS, double(wakeUps() - wakeUpsFrom) / kIdleS};
+        runTicks(kIdleS);
+        const double seconds = clock.elapsed() / 1000.0;
+        return {(cpuSeconds() - cpuFrom) / seconds, double(wakeUps() - wakeUpsFrom) / seconds};
     }
 
     void printIdle()
@@ -379,7 +399,7 @@ int realtime(int seconds, QTextStream &out)
                .arg(loadFrom, 0, 'f', 1)
                .arg(loadTo, 0, 'f', 1);
     const auto costLine = [](const Cost &cost) {
-        return QString("%1 % of a core, %2 wake-ups a second").arg(cost.share * 100, 0, 'f', 3).arg(cost.wakeUps, 0, 'f', 1);
+        return QString("%1 % of a core, %2 wake-ups a second").arg(cost.share * 100, 0, 'f', 3).arg(cost.wakeUps, 0, 'f', 2);
     };
     out << "  CPU while polling: the tool " << costLine(tool) << " (bound 1 % of a core)\n";
     out << "    the plain window with its look, its texts of each read and the wave: " << costLine(plain)
