@@ -635,13 +635,16 @@ void Window_Main::applyStartState(const QStringList &ports)
 // stays in view at 80 % of a small desktop.
 void Window_Main::fitAddressButtons()
 {
+    // One style, one font: the widest caption is measured once.
+    int needed = 0;
     for (int n = 1; n <= 64; ++n) {
         QPushButton *button = addressButton(n);
         if (!button)
             continue;
         restyle(button, kAddressStyles[2]);
         button->ensurePolished();
-        const int needed = button->fontMetrics().horizontalAdvance(QStringLiteral("63")) + kCaptionPadding;
+        if (needed == 0)
+            needed = button->fontMetrics().horizontalAdvance(QStringLiteral("63")) + kCaptionPadding;
         button->setMinimumWidth(qMin(needed, button->maximumWidth()));
         button->setSizePolicy(QSizePolicy::Preferred, button->sizePolicy().verticalPolicy());
     }
