@@ -89,6 +89,18 @@ QStringList textsOf(const QWidget *root)
     return texts;
 }
 
+// Counts the events of one type that the objects it watches receive.
+struct EventCount : QObject {
+    explicit EventCount(QEvent::Type type) : type(type) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == type;
+        return false;
+    }
+    QEvent::Type type;
+    int count = 0;
+};
+
 // Whether each widget under `root` is enabled and shown.
 QStringList statesOf(const QWidget *root)
 {
@@ -704,22 +716,15 @@ void TestWindowMain::addressButtonsRestyledOnChangeOnly()
     reply();
     QTRY_VERIFY(child<QPushButton>("btnBms3")->styleSheet().startsWith(kGreen));
 
-    struct StyleCount : QObject {
-        int changes = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            changes += event->type() == QEvent::StyleChange;
-            return false;
-        }
-    } count;
+    EventCount restyles(QEvent::StyleChange);
     for (int n = 1; n <= 64; ++n)
-        child<QPushButton>(qPrintable(QString("btnBms%1").arg(n)))->installEventFilter(&count);
+        child<QPushButton>(qPrintable(QString("btnBms%1").arg(n)))->installEventFilter(&restyles);
     reply();
-    QCOMPARE(count.changes, 0);
+    QCOMPARE(restyles.count, 0);
 
     bmsInfo.linkStatus0 = 0x0001;
     reply();
-    QCOMPARE(count.changes, 1);
+    QCOMPARE(restyles.count, 1);
     QCOMPARE(child<QPushButton>("btnBms3")->styleSheet(), QString("font: 16px \"黑体\";"));
 }
 
@@ -814,14 +819,7 @@ void TestWindowMain::countersWholeAtEveryCount()
             sent = label->parentWidget()->findChildren<QLabel *>().last();
     }
     QVERIFY(sent && sent->text() == "0");
-    struct LayoutRequests : QObject {
-        int count = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            count += event->type() == QEvent::LayoutRequest;
-            return false;
-        }
-    } requests;
+    EventCount requests(QEvent::LayoutRequest);
     sent->parentWidget()->installEventFilter(&requests);
 
     // Counts across each new digit, up to more than the field keeps in reserve.
