@@ -77,7 +77,8 @@ void runEvents(int ms)
 }
 
 // Bytes the table rows, the curve buffers, the curve windows' copies of them
-// and the console (its log and what waits for it, bounded to its last lines)
+// and the console, once the first frame has built it (its log and what waits
+// for it, bounded to its last lines)
 // hold now. The log fills within the first thousand reads at one a second;
 // accelerated, the replies of one flush interval share a line and it fills
 // later.
@@ -88,7 +89,8 @@ double heldBytes(Window_BasicInfo *page, const QList<CustomChart *> &charts, con
         bytes += double(curve.capacity()) * sizeof(QPointF);
     for (const CustomChart *chart : charts)
         bytes += double(chart->heldPointBytes());
-    bytes += double(console->keptChars()) * sizeof(QChar);
+    if (console)
+        bytes += double(console->keptChars()) * sizeof(QChar);
     return bytes;
 }
 
@@ -185,7 +187,6 @@ public:
         myScan = new ScanStyle(window.get());
         myScan->hide();
         page = window->findChild<Window_BasicInfo *>();
-        console = window->findChild<Window_Debug *>();
         QObject::connect(window->engine(), &Task_Bms::sig_addRealTab, [this] { ++replies; });
         wall.start();
         return true;
@@ -213,6 +214,7 @@ public:
 
     Sample sample() const
     {
+        const auto *console = window->findChild<Window_Debug *>();
         return {residentKiB(), residentFileKiB(), heapInUseKiB(), heldBytes(page, charts, console),
                 cpuSeconds(),  wall.elapsed(),    replies,       wakeUps()};
     }
@@ -288,7 +290,6 @@ public:
     Window_BasicInfo *page = nullptr;
     // The curve windows opened; a user at the real-time page has none open.
     QList<CustomChart *> charts;
-    const Window_Debug *console = nullptr;
     int replies = 0;
     QElapsedTimer wall;
 };

@@ -145,7 +145,6 @@ Window_Main::Window_Main(QWidget *parent)
     std::future<QStringList> ports = listPorts.get_future();
     QMetaObject::invokeMethod(taskBms, [&listPorts] { listPorts(); }, Qt::QueuedConnection);
     basicInfo();
-    buildConsole();
     buildStatusBar();
     for (int n = 17; n <= 64; ++n) {
         if (auto *button = findChild<QPushButton *>(QString("btnBms%1").arg(n)))
@@ -382,16 +381,14 @@ void Window_Main::startWorker()
     workThread->start(QThread::InheritPriority);
 }
 
-// The console is there from the start, so it holds the traffic from before
-// it is first opened.
-void Window_Main::buildConsole()
+// The console is built with the first frame on the line, or at its first
+// opening: it holds the traffic from the first frame on and costs nothing
+// before (its captions alone would load the CJK face in English).
+Window_Debug *Window_Main::console()
 {
-    winDebug = new Window_Debug(this);
-    Serial_BMS *serial = taskBms->serial();
-    connect(serial, &Serial_BMS::sig_trace, winDebug, &Window_Debug::slot_trace);
-    connect(serial, &Serial_BMS::sig_isRead, winDebug, &Window_Debug::slot_frameReceived);
-    connect(serial, &Serial_BMS::sig_sendResult, winDebug, &Window_Debug::slot_sendResult);
-    connect(winDebug, &Window_Debug::sig_sendData, serial, &Serial_BMS::sendData);
+    return built(winDebug, -1, [this](Window_Debug *console) {
+        connect(console, &Window_Debug::sig_sendData, taskBms->serial(), &Serial_BMS::sendData);
+    });
 }
 
 // The tiles take their values at the next tick, their enabled state from
@@ -594,6 +591,10 @@ void Window_Main::connectEngine()
     connect(taskBms, &Task_Bms::sig_scanProgress, this, &Window_Main::onScanProgress);
     connect(serial, &Serial_BMS::sig_portOpened, this, &Window_Main::onPortOpened);
     connect(serial, &Serial_BMS::sig_portAvailable, this, &Window_Main::onPortAvailable);
+    // The link's share of the console, which these build on the first frame.
+    connect(serial, &Serial_BMS::sig_trace, this, [this](const TraceLine &line) { console()->slot_trace(line); });
+    connect(serial, &Serial_BMS::sig_isRead, this, [this] { console()->slot_frameReceived(); });
+    connect(serial, &Serial_BMS::sig_sendResult, this, [this](int result) { console()->slot_sendResult(result); });
 }
 
 // The form is already in the language in use; what the window adds to it
@@ -1147,8 +1148,8 @@ void Window_Main::openConsole()
     handPortSettings(ui->comPort->currentText(), ui->comBaud->currentText());
     Serial_BMS *serial = taskBms->serial();
     QMetaObject::invokeMethod(serial, &Serial_BMS::openPort, Qt::QueuedConnection);
-    winDebug->hide();
-    winDebug->show();
+    console()->hide();
+    console()->show();
 }
 
 void Window_Main::onLoginResult(uint8_t level)

@@ -95,8 +95,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // Each part of the window but the real-time page and the console is built
-    // the first time it is needed: a page on the stack (stackIndex >= 0) in its
+    // Each part of the window but the real-time page is built the first time
+    // it is needed: a page on the stack (stackIndex >= 0) in its
     // own scroll area, a window otherwise. It starts at the current access
     // level; `wire` connects it and shows what the records already hold.
     template <class T, class Wire>
@@ -114,10 +114,10 @@ private:
     Window_Upgrade *upgrade();
     Dialog_LogIn *logInDialog();
     Window_Save *saveDialog();
+    Window_Debug *console();
     void buildPage(int index);
     void buildSidePanel();
     void startWorker();
-    void buildConsole();
     void buildStatusBar();
     void connectForm();
     void connectEngine();

@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QGroupBox>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -171,6 +172,7 @@ private slots:
 
     // The parts built when first needed.
     void builtOnFirstNeed();
+    void consoleHoldsTheTrafficFromTheFirstFrame();
     void latePartsSpeakTheLanguage_data();
     void latePartsSpeakTheLanguage();
     void latePagesFollowTheAccessLevel_data();
@@ -1120,8 +1122,8 @@ void TestWindowMain::builtOnFirstNeed()
     QVERIFY(!m_window->findChild<Window_SUB *>());
     for (const char *window : {"Window_Poll", "Window_Upgrade", "Dialog_LogIn", "Window_Save"})
         QVERIFY2(!m_window->findChild<QWidget *>(window), window);
-    // The console holds the traffic from the start.
-    QVERIFY(m_window->findChild<QWidget *>("Window_Debug"));
+    // The console is built by the first frame on the line, or its opening.
+    QVERIFY(!m_window->findChild<QWidget *>("Window_Debug"));
 
     for (const auto &late : kLatePages) {
         open(late.first);
@@ -1131,6 +1133,26 @@ void TestWindowMain::builtOnFirstNeed()
         open(late.first);
         QCOMPARE(page(late.second), built);
     }
+}
+
+// The first frame on the line builds the console, which shows it, and all
+// that follow, when it is first opened.
+void TestWindowMain::consoleHoldsTheTrafficFromTheFirstFrame()
+{
+    SimDevice::install(*m_sim, 1);
+    makeWindow();
+    QSignalSpy live(m_window->engine(), &Task_Bms::sig_setBmsBasicInfo);
+    connectTo(m_sim->portName());
+    m_window->slot_timerTask();
+    QTRY_COMPARE_WITH_TIMEOUT(live.count(), 1, 10000);
+    auto *console = m_window->findChild<QDialog *>("Window_Debug");
+    QVERIFY(console && !console->isVisible());
+    child<QAction>("actionCom_1")->trigger();
+    QCOMPARE(m_window->findChild<QDialog *>("Window_Debug"), console);
+    auto *log = console->findChild<QTextEdit *>("editDebugInfo");
+    QTRY_VERIFY(log->toPlainText().contains(" rx-> 00 78 10 00 10 A0"));
+    const QStringList shown = log->toPlainText().split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(shown.first().contains(" tx-> 00 78 10 00 10 A0 00 00 BE 7E"), qPrintable(shown.join(QLatin1Char(10))));
 }
 
 void TestWindowMain::latePartsSpeakTheLanguage_data()
