@@ -400,7 +400,9 @@ int realtime(int seconds, QTextStream &out)
                .arg(loadFrom, 0, 'f', 1)
                .arg(loadTo, 0, 'f', 1);
     const auto costLine = [](const Cost &cost) {
-        return QString("%1 % of a core, %2 wake-ups a second").arg(cost.share * 100, 0, 'f', 3).arg(cost.wakeUps, 0, 'f', 2);
+        return QString("%1 % of a core, %2 wake-ups a second")
+            .arg(cost.share * 100, 0, 'f', 3)
+            .arg(cost.wakeUps, 0, 'f', 2);
     };
     out << "  CPU while polling: the tool " << costLine(tool) << " (bound 1 % of a core)\n";
     out << "    the plain window with its look, its texts of each read and the wave: " << costLine(plain)

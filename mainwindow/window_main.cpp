@@ -928,7 +928,9 @@ void Window_Main::holdCounters()
                 widest = QLatin1Char(c);
         }
         // The label's own measure of its text, then of the widest count.
-        const auto textWidth = [&metrics](const QString &text) { return metrics.boundingRect(QRect(), 0, text).width(); };
+        const auto textWidth = [&metrics](const QString &text) {
+            return metrics.boundingRect(QRect(), 0, text).width();
+        };
         const QSize hint = label->sizeHint();
         const int width = hint.width() - textWidth(label->text()) + textWidth(QString(counterDigits, widest));
         label->setFixedSize(qMax(shownStale ? 0 : kCounterReserve, width), hint.height());

@@ -1,6 +1,6 @@
 #include "protocol/traceline.h"
 
-#include <QTime>
+#include <QDateTime>
 
 namespace {
 
@@ -12,7 +12,7 @@ constexpr char kSentClose[] = "</font>";
 } // namespace
 
 TraceLine::TraceLine(const uint8_t *data, int len, bool sent)
-    : msecs(QTime::currentTime().msecsSinceStartOfDay())
+    : at(QDateTime::currentMSecsSinceEpoch())
     , sent(sent)
     , bytes(reinterpret_cast<const char *>(data), qMax(len, 0))
 {
@@ -22,13 +22,13 @@ TraceLine::TraceLine(const QString &text) : made(text) {}
 
 QString TraceLine::text() const
 {
-    if (msecs < 0)
+    if (at < 0)
         return made;
     QString line;
     line.reserve(length());
     if (sent)
         line += QLatin1String(kSentOpen);
-    line += QTime::fromMSecsSinceStartOfDay(msecs).toString("hh:mm:ss:zzz");
+    line += QDateTime::fromMSecsSinceEpoch(at).time().toString("hh:mm:ss:zzz");
     line += sent ? QLatin1String(" tx->  ") : QLatin1String(" rx->  ");
     if (!bytes.isEmpty()) {
         line += QString::fromLatin1(bytes.toHex(' ').toUpper());
@@ -41,7 +41,7 @@ QString TraceLine::text() const
 
 int TraceLine::length() const
 {
-    if (msecs < 0)
+    if (at < 0)
         return made.size();
     const int wrapper = sent ? int(sizeof(kSentOpen) + sizeof(kSentClose) - 2) : 0;
     return kPrefix + 3 * bytes.size() + wrapper;

@@ -20,14 +20,16 @@ public:
     // received frame in the console.
     explicit TraceLine(const QString &text);
 
-    bool isEmpty() const { return msecs < 0 && made.isEmpty(); }
+    bool isEmpty() const { return at < 0 && made.isEmpty(); }
     QString text() const;
     // The characters text() has, without making it.
     int length() const;
 
 private:
-    // Local time of day of a line kept as bytes, -1 for a line made already.
-    int msecs = -1;
+    // When a line kept as bytes was traced, in ms since the epoch (the clock
+    // alone: the local time is worked out when the text is made); -1 for a
+    // line made already.
+    qint64 at = -1;
     bool sent = false;
     QByteArray bytes;
     QString made;

@@ -834,7 +834,10 @@ void TestWindowMain::countersWholeAtEveryCount()
             QCoreApplication::processEvents();
             QCOMPARE(sent->text(), QString::number(count));
             QVERIFY2(sent->width() >= sent->sizeHint().width(),
-                     qPrintable(QString("%1: %2 < %3").arg(sent->text()).arg(sent->width()).arg(sent->sizeHint().width())));
+                     qPrintable(QString("%1: %2 < %3")
+                                    .arg(sent->text())
+                                    .arg(sent->width())
+                                    .arg(sent->sizeHint().width())));
         }
     }
     QVERIFY(requests.count <= int(std::size(starts)));
