@@ -442,8 +442,9 @@ void Window_Main::buildStatusBar()
     }
     holdCounters();
     // The BMS chooses these texts: shown as they are, never read as markup.
-    labVersion->setTextFormat(Qt::PlainText);
-    labSn->setTextFormat(Qt::PlainText);
+    // The counters are plain numbers: a new count is not searched for markup.
+    for (QLabel *plain : {labVersion, labSn, labTxCount, labRxCount})
+        plain->setTextFormat(Qt::PlainText);
     // Notes that stay in the status bar while their condition holds, hidden otherwise.
     const auto addNote = [this](auto *label, const char *name, const char *color) {
         label->setObjectName(name);
