@@ -200,6 +200,7 @@ void AccessStore::writeBuiltIns(const QString &path) const
     top.insert("entries", stored);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QString error;
-    if (!WholeFile::save(path, QJsonDocument(top).toJson(), &error))
+    // The hashes are of no other local user's business.
+    if (!WholeFile::save(path, QJsonDocument(top).toJson(), &error, WholeFile::Readers::OwnerOnly))
         qWarning() << "access file not written, the built-in login values apply:" << path << error;
 }

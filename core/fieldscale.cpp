@@ -54,7 +54,13 @@ bool FieldScale::toRaw(const QString &text, qint64 *raw) const
     return true;
 }
 
-QString FieldScale::refusalText(const QString &fieldName, const QString &typed)
+QString FieldScale::refusal(const QString &fieldName, const QString &typed) const
 {
-    return tr("“%1”的值“%2”无效：不是数字或超出范围").arg(fieldName, typed);
+    return refusalText(fieldName, typed, toText(minRaw()), toText(maxRaw()));
+}
+
+QString FieldScale::refusalText(const QString &fieldName, const QString &typed, const QString &low,
+                                const QString &high)
+{
+    return tr("“%1”的值“%2”无效：不是数字或超出范围（%3 至 %4）").arg(fieldName, typed, low, high);
 }

@@ -59,8 +59,12 @@ public:
     // text is not a number or the value does not fit the field.
     bool toRaw(const QString &text, qint64 *raw) const;
 
-    // The message that refuses `typed` for the field named `fieldName`.
-    static QString refusalText(const QString &fieldName, const QString &typed);
+    // The message that refuses `typed` for the field named `fieldName`, with
+    // the range the field takes.
+    QString refusal(const QString &fieldName, const QString &typed) const;
+    // The same for a field that takes `low` to `high`.
+    static QString refusalText(const QString &fieldName, const QString &typed, const QString &low,
+                               const QString &high);
 
 private:
     int m_scale;

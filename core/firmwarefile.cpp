@@ -1,41 +1,38 @@
 #include "core/firmwarefile.h"
 
 #include <QDebug>
-#include <QFile>
 
 #include "core/bytes.h"
 #include "core/checksum.h"
 #include "core/intelhex.h"
+#include "platform/wholefile.h"
 
 bool FirmwareFile::read(const QString &path, bool hex, FirmwareImage *image, QString *error)
 {
-    QFile file(path);
-    if (!file.exists()) {
+    // Bounded by the bytes read, so that no file costs more memory than the
+    // largest one allowed, whatever size it reports.
+    const qint64 bound = hex ? IntelHex::kMaxTextBytes : IntelHex::kMaxImageBytes;
+    QByteArray bytes;
+    switch (WholeFile::load(path, bound, &bytes)) {
+    case WholeFile::Refusal::None:
+        break;
+    case WholeFile::Refusal::Missing:
         *error = tr("文件不存在");
         return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
+    case WholeFile::Refusal::NotRegular:
+        *error = tr("不是普通文件");
+        return false;
+    case WholeFile::Refusal::Unreadable:
         *error = tr("打开文件失败");
         return false;
-    }
-    // Sizes are judged before anything is read, so a huge file costs no memory.
-    const qint64 size = file.size();
-    if (hex && size > IntelHex::kMaxTextBytes) {
-        *error = contentError(tr("文件超过%1MB").arg(IntelHex::kMaxTextBytes / (1024 * 1024)));
-        return false;
-    }
-    if (!hex && size > IntelHex::kMaxImageBytes) {
-        *error = contentError(IntelHex::tr("固件超过%1KB").arg(IntelHex::kMaxImageBytes / 1024));
+    case WholeFile::Refusal::TooLarge:
+        *error = contentError(hex ? tr("文件超过%1MB").arg(IntelHex::kMaxTextBytes / (1024 * 1024))
+                                  : IntelHex::tr("固件超过%1KB").arg(IntelHex::kMaxImageBytes / 1024));
         return false;
     }
     // An empty image would be sent and started as if it were firmware.
-    if (!hex && size == 0) {
+    if (!hex && bytes.isEmpty()) {
         *error = contentError(tr("空文件"));
-        return false;
-    }
-    QByteArray bytes = file.readAll();
-    if (bytes.size() != size) {
-        *error = tr("打开文件失败");
         return false;
     }
     if (hex) {

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "core/recordingstatus.h"
+#include "core/unusedconfig.h"
 #include "platform/wholefile.h"
 
 QString saveRealPath;
@@ -116,19 +117,34 @@ void inputConfig()
     ensureDir(configDir());
     const QString path = configDir() + "/config.json";
     qDebug() << "config file" << path;
-    if (!QFile::exists(path))
-        return;
+    UnusedConfig::clear();
     QByteArray bytes;
-    QString reason;
-    if (!WholeFile::read(path, WholeFile::kMaxSettingsBytes, &bytes, &reason)) {
-        qWarning() << "config file cannot be read, the defaults apply:" << path << reason;
+    QString detail;
+    switch (WholeFile::load(path, WholeFile::kMaxSettingsBytes, &bytes, &detail)) {
+    case WholeFile::Refusal::None:
+        break;
+    case WholeFile::Refusal::Missing:
+        return;
+    case WholeFile::Refusal::NotRegular:
+        UnusedConfig::found(path, UnusedConfig::Why::NotRegular, detail);
+        return;
+    case WholeFile::Refusal::TooLarge:
+        UnusedConfig::found(path, UnusedConfig::Why::TooLarge, detail);
+        return;
+    case WholeFile::Refusal::Unreadable:
+        UnusedConfig::found(path, UnusedConfig::Why::Unreadable, detail);
         return;
     }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        // The line where the parser stopped: a missing comma is found at the member after it.
+        const int line = bytes.left(error.offset).count('\n') + 1;
+        UnusedConfig::found(path, UnusedConfig::Why::BadJson, error.errorString(), line);
+        return;
+    }
     if (!document.isObject()) {
-        qWarning() << "config file is not a JSON object, the defaults apply:" << path
-                   << (error.error != QJsonParseError::NoError ? error.errorString() : QString());
+        UnusedConfig::found(path, UnusedConfig::Why::NotAnObject, "not a JSON object");
         return;
     }
     const QJsonObject object = document.object();
@@ -197,9 +213,9 @@ void outputConfig()
     text.replace("\n", "\r\n");
 
     // A failed save leaves the old file whole; the status bar says so until a
-    // later change saves.
-    QString error;
-    const bool written = WholeFile::save(path, text, &error);
+    // later change saves. An unused file is never replaced unkept.
+    QString error = QStringLiteral("the unused settings file cannot be kept aside");
+    const bool written = UnusedConfig::keptAside() && WholeFile::save(path, text, &error);
     RecordingStatus::instance().report(RecordingStatus::Settings, path, written, error);
 }
 
@@ -232,10 +248,9 @@ QString getUpperTitle()
     ensureDir(configDir());
     const QString path = configDir() + "/title.txt";
     qDebug() << "上位机标题文件路径" << path;
-    if (!QFileInfo::exists(path)) {
-        QFile touch(path);
-        touch.open(QIODevice::WriteOnly | QIODevice::Append);
-    }
+    // Made empty when missing, in the folder: a dangling link is replaced, not followed.
+    if (!QFileInfo::exists(path))
+        WholeFile::save(path, QByteArray());
     QByteArray bytes;
     QString reason;
     if (!WholeFile::read(path, kMaxTitleBytes, &bytes, &reason)) {

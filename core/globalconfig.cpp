@@ -8,6 +8,7 @@ void GlobalConfig::reset()
     pollMask = ~uint64_t(0);
     curAddr = 1;
     linkState = LINK_IDLE;
+    takeovers = 0;
     f_pollData = 0;
     f_pollRQSlave = 0;
     f_contRead = 0;

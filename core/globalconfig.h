@@ -9,6 +9,9 @@ enum LinkState : uint16_t {
     LINK_IDLE = 0,   // no worker request runs
     LINK_BUSY = 1,   // a worker request holds the port
     LINK_ABORT = 2,  // the running request is asked to give up
+    // Work a page's take-over does not cut: it is refused at once, told what holds the line.
+    LINK_WRITEALL = 3,  // the write-all sequence
+    LINK_UPGRADE = 4,   // a firmware upgrade
 };
 
 // Recording files each folder keeps unless the user chose another count.
@@ -29,6 +32,9 @@ struct GlobalConfig {
     std::atomic<uint64_t> pollMask{0};
     std::atomic<uint8_t> curAddr{0};
     std::atomic<uint16_t> linkState{LINK_IDLE};
+    // Take-overs of the bus begun so far: the worker drops what the timer
+    // posted before the latest one.
+    std::atomic<uint32_t> takeovers{0};
     std::atomic<uint8_t> f_pollData{0};
     std::atomic<uint8_t> f_pollRQSlave{0};
     uint8_t f_contRead = 0;

@@ -87,6 +87,8 @@ int dataSizeOf(uint8_t type)
     }
 }
 
+constexpr uint64_t kNoAddress = ~uint64_t(0);
+
 // What the records read so far have given.
 struct Reading {
     QVector<Run> runs;
@@ -94,6 +96,9 @@ struct Reading {
     uint8_t addressKind = 0;  // the type of the first address record
     bool ended = false;
     QByteArray record;  // the line's bytes, kept to spare an allocation a line
+    // The lines of the data records that hold this address, in file order.
+    uint64_t watched = kNoAddress;
+    QVector<int> watchedLines;
 };
 
 // Takes one record line; false with the reason.
@@ -124,6 +129,8 @@ bool takeRecord(const char *text, int size, int number, Reading *reading, QStrin
             *error = IntelHex::tr("第%1行的数据越过4GB地址上限").arg(number);
             return false;
         }
+        if (address <= reading->watched && reading->watched < address + uint64_t(count))
+            reading->watchedLines << number;
         if (!runs.isEmpty() && runs.last().end() == address)
             runs.last().bytes.append(rec.constData() + 4, count);
         else
@@ -141,19 +148,24 @@ bool takeRecord(const char *text, int size, int number, Reading *reading, QStrin
     return true;
 }
 
-// The runs placed by their address, gaps filled with 0xFF.
-bool flatten(QVector<Run> runs, QByteArray *image, QString *error)
+// Sorts the runs by address; the lowest address given twice, or kNoAddress.
+uint64_t sortAndFindOverlap(QVector<Run> *runs)
 {
-    std::sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) { return a.address < b.address; });
-    const uint64_t origin = runs.first().address;
-    uint64_t end = origin;
-    for (const Run &run : runs) {
-        if (run.address < end) {
-            *error = IntelHex::tr("地址0x%1的数据重复").arg(run.address, 8, 16, QChar('0'));
-            return false;
-        }
+    std::sort(runs->begin(), runs->end(), [](const Run &a, const Run &b) { return a.address < b.address; });
+    uint64_t end = runs->first().address;
+    for (const Run &run : *runs) {
+        if (run.address < end)
+            return run.address;
         end = run.end();
     }
+    return kNoAddress;
+}
+
+// The sorted runs placed by their address, gaps filled with 0xFF.
+bool flatten(const QVector<Run> &runs, QByteArray *image, QString *error)
+{
+    const uint64_t origin = runs.first().address;
+    const uint64_t end = runs.last().end();
     if (end - origin > uint64_t(IntelHex::kMaxImageBytes)) {
         *error = IntelHex::tr("固件超过%1KB").arg(IntelHex::kMaxImageBytes / 1024);
         return false;
@@ -165,16 +177,14 @@ bool flatten(QVector<Run> runs, QByteArray *image, QString *error)
     return true;
 }
 
-} // namespace
-
-bool IntelHex::toImage(const QByteArray &text, QByteArray *image, QString *error)
+// Reads the records up to the end record; false with the reason.
+bool readRecords(const QByteArray &text, Reading *reading, QString *error)
 {
-    Reading reading;
     const char *chars = text.constData();
     int number = 1;
     // Lines are read in place, and blank ones passed over byte by byte: a file
     // of many blank lines costs neither memory nor much time.
-    for (int at = 0; at < text.size() && !reading.ended;) {
+    for (int at = 0; at < text.size() && !reading->ended;) {
         if (chars[at] == '\n' || isBlank(chars[at])) {
             number += chars[at] == '\n' ? 1 : 0;
             ++at;
@@ -186,16 +196,45 @@ bool IntelHex::toImage(const QByteArray &text, QByteArray *image, QString *error
         int last = end;
         while (isBlank(chars[last - 1]))
             --last;
-        if (!takeRecord(chars + at, last - at, number, &reading, error))
+        if (!takeRecord(chars + at, last - at, number, reading, error))
             return false;
         at = end;
     }
+    return true;
+}
+
+// The refusal of an address given twice, naming both lines: found by a
+// second reading, so the first costs nothing for it.
+QString overlapText(const QByteArray &text, uint64_t address)
+{
+    Reading again;
+    again.watched = address;
+    QString unused;
+    readRecords(text, &again, &unused);
+    return IntelHex::tr("第%1行的地址0x%2已有第%3行的数据")
+        .arg(again.watchedLines.value(1))
+        .arg(address, 8, 16, QChar('0'))
+        .arg(again.watchedLines.value(0));
+}
+
+} // namespace
+
+bool IntelHex::toImage(const QByteArray &text, QByteArray *image, QString *error)
+{
+    Reading reading;
+    if (!readRecords(text, &reading, error))
+        return false;
     if (!reading.ended) {
         *error = tr("文件没有结束记录，可能不完整");
         return false;
     }
     if (reading.runs.isEmpty()) {
         *error = tr("文件没有数据记录");
+        return false;
+    }
+    const uint64_t twice = sortAndFindOverlap(&reading.runs);
+    if (twice != kNoAddress) {
+        *error = overlapText(text, twice);
         return false;
     }
     return flatten(reading.runs, image, error);

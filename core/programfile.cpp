@@ -6,23 +6,31 @@
 const QString ProgramFile::productName = QStringLiteral("KYZ-TQ-NV");
 const QString ProgramFile::runningVersion = QStringLiteral("KYZ-TQ-NV-V1.22.35");
 
+namespace {
+
+// The documented name, and nothing else: no device name, reserved character,
+// blank, extra dot or other extension can pass, and the length stays short.
+const QRegularExpression &programName()
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(ProgramFile::productName) + "-V\\d{1,9}\\.\\d{1,9}\\.\\d{1,9}\\.exe"));
+    return pattern;
+}
+
+} // namespace
+
+bool ProgramFile::isProgramName(const QString &name)
+{
+    return programName().match(name).hasMatch();
+}
+
 QString ProgramFile::safeName(const QUrl &url)
 {
     // The segment is cut from the encoded path first, so an encoded "/" or
     // "\\" shows up in the decoded name and refuses it.
     const QString encoded = url.path(QUrl::FullyEncoded);
     const QString name = QUrl::fromPercentEncoding(encoded.mid(encoded.lastIndexOf('/') + 1).toLatin1());
-    if (name.isEmpty() || name == "." || name.contains("..") || name.contains('/') || name.contains('\\'))
-        return QString();
-    // Windows takes a ':' for a drive or a stream and trims a trailing blank
-    // or dot, so the file written would not be the one named.
-    if (name.contains(':') || name.endsWith(' ') || name.endsWith('.'))
-        return QString();
-    for (const QChar c : name) {
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-            return QString();
-    }
-    return name.contains(productName) ? name : QString();
+    return isProgramName(name) ? name : QString();
 }
 
 QVector<int> ProgramFile::version(const QString &name)
@@ -50,12 +58,10 @@ int ProgramFile::compare(const QVector<int> &a, const QVector<int> &b)
 
 QStringList ProgramFile::olderFiles(const QString &dir, const QVector<int> &than, const QStringList &spare)
 {
-    static const QRegularExpression programName("^" + QRegularExpression::escape(productName)
-                                                + "-V\\d{1,9}(\\.\\d{1,9})*\\.exe$");
     QStringList older;
     const QStringList names = QDir(dir).entryList(QDir::Files);
     for (const QString &name : names) {
-        if (!spare.contains(name) && programName.match(name).hasMatch() && compare(version(name), than) < 0)
+        if (!spare.contains(name) && isProgramName(name) && compare(version(name), than) < 0)
             older << name;
     }
     return older;

@@ -16,10 +16,10 @@ public:
     static const QString productName;
     static const QString runningVersion;  // product and version of this program
 
-    // The decoded last path segment of url when it can be a file of this
-    // product in the folder it is saved to; empty otherwise (a separator,
-    // "..", a ':', a trailing blank or dot, a control character, or no
-    // product name).
+    // True for a name of the documented pattern, exactly.
+    static bool isProgramName(const QString &name);
+    // The decoded last path segment of url when it is a program file name
+    // of this product; empty otherwise.
     static QString safeName(const QUrl &url);
     // The version numbers a name carries after the product name and "-V";
     // empty when it carries none.

@@ -1,22 +1,37 @@
 #include "core/recordingfile.h"
 
+#include <QFileInfo>
+
 #include "core/global_function.h"
 
 RecordingFile::RecordingFile(RecordingStatus::Recording which, QString *currentFile)
-    : m_which(which), m_file(currentFile), m_folder(QString(), QString(), QString())
+    : m_which(which), m_file(currentFile)
 {
 }
 
 void RecordingFile::start(const RecordingFolder &folder, int maxFiles, const QString &header,
                           const QDateTime &start)
 {
-    m_folder = folder;
-    m_pendingHeader = header;
-    *m_file = folder.startFile(maxFiles, start);
-    if (m_file->isEmpty())
+    m_header = header;
+    m_headerDue = true;
+    m_lock.release();
+    *m_file = folder.fileFor(start);
+    if (m_file->isEmpty()) {
         RecordingStatus::instance().report(m_which, folder.path(), false, "no recording folder");
-    else
-        write(QString());
+        return;
+    }
+    // Only a folder this instance holds is rotated: another's files stay.
+    if (folder.prepare()) {
+        QString error;
+        const FolderLock::State state = holdFolder(folder.path(), &error);
+        if (state == FolderLock::State::InUse) {
+            stopInUse(folder.path());
+            return;
+        }
+        if (state == FolderLock::State::Held)
+            folder.rotate(maxFiles);
+    }
+    write(QString());
 }
 
 void RecordingFile::append(const QString &line)
@@ -25,15 +40,38 @@ void RecordingFile::append(const QString &line)
         write(line);
 }
 
+FolderLock::State RecordingFile::holdFolder(const QString &folder, QString *error)
+{
+    if (m_lock.holds(folder))
+        return FolderLock::State::Held;
+    return m_lock.take(folder, error);
+}
+
+void RecordingFile::stopInUse(const QString &folder)
+{
+    m_file->clear();
+    RecordingStatus::instance().reportInUse(m_which, folder);
+}
+
 void RecordingFile::write(const QString &line)
 {
+    // A started file begins with its header, and so does one that is gone or
+    // empty (a full disk takes a cut write back) when a line comes.
+    const bool fresh = m_headerDue || QFileInfo(*m_file).size() == 0;
+    const QString folder = QFileInfo(*m_file).path();
     QString error;
-    bool written = false;
-    if (!m_pendingHeader.isEmpty() && !m_folder.prepare())
+    FolderLock::State state = FolderLock::State::Failed;
+    if (fresh && !RecordingFolder::prepare(folder))
         error = "the folder cannot be created";
     else
-        written = outputData(*m_file, m_pendingHeader + line, &error);
+        state = holdFolder(folder, &error);
+    if (state == FolderLock::State::InUse) {
+        stopInUse(folder);
+        return;
+    }
+    const bool written =
+        state == FolderLock::State::Held && outputData(*m_file, (fresh ? m_header : QString()) + line, &error);
     if (written)
-        m_pendingHeader.clear();
+        m_headerDue = false;
     RecordingStatus::instance().report(m_which, *m_file, written, error);
 }

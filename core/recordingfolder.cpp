@@ -53,18 +53,21 @@ QStringList RecordingFolder::ownFiles() const
 
 // An empty path would put the files at the root of the drive, and a path that
 // names a file or cannot be created is no place for them either.
-bool RecordingFolder::prepare() const
+bool RecordingFolder::prepare(const QString &path)
 {
-    if (m_path.trimmed().isEmpty())
+    if (path.trimmed().isEmpty())
         return false;
-    const QFileInfo info(m_path);
-    if (!info.exists() && !QDir().mkdir(m_path))
+    const QFileInfo info(path);
+    if (!info.exists() && !QDir().mkdir(path))
         return false;
-    return QFileInfo(m_path).isDir();
+    return QFileInfo(path).isDir();
 }
 
 void RecordingFolder::rotate(int maxFiles) const
 {
+    // An empty path would list the working directory.
+    if (m_path.trimmed().isEmpty() || !QFileInfo(m_path).isDir())
+        return;
     const QStringList own = ownFiles();
     const int surplus = own.size() - qMax(0, maxFiles - 1);
     QDir dir(m_path);
@@ -74,11 +77,9 @@ void RecordingFolder::rotate(int maxFiles) const
     }
 }
 
-QString RecordingFolder::startFile(int maxFiles, const QDateTime &start) const
+QString RecordingFolder::fileFor(const QDateTime &start) const
 {
     if (m_path.trimmed().isEmpty())
         return QString();
-    if (prepare())
-        rotate(maxFiles);
     return QDir::cleanPath(m_path) + QDir::separator() + m_prefix + start.toString(m_timeFormat) + ".csv";
 }

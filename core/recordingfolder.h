@@ -23,17 +23,17 @@ public:
 
     // True when the path names a folder that can hold recordings, creating it
     // (one level) when missing.
-    bool prepare() const;
-    // The path of a new file named after `start`. When the folder is ready,
-    // first deletes the oldest recording files so that at most `maxFiles` - 1
-    // remain (all of them when `maxFiles` is 0 or below); when it is not,
-    // nothing is deleted and the path is still given, so that the recording
-    // can create the file once the folder is usable. Empty for an empty path.
-    QString startFile(int maxFiles, const QDateTime &start) const;
+    bool prepare() const { return prepare(m_path); }
+    static bool prepare(const QString &path);
+    // Deletes the oldest recording files so that at most `maxFiles` - 1 remain
+    // (all of them when `maxFiles` is 0 or below); nothing when the path names
+    // no folder.
+    void rotate(int maxFiles) const;
+    // The path of a file named after `start`; empty for an empty path, which
+    // would name the root.
+    QString fileFor(const QDateTime &start) const;
 
 private:
-    void rotate(int maxFiles) const;
-
     QString m_path;
     QString m_prefix;
     QString m_timeFormat;

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 // Whether the files the tool writes by itself can be written: the automatic
 // recordings and the settings. A failure is reported once (a diagnostic line
@@ -19,9 +20,14 @@ public:
 
     // The outcome of one write of `which` to `path`; `error` says why it failed.
     void report(Recording which, const QString &path, bool written, const QString &error = QString());
+    // A recording that records nothing: another instance of the tool records
+    // in `folder`. Cleared by the next good write.
+    void reportInUse(Recording which, const QString &folder);
     bool failing(Recording which) const;
     // One sentence per file that cannot be written, naming its folder,
-    // translated now; empty while every one of them works.
+    // translated now; none while every one of them works.
+    QStringList sentences() const;
+    // The sentences on one line, for the status bar.
     QString text() const;
 
 signals:
@@ -29,8 +35,10 @@ signals:
 
 private:
     RecordingStatus() = default;
+    void fail(Recording which, const QString &folder, bool inUse);
 
     QString failedFolder[RecordingCount];
+    bool inUse[RecordingCount] = {};
 };
 
 #endif

@@ -79,13 +79,6 @@ QString RegisterText::fromBytes(const uint8_t *bytes, int width)
     return QString::fromUtf8(reinterpret_cast<const char *>(bytes), zeroTerminatedLength(bytes, width));
 }
 
-QByteArray RegisterText::bytesToWrite(const QString &shown, const uint8_t *read, int width)
-{
-    if (shown == fromBytes(read, width))
-        return QByteArray(reinterpret_cast<const char *>(read), width);
-    return toBytes(shown, width);
-}
-
 QString RegisterText::toEscaped(const uint8_t *bytes, int width)
 {
     QString text;

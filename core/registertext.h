@@ -15,11 +15,6 @@ public:
     // The text of a field: its bytes up to the first zero, at most `width`, as
     // UTF-8 (a byte that is no part of a character shows as U+FFFD).
     static QString fromBytes(const uint8_t *bytes, int width);
-    // What a field shown from `read` (`width` bytes) writes when it shows
-    // `shown`: the bytes read while it still shows their text, so bytes that
-    // are no UTF-8 and bytes after the first zero go back as they were;
-    // otherwise the bytes of the edited text.
-    static QByteArray bytesToWrite(const QString &shown, const uint8_t *read, int width);
 
     // The field's text up to its first zero, each byte that is no part of a
     // UTF-8 character carried as the lone surrogate U+DC80..U+DCFF (as

@@ -9,19 +9,24 @@
 
 #include "core/deviceprofile.h"
 #include "core/global_function.h"
+#include "core/recordingstatus.h"
+#include "core/unusedconfig.h"
 #include "mainwindow/window_main.h"
 #include "monitor/realdatafile.h"
 #include "parallel/paralleldatafile.h"
 #include "platform/crashhandler.h"
 #include "platform/driverinstaller.h"
 #include "platform/heapsettings.h"
+#include "platform/wholefile.h"
 #include "protocol/bms_records.h"
+#include "protocol/parametermodel.h"
 #include "protocol/serial_functions.h"
 #include "widgets/scanstyle.h"
 
 void dataInit()
 {
     clearDeviceRecords();
+    ParameterModel::clearAll();
     g_config.reset();
     saveRealPath = defaultSaveRealPath();
     savePollPath = defaultSavePollPath();
@@ -35,13 +40,7 @@ int StartUp::run(int argc, char **argv)
     DisableSetUnhandledExceptionFilter();
     qSetMessagePattern("%{file}:%{line} %{function}: %{message}");
     qRegisterMetaType<unsigned char>("uint8_t");
-    dataInit();
-    inputConfig();
-    DeviceProfile::reload();
-    buildRealFile();
-    buildPollFile();
-    UpperIcon = getUpperIcon();
-    UpperTitle = getUpperTitle();
+    prepareFiles();
 
     QApplication app(argc, argv);
     Window_Main window;
@@ -57,8 +56,31 @@ int StartUp::run(int argc, char **argv)
     qDebug() << "桌面尺寸" << available;
     window.resize(windowSize(available));
     window.show();
+    tellFileProblems(&window);
     offerDriverInstaller(&window);
     return app.exec();
+}
+
+void StartUp::prepareFiles()
+{
+    dataInit();
+    // Saves killed midway (a crash, a power cut) left their temporaries here.
+    WholeFile::removeLeftovers(cwdPath("config"));
+    inputConfig();
+    DeviceProfile::reload();
+    buildRealFile();
+    buildPollFile();
+    UpperIcon = getUpperIcon();
+    UpperTitle = getUpperTitle();
+}
+
+void StartUp::tellFileProblems(QWidget *parent)
+{
+    QStringList told = RecordingStatus::instance().sentences();
+    if (!UnusedConfig::message().isEmpty())
+        told.prepend(UnusedConfig::message());
+    if (!told.isEmpty())
+        QMessageBox::warning(parent, QObject::tr("提示"), told.join("\n\n"));
 }
 
 QString StartUp::windowTitle(QString *upperTitle)

@@ -18,6 +18,15 @@ public:
     // The whole start-up, from the crash handler to the event loop; the
     // program's main is this alone.
     static int run(int argc, char **argv);
+    // What the start-up does with files before the application exists: the
+    // defaults, the settings and device files, the recording files, the
+    // window's icon and title.
+    static void prepareFiles();
+    // Says in one box what the start found wrong with the files: a settings
+    // file it could not use, a recording it cannot make (a folder another
+    // instance records in, one that cannot be written). The status bar keeps
+    // the recording's line while the problem lasts.
+    static void tellFileProblems(QWidget *parent);
     // The window title: the title file's text without its line breaks (the
     // text itself is stripped in place) followed by the version, or the
     // product title when the file was empty.

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
 #include <QTranslator>
@@ -27,11 +28,11 @@
 #include "monitor/customChart.h"
 #include "paramfiles/dialog_exportarg.h"
 #include "paramfiles/parameterfile.h"
+#include "paramfiles/parametertable.h"
 #include "paramfiles/parameterworkbook.h"
 #include "platform/driverinstaller.h"
 #include "protocol/bms_records.h"
-#include "protocol/parameterorigin.h"
-#include "protocol/register_images.h"
+#include "protocol/parametermodel.h"
 #include "protocol/serial_bms.h"
 #include "protocol/serial_functions.h"
 #include "protocol/task_bms.h"
@@ -41,7 +42,10 @@
 #include "widgets/elidedlabel.h"
 #include "widgets/fieldfit.h"
 #include "widgets/filedialogs.h"
+#include "widgets/groupwrite.h"
+#include "widgets/originnotice.h"
 #include "widgets/scanstyle.h"
+#include "widgets/windowfitter.h"
 #include "widgets/windowplacement.h"
 #include "ui_window_main.h"
 #include "mainwindow/writerelay.h"
@@ -78,6 +82,12 @@ const int kStripSpacing = 3;
 const char *const kAddressSelected = "background-color: rgb(100, 255, 255);font: 16px \"黑体\";";
 // Width the frame counters keep in reserve beyond their text.
 const int kCounterReserve = 50;
+// Room the status bar takes beside its fields: the gaps of each field and
+// between them, and the size grip.
+const int kStatusFieldGap = 14;
+const int kStatusGrip = 20;
+// The height the form gives a navigation button, kept when it may shrink.
+const char *const kNavHeight = "formHeight";
 
 // A nested layout settles within a few passes; the bound keeps a layout that
 // keeps asking from holding up the window.
@@ -130,6 +140,9 @@ Window_Main::Window_Main(QWidget *parent)
     : QMainWindow(parent), ui(new Ui_Window_Main)
 {
     Q_INIT_RESOURCE(images);
+    // Every window the program opens, message boxes and Qt's dialogs among
+    // them, fits the screen it opens on.
+    qApp->installEventFilter(new WindowFitter(this));
     // The catalogue comes first: every part is built in the language in use.
     translator = new QTranslator(this);
     qtTranslator = new QTranslator(this);
@@ -161,8 +174,7 @@ Window_Main::Window_Main(QWidget *parent)
 // up first.
 Window_Main::~Window_Main()
 {
-    uint16_t busy = LINK_BUSY;
-    g_config.linkState.compare_exchange_strong(busy, LINK_ABORT);
+    abortRunningRequest();
     workThread->quit();
     if (workThread->wait(5000)) {
         delete taskBms;
@@ -266,16 +278,14 @@ Window_SysDebug *Window_Main::sysDebug()
     });
 }
 
-// The parameter pages show a set once it has been read whole or imported,
-// whoever read it; before that their fields stay as the form leaves them.
+// The parameter pages are views of the register models: built at any time,
+// they show what the models hold.
 Window_XNCS *Window_Main::xncs()
 {
     return built(winXNCS, 6, [this](Window_XNCS *page) {
         connect(taskBms, &Task_Bms::sig_setBmsProArgData, page, &Window_XNCS::showProArg);
         connect(page, &Window_XNCS::sig_getBmsProArgData, taskBms, &Task_Bms::task_getBmsProArgData);
         connect(page, &Window_XNCS::sig_setArg, writeRelay, &WriteRelay::setArg);
-        if (g_config.loadedArgMask & kLoadedProtection)
-            page->showProArg();
     });
 }
 
@@ -287,10 +297,6 @@ Window_XTCS *Window_Main::xtcs()
         connect(page, &Window_XTCS::sig_getBmsPackData, taskBms, &Task_Bms::task_getBmsPackArgData);
         connect(page, &Window_XTCS::sig_getBmsAdjData, taskBms, &Task_Bms::task_getBmsAdjData);
         connect(page, &Window_XTCS::sig_setArg, writeRelay, &WriteRelay::setArg);
-        if (g_config.loadedArgMask & kLoadedPack)
-            page->showPackArg();
-        if (g_config.loadedArgMask & kLoadedCapacity)
-            page->showAdjArg();
     });
 }
 
@@ -315,8 +321,6 @@ Window_SysSet *Window_Main::sysSet()
         connect(page, &Window_SysSet::sig_getGyro, taskBms, &Task_Bms::task_getBmsModuleData);
         connect(page, &Window_SysSet::sig_getBlueTh, taskBms, &Task_Bms::task_getBmsPackArgData);
         connect(page, &Window_SysSet::sig_setArg, writeRelay, &WriteRelay::setArg);
-        if (g_config.loadedArgMask & kLoadedPack)
-            page->setBlueThData();
     });
 }
 
@@ -418,13 +422,14 @@ void Window_Main::buildStatusBar()
         const char *start;
         // Kept in reserve beyond the text; the counters keep theirs themselves.
         int minWidth;
+        const char *name;
     };
     const Field fields[] = {
-        {&labTxTitle, &labTxCount, "0", 0},
-        {&labRxTitle, &labRxCount, "0", 0},
-        {&labPortTitle, &labPortStatus, "", 200},
-        {&labVersionTitle, &labVersion, "", 50},
-        {&labSnTitle, &labSn, "", 250},
+        {&labTxTitle, &labTxCount, "0", 0, "labTxCount"},
+        {&labRxTitle, &labRxCount, "0", 0, "labRxCount"},
+        {&labPortTitle, &labPortStatus, "", 200, "labPortStatus"},
+        {&labVersionTitle, &labVersion, "", 50, "labVersion"},
+        {&labSnTitle, &labSn, "", 250, "labSn"},
     };
     for (const Field &f : fields) {
         auto *container = new QWidget(this);
@@ -432,6 +437,7 @@ void Window_Main::buildStatusBar()
         layout->setContentsMargins(0, 0, 0, 0);
         *f.title = new QLabel(container);
         *f.value = new QLabel(QString::fromUtf8(f.start), container);
+        (*f.value)->setObjectName(f.name);
         if (f.minWidth > 0) {
             (*f.value)->setMinimumWidth(f.minWidth);
             reservedWidths.append({*f.value, f.minWidth});
@@ -454,7 +460,8 @@ void Window_Main::buildStatusBar()
         return label;
     };
     // A recording that cannot be written; cleared by its next good line.
-    labRecording = addNote(new QLabel(this), "labRecording", "rgb(200, 0, 0)");
+    // Where the status bar has no room for it, its end gives way.
+    labRecording = addNote(new ElidedLabel(this), "labRecording", "rgb(200, 0, 0)");
     connect(&RecordingStatus::instance(), &RecordingStatus::changed, this, &Window_Main::showRecordingStatus);
     showRecordingStatus();
     labShownData = addNote(new ElidedLabel(this), "labShownData", "rgb(160, 90, 0)");
@@ -465,9 +472,9 @@ void Window_Main::buildStatusBar()
 void Window_Main::showRecordingStatus()
 {
     const QString text = RecordingStatus::instance().text();
-    labRecording->setText(text);
-    labRecording->setToolTip(text);
+    labRecording->setParts(text, QString());
     labRecording->setVisible(!text.isEmpty());
+    fitStatusFields();
 }
 
 QList<QAbstractButton *> Window_Main::navigationButtons() const
@@ -574,10 +581,15 @@ void Window_Main::connectForm()
 void Window_Main::connectEngine()
 {
     Serial_BMS *serial = taskBms->serial();
-    connect(this, &Window_Main::sig_getBasicData, taskBms, &Task_Bms::task_getBasicData);
-    connect(this, &Window_Main::sig_pollData, taskBms, &Task_Bms::task_pollData);
-    connect(this, &Window_Main::sig_firstOpenPoll, taskBms, &Task_Bms::task_firstOpenComPoll);
-    connect(this, &Window_Main::sig_getRQMasterData, taskBms, &Task_Bms::task_getRQMasterData);
+    // The timer's requests (the side panel's read shares the master read's
+    // signal): one still queued when a page takes the bus over is dropped.
+    const auto timed = [this](auto signal, void (Task_Bms::*request)()) {
+        connect(this, signal, taskBms, [engine = taskBms, request] { engine->timerRequest(request); });
+    };
+    timed(&Window_Main::sig_getBasicData, &Task_Bms::task_getBasicData);
+    timed(&Window_Main::sig_pollData, &Task_Bms::task_pollData);
+    timed(&Window_Main::sig_firstOpenPoll, &Task_Bms::task_firstOpenComPoll);
+    timed(&Window_Main::sig_getRQMasterData, &Task_Bms::task_getRQMasterData);
     connect(taskBms, &Task_Bms::sig_firstOpenComPollResult, this, &Window_Main::onScanResult);
     connect(taskBms, &Task_Bms::sig_refUi_0x44, this, &Window_Main::setMainUiData);
     connect(taskBms, &Task_Bms::sig_setBmsBasicInfo, this, &Window_Main::onLiveData);
@@ -594,7 +606,7 @@ void Window_Main::connectEngine()
     connect(serial, &Serial_BMS::sig_portAvailable, this, &Window_Main::onPortAvailable);
     // The link's share of the console, which these build on the first frame.
     connect(serial, &Serial_BMS::sig_trace, this, [this](const TraceLine &line) { console()->slot_trace(line); });
-    connect(serial, &Serial_BMS::sig_isRead, this, [this] { console()->slot_frameReceived(); });
+    connect(serial, &Serial_BMS::sig_frameEnded, this, [this] { console()->slot_frameReceived(); });
     connect(serial, &Serial_BMS::sig_sendResult, this, [this](int result) { console()->slot_sendResult(result); });
 }
 
@@ -654,6 +666,53 @@ void Window_Main::fitAddressButtons()
     ui->gridLayout_5->setHorizontalSpacing(kStripSpacing);
     for (QLayout *page : {static_cast<QLayout *>(ui->gridLayout_2), static_cast<QLayout *>(ui->gridLayout_35)})
         page->setContentsMargins(0, 0, 0, 0);
+    // Narrower still, the buttons scroll sideways in their place, so the scan
+    // button and the port controls beside them stay in view; the strip grows
+    // by the scroll bar only while it shows.
+    addressScroll = new QScrollArea(ui->widget_2);
+    addressScroll->setObjectName("addressScroll");
+    addressScroll->setFrameShape(QFrame::NoFrame);
+    addressScroll->setWidgetResizable(true);
+    addressScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    delete ui->gridLayout_5->replaceWidget(ui->stackedWidget_2, addressScroll);
+    addressScroll->setWidget(ui->stackedWidget_2);
+    // Room to spare goes to the strip first, until its buttons are 40 wide
+    // again; only then to the room at the end of the bar.
+    addressScroll->setMaximumWidth(ui->stackedWidget_2->sizeHint().width());
+    ui->gridLayout_5->setColumnStretch(2, 1);
+    if (QLayoutItem *end = ui->gridLayout_5->itemAtPosition(0, 7)) {
+        if (QSpacerItem *spacer = end->spacerItem())
+            spacer->changeSize(0, spacer->sizeHint().height(), QSizePolicy::Expanding, QSizePolicy::Minimum);
+    }
+    QScrollBar *bar = addressScroll->horizontalScrollBar();
+    const auto fitHeight = [this, bar] {
+        const int pages = ui->stackedWidget_2->minimumSizeHint().height();
+        addressScroll->setFixedHeight(pages + (bar->maximum() > 0 ? bar->sizeHint().height() : 0));
+    };
+    connect(bar, &QScrollBar::rangeChanged, this, fitHeight);
+    fitHeight();
+}
+
+// The navigation gives way to a short window: each button may shrink from
+// its 50 px to what its text needs, so all nine stay in view without scrolling.
+void Window_Main::fitNavigation()
+{
+    for (QAbstractButton *button : navigationButtons()) {
+        const int tall = button->property(kNavHeight).isValid() ? button->property(kNavHeight).toInt()
+                                                                : button->minimumHeight();
+        button->setProperty(kNavHeight, tall);
+        button->setMinimumHeight(0);
+        button->setMinimumHeight(qMin(tall, button->sizeHint().height()));
+        button->setMaximumHeight(tall);
+        button->setSizePolicy(button->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+        int row = 0, column = 0, rows = 0, columns = 0;
+        ui->gridLayout->getItemPosition(ui->gridLayout->indexOf(button), &row, &column, &rows, &columns);
+        ui->gridLayout->setRowStretch(row, 1);
+    }
+    // The room below the buttons goes to them first, up to their 50 px.
+    QLayoutItem *below = ui->gridLayout->itemAt(ui->gridLayout->count() - 1);
+    if (QSpacerItem *spacer = below->spacerItem())
+        spacer->changeSize(spacer->sizeHint().width(), 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
 }
 
 // Captions of the connection bar show whole in every language.
@@ -757,6 +816,7 @@ void Window_Main::on_btnOpen_clicked()
         QMetaObject::invokeMethod(serial, &Serial_BMS::closeConnection, Qt::QueuedConnection);
         ui->btnOpen->setText(tr("打开"));
         labPortStatus->setText("<font color=\"#FF0000\">NotOpen</font>");
+        labPortStatus->setToolTip(QString());
         g_config.f_firstOpenPoll = 0;
         if (myScan)
             myScan->hide();
@@ -818,6 +878,8 @@ void Window_Main::showPortInUse()
         labPortStatus->setText(QString("<font color=\"#FF0000\">Lost%1</font>").arg(where));
     else
         labPortStatus->setText(QString("<font color=\"#00C000\">Open</font><font color=\"#000000\">%1</font>").arg(where));
+    // Whole here when a narrow window cuts the field.
+    labPortStatus->setToolTip(QString("%1 (%2 , %3)").arg(portLost ? "Lost" : "Open", lastPortName).arg(lastBaudText.toInt()));
 }
 
 void Window_Main::on_btnStartPoll_clicked()
@@ -829,8 +891,12 @@ void Window_Main::on_btnStartPoll_clicked()
 
 void Window_Main::slot_timerTask()
 {
-    if (g_config.f_upgradeWinOpen == 1)
+    if (g_config.f_upgradeWinOpen == 1) {
+        // The polls pause, but a port that is back is shown back within a tick.
+        if (g_config.f_comOpen == 1 && portLost)
+            QMetaObject::invokeMethod(taskBms->serial(), &Serial_BMS::retryLostPort, Qt::QueuedConnection);
         return;
+    }
     if (++tickCount > 4) {
         tickCount = 0;
         g_config.f_checkTime = 1;
@@ -872,6 +938,7 @@ void Window_Main::resizeEvent(QResizeEvent *event)
 {
     if (myScan)
         myScan->move(int((width() - myScan->width()) * 0.5), int((height() - myScan->height()) * 0.5));
+    fitStatusFields();
     QMainWindow::resizeEvent(event);
 }
 
@@ -934,7 +1001,7 @@ void Window_Main::holdCounters()
         };
         const QSize hint = label->sizeHint();
         const int width = hint.width() - textWidth(label->text()) + textWidth(QString(counterDigits, widest));
-        label->setFixedSize(qMax(shownStale ? 0 : kCounterReserve, width), hint.height());
+        label->setFixedSize(qMax(reservesHeld ? kCounterReserve : 0, width), hint.height());
     }
 }
 
@@ -951,7 +1018,11 @@ void Window_Main::selectAddress(int address)
         selectedFailed = false;
     g_config.curAddr = uint8_t(address);
     ui->lab_num->setText(addressCaption(address));
+    addressScroll->ensureWidgetVisible(button, 0, 0);
     markShownValues();
+    // The parameter pages say whether their values are the selected unit's.
+    for (OriginNotice *notice : findChildren<OriginNotice *>())
+        notice->refresh();
     if (ui->stackedWidget->currentIndex() == 4)
         pollTest()->setUI();
 }
@@ -1083,16 +1154,47 @@ void Window_Main::markShownValues()
         return;
     shownStale = stale;
     winBasicInfo->setStale(stale);
-    // While the notice shows, the other fields give it the width they keep in
-    // reserve beyond their text.
+    fitStatusFields();
+    labShownData->setVisible(stale);
+}
+
+// The fields keep the width they reserve beyond their text while no notice
+// shows and the status bar has room for it. Otherwise they give it up,
+// and the port status, whole in its tooltip, narrows below its text before
+// the serial number is cut.
+void Window_Main::fitStatusFields()
+{
+    const bool noticeShown = shownStale || !labRecording->text().isEmpty();
+    const bool hold = !noticeShown && width() >= statusWidthWithReserves();
+    if (hold == reservesHeld)
+        return;
+    reservesHeld = hold;
     for (const auto &[label, width] : reservedWidths) {
-        label->setMinimumWidth(stale ? 0 : width);
+        label->setMinimumWidth(hold ? width : (label == labPortStatus ? 1 : 0));
         // A label keeps its size hints, which hold its minimum width, until
         // its look changes: this makes it measure itself again.
         label->setIndent(label->indent());
     }
+    // A label's size hint never drops below its minimum size: the counters are
+    // measured unheld, so a count that grew while held can give its reserve back.
+    for (QLabel *counter : {labTxCount, labRxCount}) {
+        counter->setMinimumSize(0, 0);
+        counter->setIndent(counter->indent());
+    }
     holdCounters();
-    labShownData->setVisible(stale);
+}
+
+int Window_Main::statusWidthWithReserves() const
+{
+    const QMargins margins = ui->statusbar->contentsMargins();
+    int width = margins.left() + margins.right() + kStatusGrip;
+    for (QLabel *title : {labTxTitle, labRxTitle, labPortTitle, labVersionTitle, labSnTitle})
+        width += title->sizeHint().width() + kStatusFieldGap;
+    for (QLabel *counter : {labTxCount, labRxCount})
+        width += qMax(kCounterReserve, counter->sizeHint().width());
+    for (const auto &[label, reserve] : reservedWidths)
+        width += qMax(reserve, label->sizeHint().width());
+    return width;
 }
 
 void Window_Main::on_btnHide_clicked()
@@ -1202,6 +1304,7 @@ void Window_Main::showMainTexts()
     ui->lab_num->setText(addressCaption(g_config.curAddr));
     rebuildHelpMenu();
     fitConnectionCaptions();
+    fitNavigation();
     markShownValues();
 }
 
@@ -1240,6 +1343,11 @@ void Window_Main::on_BtnLeadArg_clicked()
         return;
     if (ParameterFormat::bySuffix(name) == ParameterFormat::None) {
         QMessageBox::critical(this, tr("导入参数"), tr("文件类型错误"), QMessageBox::Ok);
+        return;
+    }
+    // A named pipe would hold the window until a writer came; a device never ends.
+    if (QFileInfo::exists(name) && !QFileInfo(name).isFile()) {
+        QMessageBox::critical(this, tr("导入参数"), tr("不是普通文件"), QMessageBox::Ok);
         return;
     }
     // The content says which form the file is, whichever of the names it has.
@@ -1317,13 +1425,12 @@ void Window_Main::exportArgXls()
 
 // The file holds what the two pages show, in the form its name says (the
 // chosen one when the name says none, which then gets its suffix), so that
-// the import reads it back. A page that refuses a typed value has said which
-// one, and nothing is written; a cancelled question says nothing; a file that
-// cannot be written stays as it was and the user is told.
+// the import reads it back; a value nobody supplied is left out and named.
+// A typed text that is no value of what the file would carry is named and
+// nothing is written; a cancelled question says nothing; a file that cannot
+// be written stays as it was and the user is told.
 void Window_Main::exportArg(ParameterFormat::Kind chosen)
 {
-    if (!xncs()->saveArg() || !xtcs()->savePackArg() || !xtcs()->saveAdjArg())
-        return;
     const QString suffix = ParameterFormat::suffixOf(chosen);
     QString name = FileDialogs::getSaveFileName(nullptr, QStringLiteral("Save File"), QStringLiteral("."),
                                                 QStringLiteral("*.") + suffix);
@@ -1335,17 +1442,47 @@ void Window_Main::exportArg(ParameterFormat::Kind chosen)
         name += QLatin1Char('.') + suffix;
         kind = chosen;
     }
+    QStringList leftOut;
+    for (const Parameter &parameter : ParameterTable::parameters()) {
+        if (kind == ParameterFormat::Workbook && parameter.workbookRow == 0)
+            continue;
+        if (ParameterTable::refused(parameter)) {
+            QMessageBox::critical(this, tr("导出参数"), refusalAt(parameter.address), QMessageBox::Ok);
+            return;
+        }
+        if (!ParameterTable::supplied(parameter) && !leftOut.contains(ParameterTable::caption(parameter)))
+            leftOut << ParameterTable::caption(parameter);
+    }
     const bool saved = kind == ParameterFormat::Workbook ? ParameterWorkbook::save(name) : ParameterFile::save(name);
     if (!saved)
         QMessageBox::critical(this, tr("导出参数"), tr("导出参数失败"), QMessageBox::Ok);
+    else if (!leftOut.isEmpty())
+        QMessageBox::information(this, tr("导出参数"),
+                                 tr("%1，未导出：").arg(GroupWrite::unsuppliedLine(leftOut.size()))
+                                     + QLatin1Char('\n') + firstOf(leftOut),
+                                 QMessageBox::Ok);
+}
+
+// Why the text typed into the field at register `reg` is no value of it.
+QString Window_Main::refusalAt(int reg)
+{
+    return RegisterMap::protection.contains(reg) ? xncs()->refusalAt(reg) : xtcs()->refusalAt(reg);
 }
 
 namespace {
-// What write-all sends of each image: protection words 0 to 100, the pack
+// What write-all sends of each block: protection words 0 to 100, the pack
 // block up to 0x1C85, the whole capacity block.
 constexpr int kWriteAllProtectionBytes = 202;
 constexpr int kWriteAllPackBytes = 134;
 constexpr int kWriteAllCapacityBytes = 64;
+
+struct WriteAllSet {
+    LoadedSet set;
+    const char *missing;
+    const std::atomic<uint32_t> &mask;
+    ParameterModel &model;
+    int bytes;
+};
 
 // The values a run leaves out, in the order sent: a protection word by its
 // row label, any other value by the caption of its item.
@@ -1366,21 +1503,15 @@ QStringList leftOutCaptions(const WriteAllPlan &plan)
     return captions;
 }
 
-// The units other than `addr` that gave values the run sends, ascending.
-QStringList otherUnits(const WriteAllPlan &plan, int addr)
+// The register of each word of `set` the run sends.
+template <class Each>
+void eachSent(const WriteAllPlan &plan, const WriteAllSet &set, Each each)
 {
-    QList<int> units;
-    for (LoadedSet set : {kLoadedProtection, kLoadedPack, kLoadedCapacity}) {
-        for (int unit : ParameterOrigin::readFrom(set, plan.sent(set))) {
-            if (unit != addr && !units.contains(unit))
-                units << unit;
-        }
+    const QBitArray sent = plan.sent(set.set);
+    for (int w = 0; w < sent.size(); ++w) {
+        if (sent.testBit(w))
+            each(set.model.registers().start + 2 * w);
     }
-    std::sort(units.begin(), units.end());
-    QStringList texts;
-    for (int unit : units)
-        texts << QString::number(unit);
-    return texts;
 }
 
 } // namespace
@@ -1392,34 +1523,29 @@ bool Window_Main::leftOutAccepted(const WriteAllPlan &plan)
     const QStringList captions = leftOutCaptions(plan);
     if (captions.isEmpty())
         return true;
-    const QString text =
-        tr("%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入），一键写入不会写入它们：")
-            .arg(captions.size());
+    const QString text = tr("%1，一键写入不会写入它们：").arg(GroupWrite::unsuppliedLine(captions.size()));
     QMessageBox box(QMessageBox::Warning, tr("一键写入参数"), text + QLatin1Char('\n') + firstOf(captions),
                     QMessageBox::Ok | QMessageBox::Cancel, this);
     box.setDetailedText(captions.join(QLatin1Char('\n')));
     return box.exec() == QMessageBox::Ok;
 }
 
-// Checks that all three sets are present, names what nobody supplied, asks
-// for the typed code, takes the bus over and hands the worker the images and
+// Checks that all three sets are present and that what the run would send
+// holds no typed text that is no value, names what nobody supplied, asks for
+// the typed code (saying which units the values came from when that is not
+// the selected one), takes the bus over and hands the worker the values and
 // the selection as they are now, so later edits, a change of the selected
 // unit or of the selection change nothing in the run. The button stays off
 // until the run has ended.
 void Window_Main::on_BtnWriteAll_clicked()
 {
-    const struct {
-        LoadedSet set;
-        const char *missing;
-        const std::atomic<uint32_t> &mask;
-        const uint8_t *image;
-        int bytes;
-    } sets[] = {{kLoadedProtection, QT_TR_NOOP("请先导入参数文件 或 读取告警保护参数"), g_config.writeAllMaskPerf,
-                 regAddress_startAt0x1800, kWriteAllProtectionBytes},
-                {kLoadedPack, QT_TR_NOOP("请先导入参数文件 或 读取PACK参数"), g_config.writeAllMaskPack,
-                 regAddress_startAt0x1C00, kWriteAllPackBytes},
-                {kLoadedCapacity, QT_TR_NOOP("请先导入参数文件 或 读取容量参数"), g_config.writeAllMaskCap,
-                 regAddress_startAt0x2000, kWriteAllCapacityBytes}};
+    const WriteAllSet sets[] = {
+        {kLoadedProtection, QT_TR_NOOP("请先导入参数文件 或 读取告警保护参数"), g_config.writeAllMaskPerf,
+         ParameterModel::protection(), kWriteAllProtectionBytes},
+        {kLoadedPack, QT_TR_NOOP("请先导入参数文件 或 读取PACK参数"), g_config.writeAllMaskPack,
+         ParameterModel::pack(), kWriteAllPackBytes},
+        {kLoadedCapacity, QT_TR_NOOP("请先导入参数文件 或 读取容量参数"), g_config.writeAllMaskCap,
+         ParameterModel::capacity(), kWriteAllCapacityBytes}};
     for (const auto &set : sets) {
         if (!(g_config.loadedArgMask & set.set)) {
             QMessageBox::warning(this, tr("提示"), tr(set.missing), QMessageBox::Ok);
@@ -1427,17 +1553,36 @@ void Window_Main::on_BtnWriteAll_clicked()
         }
     }
     const int addr = g_config.curAddr;
+    // A word under a typed text that is no value counts as one the run sends,
+    // so that it stops the run where the selection would send it.
     WriteAllPlan plan;
     for (const auto &set : sets)
-        plan.select(set.set, set.mask, ParameterOrigin::supplied(set.set));
+        plan.select(set.set, set.mask, set.model.suppliedWords() | set.model.refusedWords());
+    QString refusal;
+    QList<int> units;
+    for (const auto &set : sets) {
+        eachSent(plan, set, [&](int reg) {
+            if (refusal.isEmpty() && set.model.refused(reg, 2))
+                refusal = refusalAt(reg);
+            for (int unit : set.model.units(reg, 2)) {
+                if (!units.contains(unit))
+                    units << unit;
+            }
+        });
+    }
+    if (!refusal.isEmpty()) {
+        QMessageBox::critical(this, tr("一键写入参数"), refusal, QMessageBox::Ok);
+        return;
+    }
     if (!leftOutAccepted(plan))
         return;
     // Copying one unit's settings to another is what write-all is for, but
     // never by mistake: the code is asked for below the addresses.
     QString prompt = tr("如果确定修改所有参数,\n请输入 5917ok");
-    const QStringList others = otherUnits(plan, addr);
+    std::sort(units.begin(), units.end());
+    const QList<int> others = GroupWrite::others(units, addr);
     if (!others.isEmpty())
-        prompt = tr("参数读自 %1 号，将写入 %2 号").arg(others.join(tr("、"))).arg(addr) + QLatin1Char('\n') + prompt;
+        prompt = GroupWrite::copyLine(others, addr) + QLatin1Char('\n') + prompt;
     const QString code = FileDialogs::getText(this, tr("重要操作"), prompt, QLineEdit::Password);
     if (code.isEmpty())
         return;
@@ -1446,12 +1591,11 @@ void Window_Main::on_BtnWriteAll_clicked()
         return;
     }
     ui->BtnWriteAll->setEnabled(false);
-    if (!BusTakeover::waitSerialIdle(this, tr("一键写入参数")) || !xncs()->refProBuff() || !xtcs()->refAdjBuff()
-        || !xtcs()->refPackBuff()) {
+    if (!BusTakeover::waitSerialIdle(this, tr("一键写入参数"))) {
         ui->BtnWriteAll->setEnabled(true);
         return;
     }
     for (const auto &set : sets)
-        plan.setImage(set.set, QByteArray(reinterpret_cast<const char *>(set.image), set.bytes));
+        plan.setImage(set.set, set.model.bytes().left(set.bytes));
     emit sig_setAllArg(addr, plan);
 }

@@ -18,6 +18,7 @@ class ElidedLabel;
 class QAbstractButton;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QThread;
 class QTimer;
 class QTranslator;
@@ -146,9 +147,13 @@ private:
     void fitAddressButtons();
     void applyAddressStyles();
     void fitConnectionCaptions();
+    void fitNavigation();
+    void fitStatusFields();
+    int statusWidthWithReserves() const;
     void showPortInUse();
     void markShownValues();
     void exportArg(ParameterFormat::Kind chosen);
+    QString refusalAt(int reg);
     bool leftOutAccepted(const WriteAllPlan &plan);
     void showImportResult(ParameterImport::Result result, const ParameterImport &import);
     QPushButton *addressButton(int n) const;
@@ -193,7 +198,7 @@ private:
     QLabel *labPortTitle = nullptr;
     QLabel *labVersionTitle = nullptr;
     QLabel *labSnTitle = nullptr;
-    QLabel *labRecording = nullptr;
+    ElidedLabel *labRecording = nullptr;
     // Says from which address and when the values shown came, while they are
     // not the selected unit's latest reply; hidden otherwise. In a narrow
     // window its wording gives way before the address and the time.
@@ -201,6 +206,11 @@ private:
     // The port, version and serial number fields with the width each keeps
     // while the notice is hidden.
     QVector<std::pair<QLabel *, int>> reservedWidths;
+    // Whether the fields and the counters hold their reserves: while the
+    // notice is hidden and the status bar has room for them.
+    bool reservesHeld = true;
+    // The address buttons, scrolled sideways when the window is too narrow for them.
+    QScrollArea *addressScroll = nullptr;
     QList<QPushButton *> btnList;
     Ui_Window_Main *ui = nullptr;
     QString lastPortName;

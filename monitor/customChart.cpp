@@ -109,6 +109,14 @@ CustomChart::CustomChart(QWidget *parent)
     });
     connect(chart, &QChart::plotAreaChanged, this, &CustomChart::drawPoints);
     connect(ui->scrollBar, &QScrollBar::valueChanged, this, &CustomChart::onScrollBarMoved);
+    // The settings window names the value axes as they are titled now, also
+    // when a language switch titles them while it is open.
+    for (QValueAxis *axis : {axisY, axisY2}) {
+        connect(axis, &QAbstractAxis::titleTextChanged, this, [this] {
+            if (settings)
+                settings->refLanguage(axisY->titleText(), axisY2->titleText());
+        });
+    }
 }
 
 CustomChart::~CustomChart()

@@ -8,10 +8,12 @@
 #include "widgets/accesscode.h"
 #include "widgets/bustakeover.h"
 #include "widgets/csvtableexport.h"
+#include "widgets/tablecolumns.h"
 
 namespace {
 
 const char kAccessCode[] = "5917";
+const int kTimeColumn = 2;
 
 enum Status { NoRecord = 0, Record = 1, Restart = 2 };
 
@@ -28,6 +30,7 @@ Window_History::Window_History(QWidget *parent)
     table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     table->verticalHeader()->setVisible(false);
     table->setFocusPolicy(Qt::NoFocus);
+    fitColumns();
 }
 
 Window_History::~Window_History()
@@ -44,6 +47,15 @@ void Window_History::refLanguage()
 {
     ui->retranslateUi(this);
     ui->tabHistory->setHorizontalHeaderLabels(HistoryRow::titles());
+    fitColumns();
+}
+
+// At most 500 rows: every one is measured again for the new titles.
+void Window_History::fitColumns()
+{
+    TableColumns::fitTitles(ui->tabHistory, kTimeColumn);
+    for (int row = 0; row < ui->tabHistory->rowCount(); ++row)
+        TableColumns::widenTo(ui->tabHistory, row);
 }
 
 void Window_History::setHistory()
@@ -88,6 +100,9 @@ void Window_History::setTabOneRow(int row)
     const QStringList cells = HistoryRow::cells(record);
     for (int col = 1; col < HistoryRow::kColumns; ++col)
         setTabOneCell(row, col, cells.value(col - 1));
+    // Event names and the coded states vary in length: each record widens
+    // the columns it needs.
+    TableColumns::widenTo(table, row);
 
     if (record.status == Record && curRow < kMaxRows - 1 && !isStop) {
         ++curRow;

@@ -49,6 +49,7 @@ private slots:
 
 private:
     void requestRecord(int mode);
+    void fitColumns();
     // Rows that hold a record: all but a trailing row with only its number.
     int recordRowCount() const;
 

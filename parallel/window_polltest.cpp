@@ -1,5 +1,6 @@
 #include "parallel/window_polltest.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -75,6 +76,7 @@ Window_PollTest::Window_PollTest(QWidget *parent)
     pollData = new PollDataTable(this);
     pollData->attach(ui->tabPollData);
     fitTexts();
+    ui->scrollArea->viewport()->installEventFilter(this);
 }
 
 Window_PollTest::~Window_PollTest()
@@ -224,6 +226,33 @@ void Window_PollTest::fitTexts()
         box->setMinimumWidth(qMax(content, title));
     }
     TableColumns::fitTitles(ui->tabPollData, kTimeColumn);
+    placePanels();
+}
+
+bool Window_PollTest::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == ui->scrollArea->viewport())
+        placePanels();
+    return QWidget::eventFilter(watched, event);
+}
+
+// The slave panel stands beside the master panel where both fit, below it
+// otherwise: the page then scrolls up and down, never sideways.
+void Window_PollTest::placePanels()
+{
+    QGridLayout *grid = ui->gridLayout_22;
+    const QMargins margins = grid->contentsMargins();
+    const int sideBySide = margins.left() + margins.right() + grid->horizontalSpacing() +
+                           ui->groupBox->minimumSizeHint().width() + ui->group->minimumSizeHint().width();
+    const bool stacked = ui->scrollArea->viewport()->width() < sideBySide;
+    if (stacked == panelsStacked)
+        return;
+    panelsStacked = stacked;
+    for (QWidget *panel : {ui->groupBox, ui->group, ui->groupBox_5})
+        grid->removeWidget(panel);
+    grid->addWidget(ui->groupBox, 0, 0, 1, stacked ? 2 : 1);
+    grid->addWidget(ui->group, stacked ? 1 : 0, stacked ? 0 : 1, 1, stacked ? 2 : 1);
+    grid->addWidget(ui->groupBox_5, stacked ? 2 : 1, 0, 1, 2);
 }
 
 void Window_PollTest::onTimer()
@@ -396,8 +425,11 @@ void Window_PollTest::refLanguage()
 // the slave index of the signal cannot.
 void Window_PollTest::setPollTabData(int)
 {
-    if (ui->chkPoll->isChecked())
-        pollData->addRow(slaInfo);
+    if (!ui->chkPoll->isChecked())
+        return;
+    pollData->addRow(slaInfo);
+    // The state names and the serial number of a reply vary in length.
+    TableColumns::widenTo(ui->tabPollData, 0);
 }
 
 QString Window_PollTest::getPollTabOneCellData(int row, int column) const

@@ -43,6 +43,9 @@ signals:
     void sig_getRQSlaveData();
     void sig_pollRQSlaveData();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private slots:
     void on_btnClearPoll_clicked();
     void on_btnExPoll_clicked();
@@ -63,6 +66,7 @@ private:
     void fitEdits();
     void fitTexts();
     void wrapCaptions();
+    void placePanels();
     void onTimer();
     void readMaster();
     void readSlave();
@@ -84,6 +88,7 @@ private:
     QList<QLineEdit *> slaveCells;
     QTimer *readTimer;
     uint8_t lastSource = 0;
+    bool panelsStacked = false;
     PollDataTable *pollData;
     Ui_Window_PollTest *ui;
 };

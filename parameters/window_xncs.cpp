@@ -1,24 +1,17 @@
 #include "parameters/window_xncs.h"
 
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
-#include <cstring>
 
-#include "core/bytes.h"
 #include "parameters/protectiontable.h"
 #include "protocol/bms_records.h"
-#include "protocol/parameterorigin.h"
+#include "protocol/parametermodel.h"
 #include "protocol/register_images.h"
 #include "widgets/bustakeover.h"
 #include "widgets/fieldfit.h"
+#include "widgets/groupwrite.h"
+#include "widgets/originnotice.h"
 #include "ui_window_xncs.h"
-
-namespace {
-
-constexpr int kImageBytes = 2 * ProtectionTable::kWords;
-
-} // namespace
 
 Window_XNCS::Window_XNCS(QWidget *parent)
     : QWidget(parent), ui(new Ui_Window_XNCS)
@@ -34,19 +27,23 @@ Window_XNCS::~Window_XNCS()
 
 void Window_XNCS::classInit()
 {
+    ParameterModel &model = ParameterModel::protection();
     ui->box_tempDiff_alarmValue->hide();
     ui->box_airUT_alarmDelay->hide();
     for (int i = 0; i < ProtectionTable::kWords; ++i) {
         const QString field = ProtectionTable::word(i).field;
         if (ProtectionTable::word(i).visibility == ProtectionVisibility::HiddenRow)
             hideRow(field);
-        editList.append(findChild<QLineEdit *>("edit_" + field));
-        connect(editList.last(), &QLineEdit::textEdited, this,
-                [i] { ParameterOrigin::typed(kLoadedProtection, ProtectionTable::address(i), 2); });
-        FieldFit::fitValue(editList.last(), ProtectionTable::scale(i));
+        auto *edit = findChild<QLineEdit *>("edit_" + field);
+        m_fields.append(FieldBinding::number(edit, model, ProtectionTable::address(i), 2, ProtectionTable::scale(i)));
+        m_fields.last().follow(this);
+        FieldFit::fitValue(edit, ProtectionTable::scale(i));
         btnList.append(findChild<QPushButton *>("btn_" + field));
         connect(btnList.last(), &QPushButton::clicked, this, [this, i] { setWord(i); });
     }
+    m_notice = new OriginNotice(this, {{&model, model.registers().start, model.registers().length()}});
+    connect(&model, &ParameterModel::changed, this, &Window_XNCS::showProArg);
+    showProArg();
     FieldFit::keepTextsWhole(this);
 }
 
@@ -66,6 +63,7 @@ void Window_XNCS::logIn(uint8_t level)
 void Window_XNCS::refLanguage()
 {
     ui->retranslateUi(this);
+    m_notice->refresh();
     FieldFit::keepTextsWhole(this);
 }
 
@@ -77,61 +75,26 @@ void Window_XNCS::readProArg()
 
 void Window_XNCS::showProArg()
 {
-    uint16_t words[ProtectionTable::kWords];
-    std::memcpy(words, &bmsProInfo, sizeof words);
-    for (int i = 0; i < ProtectionTable::kWords; ++i) {
-        const FieldScale scale = ProtectionTable::scale(i);
-        editList[i]->setText(scale.toText(scale.valueOfWord(words[i])));
-    }
+    for (const FieldBinding &field : qAsConst(m_fields))
+        field.show();
 }
 
-bool Window_XNCS::typedWord(int index, const QString &title, uint16_t *word)
+QString Window_XNCS::refusalAt(int reg) const
 {
-    const QString typed = editList[index]->text();
-    qint64 raw = 0;
-    if (!ProtectionTable::scale(index).toRaw(typed, &raw)) {
-        QMessageBox::critical(this, title, FieldScale::refusalText(ProtectionTable::label(index), typed));
-        return false;
-    }
-    *word = uint16_t(raw);
-    return true;
+    const int index = (reg - ParameterModel::protection().registers().start) / 2;
+    return index >= 0 && index < m_fields.size() ? m_fields[index].refusal(ProtectionTable::label(index)) : QString();
 }
 
-bool Window_XNCS::refProBuff()
-{
-    uint8_t image[kImageBytes];
-    for (int i = 0; i < ProtectionTable::kWords; ++i) {
-        uint16_t word = 0;
-        if (!typedWord(i, tr("提示"), &word))
-            return false;
-        put16be(image + 2 * i, word);
-    }
-    std::memcpy(regAddress_startAt0x1800, image, kImageBytes);
-    return true;
-}
-
-bool Window_XNCS::saveArg()
-{
-    if (!refProBuff())
-        return false;
-    uint16_t words[ProtectionTable::kWords];
-    for (int i = 0; i < ProtectionTable::kWords; ++i)
-        words[i] = get16be(regAddress_startAt0x1800 + 2 * i);
-    std::memcpy(&bmsProInfo, words, sizeof words);
-    return true;
-}
-
-// The value sent is the one typed when the button was clicked, whatever a
-// refresh during the bus take-over puts into the edit meanwhile.
+// The row's word goes out as the page showed it when the button was clicked,
+// whatever a refresh during the question or the bus take-over brings.
 void Window_XNCS::setWord(int index)
 {
     QPushButton *button = btnList[index];
     button->setEnabled(false);
     const QString title = tr("写入告警保护参数");
-    uint16_t word = 0;
-    if (typedWord(index, title, &word) && BusTakeover::waitSerialIdle(this, title)) {
-        put16be(regAddress_startAt0x1800 + 2 * index, word);
-        emit sig_setArg(writeVersionByte(verInfo), ProtectionTable::address(index), 2, RegBlock_Protect);
-    }
+    const int reg = ProtectionTable::address(index);
+    GroupWrite::send(this, title, ParameterModel::protection(), reg, 2,
+                     {{reg, 2, ProtectionTable::label(index), &m_fields[index]}}, regAddress_startAt0x1800,
+                     [&] { emit sig_setArg(writeVersionByte(verInfo), reg, 2, RegBlock_Protect); });
     button->setEnabled(m_level != 0);
 }

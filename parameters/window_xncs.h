@@ -2,15 +2,20 @@
 #define WINDOW_XNCS_H
 
 #include <QList>
+#include <QVector>
 #include <QWidget>
 #include <cstdint>
 
-class QLineEdit;
+#include "widgets/fieldbinding.h"
+
+class OriginNotice;
 class QPushButton;
 class Ui_Window_XNCS;
 
 // Page of the alarm and protection thresholds (register block 0x1800): one
-// row per word of the protection table, each with its own Set button.
+// row per word of the protection table, each with its own Set button. A view
+// of the protection model: typing goes into it at once, and every change of
+// it shows here.
 class Window_XNCS : public QWidget
 {
     Q_OBJECT
@@ -21,11 +26,8 @@ public:
     void logIn(uint8_t level);
     void refLanguage();
     void readProArg();
-    // All 104 edits into the write image. A row that holds no value its word
-    // can take is named in a message and nothing changes: false.
-    bool refProBuff();
-    // refProBuff(), then the image into bmsProInfo; false (record untouched) when refused.
-    bool saveArg();
+    // Why the text typed at register `reg` is no value of its row; empty when it is one.
+    QString refusalAt(int reg) const;
 
 public slots:
     void showProArg();
@@ -37,12 +39,11 @@ signals:
 private:
     void classInit();
     void hideRow(const QString &field);
-    // The word of row `index` as typed; refuses it in a box titled `title`.
-    bool typedWord(int index, const QString &title, uint16_t *word);
     void setWord(int index);
 
     QList<QPushButton *> btnList;
-    QList<QLineEdit *> editList;
+    QVector<FieldBinding> m_fields;
+    OriginNotice *m_notice = nullptr;
     Ui_Window_XNCS *ui;
     uint8_t m_level = 0;
 };

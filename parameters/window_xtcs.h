@@ -3,18 +3,21 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QVector>
 #include <QWidget>
 #include <cstdint>
 
-#include "core/globalconfig.h"
 #include "parameters/configfield.h"
+#include "widgets/fieldbinding.h"
 
-class QComboBox;
-class QPushButton;
+class OriginNotice;
+class ParameterModel;
 class Ui_Window_XTCS;
 
 // Page of the pack configuration and capacity settings (blocks 0x1C00 and
-// 0x2000): one Set button per item, both blocks read with one read.
+// 0x2000): one Set button per item, both blocks read with one read. A view
+// of the pack and capacity models: typing goes into them at once, and every
+// change of them shows here.
 class Window_XTCS : public QWidget
 {
     Q_OBJECT
@@ -25,13 +28,8 @@ public:
     void logIn(uint8_t level);
     void refLanguage();
     void readArg();
-    // The widgets of a block into its write image. A field that holds no value
-    // its register can take is named in a message and nothing changes: false.
-    bool refPackBuff();
-    bool refAdjBuff();
-    // The same, then the image into packInfo / adjInfo; false (record untouched) when refused.
-    bool savePackArg();
-    bool saveAdjArg();
+    // Why the text typed at register `reg` is no value of its field; empty when it is one.
+    QString refusalAt(int reg) const;
 
 public slots:
     void showPackArg();
@@ -48,14 +46,9 @@ private:
     static const Block &capacityBlock();
 
     void classInit();
-    void watchTyping(LoadedSet set, const ConfigField &field);
-    void showBlock(const Block &block, const uint8_t *record);
-    void showField(const ConfigField &field, const uint8_t *record);
-    // Field bytes from the widgets into `out` (indexed from the block base);
-    // refuses a field in a box titled `title`.
-    bool fieldBytes(const ConfigField &field, const QString &title, uint8_t *out);
-    uint16_t optionWord(const ConfigField &field) const;
-    bool buildImage(const Block &block, const QString &title);
+    void bind(const Block &block, const ConfigField &field);
+    void showBlock(const Block &block);
+    const FieldBinding *bindingAt(int reg) const;
     void setItem(const Block &block, int index);
     void showAdvanced(bool shown);
 
@@ -63,8 +56,10 @@ private:
     uint8_t f_chainRead = 0;
     QElapsedTimer m_chainArmed;
     uint8_t m_level = 0;
-    // What each combo box was last filled with: kept while it has no valid selection.
-    QHash<const QComboBox *, uint16_t> m_comboRaw;
+    QVector<FieldBinding> m_fields;
+    // The caption of each field that holds a typed value, by its binding.
+    QVector<const char *> m_captions;
+    OriginNotice *m_notice = nullptr;
 };
 
 #endif

@@ -11,6 +11,9 @@ QByteArray ParameterFile::toBytes()
 {
     QJsonObject object;
     for (const Parameter &parameter : ParameterTable::parameters()) {
+        // What nobody supplied is left out, so an import of the file leaves it alone too.
+        if (!ParameterTable::supplied(parameter))
+            continue;
         // A text that is no UTF-8 keeps its bytes as escapes (\udc80..\udcff).
         if (parameter.isText)
             object.insert(parameter.key, RegisterText::toEscaped(reinterpret_cast<const uint8_t *>(

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/wholefile.h"
+
 ParameterFormat::Kind ParameterFormat::bySuffix(const QString &name)
 {
     const QString suffix = QFileInfo(name).suffix();
@@ -21,7 +23,7 @@ QString ParameterFormat::suffixOf(Kind kind)
 ParameterFormat::Kind ParameterFormat::byContent(const QString &path)
 {
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("PK\x03\x04", 4))
+    if (WholeFile::openRegular(&file) && file.read(4) == QByteArray("PK\x03\x04", 4))
         return Workbook;
     return File;
 }

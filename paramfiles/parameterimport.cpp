@@ -2,8 +2,10 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QPair>
 #include <QVector>
@@ -13,7 +15,8 @@
 #include "paramfiles/excel_function.h"
 #include "paramfiles/parametertable.h"
 #include "paramfiles/xlsxcell.h"
-#include "protocol/parameterorigin.h"
+#include "platform/wholefile.h"
+#include "protocol/parametermodel.h"
 
 namespace {
 
@@ -36,12 +39,20 @@ bool isFormula(const QVariant &value)
     return value.userType() == qMetaTypeId<QXlsx::UncalculatedFormula>();
 }
 
-// A value as the text a user would have typed or seen, for the refusal message.
+// A value as the text a user would have typed or seen, for the refusal
+// message; an array or object of a parameter file as the file writes it.
 QString shownValue(const QVariant &value)
 {
-    if (isJson(value))
-        return value.toJsonValue().toVariant().toString();
-    return value.toString();
+    if (!isJson(value))
+        return value.toString();
+    const QJsonValue json = value.toJsonValue();
+    if (json.isArray())
+        return QString::fromUtf8(QJsonDocument(json.toArray()).toJson(QJsonDocument::Compact));
+    if (json.isObject())
+        return QString::fromUtf8(QJsonDocument(json.toObject()).toJson(QJsonDocument::Compact));
+    if (json.isNull())
+        return QStringLiteral("null");
+    return json.toVariant().toString();
 }
 
 // A date or time cell as a spreadsheet shows it: a time alone stands on the
@@ -171,7 +182,7 @@ ParameterImport::Result ParameterImport::readParameterFile(const QString &path)
     QFile file(path);
     if (!file.exists())
         return Result::FileMissing;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!WholeFile::openRegular(&file))
         return Result::OpenFailed;
     QByteArray bytes;
     if (!readBounded(file, &bytes))
@@ -179,6 +190,9 @@ ParameterImport::Result ParameterImport::readParameterFile(const QString &path)
     const int end = bytes.indexOf('\0');
     if (end >= 0)
         bytes.truncate(end);
+    // A byte-order mark, as Windows Notepad writes one, is no part of the JSON.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
     // Bytes that are no UTF-8 can only stand inside a text of a sound file;
     // marked, they refuse that text by name and nothing else.
     const QByteArray marked = RegisterText::markNotUtf8(bytes);
@@ -194,7 +208,7 @@ ParameterImport::Result ParameterImport::readParameterFile(const QString &path)
         if (const Parameter *parameter = ParameterTable::byKey(member.first))
             found.insert(parameter, QVariant::fromValue(member.second));
     }
-    return store(found);
+    return store(found, QFileInfo(path).fileName());
 }
 
 // Every row that holds cells is read, whatever used range the sheet records.
@@ -209,15 +223,19 @@ ParameterImport::Result ParameterImport::readWorkbook(const QString &path)
         const Parameter *parameter = ParameterTable::byCode(excel.getEcxelCellData(row, kCodeColumn));
         if (!parameter)
             continue;
-        // The last row of a code wins.
+        // The last row of a code wins; a row without a value carries none
+        // (the export leaves the value of what nobody supplied empty).
         const QVariant value = excel.cellValue(row, kValueColumn);
-        found.insert(parameter, isDate(value) || isFormula(value) ? value
-                                                                  : QVariant(excel.getEcxelCellData(row, kValueColumn)));
+        const QString text = excel.getEcxelCellData(row, kValueColumn);
+        if (isDate(value) || isFormula(value))
+            found.insert(parameter, value);
+        else if (!text.trimmed().isEmpty())
+            found.insert(parameter, text);
     }
-    return store(found);
+    return store(found, QFileInfo(path).fileName());
 }
 
-ParameterImport::Result ParameterImport::store(const QHash<const Parameter *, QVariant> &found)
+ParameterImport::Result ParameterImport::store(const QHash<const Parameter *, QVariant> &found, const QString &file)
 {
     if (found.isEmpty())
         return Result::BadContent;
@@ -228,17 +246,17 @@ ParameterImport::Result ParameterImport::store(const QHash<const Parameter *, QV
         if (it == found.constEnd())
             continue;
         m_loadedSets |= ParameterTable::setOf(parameter);
-        const QString refusal = storeValue(parameter, it.value());
+        QByteArray bytes;
+        const QString refusal = valueBytes(parameter, it.value(), &bytes);
         if (refusal.isEmpty())
-            ParameterOrigin::imported(ParameterTable::setOf(parameter), parameter.address,
-                                      ParameterTable::bytesOf(parameter));
+            ParameterTable::modelOf(parameter).setImported(parameter.address, bytes, file);
         else
             m_refusals << refusal;
     }
     return Result::Done;
 }
 
-QString ParameterImport::storeValue(const Parameter &parameter, const QVariant &value)
+QString ParameterImport::valueBytes(const Parameter &parameter, const QVariant &value, QByteArray *bytes)
 {
     // A date, a time and a formula are no value of any row.
     if (isFormula(value))
@@ -247,17 +265,17 @@ QString ParameterImport::storeValue(const Parameter &parameter, const QVariant &
         return tr("“%1”的值“%2”是日期或时间，不是参数值").arg(parameter.key, shownDate(value.toDateTime()));
     if (parameter.isText) {
         QString text;
-        QByteArray bytes;
         if (!textOf(value, &text))
-            return FieldScale::refusalText(parameter.key, shownValue(value));
-        if (!RegisterText::fromEscaped(text, ParameterTable::kTextBytes, &bytes))
+            return tr("“%1”的值“%2”不是文字").arg(parameter.key, shownValue(value));
+        if (!RegisterText::fromEscaped(text, ParameterTable::kTextBytes, bytes))
             return tr("“%1”的文字不是有效的 UTF-8").arg(parameter.key);
-        ParameterTable::setTextBytes(parameter, bytes);
         return QString();
     }
     uint16_t word = 0;
+    // A parameter file holds raw words, a workbook the values as the pages show them.
     if (!wordOf(parameter, value, &word))
-        return FieldScale::refusalText(parameter.key, shownValue(value));
-    ParameterTable::setWord(parameter, word);
+        return (isJson(value) ? FieldScale::integer() : parameter.scale)
+            .refusal(parameter.key, shownValue(value));
+    *bytes = QByteArray(1, char(word >> 8)) + char(word & 0xFF);
     return QString();
 }

@@ -10,13 +10,13 @@
 
 struct Parameter;
 
-// Reads a parameter file (.cfig) or a parameter workbook into the records. A
+// Reads a parameter file (.cfig) or a parameter workbook into the models. A
 // value passes the checks a typed one does: one that is no number, or that its
 // word cannot hold, a date, or a text that is no UTF-8 is refused by name and
 // its field keeps its value. When a key or code comes more than once, the last
 // one counts, in both formats. Only the sets the file carries keys or codes of
-// count as loaded, and only the values it carried count as known to
-// write-all; a file that carries none changes nothing.
+// count as loaded, and only the values it carried change, each now the
+// file's; a file that carries none changes nothing.
 class ParameterImport
 {
     Q_DECLARE_TR_FUNCTIONS(ParameterImport)
@@ -36,10 +36,11 @@ public:
     QStringList refusals() const { return m_refusals; }
 
 private:
-    // Stores the values found, by parameter; BadContent when there are none.
-    Result store(const QHash<const Parameter *, QVariant> &found);
-    // Empty when the value was stored, else the text that refuses it.
-    QString storeValue(const Parameter &parameter, const QVariant &value);
+    // Puts the values found, by parameter, into the models as carried by
+    // `file`; BadContent when there are none.
+    Result store(const QHash<const Parameter *, QVariant> &found, const QString &file);
+    // The register bytes of a value in `*bytes`; else the text that refuses it.
+    QString valueBytes(const Parameter &parameter, const QVariant &value, QByteArray *bytes);
 
     uint8_t m_loadedSets = 0;
     QStringList m_refusals;

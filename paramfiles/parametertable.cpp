@@ -1,14 +1,12 @@
 #include "paramfiles/parametertable.h"
 
+#include <QCoreApplication>
 #include <QHash>
-#include <algorithm>
-#include <cstring>
 
 #include "parameters/capacitytable.h"
 #include "parameters/packtable.h"
 #include "parameters/protectiontable.h"
-#include "protocol/bms_records.h"
-#include "protocol/register_map.h"
+#include "protocol/parametermodel.h"
 
 namespace {
 
@@ -145,10 +143,12 @@ QString codeOf(const QString &key)
     return key.left(key.indexOf(QLatin1Char('_')));
 }
 
+const char *const kPackCaptions = "Window_XTCS";
+
 Parameter wordParameter(const QString &key, ParameterBlock block, uint16_t address, const FieldScale &scale,
-                        bool isChoice = false)
+                        const char *caption, const char *context, bool isChoice = false)
 {
-    return {key, codeOf(key), block, address, false, scale, isChoice, 0};
+    return {key, codeOf(key), block, address, false, scale, isChoice, 0, caption, context};
 }
 
 void addConfigFields(QVector<Parameter> *rows, ParameterBlock block, int count,
@@ -160,14 +160,15 @@ void addConfigFields(QVector<Parameter> *rows, ParameterBlock block, int count,
             continue;
         const QString key = QString::fromLatin1(f.key);
         if (f.kind == ConfigKind::Text) {
-            rows->append({key, codeOf(key), block, f.address, true, FieldScale(), false, 0});
+            rows->append({key, codeOf(key), block, f.address, true, FieldScale(), false, 0, f.label, kPackCaptions});
         } else if (f.lowKey) {
             // A 32-bit total travels as its two words, high word first.
-            rows->append(wordParameter(key, block, f.address, FieldScale::integer()));
+            rows->append(wordParameter(key, block, f.address, FieldScale::integer(), f.label, kPackCaptions));
             rows->append(wordParameter(QString::fromLatin1(f.lowKey), block, uint16_t(f.address + 2),
-                                       FieldScale::integer()));
+                                       FieldScale::integer(), f.label, kPackCaptions));
         } else {
-            rows->append(wordParameter(key, block, f.address, f.scale, f.kind == ConfigKind::Choice));
+            rows->append(wordParameter(key, block, f.address, f.scale, f.label, kPackCaptions,
+                                       f.kind == ConfigKind::Choice));
         }
     }
 }
@@ -177,8 +178,9 @@ QVector<Parameter> buildParameters()
     QVector<Parameter> rows;
     rows.reserve(ParameterTable::kParameters);
     for (int i = 0; i < ProtectionTable::kWords; ++i)
-        rows.append(wordParameter(ProtectionTable::key(i), ParameterBlock::Protection,
-                                  ProtectionTable::address(i), ProtectionTable::scale(i)));
+        rows.append(wordParameter(ProtectionTable::key(i), ParameterBlock::Protection, ProtectionTable::address(i),
+                                  ProtectionTable::scale(i), ProtectionTable::word(i).label,
+                                  ProtectionTable::kContext));
     addConfigFields(&rows, ParameterBlock::Pack, PackTable::kFields, &PackTable::field);
     addConfigFields(&rows, ParameterBlock::Capacity, CapacityTable::kFields, &CapacityTable::field);
     for (int line = 0; line < ParameterTable::kWorkbookLines; ++line) {
@@ -189,26 +191,6 @@ QVector<Parameter> buildParameters()
         }
     }
     return rows;
-}
-
-uint8_t *recordOf(ParameterBlock block)
-{
-    switch (block) {
-    case ParameterBlock::Pack: return reinterpret_cast<uint8_t *>(&packInfo);
-    case ParameterBlock::Capacity: return reinterpret_cast<uint8_t *>(&adjInfo);
-    case ParameterBlock::Protection: break;
-    }
-    return reinterpret_cast<uint8_t *>(&bmsProInfo);
-}
-
-int offsetOf(const Parameter &parameter)
-{
-    switch (parameter.block) {
-    case ParameterBlock::Pack: return parameter.address - RegisterMap::pack.start;
-    case ParameterBlock::Capacity: return parameter.address - RegisterMap::capacity.start;
-    case ParameterBlock::Protection: break;
-    }
-    return parameter.address - RegisterMap::protection.start;
 }
 
 } // namespace
@@ -260,27 +242,37 @@ LoadedSet ParameterTable::setOf(const Parameter &parameter)
     return kLoadedProtection;
 }
 
-uint16_t ParameterTable::word(const Parameter &parameter)
+QString ParameterTable::caption(const Parameter &parameter)
 {
-    uint16_t value;
-    std::memcpy(&value, recordOf(parameter.block) + offsetOf(parameter), sizeof value);
-    return value;
+    return QCoreApplication::translate(parameter.captionContext, parameter.caption);
 }
 
-void ParameterTable::setWord(const Parameter &parameter, uint16_t value)
+ParameterModel &ParameterTable::modelOf(const Parameter &parameter)
 {
-    std::memcpy(recordOf(parameter.block) + offsetOf(parameter), &value, sizeof value);
+    switch (parameter.block) {
+    case ParameterBlock::Pack: return ParameterModel::pack();
+    case ParameterBlock::Capacity: return ParameterModel::capacity();
+    case ParameterBlock::Protection: break;
+    }
+    return ParameterModel::protection();
+}
+
+uint16_t ParameterTable::word(const Parameter &parameter)
+{
+    return modelOf(parameter).word(parameter.address);
 }
 
 QByteArray ParameterTable::textBytes(const Parameter &parameter)
 {
-    return QByteArray(reinterpret_cast<const char *>(recordOf(parameter.block) + offsetOf(parameter)),
-                      kTextBytes);
+    return modelOf(parameter).bytes(parameter.address, kTextBytes);
 }
 
-void ParameterTable::setTextBytes(const Parameter &parameter, const QByteArray &bytes)
+bool ParameterTable::supplied(const Parameter &parameter)
 {
-    uint8_t *field = recordOf(parameter.block) + offsetOf(parameter);
-    std::memset(field, 0, kTextBytes);
-    std::memcpy(field, bytes.constData(), size_t(std::min<int>(bytes.size(), kTextBytes)));
+    return modelOf(parameter).supplied(parameter.address, bytesOf(parameter));
+}
+
+bool ParameterTable::refused(const Parameter &parameter)
+{
+    return modelOf(parameter).refused(parameter.address, bytesOf(parameter));
 }

@@ -10,6 +10,8 @@
 #include "core/fieldscale.h"
 #include "core/globalconfig.h"
 
+class ParameterModel;
+
 // Which record and register block a parameter lives in.
 enum class ParameterBlock { Protection, Pack, Capacity };
 
@@ -24,6 +26,8 @@ struct Parameter {
     FieldScale scale;    // the workbook's value text, as the page shows it
     bool isChoice;       // an index: the workbook takes whole numbers only
     int workbookRow;     // row of the workbook export; 0: not exported there
+    const char *caption; // as its page names it: source text of `captionContext`
+    const char *captionContext;
 };
 
 // One line of the workbook export below its header rows: a parameter, or a
@@ -54,12 +58,16 @@ public:
     // The parameter set a parameter belongs to, and how many register bytes it holds.
     static LoadedSet setOf(const Parameter &parameter);
     static int bytesOf(const Parameter &parameter) { return parameter.isText ? kTextBytes : 2; }
+    // Its caption in the language in use.
+    static QString caption(const Parameter &parameter);
 
-    // The value held in the records (bmsProInfo, packInfo, adjInfo).
+    // The model that holds a parameter's value and where it came from.
+    static ParameterModel &modelOf(const Parameter &parameter);
     static uint16_t word(const Parameter &parameter);
-    static void setWord(const Parameter &parameter, uint16_t value);
     static QByteArray textBytes(const Parameter &parameter); // all 30 bytes
-    static void setTextBytes(const Parameter &parameter, const QByteArray &bytes);
+    // Whether someone supplied its value whole, and no typed text that is no value stands on it.
+    static bool supplied(const Parameter &parameter);
+    static bool refused(const Parameter &parameter);
 
 private:
     static QHash<QString, const Parameter *> indexBy(QString Parameter::*name);

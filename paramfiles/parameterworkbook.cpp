@@ -13,9 +13,11 @@ void ParameterWorkbook::addRows(Excel_Function &excel)
             continue;
         }
         const Parameter &parameter = *line.parameter;
-        // Units without a catalogue entry (mV, A, ...) read the same in every language.
+        // A value nobody supplied leaves its cell empty. Units without a
+        // catalogue entry (mV, A, ...) read the same in every language.
         excel.addStoredCfg(QCoreApplication::translate("Window_Main", line.name),
-                           parameter.scale.toText(ParameterTable::word(parameter)),
+                           ParameterTable::supplied(parameter) ? parameter.scale.toText(ParameterTable::word(parameter))
+                                                               : QString(),
                            QCoreApplication::translate("Window_Main", line.unit), parameter.code);
     }
 }

@@ -6,7 +6,8 @@
 class Excel_Function;
 
 // The parameter workbook: the header rows, then the 117 lines of the
-// parameter table with the records' values as their value texts.
+// parameter table with the models' values as their value texts, empty for a
+// value nobody supplied.
 class ParameterWorkbook
 {
 public:

@@ -76,7 +76,7 @@ void Document::setXlsxName(const QString &name)
     m_name = name;
     QFile file(name);
     // A file larger than any workbook is not read at all.
-    if (file.size() > PartReader::kMaxPackageBytes || !file.open(QIODevice::ReadOnly))
+    if (file.size() > PartReader::kMaxPackageBytes || !WholeFile::openRegular(&file))
         return;
     // Read at most one byte past the bound: a device file never ends.
     const QByteArray package = file.read(PartReader::kMaxPackageBytes + 1);

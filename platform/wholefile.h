@@ -4,10 +4,13 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 // The one way a whole file is replaced or read in full. A save writes the new
 // content aside and renames it over the old file only when every byte reached
 // the file system, so a full or failing disk leaves the old file as it was.
-// A read refuses a file larger than a valid one could be, before reading it.
+// A read takes only a regular file and at most as many bytes as a valid file
+// could hold, whatever size the file system reports.
 class WholeFile
 {
 public:
@@ -15,12 +18,33 @@ public:
     // far below this, even with long folder names in them.
     static constexpr qint64 kMaxSettingsBytes = 64 * 1024;
 
+    // Who may read a saved file: whoever the folder lets in, or its owner only
+    // (a file of secrets, such as the password hashes).
+    enum class Readers { Anyone, OwnerOnly };
+    // Why a file was not read.
+    enum class Refusal { None, Missing, NotRegular, TooLarge, Unreadable };
+
     // False, with *error saying why (when given), unless the whole of `bytes`
-    // is in the file at `path`.
-    static bool save(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+    // is in the file at `path`. A symbolic link at `path` is replaced by the
+    // file itself, never written through; anything else there that is not a
+    // regular file (a device, a named pipe, a folder), or a file that cannot
+    // be written, is left as it is and the save refused.
+    static bool save(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                     Readers readers = Readers::Anyone);
     // False, with *error saying why, when the file cannot be read, is not a
     // regular file or holds more than `maxBytes`; *bytes is then left unchanged.
     static bool read(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *error);
+    // The same, telling why by kind (and in words in *detail, when given).
+    static Refusal load(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *detail = nullptr);
+    // Opens `file` for reading when its name is a regular file (or a link to
+    // one), without waiting: a named pipe or a device is refused unopened.
+    static bool openRegular(QFile *file, Refusal *why = nullptr, QString *detail = nullptr);
+    // Renames `from` to `to`, replacing a file there: a link or a special file
+    // is moved itself, never opened or copied.
+    static bool move(const QString &from, const QString &to, QString *error = nullptr);
+    // Removes from `folder` the temporaries that saves killed midway left
+    // behind; those of saves still running (another instance's) stay.
+    static void removeLeftovers(const QString &folder);
 };
 
 #endif

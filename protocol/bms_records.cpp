@@ -1,7 +1,5 @@
 #include "protocol/bms_records.h"
 
-#include "protocol/parameterorigin.h"
-
 BmsBasicInfo bmsInfo;
 BmsProArgData bmsProInfo;
 BmsPackArgData packInfo;
@@ -31,5 +29,4 @@ void clearDeviceRecords()
     hisInfo = {};
     masInfo = {};
     slaInfo = {};
-    ParameterOrigin::clear();
 }

@@ -318,6 +318,8 @@ struct SlaveInfo {
     uint8_t busAddr;
 };
 constexpr int kSlaveWords = 33;
+// The bar code of the shortest whole slave reply (78 bytes).
+constexpr int kSlaveShortestBarCode = 12;
 static_assert(offsetof(SlaveInfo, barCode) == kSlaveWords * 2, "slave layout");
 
 extern BmsBasicInfo bmsInfo;
@@ -334,7 +336,7 @@ extern HistoryRecord hisInfo;
 extern MasterInfo masInfo;
 extern SlaveInfo slaInfo;
 
-// Zeroes every device record, and forgets where the parameter records came from (start-up).
+// Zeroes every device record (start-up).
 void clearDeviceRecords();
 
 // Unit conversions of the raw fields, for the readers of the records.

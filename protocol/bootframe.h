@@ -19,6 +19,8 @@ struct BootFrame {
     static constexpr uint8_t kStart = 0xBB;
     static constexpr uint8_t kEnd = 0xCC;
     static constexpr int kOverhead = 6;
+    // The longest frame whose length byte counts its data (every reply).
+    static constexpr int kMaxLength = 255 + kOverhead;
     static constexpr int kCountIndex = 2;
     static constexpr int kDataIndex = 3;
     static constexpr int kStatusIndex = 3;

@@ -28,7 +28,7 @@ const char *const kFallbackRate = "38400";
 
 bool stillRunning()
 {
-    return g_config.linkState.load() == LINK_BUSY;
+    return !requestAborted();
 }
 
 } // namespace
@@ -102,6 +102,8 @@ void FirmwareUpgrade::upgradeSerial()
         finish(false, tr("Boot返回的块大小无效(%1)").arg(g_config.upgradeBlockSize));
         return;
     }
+    if (tooManyBlocks(g_config.upgradeBlockSize))
+        return;
     if (ok && stillRunning())
         ok = send_Upgrade_Data();
     int errorCode = kErrorBeforeJump;
@@ -109,7 +111,11 @@ void FirmwareUpgrade::upgradeSerial()
         errorCode = jumpToApplication();
         ok = errorCode == 0;
     }
-    finish(ok, tr("升级失败(errorCode:%1)").arg(errorCode));
+    // A code would hide the plain cause: the adapter is gone.
+    if (m_link->portLost())
+        finish(false, tr("升级失败：串口%1已断开，请检查适配器").arg(m_link->portNameText()));
+    else
+        finish(ok, tr("升级失败(errorCode:%1)").arg(errorCode));
 }
 
 void FirmwareUpgrade::forceUpgradeSerial()
@@ -119,6 +125,8 @@ void FirmwareUpgrade::forceUpgradeSerial()
     g_config.upgradeBaudIdx = g_config.upgradeBaudCode.load();
     g_config.upgradeBlockSize = kLegacyBlockSize;
     setTransferRate();
+    if (tooManyBlocks(kLegacyBlockSize))
+        return;
     reopenSerial(m_link->upgradeBaudText());
     bool ok = handshake(true);
     if (ok && stillRunning())
@@ -197,6 +205,8 @@ bool FirmwareUpgrade::sendCan(uint32_t id, const uint8_t *data, bool wait)
 void FirmwareUpgrade::upgradeCan()
 {
     m_report.progress(0);
+    if (tooManyBlocks(kCanBlockSize))
+        return;
     bool ok = m_link->openCanDevice();
     if (ok) {
         const QByteArray key = DeviceProfile::current().canEnterBootKey;
@@ -263,6 +273,17 @@ bool FirmwareUpgrade::sendCanBlock(uint16_t number, const QByteArray &block)
 }
 
 // ---- result -------------------------------------------------------------------
+
+// Block numbers count in 16 bits: an image needing more blocks would be
+// numbered again from 0 and written over its own start. It ends the upgrade.
+bool FirmwareUpgrade::tooManyBlocks(int blockSize)
+{
+    const qint64 blocks = (qint64(m_image.size()) + blockSize - 1) / blockSize;
+    if (blocks <= kMaxBlocks)
+        return false;
+    finish(false, tr("固件过大：块大小 %1 字节时需要 %2 块，最多 %3 块").arg(blockSize).arg(blocks).arg(kMaxBlocks));
+    return true;
+}
 
 void FirmwareUpgrade::finish(bool ok, const QString &failText)
 {

@@ -24,6 +24,8 @@ public:
     static constexpr int kMaxBlockSize = kBlockBufferSize - 2;
     static constexpr int kLegacyBlockSize = 128;
     static constexpr int kCanBlockSize = 128;
+    // Blocks an image may take: their numbers count in 16 bits.
+    static constexpr int kMaxBlocks = 65536;
     // Pause after each whole serial block.
     static constexpr int kBlockPauseMs = 5;
     // Error code of a serial upgrade that ended before the jump frame.
@@ -63,6 +65,9 @@ private:
     bool applicationAnswers();
     bool sendCanBlock(uint16_t number, const QByteArray &block);
     bool sendCan(uint32_t id, const uint8_t *data, bool wait);
+    // True, after reporting the failure, when the image needs more blocks of
+    // blockSize than their numbers can count.
+    bool tooManyBlocks(int blockSize);
     // Reports the end: pass only when ok and nobody asked the upgrade to give up.
     void finish(bool ok, const QString &failText);
 

@@ -12,13 +12,14 @@ ReceiveMachine::ReceiveMachine(const uint8_t *request)
 {
 }
 
-void ReceiveMachine::expect(RxMode mode, int requestLen, ReplyCheck whole)
+void ReceiveMachine::expect(RxMode mode, int requestLen, ReplyCheck check)
 {
     m_mode = mode;
     m_requestLen = requestLen;
-    m_whole = std::move(whole);
+    m_check = std::move(check);
     m_count = 0;
     m_complete = false;
+    m_refused = false;
     m_buf[0] = 0;
     m_buf[1] = 0;
     m_copySkipped = false;
@@ -70,10 +71,11 @@ bool ReceiveMachine::judgeHeld(int from)
         const FrameCheck verdict = checkFrame(m_buf, count);
         if (verdict == FrameCheck::Incomplete) {
             ++count;
-        } else if (verdict == FrameCheck::Complete && answersRequest(m_buf, count)) {
+        } else if (verdict == FrameCheck::Complete && take(judge(m_buf, count))) {
             m_count = 0;
             return true;
         } else if (verdict == FrameCheck::Complete) {
+            ++m_framesPassed;
             dropHeld(count);
             count = 1;
         } else {
@@ -92,7 +94,7 @@ bool ReceiveMachine::takeInnerReply()
     for (int at = 1; at < m_count; ++at) {
         const int count = m_count - at;
         if (m_buf[at] == startByte() && checkFrame(m_buf + at, count) == FrameCheck::Complete
-            && answersRequest(m_buf + at, count)) {
+            && take(judge(m_buf + at, count))) {
             std::memmove(m_buf, m_buf + at, size_t(count));
             m_count = 0;
             return true;
@@ -132,21 +134,34 @@ int ReceiveMachine::dropHeld(int count)
     return count;
 }
 
-// A boot-protocol frame that checks is the answer (its sender judges its
-// content). A register frame answers only with the request's unit, order and
-// start register, when it is not the line's copy of the request and holds what
-// the sender needs of it.
-bool ReceiveMachine::answersRequest(const uint8_t *frame, int len)
+// A register frame answers only with the request's unit, order and start
+// register, and when it is not the line's copy of the request. A frame that
+// answers, of either protocol, is then what the sender's check makes of it.
+ReceiveMachine::Verdict ReceiveMachine::judge(const uint8_t *frame, int len)
 {
-    if (m_mode != RX_RQ)
-        return true;
-    if (isOwnRequest(frame, len))
-        return false;
-    if (frame[1] != m_request[1] || isLateReply(frame)) {
+    if (m_mode == RX_RQ && isOwnRequest(frame, len))
+        return Verdict::Other;
+    if (m_mode == RX_RQ && (frame[1] != m_request[1] || isLateReply(frame))) {
         m_othersBytes += len;
-        return false;
+        return Verdict::Other;
     }
-    return !m_whole || m_whole(frame);
+    return m_check ? m_check(frame) : Verdict::Reply;
+}
+
+// A reply or a refusal completes the try; anything else is passed over.
+bool ReceiveMachine::take(Verdict verdict)
+{
+    m_refused = verdict == Verdict::Refusal;
+    return verdict != Verdict::Other;
+}
+
+int ReceiveMachine::longestReply() const
+{
+    switch (m_mode) {
+    case RX_DD: return DdFrame::kMaxLength;
+    case RX_BOOT: return BootFrame::kMaxLength;
+    default: return (m_request[1] == ORDER_MASTER ? kMaxReplyDataMaster : kMaxReplyData) + 10;
+    }
 }
 
 // One with the same unit and order but another start is the late reply to an

@@ -35,23 +35,39 @@ public:
     static constexpr uint16_t kMaxReplyDataMaster = 1490;
     static constexpr uint16_t kMaxReplyData = 490;
 
-    // Whether a verified register reply of the right unit, order and start
-    // register is whole enough to be the answer; it gets the frame.
-    using ReplyCheck = std::function<bool(const uint8_t *frame)>;
+    // What a frame that checks is to the frame just sent: its answer, an
+    // answer that refuses it (the sender tries again at once), or no answer
+    // of it (a stale acknowledgement, a register reply short of its block),
+    // which is passed over while the try goes on.
+    enum class Verdict { Reply, Refusal, Other };
+    // Judges a verified frame (a register reply of the right unit, order and
+    // start register); it gets the frame.
+    using ReplyCheck = std::function<Verdict(const uint8_t *frame)>;
 
     // `request` is the sender's transmit buffer; it holds the frame just sent.
     explicit ReceiveMachine(const uint8_t *request);
 
     // A new try: the frame of `requestLen` bytes was just sent; collecting
-    // starts over in `mode`. A register reply `whole` refuses is skipped.
-    void expect(RxMode mode, int requestLen, ReplyCheck whole = nullptr);
+    // starts over in `mode`, `check` judging the frames (none: any frame that
+    // answers the request is its reply).
+    void expect(RxMode mode, int requestLen, ReplyCheck check = nullptr);
     // Frames of the debug console are answered in the register protocol.
     void setMode(RxMode mode) { m_mode = mode; }
+    RxMode mode() const { return RxMode(m_mode); }
     // Takes one byte; true when it completed this request's reply. Takes nothing
     // more once a frame is complete, until the next expect().
     bool feed(uint8_t byte);
 
     bool complete() const { return m_complete; }
+    // The complete frame refuses the frame sent.
+    bool refused() const { return m_refused; }
+    // Bytes are held that may still become the answer: a frame has begun.
+    bool holding() const { return m_count > 0 || m_echoAt > 0; }
+    // Complete frames passed over so far, answers of nothing sent now; they
+    // tell the link where frames ended on the line.
+    int framesPassed() const { return m_framesPassed; }
+    // The longest answer the request may have, in bytes.
+    int longestReply() const;
     // Bytes of this try that belong to no frame of its exchange: the line
     // carried others' traffic (a late reply, a false start, noise) meanwhile.
     int othersBytes() const { return m_othersBytes; }
@@ -71,17 +87,20 @@ private:
     FrameCheck checkFrame(const uint8_t *frame, int count) const;
     uint8_t startByte() const;
     int dropHeld(int count);
-    bool answersRequest(const uint8_t *frame, int len);
+    Verdict judge(const uint8_t *frame, int len);
+    bool take(Verdict verdict);
     bool feedBootProtocol(uint8_t byte);
     bool isOwnRequest(const uint8_t *frame, int len);
     bool isLateReply(const uint8_t *frame) const;
 
     const uint8_t *m_request;
     int m_requestLen = 0;
-    ReplyCheck m_whole;
+    ReplyCheck m_check;
     uint8_t m_buf[kBufferSize] = {};
     uint16_t m_count = 0;
     bool m_complete = false;
+    bool m_refused = false;
+    int m_framesPassed = 0;
     uint8_t m_mode = RX_RQ;
     bool m_lineEchoes = false;
     bool m_copySkipped = false;  // this try's copy of a write or boot frame has come back

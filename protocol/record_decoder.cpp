@@ -214,11 +214,19 @@ Decoded decodeMaster(MasterInfo &master, const uint8_t *data, int len)
     return verdict(taken == words, taken > 0);
 }
 
+// A slave reply of 78 or 79 bytes is whole: firmware without the version
+// byte (the 80th, kept as it was) or with a bar code a byte shorter, zero
+// filled as a text field is.
 Decoded decodeSlave(SlaveInfo &slave, const uint8_t *data, int len)
 {
     ReplyReader r(data, len);
     const bool any = r.words(&slave, kSlaveWords) > 0;
-    r.bytes(slave.barCode, int(sizeof(slave.barCode)));
-    // The version byte is the 80th; a reply of 79 bytes does not carry it.
-    return verdict(r.bytes(&slave.softVer, 1), any);
+    const int code = std::min(r.remaining(), int(sizeof(slave.barCode)));
+    const bool whole = any && code >= kSlaveShortestBarCode;
+    if (whole) {
+        std::memset(slave.barCode, 0, sizeof(slave.barCode));
+        r.bytes(slave.barCode, code);
+        r.bytes(&slave.softVer, 1);
+    }
+    return verdict(whole, any);
 }

@@ -1,10 +1,11 @@
 #include "protocol/serial_bms.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
 #include <QMetaMethod>
 #include <QSerialPort>
-#include <cstring>
+#include <algorithm>
 
 #include "core/bytes.h"
 #include "core/checksum.h"
@@ -32,14 +33,16 @@ Serial_BMS::Serial_BMS(QObject *parent)
     : QObject(parent), m_port(new QSerialPort(this))
 {
     qRegisterMetaType<TraceLine>();
+    m_clock.start();
     connect(m_port, &QSerialPort::readyRead, this, &Serial_BMS::onReadyRead);
     connect(m_port, &QSerialPort::errorOccurred, this, &Serial_BMS::onPortError);
 }
 
-void Serial_BMS::writeFrame(RxMode mode, int len, const ReceiveMachine::ReplyCheck &whole)
+void Serial_BMS::writeFrame(RxMode mode, int len, const ReceiveMachine::ReplyCheck &check)
 {
-    m_rx.expect(mode, len, whole);
+    m_rx.expect(mode, len, check);
     m_port->write(reinterpret_cast<const char *>(m_txBuf), len);
+    m_line.sent(m_txBuf, len, now());
     emit sig_isSend();
     trace(m_txBuf, len, true);
 }
@@ -54,45 +57,140 @@ void Serial_BMS::trace(const uint8_t *data, int len, bool sent)
 }
 
 bool Serial_BMS::sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
-                              const uint8_t *data, int tries, int timeout, int interval,
-                              const ReceiveMachine::ReplyCheck &whole)
+                              const uint8_t *data, int tries, int timeout, int interval, const WholeCheck &whole)
 {
     if (!m_port->isOpen())
         return false;
     if (len > kMaxRequestData || (len > 0 && data == nullptr))
         return false;
+    const auto build = [=] {
+        m_txBuf[0] = uint8_t(mAddr - 1);
+        m_txBuf[1] = order;
+        put16be(m_txBuf + 2, startAddr);
+        put16be(m_txBuf + 4, endAddr);
+        put16be(m_txBuf + 6, len);
+        for (int i = 0; i < len; ++i)
+            m_txBuf[8 + i] = data[i];
+        const uint16_t crc = dataCheck_Crc16_Modebus(m_txBuf, len + 8);
+        m_txBuf[8 + len] = uint8_t(crc);
+        m_txBuf[9 + len] = uint8_t(crc >> 8);
+        return len + 10;
+    };
+    // A reply short of what the request needs is no answer: the try goes on.
+    const auto check = [whole](const uint8_t *frame) {
+        return !whole || whole(frame) ? ReceiveMachine::Verdict::Reply : ReceiveMachine::Verdict::Other;
+    };
+    return exchange(RX_RQ, build, {tries, timeout, interval}, true, check) == Outcome::Accepted;
+}
 
-    m_txBuf[0] = uint8_t(mAddr - 1);
-    m_txBuf[1] = order;
-    put16be(m_txBuf + 2, startAddr);
-    put16be(m_txBuf + 4, endAddr);
-    put16be(m_txBuf + 6, len);
-    for (int i = 0; i < len; ++i)
-        m_txBuf[8 + i] = data[i];
-    const uint16_t crc = dataCheck_Crc16_Modebus(m_txBuf, len + 8);
-    m_txBuf[8 + len] = uint8_t(crc);
-    m_txBuf[9 + len] = uint8_t(crc >> 8);
-
-    const int polls = interval > 0 ? timeout / interval : 0;
-    for (int attempt = 0; attempt < tries; ++attempt) {
-        // An error may have closed the port during the last wait.
-        if (!m_port->isOpen() || requestAborted())
-            return false;
-        writeFrame(RX_RQ, len + 10, whole);
-        // On a half-duplex bus the unit answers only once others' traffic is
-        // over: the try's time runs from the last of it, up to twice its timeout.
-        for (int poll = 0, quiet = 0; quiet < polls && poll < 2 * polls; ++poll, ++quiet) {
-            if (requestAborted())
-                return false;
-            const int others = m_rx.othersBytes();
-            waitForFrame(interval);
-            if (m_rx.complete())
-                return true;
-            if (m_rx.othersBytes() != others)
-                quiet = 0;
+Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, const std::function<int()> &build, const RetryPlan &plan,
+                                         bool abortable, const ReceiveMachine::ReplyCheck &check)
+{
+    m_answerCut = false;
+    if (plan.tries <= 0)
+        return Outcome::Failed;
+    // The line may still carry the last request's traffic: the frame is built
+    // once it has passed, so what arrives meanwhile is judged for that request.
+    Wait wait = awaitQuietLine(abortable, false);
+    if (wait != Wait::Quiet)
+        return wait == Wait::Aborted ? Outcome::Aborted : Outcome::Failed;
+    const int len = build();
+    bool timedOut = false, owing = false;
+    qint64 firstSentAt = 0, sentAt = 0;
+    for (int attempt = 0; attempt < plan.tries; ++attempt) {
+        if (attempt > 0)
+            wait = awaitQuietLine(abortable, true);
+        Outcome outcome = Outcome::Failed;
+        if (wait == Wait::Quiet) {
+            owing = owing || timedOut;
+            writeFrame(mode, len, check);
+            sentAt = now();
+            firstSentAt = attempt == 0 ? sentAt : firstSentAt;
+            outcome = awaitReply(plan, abortable);
+        } else {
+            outcome = wait == Wait::Reply ? Outcome::Accepted : wait == Wait::Aborted ? Outcome::Aborted
+                                                                                      : Outcome::PortLost;
+        }
+        timedOut = outcome == Outcome::Failed;
+        switch (outcome) {
+        case Outcome::Accepted:
+            // Sent again after a try's time ran out, the frame may still bring
+            // an answer, as late after its last sending as this one came after
+            // its first: the next frame waits for it, so it is never taken for
+            // that frame's answer.
+            if (owing)
+                m_line.owe(now() + (sentAt - firstSentAt) + LineWatch::kHoldMs);
+            return outcome;
+        case Outcome::Aborted:
+        case Outcome::PortLost:
+            m_answerCut = true;
+            return outcome == Outcome::Aborted ? outcome : Outcome::Failed;
+        case Outcome::Failed:
+        case Outcome::Refused:
+            break;
         }
     }
-    return false;
+    return Outcome::Failed;
+}
+
+// On a half-duplex bus the unit answers only once others' traffic is over:
+// the try's time runs from the last of it, up to twice its timeout. A reply
+// that has begun when the time is up is awaited to its end, or until its
+// bytes stop coming, within the time the longest reply takes on the line.
+Serial_BMS::Outcome Serial_BMS::awaitReply(const RetryPlan &plan, bool abortable)
+{
+    const auto interrupted = [&] {
+        return abortable && requestAborted() ? Outcome::Aborted : !m_port->isOpen() ? Outcome::PortLost
+                                                                                    : Outcome::Failed;
+    };
+    const auto taken = [this] { return m_rx.refused() ? Outcome::Refused : Outcome::Accepted; };
+    const int polls = plan.interval > 0 ? plan.timeout / plan.interval : 0;
+    for (int poll = 0, quiet = 0; quiet < polls && poll < 2 * polls; ++poll, ++quiet) {
+        if (interrupted() != Outcome::Failed)
+            return interrupted();
+        const int others = m_rx.othersBytes();
+        waitForFrame(plan.interval);
+        if (m_rx.complete())
+            return taken();
+        if (m_rx.othersBytes() != others)
+            quiet = 0;
+    }
+    const qint64 bound = now() + m_line.wireMs(m_rx.longestReply()) + LineWatch::kHoldMs;
+    while (m_rx.holding()) {
+        const qint64 left = std::min(bound, m_line.lastByteAt() + LineWatch::kHoldMs) - now();
+        if (left <= 0 || interrupted() != Outcome::Failed)
+            return interrupted();
+        waitForFrame(int(left));
+        if (m_rx.complete())
+            return taken();
+    }
+    return Outcome::Failed;
+}
+
+Serial_BMS::Wait Serial_BMS::awaitQuietLine(bool abortable, bool takeReply)
+{
+    m_line.setRate(m_port->baudRate());
+    const qint64 bound = now() + m_line.wireMs(ReceiveMachine::kMaxReplyDataMaster + 10) + LineWatch::kHoldMs;
+    const auto replied = [this] { return m_rx.complete() && !m_rx.refused(); };
+    for (bool looked = false;;) {
+        if (abortable && requestAborted())
+            return Wait::Aborted;
+        if (!m_port->isOpen())
+            return Wait::PortLost;
+        if (takeReply && replied())
+            return Wait::Reply;
+        const qint64 left = std::min(m_line.freeAt(), bound) - now();
+        if (left <= 0 && looked)
+            return Wait::Quiet;
+        // Bytes the port holds already count before a frame goes out.
+        if (left <= 0) {
+            QCoreApplication::processEvents();
+            looked = true;
+            continue;
+        }
+        waitEvents(int(left), takeReply ? std::function<bool()>(replied) : nullptr, &m_frameWait);
+        looked = false;
+    }
 }
 
 void Serial_BMS::waitForFrame(int ms)
@@ -100,20 +198,39 @@ void Serial_BMS::waitForFrame(int ms)
     waitEvents(ms, [this] { return m_rx.complete(); }, &m_frameWait);
 }
 
+// Every byte is watched on the line; the receive machine collects the
+// request's reply. A frame's last byte ends its trace line, whatever frame it
+// is; what follows it goes on another.
 void Serial_BMS::onReadyRead()
 {
     const QByteArray chunk = m_port->readAll();
+    const qint64 at = now();
     const auto *bytes = reinterpret_cast<const uint8_t *>(chunk.constData());
-    // A frame's last byte ends its trace line; what follows it goes on another.
     int traced = 0;
-    for (int i = 0; i < chunk.size() && !m_rx.complete(); ++i) {
-        if (m_rx.feed(bytes[i])) {
-            trace(bytes, i + 1, false);
-            traced = i + 1;
+    for (int i = 0; i < chunk.size(); ++i) {
+        bool ended = m_line.feed(bytes[i], at);
+        bool reply = false;
+        if (!m_rx.complete()) {
+            const int passed = m_rx.framesPassed();
+            reply = m_rx.feed(bytes[i]);
+            // The watch frames the register protocol itself; a frame of the
+            // boot protocol ends where the machine says.
+            if ((reply || m_rx.framesPassed() != passed) && !ended) {
+                ended = true;
+                if (m_rx.mode() != RX_RQ)
+                    m_line.frameEnded();
+            }
+        }
+        if (!ended)
+            continue;
+        trace(bytes + traced, i + 1 - traced, false);
+        traced = i + 1;
+        if (reply) {
             emit sig_isRead();
             if (m_frameWait)
                 m_frameWait->quit();
         }
+        emit sig_frameEnded();
     }
     if (traced < chunk.size())
         trace(bytes + traced, chunk.size() - traced, false);
@@ -130,8 +247,15 @@ void Serial_BMS::sendData(QByteArray frame)
         emit sig_sendResult(SendPortClosed);
         return;
     }
+    // Nor over a frame on the line.
+    m_line.setRate(m_port->baudRate());
+    if (m_line.freeAt() > now()) {
+        emit sig_sendResult(SendBusy);
+        return;
+    }
     m_rx.setMode(RX_RQ);
     m_port->write(frame);
+    m_line.sent(reinterpret_cast<const uint8_t *>(frame.constData()), frame.size(), now());
     emit sig_isSend();
     trace(reinterpret_cast<const uint8_t *>(frame.constData()), frame.size(), true);
     emit sig_sendResult(SendDone);
@@ -186,6 +310,12 @@ void Serial_BMS::openConnection()
     m_available = m_connected;
 }
 
+void Serial_BMS::retryLostPort()
+{
+    if (m_connected && !m_available && g_config.linkState.load() == LINK_IDLE)
+        reopen();
+}
+
 void Serial_BMS::closeConnection()
 {
     m_connected = false;
@@ -197,6 +327,7 @@ void Serial_BMS::closePort()
     if (m_port->isOpen())
         m_port->clear();
     m_port->close();
+    m_line.restart();
 }
 
 // Opening a port costs milliseconds (its lock file among them), so a port the
@@ -237,53 +368,36 @@ void Serial_BMS::onPortError(QSerialPort::SerialPortError error)
         Qt::QueuedConnection);
 }
 
-Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, int len, uint16_t timeout, uint8_t tries, uint16_t interval,
-                                         bool abortable, const std::function<bool()> &accepted)
-{
-    const int polls = timeout / interval;
-    for (int attempt = 0; attempt < tries; ++attempt) {
-        if (abortable && requestAborted())
-            return Outcome::Aborted;
-        writeFrame(mode, len);
-        uint8_t *rx = m_rx.buffer();
-        if (mode == RX_BOOT) {
-            std::memset(rx, 0xFF, 4);
-        } else {
-            rx[2] = 0xFF;
-            rx[3] = 0xFF;
-            rx[DdFrame::kCountIndex] = 0;
-        }
-        for (int poll = 0; poll < polls; ++poll) {
-            if (abortable && requestAborted())
-                return Outcome::Aborted;
-            waitForFrame(interval);
-            if (m_rx.complete()) {
-                if (accepted())
-                    return Outcome::Accepted;
-                break;
-            }
-        }
-    }
-    return Outcome::Failed;
-}
-
 bool Serial_BMS::Write_nByte(uint8_t reg, uint8_t n, const uint8_t *data, uint16_t timeout, uint8_t tries,
                              uint16_t interval, uint8_t addr)
 {
     if (!m_port->isOpen() || interval == 0 || (n > 0 && data == nullptr))
         return false;
-    const int len = DdFrame::build(m_txBuf, addr, DD_WRITE, reg, n, data);
-    const auto echoed = [this, reg] { return rxBuffer()[2] == reg && rxBuffer()[3] == 0; };
-    return exchange(RX_DD, len, timeout, tries, interval, false, echoed) == Outcome::Accepted;
+    const auto build = [=] { return DdFrame::build(m_txBuf, addr, DD_WRITE, reg, n, data); };
+    const auto echoed = [reg](const uint8_t *frame) {
+        using V = ReceiveMachine::Verdict;
+        return frame[2] != reg ? V::Other : frame[3] == 0 ? V::Reply : V::Refusal;
+    };
+    return exchange(RX_DD, build, {tries, timeout, interval}, false, echoed) == Outcome::Accepted;
 }
+
+namespace {
+
+// Every answer of the boot loader carries its mark.
+ReceiveMachine::Verdict fromBootLoader(const uint8_t *frame)
+{
+    return frame[1] == BOOT_HEAD ? ReceiveMachine::Verdict::Reply : ReceiveMachine::Verdict::Other;
+}
+
+} // namespace
 
 bool Serial_BMS::Send_Upgrade_Head(uint16_t timeout, uint8_t tries, uint16_t interval)
 {
     if (!m_port->isOpen() || interval == 0)
         return false;
-    const int len = BootFrame::buildHead(m_txBuf, uint8_t(DeviceProfile::current().bootHandshake.at(0)));
-    const auto fromBootLoader = [this] { return rxBuffer()[1] == BOOT_HEAD; };
-    const Outcome outcome = exchange(RX_BOOT, len, timeout, tries, interval, true, fromBootLoader);
+    const uint8_t handshake = uint8_t(DeviceProfile::current().bootHandshake.at(0));
+    const auto build = [=] { return BootFrame::buildHead(m_txBuf, handshake); };
+    const Outcome outcome = exchange(RX_BOOT, build, {tries, timeout, interval}, true, fromBootLoader);
     if (outcome == Outcome::Aborted)
         return false;
     delayMs(kBootSettleMs);
@@ -297,12 +411,16 @@ bool Serial_BMS::Send_Upgrade_Block(uint8_t cmd, uint8_t n, const uint8_t *data,
     // The block number alone takes two bytes, and the frame must fit the buffer.
     if (!m_port->isOpen() || interval == 0 || data == nullptr || m < 2 || m + BootFrame::kOverhead > kBufferSize)
         return false;
-    const int len = BootFrame::build(m_txBuf, cmd, n, data, m);
-    const auto acknowledged = [this, data] {
-        return rxBuffer()[1] == BOOT_HEAD && rxBuffer()[BootFrame::kStatusIndex] == 0 && rxBuffer()[4] == data[0]
-               && rxBuffer()[5] == data[1];
+    const auto build = [=] { return BootFrame::build(m_txBuf, cmd, n, data, m); };
+    // An acknowledgement of another block (a late one of the block before) is
+    // passed over; this block's refused is sent again at once.
+    const auto acknowledged = [data](const uint8_t *frame) {
+        using V = ReceiveMachine::Verdict;
+        if (frame[1] != BOOT_HEAD || frame[4] != data[0] || frame[5] != data[1])
+            return V::Other;
+        return frame[BootFrame::kStatusIndex] == 0 ? V::Reply : V::Refusal;
     };
-    return exchange(RX_BOOT, len, timeout, tries, interval, true, acknowledged) == Outcome::Accepted;
+    return exchange(RX_BOOT, build, {tries, timeout, interval}, true, acknowledged) == Outcome::Accepted;
 }
 
 int Serial_BMS::Send_Upgrade_JumpApp_KT402(uint32_t length, uint32_t crc, uint16_t timeout, uint8_t tries,
@@ -312,14 +430,13 @@ int Serial_BMS::Send_Upgrade_JumpApp_KT402(uint32_t length, uint32_t crc, uint16
     if (!m_port->isOpen() || interval == 0)
         return -1;
     const QByteArray guard = DeviceProfile::current().jumpGuard;
-    const int len = BootFrame::buildJump(m_txBuf, bytesOf(guard), length, crc);
-    const auto fromBootLoader = [this] { return rxBuffer()[1] == BOOT_HEAD; };
-    switch (exchange(RX_BOOT, len, timeout, tries, interval, true, fromBootLoader)) {
+    const auto build = [=] { return BootFrame::buildJump(m_txBuf, bytesOf(guard), length, crc); };
+    switch (exchange(RX_BOOT, build, {tries, timeout, interval}, true, fromBootLoader)) {
     case Outcome::Accepted:
         return rxBuffer()[BootFrame::kStatusIndex];
     case Outcome::Aborted:
         return -2;
-    case Outcome::Failed:
+    default:
         break;
     }
     return -1;

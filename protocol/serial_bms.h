@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <functional>
 
+#include <QElapsedTimer>
+
+#include "protocol/linewatch.h"
 #include "protocol/receivemachine.h"
 #include "protocol/traceline.h"
 
@@ -41,15 +44,25 @@ public:
 
     explicit Serial_BMS(QObject *parent = nullptr);
 
+    // Whether a verified register reply of the right unit, order and start
+    // register holds what the request needs of it.
+    using WholeCheck = std::function<bool(const uint8_t *frame)>;
+
     // One register request with wait and retry; mAddr is the bus address 1..64.
     // True when a verified reply echoing address, order and start register
     // arrived that `whole` (when given) takes; it then lies in the receive
     // buffer (header bytes 0-7, data from byte 8). Any other frame is skipped
     // within the try; the request goes out again only when a try's time has
     // run out, and not at all once the request is asked to give up.
+    //
+    // Every frame of the link goes out only into a quiet line (LineWatch); the
+    // wait for it belongs to the request, not to a try. A reply that has begun
+    // when a try's time runs out is awaited to its end.
     bool sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
-                      const uint8_t *data, int tries, int timeout, int interval,
-                      const ReceiveMachine::ReplyCheck &whole = nullptr);
+                      const uint8_t *data, int tries, int timeout, int interval, const WholeCheck &whole = nullptr);
+    // The last request's frame went out and the wait for its answer was cut
+    // short (it was asked to give up, or the port went): it may have landed.
+    bool answerCut() const { return m_answerCut; }
 
     // Register write of the boot protocol (DdFrame) to the wire address addr.
     // True when the reply echoed the register with status 0; the reply's data
@@ -83,6 +96,9 @@ public:
     QString portNameText() const { return m_portName; }
     QString baudText() const { return m_baud; }
     QString upgradeBaudText() const { return m_upgradeBaud; }
+    // The port went away (an error closed it, or it did not open again) and
+    // has not been opened since: the adapter was pulled out.
+    bool portLost() const { return !m_available; }
     // Whether the line hands every request back before the BMS answers, as
     // learnt from the reads since the port name last changed.
     bool lineEchoes() const { return m_rx.lineEchoes(); }
@@ -109,6 +125,9 @@ public slots:
     void openConnection();
     // The connection switched off: the port is closed and requests close it again.
     void closeConnection();
+    // A lost port of the switched-on connection is tried again while no
+    // request runs (the requests that would try it are paused).
+    void retryLostPort();
     void closePort();
 
 signals:
@@ -118,6 +137,9 @@ signals:
     void sig_trace(TraceLine line);
     void sig_isSend();
     void sig_isRead();
+    // A frame on the line ended with the last trace line of received bytes:
+    // a reply, or any other frame the line brought.
+    void sig_frameEnded();
     void sig_sendResult(int result);
     void sig_portOpened(bool ok, QString portName, int baudRate);
     // The port the connection uses went away (an error closed it, or it does
@@ -129,20 +151,29 @@ private slots:
     void onPortError(QSerialPort::SerialPortError error);
 
 private:
-    enum class Outcome { Accepted, Failed, Aborted };
+    enum class Outcome { Accepted, Refused, Failed, Aborted, PortLost };
+    // What ended the wait for a quiet line.
+    enum class Wait { Quiet, Reply, Aborted, PortLost };
 
+    qint64 now() const { return m_clock.elapsed(); }
     // Sends the len bytes of the transmit buffer, the receive side expecting
     // their reply in mode.
-    void writeFrame(RxMode mode, int len, const ReceiveMachine::ReplyCheck &whole = nullptr);
+    void writeFrame(RxMode mode, int len, const ReceiveMachine::ReplyCheck &check);
     // Traces bytes written or read: sig_trace, and sig_printfStr while it is heard.
     void trace(const uint8_t *data, int len, bool sent);
     // Waits up to ms, less once the receive side has completed a frame.
     void waitForFrame(int ms);
-    // Sends the len bytes of the transmit buffer up to tries times, each try
-    // polling timeout / interval times for a complete reply of mode that
-    // accepted() takes; any other complete reply ends the try.
-    Outcome exchange(RxMode mode, int len, uint16_t timeout, uint8_t tries, uint16_t interval, bool abortable,
-                     const std::function<bool()> &accepted);
+    // One exchange: once the line is quiet, `build` puts the frame into the
+    // transmit buffer (returning its length), and it is sent up to the plan's
+    // tries, each polling timeout / interval times for a frame that `check`
+    // takes for the reply. A refusal ends its try at once.
+    Outcome exchange(RxMode mode, const std::function<int()> &build, const RetryPlan &plan, bool abortable,
+                     const ReceiveMachine::ReplyCheck &check);
+    Outcome awaitReply(const RetryPlan &plan, bool abortable);
+    // Waits until the line is quiet enough for a frame, within the time the
+    // longest frame takes on it. With `takeReply`, the last try's answer
+    // arriving meanwhile ends the wait.
+    Wait awaitQuietLine(bool abortable, bool takeReply);
     // Closes and opens the port with the stored settings; tells when the
     // port's availability changed.
     void reopen();
@@ -154,6 +185,9 @@ private:
     QString m_upgradeBaud;
     uint8_t m_txBuf[kBufferSize] = {};
     ReceiveMachine m_rx{m_txBuf};
+    LineWatch m_line;
+    QElapsedTimer m_clock;
+    bool m_answerCut = false;
     QEventLoop *m_frameWait = nullptr;
     bool m_connected = false;    // the connection is on: the port stays open between requests
     bool m_settingsChanged = false;  // changed while a request ran: the next one reopens

@@ -76,3 +76,11 @@ bool requestAborted()
 {
     return g_config.linkState.load() == LINK_ABORT;
 }
+
+void abortRunningRequest()
+{
+    for (uint16_t state : {LINK_BUSY, LINK_WRITEALL, LINK_UPGRADE}) {
+        if (g_config.linkState.compare_exchange_strong(state, LINK_ABORT))
+            return;
+    }
+}

@@ -28,5 +28,7 @@ void waitEvents(int ms, const std::function<bool()> &done, QEventLoop **waiting)
 // Whether the running request was asked to give up (a page took the bus over):
 // nothing more of it may go out.
 bool requestAborted();
+// Asks the running request to give up, whatever it is (the program ends).
+void abortRunningRequest();
 
 #endif

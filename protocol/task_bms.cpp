@@ -14,7 +14,7 @@
 #include "core/globalconfig.h"
 #include "protocol/bms_records.h"
 #include "protocol/firmwareupgrade.h"
-#include "protocol/parameterorigin.h"
+#include "protocol/parametermodel.h"
 #include "protocol/record_decoder.h"
 #include "protocol/recordpatch.h"
 #include "protocol/register_images.h"
@@ -65,6 +65,9 @@ struct ReadBranch {
     uint16_t last;
     Store (*decode)(uint16_t startAddr, const uint8_t *data, int len, Decoded *result);
     uint8_t loadedBit;  // bit of loadedArgMask, 0 for none
+    // The model that holds the block's values with their origin, null for
+    // none: a reply goes there, as a read of its unit, not into the record.
+    ParameterModel &(*model)();
     void (Task_Bms::*refresh)();
     const char *text;   // success text, null for none
 };
@@ -72,36 +75,40 @@ struct ReadBranch {
 const ReadBranch readBranches[] = {
     {Map::protection.start, Map::protection.end,
      [](uint16_t s, const uint8_t *d, int l, Decoded *r) { return wordBlock(bmsProInfo, Map::protection, s, d, l, r); },
-     kLoadedProtection, &Task_Bms::sig_setBmsProArgData, QT_TRANSLATE_NOOP("Task_Bms", "读取保护参数成功")},
+     kLoadedProtection, &ParameterModel::protection, &Task_Bms::sig_setBmsProArgData,
+     QT_TRANSLATE_NOOP("Task_Bms", "读取保护参数成功")},
     {Map::pack.start, Map::pack.start,
      [](uint16_t, const uint8_t *d, int l, Decoded *r) {
          return decodeInto(packInfo, r, [&](BmsPackArgData &p) { return decodePackArg(p, d, l); });
      },
-     kLoadedPack, &Task_Bms::sig_setBmsPackArgData, QT_TRANSLATE_NOOP("Task_Bms", "读取PACK参数成功")},
+     kLoadedPack, &ParameterModel::pack, &Task_Bms::sig_setBmsPackArgData,
+     QT_TRANSLATE_NOOP("Task_Bms", "读取PACK参数成功")},
     {Map::capacity.start, Map::capacity.end,
      [](uint16_t s, const uint8_t *d, int l, Decoded *r) { return wordBlock(adjInfo, Map::capacity, s, d, l, r); },
-     kLoadedCapacity, &Task_Bms::sig_setBmsAdjData, QT_TRANSLATE_NOOP("Task_Bms", "读取校准信息成功")},
+     kLoadedCapacity, &ParameterModel::capacity, &Task_Bms::sig_setBmsAdjData,
+     QT_TRANSLATE_NOOP("Task_Bms", "读取校准信息成功")},
     {Map::module.start, Map::module.end,
      [](uint16_t, const uint8_t *d, int l, Decoded *r) {
          return decodeInto(moduleInfo, r, [&](BmsModuleData &m) { return decodeModule(m, d, l); });
      },
-     0, &Task_Bms::sig_setBmsModuleData, QT_TRANSLATE_NOOP("Task_Bms", "读取模块信息成功")},
+     0, &ParameterModel::module, &Task_Bms::sig_setBmsModuleData,
+     QT_TRANSLATE_NOOP("Task_Bms", "读取模块信息成功")},
     {Map::clock.start, Map::clock.end,
      [](uint16_t s, const uint8_t *d, int l, Decoded *r) { return wordBlock(timeInfo, Map::clock, s, d, l, r); },
-     0, &Task_Bms::sig_setBmsTimeData, QT_TRANSLATE_NOOP("Task_Bms", "读取时间信息成功")},
+     0, nullptr, &Task_Bms::sig_setBmsTimeData, QT_TRANSLATE_NOOP("Task_Bms", "读取时间信息成功")},
     {Map::version.start, Map::version.start,
      [](uint16_t, const uint8_t *d, int l, Decoded *r) {
          return decodeInto(verInfo, r, [&](BmsVersionData &v) { return decodeVersion(v, d, l); });
      },
-     0, &Task_Bms::sig_setBmsVersionData, QT_TRANSLATE_NOOP("Task_Bms", "读取版本信息成功")},
+     0, nullptr, &Task_Bms::sig_setBmsVersionData, QT_TRANSLATE_NOOP("Task_Bms", "读取版本信息成功")},
     {Map::debug.start, Map::debug.end,
      [](uint16_t s, const uint8_t *d, int l, Decoded *r) { return wordBlock(debugInfo, Map::debug, s, d, l, r); },
-     0, &Task_Bms::sig_setBmsDebugData, QT_TRANSLATE_NOOP("Task_Bms", "读取调试信息成功")},
+     0, nullptr, &Task_Bms::sig_setBmsDebugData, QT_TRANSLATE_NOOP("Task_Bms", "读取调试信息成功")},
     {Map::history.start, Map::history.start,
      [](uint16_t, const uint8_t *d, int l, Decoded *r) {
          return decodeInto(hisInfo, r, [&](HistoryRecord &h) { return decodeHistory(h, d, l); });
      },
-     0, &Task_Bms::sig_setHistory, nullptr},
+     0, nullptr, &Task_Bms::sig_setHistory, nullptr},
 };
 
 const ReadBranch *readBranch(uint16_t startAddr)
@@ -150,22 +157,23 @@ bool addressSelected(int address)
 } // namespace
 
 Task_Bms::Task_Bms(QObject *parent)
-    : QObject(parent), m_serial(new Serial_BMS(this))
+    : QObject(parent), m_serial(new Serial_BMS(this)), m_seenTakeovers(g_config.takeovers.load())
 {
     qRegisterMetaType<WriteAllPlan>();
 }
 
 // ---- request frame ----------------------------------------------------------
 
-bool Task_Bms::beginTask(Origin origin)
+bool Task_Bms::beginTask(Origin origin, LinkState hold)
 {
     uint16_t idle = LINK_IDLE;
-    if (!g_config.linkState.compare_exchange_strong(idle, LINK_BUSY)) {
+    if (!g_config.linkState.compare_exchange_strong(idle, hold)) {
         qDebug() << "request dropped: another request holds the bus";
         if (origin == Origin::User)
             emit sig_showCritical(tr("串口被占用"));
         return false;
     }
+    m_seenTakeovers = g_config.takeovers.load();
     // A port that does not open makes the request's exchanges fail at once.
     m_serial->openForRequest();
     return true;
@@ -178,12 +186,23 @@ void Task_Bms::endTask()
 }
 
 template <class Work>
-void Task_Bms::taskFrame(Origin origin, Work work)
+void Task_Bms::taskFrame(Origin origin, Work work, LinkState hold)
 {
-    if (!beginTask(origin))
+    if (!beginTask(origin, hold))
         return;
     work();
     endTask();
+}
+
+void Task_Bms::timerRequest(void (Task_Bms::*request)())
+{
+    const uint32_t takeovers = g_config.takeovers.load();
+    if (takeovers != m_seenTakeovers) {
+        m_seenTakeovers = takeovers;
+        qDebug() << "timer request dropped: a page took the bus over after it was posted";
+        return;
+    }
+    (this->*request)();
 }
 
 // ---- exchanges --------------------------------------------------------------
@@ -239,6 +258,7 @@ void Task_Bms::registerRead(RegisterDecoder decode, uint8_t mAddr, uint8_t order
 void Task_Bms::reportWrite(bool ok, uint8_t mAddr, const QString &text)
 {
     m_writeAnswered = ok;
+    m_writeAddr = mAddr;
     emit sig_setBmsLinkStatus(mAddr, ok);
     if (ok && !text.isEmpty())
         emit sig_showInfomation(text);
@@ -355,21 +375,21 @@ void Task_Bms::comDataToStruct_0x78(uint8_t addr, uint16_t startAddr, const uint
     }
     if (const ReadBranch *branch = readBranch(startAddr)) {
         const Store store = branch->decode(startAddr, data, len, &result);
-        if (result == Decoded::Nothing)
+        // A model takes a block whole, as a read of its unit, or not at all.
+        if (result == Decoded::Nothing || (branch->model && result != Decoded::Whole))
             return;
         if (startAddr == Map::version.start)
             decodeVersion(m_version, data, len);
-        inGuiThread([this, store, branch, result, addr, startAddr, len] {
-            store();
+        const QByteArray reply(reinterpret_cast<const char *>(data), len);
+        inGuiThread([this, store, branch, result, addr, reply] {
             // Only a reply that covered the whole block counts as a read of it.
             const bool whole = result == Decoded::Whole;
-            // Write-all may send back to this unit what it gave.
-            if (whole && branch->loadedBit) {
+            if (branch->model)
+                branch->model().setRead(reply, addr);
+            else
+                store();
+            if (whole && branch->loadedBit)
                 g_config.loadedArgMask.fetch_or(branch->loadedBit);
-                ParameterOrigin::readWhole(LoadedSet(branch->loadedBit), addr);
-            } else if (branch->loadedBit) {
-                ParameterOrigin::readPart(LoadedSet(branch->loadedBit), startAddr, len);
-            }
             emit(this->*branch->refresh)();
             if (whole && branch->text)
                 emit sig_showInfomation(tr(branch->text));
@@ -413,9 +433,10 @@ void Task_Bms::task_getBasicData()
 {
     taskFrame(Origin::Periodic, [this] {
         const uint8_t addr = g_config.curAddr;
-        slot_sendOrder(addr, ORDER_READ, Map::live.start, Map::live.end, 0, nullptr);
-        // A check the take-over cut off stays due for the next read.
-        if (!requestAborted() && g_config.f_checkTime.exchange(0))
+        const bool answered = sendOrder(addr, ORDER_READ, Map::live.start, Map::live.end, 0, nullptr);
+        // A check the take-over cut off, or one of a unit that did not
+        // answer, stays due for the next read.
+        if (answered && !requestAborted() && g_config.f_checkTime.exchange(0))
             checkClock(addr);
     });
 }
@@ -453,23 +474,29 @@ void Task_Bms::checkClock(uint8_t mAddr)
 void Task_Bms::task_firstOpenComPoll()
 {
     taskFrame(Origin::Periodic, [this] {
-        for (int address = 1; address <= kBusAddresses && g_config.f_firstOpenPoll.load() && !requestAborted();
-             ++address) {
+        for (int address = m_scanFrom; address <= kBusAddresses && g_config.f_firstOpenPoll.load(); ++address) {
+            // A take-over stops the scan at this address; the next scan goes on from it.
+            m_scanFrom = address;
+            if (requestAborted())
+                return;
             emit sig_scanProgress(address);
             if (!addressSelected(address))
                 continue;
             if (m_serial->sendOrder_RQ(uint8_t(address), ORDER_READ, Map::live.start, Map::live.end, 0, nullptr,
                                        kScanPlan.tries, kScanPlan.timeout, kScanPlan.interval, holdsWholeRecord)) {
                 decodeReply();
+                m_scanFrom = 1;
                 g_config.f_firstOpenPoll = 0;
                 emit sig_firstOpenComPollResult(address);
                 emit sig_setBmsLinkStatus(uint8_t(address), true);
                 return;
             }
             // An exchange given up on request asked nobody.
-            if (!requestAborted())
-                emit sig_setBmsLinkStatus(uint8_t(address), false);
+            if (requestAborted())
+                return;
+            emit sig_setBmsLinkStatus(uint8_t(address), false);
         }
+        m_scanFrom = 1;
     });
 }
 
@@ -632,15 +659,17 @@ void Task_Bms::task_setAllArg(int addr, WriteAllPlan plan)
                 const QVector<WriteAllPlan::Frame> frames = plan.frames(item);
                 const int answered = writeFrames(uint8_t(addr), frames);
                 const bool written = !frames.isEmpty() && answered == frames.size();
-                outcomes[i] = answered == 0                   ? WriteAllOutcome::NotWritten
-                    : written && plan.whollyKnown(item)       ? WriteAllOutcome::Written
-                                                              : WriteAllOutcome::WrittenInPart;
+                // A write whose answer was not awaited to the end may have landed.
+                outcomes[i] = !written && m_serial->answerCut() ? WriteAllOutcome::NotConfirmed
+                    : answered == 0                             ? WriteAllOutcome::NotWritten
+                    : written && plan.whollyKnown(item)         ? WriteAllOutcome::Written
+                                                                : WriteAllOutcome::WrittenInPart;
                 if (!frames.isEmpty() && !written) {
                     failed = true;
                     stopped = item.examined;
                 }
                 if (!item.examined && !frames.isEmpty())
-                    delayMs(kWriteAllPauseMs);
+                    waitEvents(kWriteAllPauseMs, requestAborted, nullptr);
             }
             if (!stopped && item.progress != 0 && (item.examined || selected))
                 emit sig_setAllArgProcess(item.progress);
@@ -648,7 +677,7 @@ void Task_Bms::task_setAllArg(int addr, WriteAllPlan plan)
         if (!failed)
             emit sig_setAllArgProcess(100);
         reportWriteAll(outcomes, failed);
-    });
+    }, LINK_WRITEALL);
     emit sig_setAllArgEnded();
 }
 
@@ -663,6 +692,7 @@ int Task_Bms::writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &fram
         if (!exchange(addr, ORDER_WRITE, frame.start, uint16_t(frame.start + bytes), uint16_t(bytes + kWriteGuardSize),
                       m_request))
             break;
+        tellWritten(addr, frame.start, frame.bytes);
         ++answered;
     }
     return answered;
@@ -672,29 +702,32 @@ int Task_Bms::writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &fram
 // message names what was written and what was not.
 void Task_Bms::reportWriteAll(const QVector<WriteAllOutcome> &outcomes, bool failed)
 {
-    QStringList written, notWritten;
+    QStringList written, notWritten, notConfirmed;
     for (int i = 0; i < outcomes.size(); ++i) {
         const QString caption = WriteAllPlan::caption(WriteAllPlan::items().at(i));
         switch (outcomes.at(i)) {
         case WriteAllOutcome::Written: written << caption; break;
         case WriteAllOutcome::WrittenInPart: written << tr("%1（部分）").arg(caption); break;
         case WriteAllOutcome::NotWritten: notWritten << caption; break;
+        case WriteAllOutcome::NotConfirmed: notConfirmed << caption; break;
         case WriteAllOutcome::NotSelected: break;
         }
     }
-    if (written.isEmpty() && notWritten.isEmpty()) {
+    if (written.isEmpty() && notWritten.isEmpty() && notConfirmed.isEmpty()) {
         emit sig_showInfomation(tr("没有选中的参数，未写入"));
         return;
     }
-    if (notWritten.isEmpty() && !outcomes.contains(WriteAllOutcome::WrittenInPart)) {
+    if (notWritten.isEmpty() && notConfirmed.isEmpty() && !outcomes.contains(WriteAllOutcome::WrittenInPart)) {
         emit sig_showInfomation(tr("设置成功"));
         return;
     }
     const auto list = [this](const QStringList &captions) {
         return captions.isEmpty() ? tr("无") : captions.join(tr("、"));
     };
-    const QString text = (failed ? tr("设置失败") : tr("部分参数未写入")) + QLatin1Char('\n')
+    QString text = (failed ? tr("设置失败") : tr("部分参数未写入")) + QLatin1Char('\n')
         + tr("已写入：%1").arg(list(written)) + QLatin1Char('\n') + tr("未写入：%1").arg(list(notWritten));
+    if (!notConfirmed.isEmpty())
+        text += QLatin1Char('\n') + tr("未确认：%1").arg(list(notConfirmed));
     if (failed)
         emit sig_showCritical(text);
     else
@@ -703,7 +736,16 @@ void Task_Bms::reportWriteAll(const QVector<WriteAllOutcome> &outcomes, bool fai
 
 void Task_Bms::task_setArg(int ver, int startAddr, QByteArray bytes)
 {
-    emit sig_setArgResult(startAddr, registerWrite(ver, startAddr, bytes, &Task_Bms::slot_setReg));
+    const bool answered = registerWrite(ver, startAddr, bytes, &Task_Bms::slot_setReg);
+    if (answered)
+        tellWritten(m_writeAddr, startAddr, bytes);
+    emit sig_setArgResult(startAddr, answered);
+}
+
+// The unit now holds what it acknowledged: the model of the block learns it.
+void Task_Bms::tellWritten(uint8_t addr, int startAddr, const QByteArray &bytes)
+{
+    inGuiThread([addr, startAddr, bytes] { ParameterModel::written(addr, startAddr, bytes); });
 }
 
 void Task_Bms::task_adj(int ver, int startAddr, QByteArray bytes)
@@ -778,10 +820,15 @@ void Task_Bms::task_canUpgradeFirm()
 
 void Task_Bms::runUpgrade(bool serialPort, void (FirmwareUpgrade::*sequence)())
 {
+    // The result is told once the bus is free again: a take-over refuses
+    // while an upgrade holds it, and the window's automatic repetition starts
+    // the next upgrade as soon as it hears of this one's end.
+    bool passed = false;
+    QString text;
     const FirmwareUpgrade::Reporter reporter{
         [this](int value) { emit sig_setUpgradePlan(value); },
-        [this](bool passed) { passed ? emit sig_upgradePass() : emit sig_upgradeNg(); },
-        [this](const QString &text) { emit sig_showInfomation(text); },
+        [&passed](bool ok) { passed = ok; },
+        [&text](const QString &result) { text = result; },
     };
     FirmwareUpgrade upgrade(m_serial, FirmwareImage::handedOver(), reporter);
     bool ran = false;
@@ -791,10 +838,10 @@ void Task_Bms::runUpgrade(bool serialPort, void (FirmwareUpgrade::*sequence)())
         (upgrade.*sequence)();
     };
     if (serialPort) {
-        taskFrame(Origin::User, work);
+        taskFrame(Origin::User, work, LINK_UPGRADE);
     } else {
         uint16_t idle = LINK_IDLE;
-        if (g_config.linkState.compare_exchange_strong(idle, LINK_BUSY)) {
+        if (g_config.linkState.compare_exchange_strong(idle, LINK_UPGRADE)) {
             work();
             g_config.linkState = LINK_IDLE;
         } else {
@@ -802,6 +849,7 @@ void Task_Bms::runUpgrade(bool serialPort, void (FirmwareUpgrade::*sequence)())
         }
     }
     // A dropped upgrade has ended too; the window counts it and frees its button.
-    if (!ran)
-        emit sig_upgradeNg();
+    passed ? emit sig_upgradePass() : emit sig_upgradeNg();
+    if (ran && !text.isEmpty())
+        emit sig_showInfomation(text);
 }

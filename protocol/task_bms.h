@@ -36,6 +36,11 @@ public:
     // subject is not the plan may shorten it.
     void setRequestPlan(const RetryPlan &plan) { m_plan = plan; }
 
+    // Runs a request the main window's timer posted. One posted before a
+    // page's take-over began is dropped when it comes to run: the page's
+    // request, queued behind it, goes first.
+    void timerRequest(void (Task_Bms::*request)());
+
     // Reads.
     void task_getBasicData();
     void task_firstOpenComPoll();
@@ -138,10 +143,12 @@ private:
     // sig_historyMissed); a request the user asked for is told that the port is taken.
     enum class Origin { Periodic, User };
 
-    bool beginTask(Origin origin);
+    // `hold` is what the bus word says while the request runs: LINK_BUSY, or
+    // the work a take-over does not cut.
+    bool beginTask(Origin origin, LinkState hold);
     void endTask();
     template <class Work>
-    void taskFrame(Origin origin, Work work);
+    void taskFrame(Origin origin, Work work, LinkState hold = LINK_BUSY);
 
     using ExchangeSlot = void (Task_Bms::*)(uint8_t, uint8_t, uint16_t, uint16_t, uint16_t, uint8_t *);
     using RegisterDecoder = void (Task_Bms::*)(uint8_t, uint16_t, const uint8_t *, int);
@@ -154,6 +161,7 @@ private:
                    const uint8_t *data);
     void reportWrite(bool ok, uint8_t mAddr, const QString &text);
     bool m_writeAnswered = false;  // whether the last reported write was answered
+    uint8_t m_writeAddr = 0;       // and the unit it went to
     // One DV or DP register read, decoded by `decode` when it is answered.
     void registerRead(RegisterDecoder decode, uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr,
                       uint16_t len, const uint8_t *data);
@@ -173,8 +181,9 @@ private:
     void sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot);
     // Writes an inverter-protocol index to its register.
     void sendProtocolIndex(uint16_t reg, int index);
-    enum class WriteAllOutcome { NotSelected, Written, WrittenInPart, NotWritten };
+    enum class WriteAllOutcome { NotSelected, Written, WrittenInPart, NotWritten, NotConfirmed };
     int writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &frames);
+    void tellWritten(uint8_t addr, int startAddr, const QByteArray &bytes);
     void reportWriteAll(const QVector<WriteAllOutcome> &outcomes, bool failed);
     // Runs `work` in the GUI thread after everything handed over before it;
     // at once when called there.
@@ -190,6 +199,10 @@ private:
     // the writes it builds itself.
     BmsVersionData m_version = {};
     RetryPlan m_plan = kRequestPlan;
+    // The take-overs seen when the last request began.
+    uint32_t m_seenTakeovers = 0;
+    // Where the start-up scan goes on: an interrupted scan resumes there.
+    int m_scanFrom = 1;
 };
 
 #endif

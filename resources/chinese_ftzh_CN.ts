@@ -7,6 +7,14 @@
         <source>串口被占用</source>
         <translation>串口被佔用</translation>
     </message>
+    <message>
+        <source>正在批量写入…</source>
+        <translation>正在批量寫入…</translation>
+    </message>
+    <message>
+        <source>正在升级…</source>
+        <translation>正在升級…</translation>
+    </message>
 </context>
 <context>
     <name>ChartSettings</name>
@@ -39,7 +47,7 @@
     </message>
     <message>
         <source>导出文件失败</source>
-        <translation>導出文件失敗</translation>
+        <translation>導出檔案失敗</translation>
     </message>
 </context>
 <context>
@@ -74,11 +82,11 @@
     </message>
     <message>
         <source>无法创建文件夹：</source>
-        <translation>無法創建文件夾：</translation>
+        <translation>無法創建資料夾：</translation>
     </message>
     <message>
         <source>导出文件失败</source>
-        <translation>導出文件失敗</translation>
+        <translation>導出檔案失敗</translation>
     </message>
 </context>
 <context>
@@ -159,7 +167,23 @@
     </message>
     <message>
         <source>文件超过%1MB，不是本程序的文件</source>
-        <translation>文件超過%1MB，不是本程序的文件</translation>
+        <translation>檔案超過%1MB，不是本程序的檔案</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>下载过慢：%1秒内平均不到%2KB/s</source>
+        <translation>下載過慢：%1秒內平均不到%2KB/s</translation>
+    </message>
+    <message>
+        <source>下载不完整：收到%1字节，应为%2字节</source>
+        <translation>下載不完整：收到%1字節，應爲%2字節</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation>無法寫入檔案：%1</translation>
     </message>
 </context>
 <context>
@@ -186,33 +210,44 @@
     </message>
 </context>
 <context>
+    <name>FieldBinding</name>
+    <message>
+        <source>“%1”的文字“%2”太长：%3 字节，最多 %4 字节</source>
+        <translation>“%1”的文字“%2”太長：%3 字節，最多 %4 字節</translation>
+    </message>
+</context>
+<context>
     <name>FieldScale</name>
     <message>
-        <source>“%1”的值“%2”无效：不是数字或超出范围</source>
-        <translation>“%1”的值“%2”無效：不是數字或超出範圍</translation>
+        <source>“%1”的值“%2”无效：不是数字或超出范围（%3 至 %4）</source>
+        <translation>“%1”的值“%2”無效：不是數字或超出範圍（%3 至 %4）</translation>
     </message>
 </context>
 <context>
     <name>FirmwareFile</name>
     <message>
         <source>文件不存在</source>
-        <translation>文件不存在</translation>
+        <translation>檔案不存在</translation>
     </message>
     <message>
         <source>打开文件失败</source>
-        <translation>打開文件失敗</translation>
+        <translation>打開檔案失敗</translation>
     </message>
     <message>
         <source>文件内容错误</source>
-        <translation>文件內容錯誤</translation>
+        <translation>檔案內容錯誤</translation>
     </message>
     <message>
         <source>空文件</source>
-        <translation>空文件</translation>
+        <translation>空檔案</translation>
     </message>
     <message>
         <source>文件超过%1MB</source>
-        <translation>文件超過%1MB</translation>
+        <translation>檔案超過%1MB</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>不是普通檔案</translation>
     </message>
 </context>
 <context>
@@ -226,6 +261,10 @@
         <translation>升級失敗(errorCode:%1)</translation>
     </message>
     <message>
+        <source>升级失败：串口%1已断开，请检查适配器</source>
+        <translation>升級失敗：串口%1已斷開，請檢查適配器</translation>
+    </message>
+    <message>
         <source>升级失败</source>
         <translation>升級失敗</translation>
     </message>
@@ -236,6 +275,33 @@
     <message>
         <source>Boot返回的块大小无效(%1)</source>
         <translation>Boot返回的塊大小無效(%1)</translation>
+    </message>
+    <message>
+        <source>固件过大：块大小 %1 字节时需要 %2 块，最多 %3 块</source>
+        <translation>固件過大：塊大小 %1 字節時需要 %2 塊，最多 %3 塊</translation>
+    </message>
+</context>
+<context>
+    <name>GroupWrite</name>
+    <message>
+        <source>%1：</source>
+        <translation>%1：</translation>
+    </message>
+    <message>
+        <source>确定写入吗？</source>
+        <translation>確定寫入嗎？</translation>
+    </message>
+    <message>
+        <source>参数读自 %1 号，将写入 %2 号</source>
+        <translation>參數讀自 %1 號，將寫入 %2 號</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入）</source>
+        <translation>%1 個值沒有人提供（未從任何BMS讀取，不在導入的檔案中，也未輸入）</translation>
     </message>
 </context>
 <context>
@@ -254,15 +320,15 @@
     </message>
     <message>
         <source>文件没有结束记录，可能不完整</source>
-        <translation>文件沒有結束記錄，可能不完整</translation>
+        <translation>檔案沒有結束記錄，可能不完整</translation>
     </message>
     <message>
         <source>文件没有数据记录</source>
-        <translation>文件沒有數據記錄</translation>
+        <translation>檔案沒有數據記錄</translation>
     </message>
     <message>
-        <source>地址0x%1的数据重复</source>
-        <translation>地址0x%1的數據重複</translation>
+        <source>第%1行的地址0x%2已有第%3行的数据</source>
+        <translation>第%1行的地址0x%2已有第%3行的數據</translation>
     </message>
     <message>
         <source>固件超过%1KB</source>
@@ -278,6 +344,41 @@
     </message>
 </context>
 <context>
+    <name>OriginNotice</name>
+    <message>
+        <source>参数读自 %1 号 %2</source>
+        <translation>參數讀自 %1 號 %2</translation>
+    </message>
+    <message>
+        <source>参数已写入 %1 号 %2</source>
+        <translation>參數已寫入 %1 號 %2</translation>
+    </message>
+    <message>
+        <source>参数导入自 %1</source>
+        <translation>參數導入自 %1</translation>
+    </message>
+    <message>
+        <source>含输入的值</source>
+        <translation>含輸入的值</translation>
+    </message>
+    <message>
+        <source>未读取</source>
+        <translation>未讀取</translation>
+    </message>
+    <message>
+        <source>%1 个值未读取</source>
+        <translation>%1 個值未讀取</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>；</translation>
+    </message>
+    <message>
+        <source>（当前选择 %1 号）</source>
+        <translation>（當前選擇 %1 號）</translation>
+    </message>
+</context>
+<context>
     <name>ParameterImport</name>
     <message>
         <source>“%1”的文字不是有效的 UTF-8</source>
@@ -285,11 +386,15 @@
     </message>
     <message>
         <source>“%1”的值是一个公式，文件中没有它算出的值</source>
-        <translation>“%1”的值是一個公式，文件中沒有它算出的值</translation>
+        <translation>“%1”的值是一個公式，檔案中沒有它算出的值</translation>
     </message>
     <message>
         <source>“%1”的值“%2”是日期或时间，不是参数值</source>
         <translation>“%1”的值“%2”是日期或時間，不是參數值</translation>
+    </message>
+    <message>
+        <source>“%1”的值“%2”不是文字</source>
+        <translation>“%1”的值“%2”不是文字</translation>
     </message>
 </context>
 <context>
@@ -370,6 +475,14 @@
         <source>设置无法保存到 %1，下次启动仍用原设置</source>
         <translation>設置無法保存到 %1，下次啓動仍用原設置</translation>
     </message>
+    <message>
+        <source>实时数据未记录：另一个运行中的本工具正在 %1 中记录</source>
+        <translation>實時數據未記錄：另一個運行中的本工具正在 %1 中記錄</translation>
+    </message>
+    <message>
+        <source>并机数据未记录：另一个运行中的本工具正在 %1 中记录</source>
+        <translation>並機數據未記錄：另一個運行中的本工具正在 %1 中記錄</translation>
+    </message>
 </context>
 <context>
     <name>Task_Bms</name>
@@ -446,6 +559,10 @@
         <translation>未寫入：%1</translation>
     </message>
     <message>
+        <source>未确认：%1</source>
+        <translation>未確認：%1</translation>
+    </message>
+    <message>
         <source>%1（部分）</source>
         <translation>%1（部分）</translation>
     </message>
@@ -456,6 +573,84 @@
     <message>
         <source>、</source>
         <translation>、</translation>
+    </message>
+</context>
+<context>
+    <name>UnusedConfig</name>
+    <message>
+        <source>设置文件 %1 未使用：%2。本次使用默认设置，原文件已另存为 %3。</source>
+        <translation>設置檔案 %1 未使用：%2。本次使用默認設置，原檔案已另存爲 %3。</translation>
+    </message>
+    <message>
+        <source>设置文件 %1 未使用：%2。本次使用默认设置；原文件无法另存为 %3，在此之前设置更改不会保存。</source>
+        <translation>設置檔案 %1 未使用：%2。本次使用默認設置；原檔案無法另存爲 %3，在此之前設置更改不會保存。</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>不是普通檔案</translation>
+    </message>
+    <message>
+        <source>大于 %1 KB</source>
+        <translation>大於 %1 KB</translation>
+    </message>
+    <message>
+        <source>无法读取</source>
+        <translation>無法讀取</translation>
+    </message>
+    <message>
+        <source>JSON 格式错误（第 %1 行附近）</source>
+        <translation>JSON 格式錯誤（第 %1 行附近）</translation>
+    </message>
+    <message>
+        <source>内容不是 JSON 对象</source>
+        <translation>內容不是 JSON 對象</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateTransfer</name>
+    <message>
+        <source>服务器拒绝连接</source>
+        <translation>服務器拒絕連接</translation>
+    </message>
+    <message>
+        <source>找不到服务器</source>
+        <translation>找不到服務器</translation>
+    </message>
+    <message>
+        <source>服务器中断了连接</source>
+        <translation>服務器中斷了連接</translation>
+    </message>
+    <message>
+        <source>服务器 %1 秒内无应答</source>
+        <translation>服務器 %1 秒內無應答</translation>
+    </message>
+    <message>
+        <source>无法与服务器建立安全连接</source>
+        <translation>無法與服務器建立安全連接</translation>
+    </message>
+    <message>
+        <source>网络不通，无法连接服务器</source>
+        <translation>網路不通，無法連接服務器</translation>
+    </message>
+    <message>
+        <source>服务器重定向过多</source>
+        <translation>服務器重定向過多</translation>
+    </message>
+    <message>
+        <source>服务器要求从https转到http，已拒绝</source>
+        <translation>服務器要求從https轉到http，已拒絕</translation>
+    </message>
+    <message>
+        <source>无法通过代理服务器连接</source>
+        <translation>無法通過代理服務器連接</translation>
+    </message>
+    <message>
+        <source>服务器应答错误（HTTP %1）</source>
+        <translation>服務器應答錯誤（HTTP %1）</translation>
+    </message>
+    <message>
+        <source>网络错误（代码 %1）</source>
+        <translation>網路錯誤（代碼 %1）</translation>
     </message>
 </context>
 <context>
@@ -989,19 +1184,19 @@
     </message>
     <message>
         <source>扩展协议6</source>
-        <translation>擴展協定6</translation>
+        <translation>擴展協議6</translation>
     </message>
     <message>
         <source>扩展协议7</source>
-        <translation>擴展協定7</translation>
+        <translation>擴展協議7</translation>
     </message>
     <message>
         <source>扩展协议8</source>
-        <translation>擴展協定8</translation>
+        <translation>擴展協議8</translation>
     </message>
     <message>
         <source>扩展协议9</source>
-        <translation>擴展協定9</translation>
+        <translation>擴展協議9</translation>
     </message>
     <message>
         <source>固德威</source>
@@ -2182,15 +2377,15 @@
     </message>
     <message>
         <source>均衡开启电压</source>
-        <translation>均衡開啓電壓</translation>
+        <translation>均衡開啟電壓</translation>
     </message>
     <message>
         <source>均衡开启压差</source>
-        <translation>均衡開啓壓差</translation>
+        <translation>均衡開啟壓差</translation>
     </message>
     <message>
         <source>加热开启温度</source>
-        <translation>加熱開啓溫度</translation>
+        <translation>加熱開啟溫度</translation>
     </message>
     <message>
         <source>加热关闭温度</source>
@@ -2306,23 +2501,23 @@
     </message>
     <message>
         <source>参数文件(*.cfig;*.xls;*.xlsx)</source>
-        <translation>參數文件(*.cfig;*.xls;*.xlsx)</translation>
+        <translation>參數檔案(*.cfig;*.xls;*.xlsx)</translation>
     </message>
     <message>
         <source>文件类型错误</source>
-        <translation>文件類型錯誤</translation>
+        <translation>檔案類型錯誤</translation>
     </message>
     <message>
         <source>文件不存在</source>
-        <translation>文件不存在</translation>
+        <translation>檔案不存在</translation>
     </message>
     <message>
         <source>打开文件失败</source>
-        <translation>打開文件失敗</translation>
+        <translation>打開檔案失敗</translation>
     </message>
     <message>
         <source>文件内容错误</source>
-        <translation>文件內容錯誤</translation>
+        <translation>檔案內容錯誤</translation>
     </message>
     <message>
         <source>导入参数成功</source>
@@ -2333,16 +2528,20 @@
         <translation>導入參數成功，%1 個值無效，保留原值：</translation>
     </message>
     <message>
+        <source>%1，未导出：</source>
+        <translation>%1，未導出：</translation>
+    </message>
+    <message>
         <source>请先导入参数文件 或 读取告警保护参数</source>
-        <translation>請先導入參數文件 或 讀取告警保護參數</translation>
+        <translation>請先導入參數檔案 或 讀取告警保護參數</translation>
     </message>
     <message>
         <source>请先导入参数文件 或 读取PACK参数</source>
-        <translation>請先導入參數文件 或 讀取PACK參數</translation>
+        <translation>請先導入參數檔案 或 讀取PACK參數</translation>
     </message>
     <message>
         <source>请先导入参数文件 或 读取容量参数</source>
-        <translation>請先導入參數文件 或 讀取容量參數</translation>
+        <translation>請先導入參數檔案 或 讀取容量參數</translation>
     </message>
     <message>
         <source>重要操作</source>
@@ -2363,16 +2562,12 @@
         <translation>密令錯誤</translation>
     </message>
     <message>
-        <source>%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入），一键写入不会写入它们：</source>
-        <translation>%1 個值沒有人提供（未從任何BMS讀取，不在導入的文件中，也未輸入），一鍵寫入不會寫入它們：</translation>
+        <source>%1，一键写入不会写入它们：</source>
+        <translation>%1，一鍵寫入不會寫入它們：</translation>
     </message>
     <message>
-        <source>参数读自 %1 号，将写入 %2 号</source>
-        <translation>參數讀自 %1 號，將寫入 %2 號</translation>
-    </message>
-    <message>
-        <source>、</source>
-        <translation>、</translation>
+        <source>不是普通文件</source>
+        <translation>不是普通檔案</translation>
     </message>
 </context>
 <context>
@@ -2719,7 +2914,7 @@
     </message>
     <message>
         <source>实时存储文件数</source>
-        <translation>實時存儲文件數</translation>
+        <translation>實時存儲檔案數</translation>
     </message>
     <message>
         <source>保存并机数据</source>
@@ -2727,7 +2922,7 @@
     </message>
     <message>
         <source>并机存储文件数</source>
-        <translation>並機存儲文件數</translation>
+        <translation>並機存儲檔案數</translation>
     </message>
 </context>
 <context>
@@ -3169,11 +3364,11 @@
     </message>
     <message>
         <source>读取网络配置</source>
-        <translation>讀取網絡配置</translation>
+        <translation>讀取網路配置</translation>
     </message>
     <message>
         <source>设置网络配置</source>
-        <translation>設置網絡配置</translation>
+        <translation>設置網路配置</translation>
     </message>
     <message>
         <source>读取陀螺仪配置</source>
@@ -3198,6 +3393,10 @@
     <message>
         <source>显示</source>
         <translation>顯示</translation>
+    </message>
+    <message>
+        <source>保留字节</source>
+        <translation>保留字節</translation>
     </message>
 </context>
 <context>
@@ -3259,7 +3458,7 @@
     </message>
     <message>
         <source>文件大小:</source>
-        <translation>文件大小:</translation>
+        <translation>檔案大小:</translation>
     </message>
     <message>
         <source>升 级</source>
@@ -3327,7 +3526,7 @@
     </message>
     <message>
         <source>文件类型错误</source>
-        <translation>文件類型錯誤</translation>
+        <translation>檔案類型錯誤</translation>
     </message>
     <message>
         <source>提示</source>
@@ -3510,15 +3709,15 @@
     </message>
     <message>
         <source>均衡开启电压</source>
-        <translation>均衡開啓電壓</translation>
+        <translation>均衡開啟電壓</translation>
     </message>
     <message>
         <source>均衡开启压差</source>
-        <translation>均衡開啓壓差</translation>
+        <translation>均衡開啟壓差</translation>
     </message>
     <message>
         <source>加热开启温度</source>
-        <translation>加熱開啓溫度</translation>
+        <translation>加熱開啟溫度</translation>
     </message>
     <message>
         <source>加热关闭温度</source>
@@ -4204,10 +4403,6 @@
         <translation>串口被佔用</translation>
     </message>
     <message>
-        <source>提示</source>
-        <translation>提示</translation>
-    </message>
-    <message>
         <source>Form</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4616,19 +4811,19 @@
     </message>
     <message>
         <source>扩展协议6</source>
-        <translation>擴展協定6</translation>
+        <translation>擴展協議6</translation>
     </message>
     <message>
         <source>扩展协议7</source>
-        <translation>擴展協定7</translation>
+        <translation>擴展協議7</translation>
     </message>
     <message>
         <source>扩展协议8</source>
-        <translation>擴展協定8</translation>
+        <translation>擴展協議8</translation>
     </message>
     <message>
         <source>扩展协议9</source>
-        <translation>擴展協定9</translation>
+        <translation>擴展協議9</translation>
     </message>
     <message>
         <source>固德威</source>
@@ -4697,10 +4892,6 @@
     <message>
         <source>读取PACK参数</source>
         <translation>讀取PACK參數</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>提示</translation>
     </message>
     <message>
         <source>Form</source>
@@ -4847,7 +5038,7 @@
     </message>
     <message>
         <source>更新服务器给出的程序文件名无效</source>
-        <translation>更新服務器給出的程序文件名無效</translation>
+        <translation>更新服務器給出的程序檔案名無效</translation>
     </message>
     <message>
         <source>更新服务器的应答超过%1KB</source>
@@ -4858,52 +5049,12 @@
         <translation>更新服務器未在%1秒內答完</translation>
     </message>
     <message>
-        <source>更新服务器重定向过多</source>
-        <translation>更新服務器重定向過多</translation>
-    </message>
-    <message>
         <source>无法从更新服务器获取版本信息：%1</source>
         <translation>無法從更新服務器獲取版本信息：%1</translation>
     </message>
     <message>
         <source>正在下载新版本，请等待下载结束</source>
         <translation>正在下載新版本，請等待下載結束</translation>
-    </message>
-    <message>
-        <source>服务器拒绝连接</source>
-        <translation>服務器拒絕連接</translation>
-    </message>
-    <message>
-        <source>找不到服务器</source>
-        <translation>找不到服務器</translation>
-    </message>
-    <message>
-        <source>服务器中断了连接</source>
-        <translation>服務器中斷了連接</translation>
-    </message>
-    <message>
-        <source>服务器 %1 秒内无应答</source>
-        <translation>服務器 %1 秒內無應答</translation>
-    </message>
-    <message>
-        <source>无法与服务器建立安全连接</source>
-        <translation>無法與服務器建立安全連接</translation>
-    </message>
-    <message>
-        <source>网络不通，无法连接服务器</source>
-        <translation>網絡不通，無法連接服務器</translation>
-    </message>
-    <message>
-        <source>无法通过代理服务器连接</source>
-        <translation>無法通過代理服務器連接</translation>
-    </message>
-    <message>
-        <source>服务器应答错误（HTTP %1）</source>
-        <translation>服務器應答錯誤（HTTP %1）</translation>
-    </message>
-    <message>
-        <source>网络错误（代码 %1）</source>
-        <translation>網絡錯誤（代碼 %1）</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,14 @@
         <source>串口被占用</source>
         <translation>串口被占用</translation>
     </message>
+    <message>
+        <source>正在批量写入…</source>
+        <translation>正在批量写入…</translation>
+    </message>
+    <message>
+        <source>正在升级…</source>
+        <translation>正在升级…</translation>
+    </message>
 </context>
 <context>
     <name>ChartSettings</name>
@@ -161,6 +169,22 @@
         <source>文件超过%1MB，不是本程序的文件</source>
         <translation>文件超过%1MB，不是本程序的文件</translation>
     </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>下载过慢：%1秒内平均不到%2KB/s</source>
+        <translation>下载过慢：%1秒内平均不到%2KB/s</translation>
+    </message>
+    <message>
+        <source>下载不完整：收到%1字节，应为%2字节</source>
+        <translation>下载不完整：收到%1字节，应为%2字节</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation>无法写入文件：%1</translation>
+    </message>
 </context>
 <context>
     <name>Excel_Function</name>
@@ -186,10 +210,17 @@
     </message>
 </context>
 <context>
+    <name>FieldBinding</name>
+    <message>
+        <source>“%1”的文字“%2”太长：%3 字节，最多 %4 字节</source>
+        <translation>“%1”的文字“%2”太长：%3 字节，最多 %4 字节</translation>
+    </message>
+</context>
+<context>
     <name>FieldScale</name>
     <message>
-        <source>“%1”的值“%2”无效：不是数字或超出范围</source>
-        <translation>“%1”的值“%2”无效：不是数字或超出范围</translation>
+        <source>“%1”的值“%2”无效：不是数字或超出范围（%3 至 %4）</source>
+        <translation>“%1”的值“%2”无效：不是数字或超出范围（%3 至 %4）</translation>
     </message>
 </context>
 <context>
@@ -214,6 +245,10 @@
         <source>文件超过%1MB</source>
         <translation>文件超过%1MB</translation>
     </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>不是普通文件</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUpgrade</name>
@@ -226,6 +261,10 @@
         <translation>升级失败(errorCode:%1)</translation>
     </message>
     <message>
+        <source>升级失败：串口%1已断开，请检查适配器</source>
+        <translation>升级失败：串口%1已断开，请检查适配器</translation>
+    </message>
+    <message>
         <source>升级失败</source>
         <translation>升级失败</translation>
     </message>
@@ -236,6 +275,33 @@
     <message>
         <source>Boot返回的块大小无效(%1)</source>
         <translation>Boot返回的块大小无效(%1)</translation>
+    </message>
+    <message>
+        <source>固件过大：块大小 %1 字节时需要 %2 块，最多 %3 块</source>
+        <translation>固件过大：块大小 %1 字节时需要 %2 块，最多 %3 块</translation>
+    </message>
+</context>
+<context>
+    <name>GroupWrite</name>
+    <message>
+        <source>%1：</source>
+        <translation>%1：</translation>
+    </message>
+    <message>
+        <source>确定写入吗？</source>
+        <translation>确定写入吗？</translation>
+    </message>
+    <message>
+        <source>参数读自 %1 号，将写入 %2 号</source>
+        <translation>参数读自 %1 号，将写入 %2 号</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入）</source>
+        <translation>%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入）</translation>
     </message>
 </context>
 <context>
@@ -261,8 +327,8 @@
         <translation>文件没有数据记录</translation>
     </message>
     <message>
-        <source>地址0x%1的数据重复</source>
-        <translation>地址0x%1的数据重复</translation>
+        <source>第%1行的地址0x%2已有第%3行的数据</source>
+        <translation>第%1行的地址0x%2已有第%3行的数据</translation>
     </message>
     <message>
         <source>固件超过%1KB</source>
@@ -278,6 +344,41 @@
     </message>
 </context>
 <context>
+    <name>OriginNotice</name>
+    <message>
+        <source>参数读自 %1 号 %2</source>
+        <translation>参数读自 %1 号 %2</translation>
+    </message>
+    <message>
+        <source>参数已写入 %1 号 %2</source>
+        <translation>参数已写入 %1 号 %2</translation>
+    </message>
+    <message>
+        <source>参数导入自 %1</source>
+        <translation>参数导入自 %1</translation>
+    </message>
+    <message>
+        <source>含输入的值</source>
+        <translation>含输入的值</translation>
+    </message>
+    <message>
+        <source>未读取</source>
+        <translation>未读取</translation>
+    </message>
+    <message>
+        <source>%1 个值未读取</source>
+        <translation>%1 个值未读取</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>；</translation>
+    </message>
+    <message>
+        <source>（当前选择 %1 号）</source>
+        <translation>（当前选择 %1 号）</translation>
+    </message>
+</context>
+<context>
     <name>ParameterImport</name>
     <message>
         <source>“%1”的文字不是有效的 UTF-8</source>
@@ -290,6 +391,10 @@
     <message>
         <source>“%1”的值“%2”是日期或时间，不是参数值</source>
         <translation>“%1”的值“%2”是日期或时间，不是参数值</translation>
+    </message>
+    <message>
+        <source>“%1”的值“%2”不是文字</source>
+        <translation>“%1”的值“%2”不是文字</translation>
     </message>
 </context>
 <context>
@@ -370,6 +475,14 @@
         <source>设置无法保存到 %1，下次启动仍用原设置</source>
         <translation>设置无法保存到 %1，下次启动仍用原设置</translation>
     </message>
+    <message>
+        <source>实时数据未记录：另一个运行中的本工具正在 %1 中记录</source>
+        <translation>实时数据未记录：另一个运行中的本工具正在 %1 中记录</translation>
+    </message>
+    <message>
+        <source>并机数据未记录：另一个运行中的本工具正在 %1 中记录</source>
+        <translation>并机数据未记录：另一个运行中的本工具正在 %1 中记录</translation>
+    </message>
 </context>
 <context>
     <name>Task_Bms</name>
@@ -446,6 +559,10 @@
         <translation>未写入：%1</translation>
     </message>
     <message>
+        <source>未确认：%1</source>
+        <translation>未确认：%1</translation>
+    </message>
+    <message>
         <source>%1（部分）</source>
         <translation>%1（部分）</translation>
     </message>
@@ -456,6 +573,84 @@
     <message>
         <source>、</source>
         <translation>、</translation>
+    </message>
+</context>
+<context>
+    <name>UnusedConfig</name>
+    <message>
+        <source>设置文件 %1 未使用：%2。本次使用默认设置，原文件已另存为 %3。</source>
+        <translation>设置文件 %1 未使用：%2。本次使用默认设置，原文件已另存为 %3。</translation>
+    </message>
+    <message>
+        <source>设置文件 %1 未使用：%2。本次使用默认设置；原文件无法另存为 %3，在此之前设置更改不会保存。</source>
+        <translation>设置文件 %1 未使用：%2。本次使用默认设置；原文件无法另存为 %3，在此之前设置更改不会保存。</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>不是普通文件</translation>
+    </message>
+    <message>
+        <source>大于 %1 KB</source>
+        <translation>大于 %1 KB</translation>
+    </message>
+    <message>
+        <source>无法读取</source>
+        <translation>无法读取</translation>
+    </message>
+    <message>
+        <source>JSON 格式错误（第 %1 行附近）</source>
+        <translation>JSON 格式错误（第 %1 行附近）</translation>
+    </message>
+    <message>
+        <source>内容不是 JSON 对象</source>
+        <translation>内容不是 JSON 对象</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateTransfer</name>
+    <message>
+        <source>服务器拒绝连接</source>
+        <translation>服务器拒绝连接</translation>
+    </message>
+    <message>
+        <source>找不到服务器</source>
+        <translation>找不到服务器</translation>
+    </message>
+    <message>
+        <source>服务器中断了连接</source>
+        <translation>服务器中断了连接</translation>
+    </message>
+    <message>
+        <source>服务器 %1 秒内无应答</source>
+        <translation>服务器 %1 秒内无应答</translation>
+    </message>
+    <message>
+        <source>无法与服务器建立安全连接</source>
+        <translation>无法与服务器建立安全连接</translation>
+    </message>
+    <message>
+        <source>网络不通，无法连接服务器</source>
+        <translation>网络不通，无法连接服务器</translation>
+    </message>
+    <message>
+        <source>服务器重定向过多</source>
+        <translation>服务器重定向过多</translation>
+    </message>
+    <message>
+        <source>服务器要求从https转到http，已拒绝</source>
+        <translation>服务器要求从https转到http，已拒绝</translation>
+    </message>
+    <message>
+        <source>无法通过代理服务器连接</source>
+        <translation>无法通过代理服务器连接</translation>
+    </message>
+    <message>
+        <source>服务器应答错误（HTTP %1）</source>
+        <translation>服务器应答错误（HTTP %1）</translation>
+    </message>
+    <message>
+        <source>网络错误（代码 %1）</source>
+        <translation>网络错误（代码 %1）</translation>
     </message>
 </context>
 <context>
@@ -2333,6 +2528,10 @@
         <translation>导入参数成功，%1 个值无效，保留原值：</translation>
     </message>
     <message>
+        <source>%1，未导出：</source>
+        <translation>%1，未导出：</translation>
+    </message>
+    <message>
         <source>请先导入参数文件 或 读取告警保护参数</source>
         <translation>请先导入参数文件 或 读取告警保护参数</translation>
     </message>
@@ -2363,16 +2562,12 @@
         <translation>密令错误</translation>
     </message>
     <message>
-        <source>%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入），一键写入不会写入它们：</source>
-        <translation>%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入），一键写入不会写入它们：</translation>
+        <source>%1，一键写入不会写入它们：</source>
+        <translation>%1，一键写入不会写入它们：</translation>
     </message>
     <message>
-        <source>参数读自 %1 号，将写入 %2 号</source>
-        <translation>参数读自 %1 号，将写入 %2 号</translation>
-    </message>
-    <message>
-        <source>、</source>
-        <translation>、</translation>
+        <source>不是普通文件</source>
+        <translation>不是普通文件</translation>
     </message>
 </context>
 <context>
@@ -3198,6 +3393,10 @@
     <message>
         <source>显示</source>
         <translation>显示</translation>
+    </message>
+    <message>
+        <source>保留字节</source>
+        <translation>保留字节</translation>
     </message>
 </context>
 <context>
@@ -4204,10 +4403,6 @@
         <translation>串口被占用</translation>
     </message>
     <message>
-        <source>提示</source>
-        <translation>提示</translation>
-    </message>
-    <message>
         <source>Form</source>
         <translation>Form</translation>
     </message>
@@ -4699,10 +4894,6 @@
         <translation>读取PACK参数</translation>
     </message>
     <message>
-        <source>提示</source>
-        <translation>提示</translation>
-    </message>
-    <message>
         <source>Form</source>
         <translation>Form</translation>
     </message>
@@ -4858,52 +5049,12 @@
         <translation>更新服务器未在%1秒内答完</translation>
     </message>
     <message>
-        <source>更新服务器重定向过多</source>
-        <translation>更新服务器重定向过多</translation>
-    </message>
-    <message>
         <source>无法从更新服务器获取版本信息：%1</source>
         <translation>无法从更新服务器获取版本信息：%1</translation>
     </message>
     <message>
         <source>正在下载新版本，请等待下载结束</source>
         <translation>正在下载新版本，请等待下载结束</translation>
-    </message>
-    <message>
-        <source>服务器拒绝连接</source>
-        <translation>服务器拒绝连接</translation>
-    </message>
-    <message>
-        <source>找不到服务器</source>
-        <translation>找不到服务器</translation>
-    </message>
-    <message>
-        <source>服务器中断了连接</source>
-        <translation>服务器中断了连接</translation>
-    </message>
-    <message>
-        <source>服务器 %1 秒内无应答</source>
-        <translation>服务器 %1 秒内无应答</translation>
-    </message>
-    <message>
-        <source>无法与服务器建立安全连接</source>
-        <translation>无法与服务器建立安全连接</translation>
-    </message>
-    <message>
-        <source>网络不通，无法连接服务器</source>
-        <translation>网络不通，无法连接服务器</translation>
-    </message>
-    <message>
-        <source>无法通过代理服务器连接</source>
-        <translation>无法通过代理服务器连接</translation>
-    </message>
-    <message>
-        <source>服务器应答错误（HTTP %1）</source>
-        <translation>服务器应答错误（HTTP %1）</translation>
-    </message>
-    <message>
-        <source>网络错误（代码 %1）</source>
-        <translation>网络错误（代码 %1）</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,14 @@
         <source>串口被占用</source>
         <translation>The serial port is occupied.</translation>
     </message>
+    <message>
+        <source>正在批量写入…</source>
+        <translation>Writing all parameters…</translation>
+    </message>
+    <message>
+        <source>正在升级…</source>
+        <translation>Upgrading firmware…</translation>
+    </message>
 </context>
 <context>
     <name>ChartSettings</name>
@@ -161,6 +169,22 @@
         <source>文件超过%1MB，不是本程序的文件</source>
         <translation>The file is larger than %1MB: it is not a file of this program</translation>
     </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>下载过慢：%1秒内平均不到%2KB/s</source>
+        <translation>Download too slow: less than %2KB/s on average over %1 s</translation>
+    </message>
+    <message>
+        <source>下载不完整：收到%1字节，应为%2字节</source>
+        <translation>Download incomplete: %1 bytes received of %2</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation>The file cannot be written: %1</translation>
+    </message>
 </context>
 <context>
     <name>Excel_Function</name>
@@ -186,10 +210,17 @@
     </message>
 </context>
 <context>
+    <name>FieldBinding</name>
+    <message>
+        <source>“%1”的文字“%2”太长：%3 字节，最多 %4 字节</source>
+        <translation>%1: "%2" is too long: %3 bytes, at most %4</translation>
+    </message>
+</context>
+<context>
     <name>FieldScale</name>
     <message>
-        <source>“%1”的值“%2”无效：不是数字或超出范围</source>
-        <translation>%1: "%2" is not a valid value (not a number or out of range)</translation>
+        <source>“%1”的值“%2”无效：不是数字或超出范围（%3 至 %4）</source>
+        <translation>%1: "%2" is not a valid value (not a number, or outside %3 to %4)</translation>
     </message>
 </context>
 <context>
@@ -214,6 +245,10 @@
         <source>文件超过%1MB</source>
         <translation>File larger than %1MB</translation>
     </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>Not a regular file</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUpgrade</name>
@@ -226,6 +261,10 @@
         <translation>Upgrade failed (errorCode:%1)</translation>
     </message>
     <message>
+        <source>升级失败：串口%1已断开，请检查适配器</source>
+        <translation>Upgrade failed: serial port %1 was lost; check the adapter</translation>
+    </message>
+    <message>
         <source>升级失败</source>
         <translation>Upgrade failure</translation>
     </message>
@@ -236,6 +275,33 @@
     <message>
         <source>Boot返回的块大小无效(%1)</source>
         <translation>The boot loader reported an invalid block size (%1)</translation>
+    </message>
+    <message>
+        <source>固件过大：块大小 %1 字节时需要 %2 块，最多 %3 块</source>
+        <translation>Firmware too large: with blocks of %1 bytes it needs %2 blocks, at most %3</translation>
+    </message>
+</context>
+<context>
+    <name>GroupWrite</name>
+    <message>
+        <source>%1：</source>
+        <translation>%1:</translation>
+    </message>
+    <message>
+        <source>确定写入吗？</source>
+        <translation>Write them to the unit?</translation>
+    </message>
+    <message>
+        <source>参数读自 %1 号，将写入 %2 号</source>
+        <translation>The parameters were read from unit %1 and will be written to unit %2</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入）</source>
+        <translation>%1 values were supplied by nobody (not read from any BMS, not in an imported file, not typed)</translation>
     </message>
 </context>
 <context>
@@ -261,8 +327,8 @@
         <translation>The file holds no data record</translation>
     </message>
     <message>
-        <source>地址0x%1的数据重复</source>
-        <translation>Data at address 0x%1 given twice</translation>
+        <source>第%1行的地址0x%2已有第%3行的数据</source>
+        <translation>Line %1: address 0x%2 already holds data of line %3</translation>
     </message>
     <message>
         <source>固件超过%1KB</source>
@@ -278,6 +344,41 @@
     </message>
 </context>
 <context>
+    <name>OriginNotice</name>
+    <message>
+        <source>参数读自 %1 号 %2</source>
+        <translation>Read from unit %1 at %2</translation>
+    </message>
+    <message>
+        <source>参数已写入 %1 号 %2</source>
+        <translation>Written to unit %1 at %2</translation>
+    </message>
+    <message>
+        <source>参数导入自 %1</source>
+        <translation>Imported from %1</translation>
+    </message>
+    <message>
+        <source>含输入的值</source>
+        <translation>Typed values</translation>
+    </message>
+    <message>
+        <source>未读取</source>
+        <translation>Not read</translation>
+    </message>
+    <message>
+        <source>%1 个值未读取</source>
+        <translation>%1 values not read</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>（当前选择 %1 号）</source>
+        <translation> (unit %1 selected)</translation>
+    </message>
+</context>
+<context>
     <name>ParameterImport</name>
     <message>
         <source>“%1”的文字不是有效的 UTF-8</source>
@@ -290,6 +391,10 @@
     <message>
         <source>“%1”的值“%2”是日期或时间，不是参数值</source>
         <translation>The value “%2” of “%1” is a date or time, not a parameter value</translation>
+    </message>
+    <message>
+        <source>“%1”的值“%2”不是文字</source>
+        <translation>The value “%2” of “%1” is not a text</translation>
     </message>
 </context>
 <context>
@@ -369,6 +474,14 @@
         <source>设置无法保存到 %1，下次启动仍用原设置</source>
         <translation>Settings cannot be saved to %1; the next start uses the earlier settings.</translation>
     </message>
+    <message>
+        <source>实时数据未记录：另一个运行中的本工具正在 %1 中记录</source>
+        <translation>Real-time data is not recorded: another running copy of this tool records in %1.</translation>
+    </message>
+    <message>
+        <source>并机数据未记录：另一个运行中的本工具正在 %1 中记录</source>
+        <translation>Parallel data is not recorded: another running copy of this tool records in %1.</translation>
+    </message>
 </context>
 <context>
     <name>Task_Bms</name>
@@ -445,6 +558,10 @@
         <translation>Not written: %1</translation>
     </message>
     <message>
+        <source>未确认：%1</source>
+        <translation>Not confirmed: %1</translation>
+    </message>
+    <message>
         <source>%1（部分）</source>
         <translation>%1 (in part)</translation>
     </message>
@@ -455,6 +572,84 @@
     <message>
         <source>、</source>
         <translation>, </translation>
+    </message>
+</context>
+<context>
+    <name>UnusedConfig</name>
+    <message>
+        <source>设置文件 %1 未使用：%2。本次使用默认设置，原文件已另存为 %3。</source>
+        <translation>The settings file %1 was not used: %2. The default settings apply; the file was kept as %3.</translation>
+    </message>
+    <message>
+        <source>设置文件 %1 未使用：%2。本次使用默认设置；原文件无法另存为 %3，在此之前设置更改不会保存。</source>
+        <translation>The settings file %1 was not used: %2. The default settings apply; the file could not be kept as %3, and changed settings are not saved until it can be.</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>大于 %1 KB</source>
+        <translation>it is larger than %1 KB</translation>
+    </message>
+    <message>
+        <source>无法读取</source>
+        <translation>it cannot be read</translation>
+    </message>
+    <message>
+        <source>JSON 格式错误（第 %1 行附近）</source>
+        <translation>it has a JSON error near line %1</translation>
+    </message>
+    <message>
+        <source>内容不是 JSON 对象</source>
+        <translation>it does not hold a JSON object</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateTransfer</name>
+    <message>
+        <source>服务器拒绝连接</source>
+        <translation>The server refused the connection</translation>
+    </message>
+    <message>
+        <source>找不到服务器</source>
+        <translation>The server cannot be found</translation>
+    </message>
+    <message>
+        <source>服务器中断了连接</source>
+        <translation>The server broke off the connection</translation>
+    </message>
+    <message>
+        <source>服务器 %1 秒内无应答</source>
+        <translation>The server did not answer within %1 s</translation>
+    </message>
+    <message>
+        <source>无法与服务器建立安全连接</source>
+        <translation>No secure connection to the server could be made</translation>
+    </message>
+    <message>
+        <source>网络不通，无法连接服务器</source>
+        <translation>The network is down: the server cannot be reached</translation>
+    </message>
+    <message>
+        <source>服务器重定向过多</source>
+        <translation>The server redirected too many times</translation>
+    </message>
+    <message>
+        <source>服务器要求从https转到http，已拒绝</source>
+        <translation>The server redirected from https to http: refused</translation>
+    </message>
+    <message>
+        <source>无法通过代理服务器连接</source>
+        <translation>The proxy server gives no connection</translation>
+    </message>
+    <message>
+        <source>服务器应答错误（HTTP %1）</source>
+        <translation>The server answered with an error (HTTP %1)</translation>
+    </message>
+    <message>
+        <source>网络错误（代码 %1）</source>
+        <translation>Network error (code %1)</translation>
     </message>
 </context>
 <context>
@@ -2350,6 +2545,10 @@ current</translation>
         <translation>Parameters imported; %1 values are invalid and were not changed:</translation>
     </message>
     <message>
+        <source>%1，未导出：</source>
+        <translation>%1; not exported:</translation>
+    </message>
+    <message>
         <source>请先导入参数文件 或 读取告警保护参数</source>
         <translation>Import a parameter file or read the protection parameters first</translation>
     </message>
@@ -2380,16 +2579,12 @@ enter 5917ok</translation>
         <translation>Wrong code</translation>
     </message>
     <message>
-        <source>%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入），一键写入不会写入它们：</source>
-        <translation>%1 values were supplied by nobody (not read from any BMS, not in an imported file, not typed); write-all will not write them:</translation>
+        <source>%1，一键写入不会写入它们：</source>
+        <translation>%1; write-all will not write them:</translation>
     </message>
     <message>
-        <source>参数读自 %1 号，将写入 %2 号</source>
-        <translation>The parameters were read from unit %1 and will be written to unit %2</translation>
-    </message>
-    <message>
-        <source>、</source>
-        <translation>, </translation>
+        <source>不是普通文件</source>
+        <translation>Not a regular file</translation>
     </message>
 </context>
 <context>
@@ -3220,6 +3415,10 @@ serial number</translation>
     <message>
         <source>显示</source>
         <translation>Show</translation>
+    </message>
+    <message>
+        <source>保留字节</source>
+        <translation>Reserved bytes</translation>
     </message>
 </context>
 <context>
@@ -4226,10 +4425,6 @@ serial number</translation>
         <translation>The serial port is occupied.</translation>
     </message>
     <message>
-        <source>提示</source>
-        <translation>Tips</translation>
-    </message>
-    <message>
         <source>Form</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4721,10 +4916,6 @@ serial number</translation>
         <translation>Read PACK parameters</translation>
     </message>
     <message>
-        <source>提示</source>
-        <translation>Tips</translation>
-    </message>
-    <message>
         <source>Form</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4880,52 +5071,12 @@ serial number</translation>
         <translation>The update server did not finish answering within %1 s</translation>
     </message>
     <message>
-        <source>更新服务器重定向过多</source>
-        <translation>The update server redirected too many times</translation>
-    </message>
-    <message>
         <source>无法从更新服务器获取版本信息：%1</source>
         <translation>Cannot get the version information from the update server: %1</translation>
     </message>
     <message>
         <source>正在下载新版本，请等待下载结束</source>
         <translation>A new version is being downloaded: please wait until the download has ended</translation>
-    </message>
-    <message>
-        <source>服务器拒绝连接</source>
-        <translation>The server refused the connection</translation>
-    </message>
-    <message>
-        <source>找不到服务器</source>
-        <translation>The server cannot be found</translation>
-    </message>
-    <message>
-        <source>服务器中断了连接</source>
-        <translation>The server broke off the connection</translation>
-    </message>
-    <message>
-        <source>服务器 %1 秒内无应答</source>
-        <translation>The server did not answer within %1 s</translation>
-    </message>
-    <message>
-        <source>无法与服务器建立安全连接</source>
-        <translation>No secure connection to the server could be made</translation>
-    </message>
-    <message>
-        <source>网络不通，无法连接服务器</source>
-        <translation>The network is down: the server cannot be reached</translation>
-    </message>
-    <message>
-        <source>无法通过代理服务器连接</source>
-        <translation>The proxy server gives no connection</translation>
-    </message>
-    <message>
-        <source>服务器应答错误（HTTP %1）</source>
-        <translation>The server answered with an error (HTTP %1)</translation>
-    </message>
-    <message>
-        <source>网络错误（代码 %1）</source>
-        <translation>Network error (code %1)</translation>
     </message>
 </context>
 <context>

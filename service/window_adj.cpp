@@ -156,14 +156,14 @@ QString Window_Adj::refusal(const QString &name, const QString &typed, const Fie
     if (typed.trimmed().isEmpty())
         return QString();
     if (!scale.toRaw(typed, raw))
-        return FieldScale::refusalText(name, typed);
+        return scale.refusal(name, typed);
     if (uint16_t(*raw) == kNotTyped)
         return tr("“%1”的值“%2”无法发送：它在寄存器中是0xFFFF，即“未填写”的标记").arg(name, typed);
     return QString();
 }
 
 bool Window_Adj::collectWords(const QString &title, const QList<QLineEdit *> &edits, const QStringList &names,
-                              int firstOffset, const FieldScale &scale, ImageWords *words)
+                              int firstOffset, const FieldScale &scale, bool zeroIsNone, ImageWords *words)
 {
     for (int i = 0; i < edits.size(); ++i) {
         qint64 raw = kNotTyped;
@@ -173,7 +173,7 @@ bool Window_Adj::collectWords(const QString &title, const QList<QLineEdit *> &ed
             edits[i]->setFocus();
             return false;
         }
-        words->append({firstOffset + 2 * i, quint16(raw)});
+        words->append({firstOffset + 2 * i, zeroIsNone && quint16(raw) == 0 ? kNotTyped : quint16(raw)});
     }
     return true;
 }
@@ -184,7 +184,7 @@ bool Window_Adj::refAdjVolBuff(uint8_t oneForAll, const QString &title, ImageWor
     if (oneForAll == 1) {
         ImageWords one;
         if (!collectWords(title, {ui->edit_allCellVol}, {ui->btnAdjVolAll->text().simplified()}, first,
-                          kCellScale, &one))
+                          kCellScale, true, &one))
             return false;
         for (int k = 0; k < kSentCells; ++k)
             words->append({first + 2 * k, one.first().second});
@@ -196,7 +196,7 @@ bool Window_Adj::refAdjVolBuff(uint8_t oneForAll, const QString &title, ImageWor
         edits << edit(QStringLiteral("edit_adjCell%1").arg(k));
         names << caption(k == 1 ? QStringLiteral("label") : QStringLiteral("label_%1").arg(k));
     }
-    return collectWords(title, edits, names, first, kCellScale, words);
+    return collectWords(title, edits, names, first, kCellScale, true, words);
 }
 
 bool Window_Adj::refAdjTempBuff(const QString &title, ImageWords *words)
@@ -209,7 +209,7 @@ bool Window_Adj::refAdjTempBuff(const QString &title, ImageWords *words)
     }
     edits << ui->edit_adjAir << ui->edit_adjMos;
     names << ui->label_58->text() << ui->label_56->text();
-    return collectWords(title, edits, names, int(offsetof(BmsCalibBlock, adjNtc)), kTempScale, words);
+    return collectWords(title, edits, names, int(offsetof(BmsCalibBlock, adjNtc)), kTempScale, false, words);
 }
 
 // The zero-current word is always 0; a charge or discharge reference keeps
@@ -219,10 +219,10 @@ bool Window_Adj::refAdjCurBuff(uint8_t item, const QString &title, ImageWords *w
     words->append({int(offsetof(BmsCalibBlock, adjCurStatic)), 0});
     if (item == AdjItem_ChgCur)
         return collectWords(title, {ui->edit_adjChgCur}, {ui->btnAdjChgCur->text().simplified()},
-                            int(offsetof(BmsCalibBlock, adjChgCur)), kCurrentScale, words);
+                            int(offsetof(BmsCalibBlock, adjChgCur)), kCurrentScale, true, words);
     if (item == AdjItem_DsgCur)
         return collectWords(title, {ui->edit_adjDsgCur}, {ui->btnAdjDsgCur->text().simplified()},
-                            int(offsetof(BmsCalibBlock, adjDsgCur)), kCurrentScale, words);
+                            int(offsetof(BmsCalibBlock, adjDsgCur)), kCurrentScale, true, words);
     return true;
 }
 

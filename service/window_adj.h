@@ -66,8 +66,10 @@ private:
     // Why a typed reference cannot go out; empty when *raw holds its word
     // (left as it is for an empty field).
     QString refusal(const QString &name, const QString &typed, const FieldScale &scale, qint64 *raw) const;
+    // With `zeroIsNone`, a reference whose word comes out 0 is sent as the
+    // not-typed mark: a voltage or current of 0 is no reference to calibrate to.
     bool collectWords(const QString &title, const QList<QLineEdit *> &edits, const QStringList &names,
-                      int firstOffset, const FieldScale &scale, ImageWords *words);
+                      int firstOffset, const FieldScale &scale, bool zeroIsNone, ImageWords *words);
     void refTimeBuff();
     void readTime();
     void setTime();

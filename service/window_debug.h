@@ -57,7 +57,7 @@ public slots:
     // A frame traced by the link (Serial_BMS::sig_trace): kept as it came while
     // the console is closed, made into its line when the console shows it.
     void slot_trace(TraceLine line);
-    // The link has received a whole frame (Serial_BMS::sig_isRead).
+    // A whole frame has come in (Serial_BMS::sig_frameEnded).
     void slot_frameReceived();
     // What the link did with the last frame (Serial_BMS::SendResult).
     void slot_sendResult(int result);

@@ -318,7 +318,7 @@ void Window_SysDebug::writeRegister(QPushButton *button, const QString &title, Q
     qint64 value = 0;
     if (!FieldScale::integer().toRaw(valueEdit->text(), &value)) {
         QMessageBox::warning(this, title,
-                             FieldScale::refusalText(valueName.chopped(1), valueEdit->text()));
+                             FieldScale::integer().refusal(valueName.chopped(1), valueEdit->text()));
         return;
     }
     BusTakeover::waitSerialIdle(this, button, title, [&] {

@@ -11,9 +11,10 @@ separated by tabs:
 - source: the simplified-Chinese text as the code passes it to the translator.
 - english: the English text; empty means no English entry (the source shows).
 - traditional: empty or missing means the source converted with OpenCC
-  (profile s2t); "=" means no entry (the simplified source shows); anything
-  else is used as it stands, and must itself read the same after the
-  conversion (a text that still holds simplified characters is refused).
+  (profile s2t), with the words of TERMS put in; "=" means no entry (the
+  simplified source shows); anything else is used as it stands, and must
+  itself read the same after the conversion (a text that still holds
+  simplified characters is refused) and hold none of the words TERMS replaces.
 
 Lines starting with "#" and blank lines are ignored. In any field "\\n",
 "\\t" and "\\\\" stand for a line break, a tab and a backslash. The
@@ -37,6 +38,10 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 TABLES = ROOT / "tools" / "catalogues"
 OUTPUT = ROOT / "resources"
 NO_ENTRY = "="
+# One word per term in the traditional catalogue: where the conversion writes
+# a term another way than the catalogue (and Qt's own dialogs: 檔案, 資料夾,
+# 開啟) does, the catalogue's word replaces it. Longer words first.
+TERMS = [("文件夾", "資料夾"), ("文件", "檔案"), ("網絡", "網路"), ("開啓", "開啟")]
 
 
 def unescape(field):
@@ -88,6 +93,12 @@ def to_traditional(texts):
     return [unescape(t) for t in converted]
 
 
+def with_terms(text):
+    for other, word in TERMS:
+        text = text.replace(other, word)
+    return text
+
+
 def write_ts(path, language, contexts):
     """contexts: [(name, [(source, translation-or-None)])]"""
     out = ['<?xml version="1.0" encoding="utf-8"?>', "<!DOCTYPE TS>",
@@ -114,13 +125,17 @@ def check_traditional(tables):
              for (name, s, t), c in zip(given, to_traditional([t for _, _, t in given])) if c != t]
     if wrong:
         sys.exit("traditional texts still partly simplified:\n" + "\n".join(wrong))
+    other_words = [f"{name}: {s!r} -> {t!r} writes {other!r} for {word!r}"
+                   for name, s, t in given for other, word in TERMS if other in t]
+    if other_words:
+        sys.exit("traditional texts with another word for a term:\n" + "\n".join(other_words))
 
 
 def main():
     tables = [(p.stem, read_table(p)) for p in sorted(TABLES.glob("*.tsv"))]
     check_traditional(tables)
     pending = [m[0] for _, messages in tables for m in messages if m[2] is None]
-    converted = dict(zip(pending, to_traditional(pending)))
+    converted = dict(zip(pending, map(with_terms, to_traditional(pending))))
 
     simplified, traditional, english = [], [], []
     for name, messages in tables:

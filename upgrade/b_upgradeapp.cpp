@@ -18,6 +18,7 @@
 #include "core/programfile.h"
 #include "platform/wholefile.h"
 #include "upgrade/downloadtool.h"
+#include "upgrade/updatetransfer.h"
 #include "widgets/boxparent.h"
 
 b_UpgradeApp appClass;
@@ -105,7 +106,7 @@ QString b_UpgradeApp::newestLink(const QUrl &url, QByteArray *sha256, QString *r
         return QString();
     }
     const QString link = linkValue.toString();
-    if (ProgramFile::version(ProgramFile::safeName(QUrl(link))).isEmpty()) {
+    if (ProgramFile::safeName(QUrl(link)).isEmpty()) {
         qDebug() << "update check: the link names no program file of this product:" << link;
         *reason = tr("更新服务器给出的程序文件名无效");
         return QString();
@@ -119,15 +120,21 @@ QString b_UpgradeApp::newestLink(const QUrl &url, QByteArray *sha256, QString *r
 QByteArray b_UpgradeApp::fetch(const QUrl &url, QString *reason)
 {
     QNetworkAccessManager manager;
-    QNetworkReply *reply = manager.get(DownloadTool::makeRequest(url));
-    // The network layer keeps a body whole until the end: stop one that grows too large.
+    QNetworkReply *reply = UpdateTransfer::get(manager, url);
+    // Taken as it arrives, so an answer too large to be the version file is
+    // stopped at the bound, however fast or long the server sends.
+    QByteArray body;
     bool tooLarge = false;
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, &tooLarge](qint64 received, qint64 total) {
-        if (received > kMaxAnswerBytes || total > kMaxAnswerBytes) {
+    const auto take = [reply, &body, &tooLarge] {
+        if (!reply->isOpen())
+            return;
+        body += reply->read(kMaxAnswerBytes + 1 - body.size());
+        if (body.size() > kMaxAnswerBytes && !tooLarge) {
             tooLarge = true;
             reply->abort();
         }
-    });
+    };
+    connect(reply, &QIODevice::readyRead, reply, take);
     // A server that sends a byte now and then never trips the transfer time-out.
     bool late = false;
     QTimer deadline;
@@ -139,49 +146,16 @@ QByteArray b_UpgradeApp::fetch(const QUrl &url, QString *reason)
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     deadline.start(s_deadlineMs);
-    loop.exec();
-    const QByteArray body = reply->read(kMaxAnswerBytes + 1);
-    if (tooLarge || body.size() > kMaxAnswerBytes)
+    if (!reply->isFinished())
+        loop.exec();
+    take();
+    if (tooLarge)
         *reason = tr("更新服务器的应答超过%1KB").arg(kMaxAnswerBytes / 1024);
     else if (late)
         *reason = tr("更新服务器未在%1秒内答完").arg(s_deadlineMs / 1000.0);
-    else if (reply->error() == QNetworkReply::TooManyRedirectsError)
-        *reason = tr("更新服务器重定向过多");
     else if (reply->error() != QNetworkReply::NoError)
-        *reason = tr("无法从更新服务器获取版本信息：%1").arg(failureText(reply));
+        *reason = tr("无法从更新服务器获取版本信息：%1").arg(UpdateTransfer::failureText(reply));
     return reason->isEmpty() ? body : QByteArray();
-}
-
-// What went wrong, in the tool's words: Qt's own texts are English only.
-QString b_UpgradeApp::failureText(const QNetworkReply *reply)
-{
-    const QNetworkReply::NetworkError error = reply->error();
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-        return tr("服务器拒绝连接");
-    case QNetworkReply::HostNotFoundError:
-        return tr("找不到服务器");
-    case QNetworkReply::RemoteHostClosedError:
-        return tr("服务器中断了连接");
-    // The transfer time-out is the one cancel the check does not say itself.
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:
-        return tr("服务器 %1 秒内无应答").arg(DownloadTool::timeout() / 1000.0);
-    case QNetworkReply::SslHandshakeFailedError:
-        return tr("无法与服务器建立安全连接");
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-        return tr("网络不通，无法连接服务器");
-    default:
-        break;
-    }
-    if (error >= QNetworkReply::ProxyConnectionRefusedError && error <= QNetworkReply::UnknownProxyError)
-        return tr("无法通过代理服务器连接");
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 400)
-        return tr("服务器应答错误（HTTP %1）").arg(status);
-    return tr("网络错误（代码 %1）").arg(int(error));
 }
 
 void b_UpgradeApp::downloadNewestApp(QString link, QByteArray sha256)

@@ -7,8 +7,6 @@
 #include <QUrl>
 #include <cstdint>
 
-class QNetworkReply;
-
 // The program's own update check against the update server. The server's
 // newest-version file names the newest program file (and may give its
 // SHA-256); a newer version, compared by its numbers, is offered for download.
@@ -49,7 +47,6 @@ private:
     // The newest-version file's link; empty with the reason it cannot be had.
     static QString newestLink(const QUrl &url, QByteArray *sha256, QString *reason);
     static QByteArray fetch(const QUrl &url, QString *reason);
-    static QString failureText(const QNetworkReply *reply);
 
     static bool s_checking;
     static int s_deadlineMs;

@@ -5,45 +5,51 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "core/programfile.h"
+#include "upgrade/updatetransfer.h"
 #include "widgets/boxparent.h"
 
 int DownloadTool::s_instances = 0;
-int DownloadTool::s_timeoutMs = DownloadTool::kTimeoutMs;
 qint64 DownloadTool::s_maxProgramBytes = DownloadTool::kMaxProgramBytes;
+int DownloadTool::s_rateWindowMs = DownloadTool::kRateWindowMs;
 const QString DownloadTool::kUnverifiedSuffix = QStringLiteral(".unverified");
 
 DownloadTool::DownloadTool(const QString &url, const QString &dir, QObject *parent)
-    : QObject(parent), progressLabel(new QLabel), urlText(url), saveDir(dir), defaultFileName("tmp")
+    : QObject(parent), progressWindow(new QFrame), progressLabel(new QLabel), urlText(url), saveDir(dir),
+      defaultFileName("tmp")
 {
     ++s_instances;
-    progressLabel->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
-    progressLabel->setFixedSize(200, 100);
+    progressWindow->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
+    // Without a title bar, a frame shows where the window ends.
+    progressWindow->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    progressWindow->setLineWidth(2);
+    progressWindow->setMinimumSize(200, 100);
     progressLabel->setAlignment(Qt::AlignCenter);
-    progressLabel->hide();
+    auto *cancelButton = new QPushButton(tr("取消"));
+    cancelButton->setObjectName("btn_cancelDownload");
+    connect(cancelButton, &QPushButton::clicked, this, &DownloadTool::cancel);
+    auto *layout = new QVBoxLayout(progressWindow.get());
+    layout->addWidget(progressLabel, 1);
+    layout->addWidget(cancelButton, 0, Qt::AlignHCenter);
+    progressWindow->hide();
+    connect(&rateTimer, &QTimer::timeout, this, &DownloadTool::checkRate);
 }
 
 DownloadTool::~DownloadTool()
 {
     --s_instances;
-}
-
-QNetworkRequest DownloadTool::makeRequest(const QUrl &url)
-{
-    QNetworkRequest request(url);
-    request.setTransferTimeout(s_timeoutMs);
-    // Redirects are followed, but never from https to http.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(kMaxRedirects);
-    return request;
 }
 
 void DownloadTool::startDownload()
@@ -68,13 +74,16 @@ void DownloadTool::startDownload()
         fail();
         return;
     }
+    rateTimer.start(s_rateWindowMs);
     startRequest(url);
 }
 
 std::unique_ptr<QSaveFile> DownloadTool::openFileForWrite(const QString &fileName)
 {
     auto file = std::make_unique<QSaveFile>(fileName);
-    if (!file->open(QIODevice::WriteOnly)) {
+    // Unbuffered: each chunk goes to the system as it arrives, and a failed
+    // write is told with the system's reason at once.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         qDebug() << QString("Unable to save the file %1: %2.")
                         .arg(QDir::toNativeSeparators(fileName), file->errorString());
         return nullptr;
@@ -85,7 +94,7 @@ std::unique_ptr<QSaveFile> DownloadTool::openFileForWrite(const QString &fileNam
 void DownloadTool::startRequest(const QUrl &requestedUrl)
 {
     currentUrl = requestedUrl;
-    currentReply = netManager.get(makeRequest(requestedUrl));
+    currentReply = UpdateTransfer::get(netManager, requestedUrl);
     connect(currentReply, &QNetworkReply::finished, this, &DownloadTool::httpFinished);
     connect(currentReply, &QIODevice::readyRead, this, &DownloadTool::httpReadyRead);
     connect(currentReply, &QNetworkReply::downloadProgress, this, &DownloadTool::networkReplyProgress);
@@ -93,42 +102,83 @@ void DownloadTool::startRequest(const QUrl &requestedUrl)
     qDebug() << tr("Downloading %1...").arg(currentUrl.toString());
 }
 
+QString DownloadTool::tooLargeText()
+{
+    return tr("文件超过%1MB，不是本程序的文件").arg(s_maxProgramBytes / (1024 * 1024));
+}
+
 void DownloadTool::httpMetaDataChanged()
 {
-    if (!currentReply || m_tooLarge)
+    if (!currentReply || m_stopped)
         return;
     bool known = false;
     const qint64 announced = currentReply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
     if (known && announced > s_maxProgramBytes) {
         qDebug() << "download refused: announced" << announced << "bytes";
-        refuseTooLarge();
+        stop(tooLargeText());
     }
 }
 
-void DownloadTool::refuseTooLarge()
+void DownloadTool::stop(const QString &reason)
 {
-    m_tooLarge = true;
+    m_stopped = true;
+    m_stopReason = reason;
     currentReply->abort();
 }
 
+// Everything the reply holds goes to the file at once: the reply's buffer is
+// bounded, so the server's bytes wait in the network until they are taken.
 void DownloadTool::httpReadyRead()
 {
-    if (!outFile || !currentReply || m_tooLarge)
+    if (!outFile || !currentReply || m_stopped)
         return;
     if (m_written + currentReply->bytesAvailable() > s_maxProgramBytes) {
         qDebug() << "download refused: more than" << s_maxProgramBytes << "bytes arrived";
-        refuseTooLarge();
+        stop(tooLargeText());
         return;
     }
     const QByteArray chunk = currentReply->readAll();
-    if (outFile->write(chunk) != chunk.size())
-        m_writeFailed = true;
+    if (!writeWhole(chunk)) {
+        stop(tr("无法写入文件：%1").arg(outFile->errorString()));
+        return;
+    }
     m_written += chunk.size();
+}
+
+// A short write is tried on: the write that fails says why (a full disk).
+bool DownloadTool::writeWhole(const QByteArray &chunk)
+{
+    qint64 done = 0;
+    while (done < chunk.size()) {
+        const qint64 step = outFile->write(chunk.constData() + done, chunk.size() - done);
+        if (step <= 0)
+            return false;
+        done += step;
+    }
+    return true;
+}
+
+void DownloadTool::checkRate()
+{
+    const qint64 arrived = m_written - m_writtenAtWindowStart;
+    m_writtenAtWindowStart = m_written;
+    if (arrived * 1000 >= qint64(kMinBytesPerSecond) * s_rateWindowMs || !currentReply || m_stopped)
+        return;
+    qDebug() << "download given up:" << arrived << "bytes in" << s_rateWindowMs << "ms";
+    stop(tr("下载过慢：%1秒内平均不到%2KB/s").arg(s_rateWindowMs / 1000.0).arg(kMinBytesPerSecond / 1024));
+}
+
+void DownloadTool::cancel()
+{
+    if (!currentReply || m_stopped)
+        return;
+    m_cancelled = true;
+    stop(QString());
 }
 
 void DownloadTool::networkReplyProgress(qint64 bytesRead, qint64 totalBytes)
 {
-    progressLabel->show();
+    progressWindow->show();
     if (totalBytes <= 0) {
         // The server announced no size: the count is all there is to show.
         progressLabel->setText(QString("download progress %1 KB").arg(bytesRead / 1024));
@@ -142,37 +192,48 @@ void DownloadTool::networkReplyProgress(qint64 bytesRead, qint64 totalBytes)
                               .arg(totalBytes / 1048576);
 }
 
+QString DownloadTool::failureReason() const
+{
+    if (m_stopped)
+        return m_stopReason;
+    if (currentReply->error() != QNetworkReply::NoError) {
+        qDebug() << QString("Download failed: %1.").arg(currentReply->errorString());
+        return UpdateTransfer::failureText(currentReply);
+    }
+    bool known = false;
+    const qint64 announced = currentReply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (known && announced != m_written)
+        return tr("下载不完整：收到%1字节，应为%2字节").arg(m_written).arg(announced);
+    return QString();
+}
+
 void DownloadTool::httpFinished()
 {
     if (!currentReply || !outFile)
         return;
-    const QString path = outFile->fileName();
-    bool known = false;
-    const qint64 announced = currentReply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-    if (currentReply->error() != QNetworkReply::NoError) {
-        qDebug() << QString("Download failed: %1.").arg(currentReply->errorString());
-        outFile->cancelWriting();
-    } else if (known && announced != m_written) {
-        qDebug() << "download incomplete:" << m_written << "of" << announced << "bytes";
-        outFile->cancelWriting();
-    } else if (m_writeFailed) {
-        outFile->cancelWriting();
-    }
-    // A cancelled file is dropped whole; only a complete one replaces the name.
-    if (!outFile->commit()) {
-        outFile.reset();
-        fail(m_tooLarge ? tr("文件超过%1MB，不是本程序的文件").arg(s_maxProgramBytes / (1024 * 1024))
-                        : QString());
+    rateTimer.stop();
+    if (m_cancelled) {
+        qDebug() << "download cancelled";
+        outFile.reset();  // an uncommitted file is removed
+        end();
         return;
     }
+    QString reason = failureReason();
+    // Only a complete file replaces the name; a failed one is dropped whole.
+    if (reason.isEmpty() && !outFile->commit())
+        reason = tr("无法写入文件：%1").arg(outFile->errorString());
+    const QString path = outFile->fileName();
     outFile.reset();
+    if (!reason.isEmpty()) {
+        fail(reason);
+        return;
+    }
     const QFileInfo saved(path);
     qDebug() << tr("Downloaded %1 bytes to %2 in %3")
                     .arg(saved.size())
                     .arg(saved.fileName(), QDir::toNativeSeparators(saved.absolutePath()));
     qDebug() << "Finished";
-    progressLabel->hide();
-    deleteLater();
+    end();
     // What the disk holds is checked, not what arrived: a write the system
     // cut short must not pass.
     if (!verified(path)) {
@@ -182,8 +243,9 @@ void DownloadTool::httpFinished()
     // One step replaces an earlier file of the name (POSIX rename).
     const QString program = QDir(saveDir).filePath(m_fileName);
     if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(program).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
         qDebug() << "verified download not renamed to" << program;
-        fail();
+        fail(tr("无法写入文件：%1").arg(why));
         return;
     }
     offerRestart(m_fileName);
@@ -203,10 +265,15 @@ bool DownloadTool::verified(const QString &path) const
     return digest == m_expectedSha256;
 }
 
+void DownloadTool::end()
+{
+    progressWindow->hide();
+    deleteLater();
+}
+
 void DownloadTool::fail(const QString &reason)
 {
-    progressLabel->hide();
-    deleteLater();
+    end();
     const QString text = reason.isEmpty() ? tr("下载失败") : tr("下载失败") + "\n" + reason;
     QMessageBox::critical(BoxParent::of(nullptr), tr("错误"), text);
 }

@@ -2,32 +2,37 @@
 #define DOWNLOADTOOL_H
 
 #include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
 #include <QSaveFile>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 
+class QFrame;
 class QLabel;
 class QNetworkReply;
 
 // One download of a newer program file into the working directory. It is
-// written under the name with kUnverifiedSuffix, in place only when complete;
-// read back from disk and checked against the SHA-256 the update server
-// announced, only then does it take the program file's name (over an earlier
-// one) and is offered to start. A file that cannot be verified keeps the
-// suffix. Deletes itself when the transfer has ended.
+// written to its file as it arrives, under the name with kUnverifiedSuffix,
+// in place only when complete; read back from disk and checked against the
+// SHA-256 the update server announced, only then does it take the program
+// file's name (over an earlier one) and is offered to start. A file that
+// cannot be verified keeps the suffix. The progress window can cancel it; a
+// download larger than any program file, or slower than the floor, is ended
+// and the user told why. Deletes itself when the transfer has ended.
 class DownloadTool : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kTimeoutMs = 20000;
-    static constexpr int kMaxRedirects = 5;
     // No program file of this product comes near this size: a larger answer
     // is refused by its announced length and by what has arrived.
     static constexpr qint64 kMaxProgramBytes = 256 * 1024 * 1024;
+    // A download that brings less than kMinBytesPerSecond on average over a
+    // window of kRateWindowMs is given up.
+    static constexpr int kMinBytesPerSecond = 1024;
+    static constexpr int kRateWindowMs = 60000;
     static const QString kUnverifiedSuffix;
 
     DownloadTool(const QString &url, const QString &dir, QObject *parent = nullptr);
@@ -37,35 +42,42 @@ public:
     void setExpectedSha256(const QByteArray &hexDigest) { m_expectedSha256 = hexDigest.toLower(); }
     void startDownload();
 
-    // A request with the time-out and the redirect rules of every update transfer.
-    static QNetworkRequest makeRequest(const QUrl &url);
     // True while a download tool exists.
     static bool running() { return s_instances > 0; }
-    // Tests shorten the transfer time-out and lower the size bound.
-    static void setTimeout(int ms) { s_timeoutMs = ms; }
-    static int timeout() { return s_timeoutMs; }
+    // Tests lower the size bound and shorten the rate window.
     static void setMaxProgramBytes(qint64 bytes) { s_maxProgramBytes = bytes; }
+    static void setRateWindow(int ms) { s_rateWindowMs = ms; }
 
 private slots:
     void httpFinished();
     void httpReadyRead();
     void networkReplyProgress(qint64 bytesRead, qint64 totalBytes);
     void httpMetaDataChanged();
+    void checkRate();
+    void cancel();
 
 private:
     void startRequest(const QUrl &requestedUrl);
     std::unique_ptr<QSaveFile> openFileForWrite(const QString &fileName);
-    // Ends the transfer of a file larger than any program file.
-    void refuseTooLarge();
+    // False when the file did not take all of it.
+    bool writeWhole(const QByteArray &chunk);
+    // Ends the transfer; the reason is told once it has ended.
+    void stop(const QString &reason);
+    // Why the transfer that has just ended cannot be used; empty when it can.
+    QString failureReason() const;
+    static QString tooLargeText();
     // Tells the user (with why, when known) and ends the tool; nothing of
     // the file stays.
     void fail(const QString &reason = QString());
+    // Closes the progress window; the tool goes once back in the event loop.
+    void end();
     // True when the file on disk has the announced SHA-256.
     bool verified(const QString &path) const;
     void offerRestart(const QString &fileName);
     void restart(const QString &fileName);
 
-    std::unique_ptr<QLabel> progressLabel;
+    std::unique_ptr<QFrame> progressWindow;
+    QLabel *progressLabel;  // in progressWindow
     QString urlText;
     QString saveDir;
     QString defaultFileName;
@@ -73,15 +85,18 @@ private:
     QNetworkAccessManager netManager;
     QPointer<QNetworkReply> currentReply;
     std::unique_ptr<QSaveFile> outFile;
+    QTimer rateTimer;
     QString m_fileName;  // the program file's name, without the suffix
     QByteArray m_expectedSha256;
     qint64 m_written = 0;
-    bool m_writeFailed = false;
-    bool m_tooLarge = false;
+    qint64 m_writtenAtWindowStart = 0;
+    QString m_stopReason;  // why the tool ended the transfer itself
+    bool m_stopped = false;
+    bool m_cancelled = false;
 
     static int s_instances;
-    static int s_timeoutMs;
     static qint64 s_maxProgramBytes;
+    static int s_rateWindowMs;
 };
 
 #endif

@@ -159,7 +159,7 @@ void Window_Upgrade::startUpgrade()
     ui->editTime->clear();
     m_secondTimer->start();
     FirmwareImage::handOver({BIN_File, g_config.fwCrc32.load()});
-    m_upgrading = true;
+    setUpgrading(true);
     if (ui->box_chkCan->isChecked()) {
         g_config.canDevType = ui->box_CanType->currentIndex();
         g_config.canBaudIdx = ui->box_CanBaud->currentIndex();
@@ -176,7 +176,7 @@ void Window_Upgrade::startUpgrade()
 
 void Window_Upgrade::upgradePass()
 {
-    m_upgrading = false;
+    setUpgrading(false);
     countUp(ui->editPass);
     m_secondTimer->stop();
     if (ui->chkOuto->isChecked()) {
@@ -199,7 +199,7 @@ void Window_Upgrade::endRepetition()
 
 void Window_Upgrade::upgradeNg()
 {
-    m_upgrading = false;
+    setUpgrading(false);
     countUp(ui->editNg);
     m_secondTimer->stop();
     if (ui->chkForceUpgrade->isChecked()) {
@@ -207,6 +207,13 @@ void Window_Upgrade::upgradeNg()
         return;
     }
     ui->btn_upgrade->setEnabled(true);
+}
+
+// The version read would go to the boot loader in the middle of the upgrade.
+void Window_Upgrade::setUpgrading(bool upgrading)
+{
+    m_upgrading = upgrading;
+    ui->btn_readVersion->setEnabled(!upgrading);
 }
 
 // ---- version record ---------------------------------------------------------------

@@ -51,6 +51,7 @@ private:
     void startUpgrade();
     void readVersion();
     void endRepetition();
+    void setUpgrading(bool upgrading);
     // True, after telling the user, while an upgrade runs.
     bool refuseWhileUpgrading();
     // Reads the chosen file in a thread of its own: a large file must not

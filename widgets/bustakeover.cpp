@@ -11,27 +11,61 @@ namespace {
 
 // Take-overs waiting now (a wait's events may start another page's).
 int waitingPages = 0;
+// The bus word the last failed take-over gave up on.
+uint16_t refusedBy = LINK_BUSY;
 
-// One compare-and-set: an idle word the worker wrote meanwhile stays idle.
-void askRequestToGiveUp()
+// One compare-and-set: an idle word the worker wrote meanwhile stays idle,
+// and work a take-over does not cut is never asked. True when it asked.
+bool askRequestToGiveUp()
 {
     uint16_t busy = LINK_BUSY;
-    g_config.linkState.compare_exchange_strong(busy, LINK_ABORT);
+    return g_config.linkState.compare_exchange_strong(busy, LINK_ABORT);
+}
+
+// The running request goes on as if nobody had asked it to give up.
+void withdrawAsk()
+{
+    uint16_t abort = LINK_ABORT;
+    g_config.linkState.compare_exchange_strong(abort, LINK_BUSY);
+}
+
+bool cannotBeCut(uint16_t state)
+{
+    return state == LINK_WRITEALL || state == LINK_UPGRADE;
 }
 
 } // namespace
 
 // Asked again after every step: a request queued before the wait began may
-// start while the page waits.
+// start while the page waits. Every take-over is counted first, so the
+// worker drops what the timer posted before it.
 bool BusTakeover::takeBus()
 {
     const QScopedValueRollback<int> holding(waitingPages, waitingPages + 1);
-    askRequestToGiveUp();
-    for (int i = 0; i < kWaitSteps && g_config.linkState.load() != LINK_IDLE; ++i) {
+    g_config.takeovers.fetch_add(1);
+    bool asked = false;
+    for (int step = 0;; ++step) {
+        const uint16_t state = g_config.linkState.load();
+        if (state == LINK_IDLE)
+            return true;
+        if (step == kWaitSteps || cannotBeCut(state)) {
+            refusedBy = state;
+            if (asked)
+                withdrawAsk();
+            return false;
+        }
+        asked = askRequestToGiveUp() || asked;
         delayMs(kStepMs);
-        askRequestToGiveUp();
     }
-    return g_config.linkState.load() == LINK_IDLE;
+}
+
+QString BusTakeover::busyText()
+{
+    switch (refusedBy) {
+    case LINK_WRITEALL: return tr("正在批量写入…");
+    case LINK_UPGRADE: return tr("正在升级…");
+    default: return tr("串口被占用");
+    }
 }
 
 bool BusTakeover::pollHeld()
@@ -43,7 +77,7 @@ bool BusTakeover::waitSerialIdle(QWidget *page, const QString &title)
 {
     if (takeBus())
         return true;
-    QMessageBox::critical(page, title, tr("串口被占用"));
+    QMessageBox::critical(page, title, busyText());
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/tablecolumns.h"
 
+#include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -17,4 +18,15 @@ void TableColumns::fitTitles(QTableView *view, int timeColumn)
         header->resizeSection(c, qMax(header->defaultSectionSize(), header->sectionSizeHint(c)));
     const int time = view->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00:00")) + kCellPadding;
     header->resizeSection(timeColumn, qMax(header->sectionSize(timeColumn), time));
+}
+
+void TableColumns::widenTo(QTableView *view, int row)
+{
+    QHeaderView *header = view->horizontalHeader();
+    const QFontMetrics metrics(view->font());
+    for (int c = 0; c < header->count(); ++c) {
+        const int width = metrics.horizontalAdvance(view->model()->index(row, c).data().toString()) + kCellPadding;
+        if (width > header->sectionSize(c))
+            header->resizeSection(c, width);
+    }
 }

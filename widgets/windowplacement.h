@@ -18,11 +18,16 @@ public:
     static int titleWidth(const QWidget *window);
     // Keeps the window at least titleWidth wide.
     static void fitTitle(QWidget *window);
-    // A message box sizes itself to its text; this widens it from within.
+    // A message box sizes itself to its text; this widens it from within,
+    // once however often it is asked.
     static void fitTitle(QMessageBox *box);
     // Moves the window, a top-level one, centred over `owner`'s window and
     // then as little as needed to lie inside the available area of that screen.
     static void placeOver(QWidget *window, const QWidget *owner);
+    // Makes a top-level window no larger than the available area of its
+    // screen (down to its minimum size) and moves one that was placed back
+    // inside that area.
+    static void keepOnScreen(QWidget *window);
 };
 
 #endif

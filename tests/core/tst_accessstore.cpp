@@ -120,6 +120,10 @@ void TestAccessStore::createdFileHoldsSaltedHashesOnly()
 {
     AccessStore store(path);
     QFile f(path);
+    // No other local user reads the hashes, not even for a moment.
+    const QFile::Permissions anyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+        | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(int(f.permissions() & anyone), int(QFile::ReadOwner | QFile::WriteOwner));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     for (const char *secret : {level1, level2})

@@ -221,20 +221,38 @@ void TestCatalogues::oneWordPerTerm_data()
     QTest::addColumn<QString>("term");
     QTest::addColumn<QString>("word");
     QTest::addColumn<QStringList>("variants");
+    // Longer terms that hold this one and have a word of their own.
+    QTest::addColumn<QStringList>("within");
+    // Where Qt's own dialogs use the term: the context and text of Qt's catalogue.
+    QTest::addColumn<QString>("qtContext");
+    QTest::addColumn<QString>("qtSource");
     // OpenCC turns 干 of "dry contact" into 幹, and hand-written rows had 設定, 迴圈 and 伺服器.
-    QTest::newRow("dry contact") << "干接点" << "乾接點" << QStringList{"幹接點"};
-    QTest::newRow("set") << "设置" << "設置" << QStringList{"設定"};
-    QTest::newRow("cycle") << "循环" << "循環" << QStringList{"迴圈"};
-    QTest::newRow("server") << "服务器" << "服務器" << QStringList{"伺服器"};
+    QTest::newRow("dry contact") << "干接点" << "乾接點" << QStringList{"幹接點"} << QStringList() << QString() << QString();
+    QTest::newRow("set") << "设置" << "設置" << QStringList{"設定"} << QStringList() << QString() << QString();
+    QTest::newRow("cycle") << "循环" << "循環" << QStringList{"迴圈"} << QStringList() << QString() << QString();
+    QTest::newRow("server") << "服务器" << "服務器" << QStringList{"伺服器"} << QStringList() << QString() << QString();
+    // Hand-written rows had 協定, the conversion writes 網絡 and 開啓 where
+    // other rows had 網路 and 開啟, and 文件 where Qt's file dialogs say 檔案.
+    QTest::newRow("protocol") << "协议" << "協議" << QStringList{"協定"} << QStringList() << QString() << QString();
+    QTest::newRow("network") << "网络" << "網路" << QStringList{"網絡"} << QStringList() << QString() << QString();
+    QTest::newRow("switch on") << "开启" << "開啟" << QStringList{"開啓"} << QStringList() << QString() << QString();
+    QTest::newRow("file") << "文件" << "檔案" << QStringList{"文件"} << QStringList{"文件夹"} << "QFileDialog"
+                          << "File";
+    QTest::newRow("folder") << "文件夹" << "資料夾" << QStringList{"文件夾"} << QStringList() << "QFileDialog"
+                            << "Folder";
 }
 
-// A term reads the same on every page of the traditional catalogue: each text
-// holding it has the one word chosen, and no text anywhere has another.
+// A term reads the same on every page of the traditional catalogue, and in
+// Qt's own dialogs shown beside them: each text holding it has the one word
+// chosen, and no text anywhere has another.
 void TestCatalogues::oneWordPerTerm()
 {
     QFETCH(QString, term);
     QFETCH(QString, word);
     QFETCH(QStringList, variants);
+    QFETCH(QStringList, within);
+    QFETCH(QString, qtContext);
+    QFETCH(QString, qtSource);
     const QString source = qEnvironmentVariable("BMS_SOURCE_DIR");
     if (source.isEmpty())
         QSKIP("BMS_SOURCE_DIR names no source tree");
@@ -247,13 +265,24 @@ void TestCatalogues::oneWordPerTerm()
     for (const Message &m : messages) {
         const bool variant = std::any_of(variants.begin(), variants.end(),
                                          [&m](const QString &v) { return m.translation.contains(v); });
-        if (m.source.contains(term))
+        QString own = m.source;
+        for (const QString &longer : within)
+            own.remove(longer);
+        if (own.contains(term))
             ++holding;
-        if (variant || (m.source.contains(term) && !m.translation.contains(word)))
+        if (variant || (own.contains(term) && !m.translation.contains(word)))
             wrong << QString("%1: %2 -> %3").arg(m.context, m.source, m.translation);
     }
     QVERIFY(holding > 0);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+
+    if (!qtContext.isEmpty()) {
+        QTranslator qt;
+        if (!loadQtCatalogue(qt, Traditional))
+            QSKIP("Qt's traditional-Chinese catalogue is not installed");
+        const QString shown = qt.translate(qPrintable(qtContext), qPrintable(qtSource));
+        QVERIFY2(shown.contains(word), qPrintable(shown));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCatalogues)

@@ -16,6 +16,8 @@ private slots:
     void everyWordRoundTrips_data();
     void everyWordRoundTrips();
     void signedWords();
+    void refusalNamesTheRange_data();
+    void refusalNamesTheRange();
 };
 
 void TstFieldScale::typedText_data()
@@ -147,6 +149,26 @@ void TstFieldScale::signedWords()
     QCOMPARE(raw, qint64(-100));
     QVERIFY(!offsetAmps.toRaw("3276.8", &raw));
     QCOMPARE(FieldScale::integer().valueOfWord(0x1FFFF), qint64(0xFFFF));
+}
+
+void TstFieldScale::refusalNamesTheRange_data()
+{
+    QTest::addColumn<FieldScale>("scale");
+    QTest::addColumn<QString>("range");
+    QTest::newRow("mV") << FieldScale::integer() << "0 至 65535";
+    QTest::newRow("temperature") << FieldScale::temperature() << "-50.0 至 6503.5";
+    QTest::newRow("signed axis") << FieldScale(1, 0, 0.0, 16, true) << "-32768 至 32767";
+    QTest::newRow("total, every digit") << FieldScale::shortest(10, 1, 32) << "0 至 429496729.5";
+    QTest::newRow("byte") << FieldScale::integer(8) << "0 至 255";
+}
+
+// The user learns what the field takes, not only that the text was refused.
+void TstFieldScale::refusalNamesTheRange()
+{
+    QFETCH(FieldScale, scale);
+    QFETCH(QString, range);
+    QCOMPARE(scale.refusal("单体过压告警值", "70000"),
+             QString("“单体过压告警值”的值“70000”无效：不是数字或超出范围（%1）").arg(range));
 }
 
 QTEST_GUILESS_MAIN(TstFieldScale)

@@ -4,20 +4,17 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <atomic>
-#include <chrono>
-#include <fcntl.h>
 #include <functional>
-#include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 #include "core/accessstore.h"
 #include "core/deviceprofile.h"
 #include "core/global_function.h"
 #include "core/recordingstatus.h"
+#include "core/unusedconfig.h"
 #include "mainwindow/startup.h"
 #include "tests/support/fulldisk.h"
+#include "tests/support/readonlyguard.h"
+#include "tests/support/specialfiles.h"
 
 namespace {
 
@@ -53,32 +50,6 @@ QByteArray png(int width, int height)
     return buffer.data();
 }
 
-// Runs `read` with a named pipe at `pipe`; true when it returned by itself.
-// A reader still waiting for a writer after a few seconds is released by
-// opening the pipe's writing end, so a fault fails the case instead of
-// holding the test.
-bool returnsWithoutWriter(const QString &pipe, const std::function<void()> &read)
-{
-    std::atomic<bool> returned{false};
-    std::atomic<bool> held{false};
-    std::thread rescuer([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (!returned && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        while (!returned) {
-            held = true;
-            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0)
-                ::close(fd);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    });
-    read();
-    returned = true;
-    rescuer.join();
-    return !held;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(std::function<void()>)
@@ -100,6 +71,9 @@ private slots:
     void malformedFileChangesNothing_data();
     void malformedFileChangesNothing();
     void configFolderInPlaceOfFile();
+    void unusedSettingsAreToldWhy_data();
+    void unusedSettingsAreToldWhy();
+    void unusedSettingsAreNeverReplacedUnkept();
     void unusablePathFallsBackToDefault_data();
     void unusablePathFallsBackToDefault();
     void writtenBytesAreExact();
@@ -249,6 +223,8 @@ void TestGlobalFunction::malformedFileChangesNothing_data()
         << R"({"g_config.f_language": 2, "pad": ")" + QByteArray(70000, 'x') + R"("})";
 }
 
+// Nothing of the file is used, the user is told at start, and the file is
+// kept aside so that the first saved setting does not replace it.
 void TestGlobalFunction::malformedFileChangesNothing()
 {
     QFETCH(QByteArray, json);
@@ -262,6 +238,14 @@ void TestGlobalFunction::malformedFileChangesNothing()
     QCOMPARE(saveRealPath, QDir::cleanPath(m_dir->path() + "/dataReal"));
     QCOMPARE(warnings.size(), 1);
     QVERIFY(warnings[0].contains("config.json"));
+    QVERIFY(!UnusedConfig::message().isEmpty());
+
+    QVERIFY(!QFile::exists("config/config.json"));
+    QCOMPARE(readFile("config/config.json.bad"), json);
+    g_config.f_language = 2;
+    outputConfig();
+    QVERIFY(readFile("config/config.json").contains("\"g_config.f_language\": 2,"));
+    QCOMPARE(readFile("config/config.json.bad"), json);
 }
 
 void TestGlobalFunction::configFolderInPlaceOfFile()
@@ -273,6 +257,59 @@ void TestGlobalFunction::configFolderInPlaceOfFile()
     qInstallMessageHandler(previous);
     QCOMPARE(g_config.saveRealMaxNum, 10);
     QCOMPARE(warnings.size(), 1);
+}
+
+void TestGlobalFunction::unusedSettingsAreToldWhy_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("why");
+    // Found where the member that lacks it before begins, as JSON tools say.
+    QTest::newRow("a comma missing at the end of line 3")
+        << QByteArray("{\r\n    \"g_config.f_language\": 2,\r\n    \"saveRealPath\": \"D:/rec\"\r\n"
+                      "    \"g_config.saveRealMaxNum\": 20\r\n}\r\n")
+        << "JSON 格式错误（第 4 行附近）";
+    QTest::newRow("10 MB of valid JSON")
+        << R"({"g_config.f_language": 2, "pad": ")" + QByteArray(10 * 1024 * 1024, 'x') + R"("})"
+        << "大于 64 KB";
+    QTest::newRow("an array") << QByteArray(R"([{"g_config.f_language": 2}])") << "内容不是 JSON 对象";
+}
+
+void TestGlobalFunction::unusedSettingsAreToldWhy()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, why);
+    writeFile("config/config.json", json);
+    inputConfig();
+    const QString file = QDir::toNativeSeparators(m_dir->path() + "/config/config.json");
+    QCOMPARE(UnusedConfig::message(),
+             QString("设置文件 %1 未使用：%2。本次使用默认设置，原文件已另存为 %3。").arg(file, why, file + ".bad"));
+    // A file that is used again says nothing.
+    writeFile("config/config.json", "{}");
+    inputConfig();
+    QCOMPARE(UnusedConfig::message(), QString());
+}
+
+// While the unused file cannot be moved aside, no save replaces it: the user
+// is told, and the first save after the folder can be written keeps it first.
+void TestGlobalFunction::unusedSettingsAreNeverReplacedUnkept()
+{
+    const QByteArray handEdited = "{\"saveRealPath\": \"D:/rec\" \"g_config.saveRealMaxNum\": 20}";
+    writeFile("config/config.json", handEdited);
+    RecordingStatus &status = RecordingStatus::instance();
+    {
+        ReadOnlyGuard readOnly("config");
+        inputConfig();
+        QVERIFY(UnusedConfig::message().contains("原文件无法另存为"));
+        g_config.f_language = 2;
+        outputConfig();
+        QCOMPARE(readFile("config/config.json"), handEdited);
+        QVERIFY(!QFile::exists("config/config.json.bad"));
+        QVERIFY(status.failing(RecordingStatus::Settings));
+    }
+    outputConfig();
+    QVERIFY(!status.failing(RecordingStatus::Settings));
+    QCOMPARE(readFile("config/config.json.bad"), handEdited);
+    QVERIFY(readFile("config/config.json").contains("\"g_config.f_language\": 2,"));
 }
 
 void TestGlobalFunction::unusablePathFallsBackToDefault_data()
@@ -450,10 +487,10 @@ void TestGlobalFunction::namedPipeInPlaceOfAFile()
     QFETCH(QString, file);
     QFETCH(std::function<void()>, read);
     QVERIFY(QDir().mkpath(QFileInfo(file).path()));
-    QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    QVERIFY(SpecialFiles::makePipe(file));
     warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
-    const bool byItself = returnsWithoutWriter(file, read);
+    const bool byItself = SpecialFiles::returnsWithoutWriter(file, read);
     qInstallMessageHandler(previous);
     QVERIFY(byItself);
     QVERIFY2(warnings.size() == 1 && warnings.first().contains("not a regular file"), qPrintable(warnings.join('\n')));

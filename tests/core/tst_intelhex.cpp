@@ -192,7 +192,16 @@ void TestIntelHex::refused_data()
     QTest::newRow("checksum") << QByteArray(":0200000001020C\n") + kEnd << "第1行校验和错误";
     QTest::newRow("unknown type") << record(6, 0, "\x01") + kEnd << "第1行记录类型错误";
     QTest::newRow("short address record") << record(4, 0, "\x01") + kEnd << "第1行记录类型错误";
-    QTest::newRow("overlap") << data + record(0, 1, "\x05") + kEnd << "地址0x00000001的数据重复";
+    QTest::newRow("overlap") << data + record(0, 1, "\x05") + kEnd << "第2行的地址0x00000001已有第1行的数据";
+    QTest::newRow("overlap below an earlier record")
+        << record(0, 4, "\x01\x02") + record(0, 0, QByteArray(8, 3)) + kEnd << "第2行的地址0x00000004已有第1行的数据";
+    QTest::newRow("overlap inside a run of records")
+        << data + record(0, 2, "\x03\x04") + record(0, 4, "\x05") + "\n" + record(0, 3, "\x06") + kEnd
+        << "第5行的地址0x00000003已有第2行的数据";
+    QTest::newRow("overlap across a linear base")
+        << record(4, 0, QByteArray::fromHex("0001")) + data + record(4, 0, QByteArray::fromHex("0000"))
+               + record(0, 0xFFFF, "\x01\x02") + kEnd
+        << "第4行的地址0x00010000已有第2行的数据";
     QTest::newRow("NUL byte in a record") << data + QByteArray(":0100000").append('\0').append("1E0\n") + kEnd
                                           << "第2行不是HEX记录";
     QTest::newRow("NUL line") << data + QByteArray("\0\n", 2) + kEnd << "第2行不是HEX记录";

@@ -9,7 +9,12 @@
 #include <sys/resource.h>
 
 #include "core/recordingfile.h"
+#include "platform/folderlock.h"
 #include "tests/support/readonlyguard.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +71,10 @@ private slots:
     void readOnlyFolderIsReportedOnceAndRecovers();
     void missingFolderIsMadeOnceItCanBe();
     void failedWriteLeavesNoHalfLineAndRecovers();
+    void goneFileBeginsAgainWithItsHeader_data();
+    void goneFileBeginsAgainWithItsHeader();
+    void folderInUseIsLeftAlone();
+    void bothRecordingsShareAFolder();
 
 private:
     RecordingFolder folder(const QString &path) const { return RecordingFolder(path, kPrefix, kFormat); }
@@ -160,6 +169,87 @@ void TestRecordingFile::failedWriteLeavesNoHalfLineAndRecovers()
     m_recording->append("fourth,\n");
     QCOMPARE(readFile(m_file), before + "fourth,\n");
     QCOMPARE(changed.count(), 2);
+}
+
+void TestRecordingFile::goneFileBeginsAgainWithItsHeader_data()
+{
+    QTest::addColumn<QString>("gone");
+    QTest::newRow("file deleted") << "file";
+    QTest::newRow("folder deleted") << "folder";
+    QTest::newRow("folder swapped for a new one") << "swapped";
+}
+
+// The next line makes what is missing again, as at start (the folder one
+// level), and the file begins with its header; nothing is lost unsaid.
+void TestRecordingFile::goneFileBeginsAgainWithItsHeader()
+{
+    QFETCH(QString, gone);
+    const QString path = m_dir->path() + "/dataReal";
+    m_recording->start(folder(path), 10, kHeader, kStart);
+    m_recording->append("first,\n");
+    const QByteArray before = readFile(m_file);
+    if (gone == "file")
+        QVERIFY(QFile::remove(m_file));
+    if (gone == "folder")
+        QVERIFY(QDir(path).removeRecursively());
+    if (gone == "swapped") {
+        QVERIFY(QDir().rename(path, path + ".old"));
+        QVERIFY(QDir().mkdir(path));
+    }
+    m_recording->append("second,\n");
+    m_recording->append("third,\n");
+    QCOMPARE(readFile(m_file), local(kHeader + "second,\nthird,\n"));
+    if (gone == "swapped")
+        QCOMPARE(readFile(path + ".old/" + QFileInfo(m_file).fileName()), before);
+    QCOMPARE(statusText(), QString());
+}
+
+// Another instance records in the folder: this one records nothing there,
+// deletes none of its files and says so, until it records elsewhere.
+void TestRecordingFile::folderInUseIsLeftAlone()
+{
+    const QString path = m_dir->path() + "/dataReal";
+    QVERIFY(QDir().mkdir(path));
+    const QString theirs = path + "/实时数据-2024_05_31_08_00_00.csv";
+    QFile f(theirs);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write("header,\nline,\n") > 0);
+    f.close();
+    // As another process holds it: a lock of an open file of its own.
+    const int other = ::open(QFile::encodeName(path + "/" + FolderLock::kFileName).constData(), O_RDWR | O_CREAT, 0644);
+    QVERIFY(other >= 0);
+    QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+
+    QSignalSpy changed(&RecordingStatus::instance(), &RecordingStatus::changed);
+    m_recording->start(folder(path), 1, kHeader, kStart);
+    QCOMPARE(m_file, QString());
+    m_recording->append("lost,\n");
+    QCOMPARE(QDir(path).entryList(QDir::Files), QStringList{QFileInfo(theirs).fileName()});
+    QCOMPARE(readFile(theirs), QByteArray("header,\nline,\n"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(statusText(), QString("实时数据未记录：另一个运行中的本工具正在 %1 中记录").arg(path));
+
+    // Once the other instance has ended, a new start records again.
+    ::close(other);
+    m_recording->start(folder(path), 1, kHeader, kStart);
+    m_recording->append("kept,\n");
+    QCOMPARE(readFile(m_file), local(kHeader + "kept,\n"));
+    QVERIFY(!QFile::exists(theirs));  // rotated away now: this instance holds the folder
+    QCOMPARE(statusText(), QString());
+}
+
+// One instance may keep both recordings in one folder.
+void TestRecordingFile::bothRecordingsShareAFolder()
+{
+    QString pollFile;
+    RecordingFile poll(RecordingStatus::Parallel, &pollFile);
+    const RecordingFolder pollFolder(m_dir->path(), "并机数据-", kFormat);
+    m_recording->start(folder(m_dir->path()), 10, kHeader, kStart);
+    poll.start(pollFolder, 10, "序号,\n", kStart);
+    m_recording->append("real,\n");
+    poll.append("poll,\n");
+    QCOMPARE(readFile(m_file), local(kHeader + "real,\n"));
+    QCOMPARE(readFile(pollFile), local("序号,\npoll,\n"));
+    QCOMPARE(statusText(), QString());
 }
 
 QTEST_GUILESS_MAIN(TestRecordingFile)

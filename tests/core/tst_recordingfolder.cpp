@@ -130,7 +130,9 @@ void TestRecordingFolder::rotationKeepsNewest()
         touch(folder + "/" + name);
     QVERIFY(QDir(folder).mkdir("实时数据-2024_01_01_00_00_00.csv"));  // a folder, not a file
 
-    const QString path = RecordingFolder(folder, kPrefix, kFormat).startFile(maxFiles, kStart);
+    const RecordingFolder recording(folder, kPrefix, kFormat);
+    recording.rotate(maxFiles);
+    const QString path = recording.fileFor(kStart);
     QCOMPARE(path, folder + "/实时数据-2024_06_01_12_00_00.csv");
     QVERIFY(!QFile::exists(path));  // made by the recording with its header
 
@@ -144,10 +146,9 @@ void TestRecordingFolder::missingFolderIsCreated()
 {
     const QString folder = m_dir->path() + "/dataReal";
     const RecordingFolder recording(folder, kPrefix, kFormat);
-    const QString path = recording.startFile(10, kStart);
-    QCOMPARE(QFileInfo(path).absolutePath(), folder);
-    QVERIFY(QFileInfo(folder).isDir());
     QVERIFY(recording.prepare());
+    QCOMPARE(QFileInfo(recording.fileFor(kStart)).absolutePath(), folder);
+    QVERIFY(QFileInfo(folder).isDir());
 }
 
 void TestRecordingFolder::noFolderNoFile_data()
@@ -171,8 +172,9 @@ void TestRecordingFolder::noFolderNoFile()
     const QString path = relative.isEmpty() ? QString() : base + "/" + relative;
 
     const RecordingFolder recording(path, kPrefix, kFormat);
-    const QString file = recording.startFile(0, kStart);
     QVERIFY(!recording.prepare());
+    recording.rotate(0);
+    const QString file = recording.fileFor(kStart);
     if (relative.isEmpty())
         QCOMPARE(file, QString());
     else

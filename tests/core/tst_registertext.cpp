@@ -10,8 +10,6 @@ private slots:
     void toBytes();
     void fromBytes_data();
     void fromBytes();
-    void bytesToWrite_data();
-    void bytesToWrite();
     void escapedTexts_data();
     void escapedTexts();
     void refusedEscapedTexts_data();
@@ -61,29 +59,6 @@ void TestRegisterText::fromBytes()
     // What is shown goes back to the same bytes, up to the first zero.
     const int shown = bytes.indexOf('\0') < 0 ? 30 : bytes.indexOf('\0');
     QCOMPARE(RegisterText::toBytes(text, 30).left(shown), bytes.left(shown));
-}
-
-void TestRegisterText::bytesToWrite_data()
-{
-    QTest::addColumn<QByteArray>("read");
-    QTest::addColumn<QString>("shown");
-    QTest::addColumn<QByteArray>("written");
-
-    const QByteArray legacy = QByteArray("S\xE9rie").append(QByteArray(25, '\0'));
-    QTest::newRow("no UTF-8, left as shown") << legacy << QString::fromUtf8("S\uFFFDrie") << legacy;
-    QTest::newRow("no UTF-8, edited") << legacy << "Serie" << QByteArray("Serie").append(QByteArray(25, '\0'));
-    const QByteArray tail = QByteArray("AB\0CD", 5).append(QByteArray(25, '\x7E'));
-    QTest::newRow("bytes after a zero, left as shown") << tail << "AB" << tail;
-    QTest::newRow("bytes after a zero, edited") << tail << "ABC" << QByteArray("ABC").append(QByteArray(27, '\0'));
-}
-
-void TestRegisterText::bytesToWrite()
-{
-    QFETCH(QByteArray, read);
-    QFETCH(QString, shown);
-    QFETCH(QByteArray, written);
-    QCOMPARE(RegisterText::bytesToWrite(shown, reinterpret_cast<const uint8_t *>(read.constData()), 30).toHex(),
-             written.toHex());
 }
 
 // A field's bytes up to its first zero travel in a text and come back exactly.

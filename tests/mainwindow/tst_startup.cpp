@@ -1,10 +1,103 @@
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "core/global_function.h"
+#include "core/unusedconfig.h"
 #include "mainwindow/startup.h"
+#include "monitor/realdatafile.h"
 #include "platform/driverinstaller.h"
+#include "platform/folderlock.h"
+#include "platform/wholefile.h"
+#include "tests/support/messageboxanswerer.h"
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Another instance of the tool, as far as its files go, started in `folder`
+// by the helper program: a process of its own, as a second start is.
+class Instance
+{
+public:
+    explicit Instance(const QString &folder)
+    {
+        m_process.setWorkingDirectory(folder);
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start(INSTANCE_HELPER, {"start"});
+    }
+    ~Instance()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    // Waits for the start-up's report; false when none came.
+    bool started()
+    {
+        for (QString line = nextLine(); !line.isNull(); line = nextLine()) {
+            const QString key = line.section(' ', 0, 0);
+            const QString value = line.section(' ', 1);
+            if (key == "ready")
+                return true;
+            report.insert(key, value);
+        }
+        return false;
+    }
+    // Records one line of each kind; false when it was not answered.
+    bool record()
+    {
+        m_process.write("line\n");
+        return nextLine() == "ok ";
+    }
+    bool end()
+    {
+        m_process.closeWriteChannel();
+        return m_process.waitForFinished(60000) && m_process.exitStatus() == QProcess::NormalExit;
+    }
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    QHash<QString, QString> report;
+
+private:
+    // Bounded only so that a fault fails the case instead of holding it.
+    QString nextLine()
+    {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(60000))
+                return QString();
+        }
+        return QString::fromUtf8(m_process.readLine()).chopped(1);
+    }
+
+    QProcess m_process;
+};
+
+// The file as the first instance wrote it: its header, then one line a record.
+void checkRecording(const QString &path, int lines)
+{
+    const QList<QByteArray> text = bytesOf(path).split('\n');
+    QCOMPARE(text.size(), lines + 2);  // the header, the lines, and nothing after the last LF
+    QVERIFY(text.first().startsWith(QString("当前时间,").toLocal8Bit())
+            || text.first().startsWith(QString("BMS地址,").toLocal8Bit()));
+    QVERIFY(text.last().isEmpty());
+}
+
+} // namespace
 
 class TestStartUp : public QObject
 {
@@ -16,6 +109,10 @@ private slots:
     void windowSize();
     void installerMissing();
     void installerStarts();
+    void fileProblemsAreTold();
+    void secondInstanceRecordsNowhere();
+    void folderIsFreeOnceTheInstanceEnds();
+    void leftoversOfKilledSavesAreRemoved();
 };
 
 void TestStartUp::windowTitle_data()
@@ -86,5 +183,117 @@ void TestStartUp::installerStarts()
     QDir::setCurrent(old);
 }
 
-QTEST_GUILESS_MAIN(TestStartUp)
+// One box says all the start found wrong with the files; nothing is said
+// when all is well.
+void TestStartUp::fileProblemsAreTold()
+{
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QDir().mkdir("config");
+    QVERIFY(WholeFile::save("config/config.json", "{\"g_config.f_language\": 2,"));
+    // Another instance records in the real-time folder: it holds its lock.
+    QDir().mkdir("dataReal");
+    const int other = ::open((QByteArray("dataReal/") + FolderLock::kFileName).constData(), O_RDWR | O_CREAT, 0644);
+    QVERIFY(other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) == 0);
+    dataInit();
+    inputConfig();
+    g_config.f_savePoll = 0;
+    buildRealFile();
+    {
+        MessageBoxAnswerer boxes;
+        StartUp::tellFileProblems(nullptr);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes.first().icon, QMessageBox::Warning);
+        QVERIFY(UnusedConfig::message().contains("config.json.bad"));
+        QCOMPARE(boxes.boxes.first().text,
+                 UnusedConfig::message() + "\n\n"
+                     + QString("实时数据未记录：另一个运行中的本工具正在 %1 中记录").arg(dir.filePath("dataReal")));
+    }
+    ::close(other);
+    inputConfig();  // no file now
+    buildRealFile();  // the folder is free
+    MessageBoxAnswerer boxes;
+    StartUp::tellFileProblems(nullptr);
+    QVERIFY(boxes.boxes.isEmpty());
+    QDir::setCurrent(old);
+}
+
+// A second instance in the folder of a first one, with a file count that
+// would have it delete the first one's recording: it records nothing, deletes
+// nothing, and says why; the first records on in its file, header first.
+void TestStartUp::secondInstanceRecordsNowhere()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("config"));
+    QVERIFY(WholeFile::save(dir.filePath("config/config.json"),
+                            R"({"g_config.saveRealMaxNum": 1, "g_config.savePollMaxNum": 1})"));
+    Instance first(dir.path());
+    QVERIFY(first.started());
+    QCOMPARE(first.report.value("status"), QString());
+    const QString real = first.report.value("real");
+    const QString poll = first.report.value("poll");
+    QVERIFY(QFileInfo(real).path() == dir.filePath("dataReal") && QFileInfo(poll).path() == dir.filePath("dataPoll"));
+    QVERIFY(first.record());
+
+    Instance second(dir.path());
+    QVERIFY(second.started());
+    QCOMPARE(second.report.value("real"), QString());
+    QCOMPARE(second.report.value("poll"), QString());
+    QCOMPARE(second.report.value("status"),
+             QString("实时数据未记录：另一个运行中的本工具正在 %1 中记录  并机数据未记录：另一个运行中的本工具正在 %2 中记录")
+                 .arg(dir.filePath("dataReal"), dir.filePath("dataPoll")));
+    QVERIFY(second.record());
+    QVERIFY(second.end());
+
+    QVERIFY(first.record());
+    QVERIFY(first.end());
+    checkRecording(real, 2);
+    checkRecording(poll, 2);
+    QCOMPARE(QDir(dir.filePath("dataReal")).entryList(QDir::Files), QStringList{QFileInfo(real).fileName()});
+}
+
+// The system frees the folder with the process, however it ends: no lock is
+// left behind to keep the next start from recording.
+void TestStartUp::folderIsFreeOnceTheInstanceEnds()
+{
+    QTemporaryDir dir;
+    Instance first(dir.path());
+    QVERIFY(first.started());
+    QCOMPARE(first.report.value("status"), QString());
+    first.kill();
+    Instance next(dir.path());
+    QVERIFY(next.started());
+    QCOMPARE(next.report.value("status"), QString());
+    QVERIFY(!next.report.value("real").isEmpty());
+    QVERIFY(next.record());
+    QVERIFY(next.end());
+}
+
+// A save cut short leaves its temporary beside the settings it did not
+// replace; the next start removes it and keeps the settings.
+void TestStartUp::leftoversOfKilledSavesAreRemoved()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("config"));
+    const QString settings = dir.filePath("config/config.json");
+    const QByteArray saved = R"({"g_config.saveRealMaxNum": 3})";
+    QVERIFY(WholeFile::save(settings, saved));
+    QProcess cut;
+    cut.setStandardErrorFile(QProcess::nullDevice());
+    cut.start(INSTANCE_HELPER, {"cut-save", settings, "200000"});
+    QVERIFY(cut.waitForFinished(60000));
+    QCOMPARE(cut.exitStatus(), QProcess::CrashExit);
+    const QDir config(dir.filePath("config"));
+    QCOMPARE(config.entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+    Instance next(dir.path());
+    QVERIFY(next.started());
+    QCOMPARE(config.entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"config.json", "device.json", "title.txt"}));
+    QCOMPARE(bytesOf(settings), saved);
+    QVERIFY(next.end());
+}
+
+QTEST_MAIN(TestStartUp)
 #include "tst_startup.moc"

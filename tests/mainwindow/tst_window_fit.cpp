@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTableWidget>
@@ -21,11 +22,15 @@
 
 #include "core/global_function.h"
 #include "core/globalconfig.h"
+#include "core/recordingstatus.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/window_main.h"
 #include "monitor/window_basicinfo.h"
+#include "monitor/window_history.h"
+#include "parallel/window_polltest.h"
 #include "parallel/window_pollmonitor.h"
 #include "protocol/bms_records.h"
+#include "protocol/serial_bms.h"
 #include "protocol/task_bms.h"
 #include "tests/support/liverecordbuilder.h"
 #include "widgets/elidedlabel.h"
@@ -40,15 +45,18 @@ const char *const kValueFields[] = {
     "labTempMax", "labTempMinNum", "labTempMin", "labMaxChgVol", "labMaxChgCur", "labMaxDsgVol", "labMaxDsgCur",
 };
 
-// The cells of a table's first row that their column shows cut.
-QStringList cutCells(const QTableView *table)
+// The cells of a table's rows that their column shows cut (the first row's
+// unless told otherwise).
+QStringList cutCells(const QTableView *table, int rows = 1)
 {
     QStringList cut;
-    for (int c = 0; c < table->model()->columnCount(); ++c) {
-        const QString text = table->model()->index(0, c).data().toString();
-        const int needed = table->fontMetrics().horizontalAdvance(text);
-        if (table->columnWidth(c) <= needed)
-            cut << QString("column %1 \"%2\" in %3 of %4 px").arg(c).arg(text).arg(table->columnWidth(c)).arg(needed);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < table->model()->columnCount(); ++c) {
+            const QString text = table->model()->index(r, c).data().toString();
+            const int needed = table->fontMetrics().horizontalAdvance(text);
+            if (table->columnWidth(c) <= needed)
+                cut << QString("row %1 column %2 \"%3\" in %4 of %5 px").arg(r).arg(c).arg(text).arg(table->columnWidth(c)).arg(needed);
+        }
     }
     return cut;
 }
@@ -57,6 +65,47 @@ QStringList cutCells(const QTableView *table)
 QRect inViewport(QWidget *widget, QScrollArea *area)
 {
     return QRect(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+}
+
+// Where `widget` is not wholly in sight: the first of its parents (a scroll
+// area's viewport, say) that cuts it off; empty when none does.
+QString cutOff(QWidget *widget)
+{
+    for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        const QRect at(widget->mapTo(parent, QPoint(0, 0)), widget->size());
+        if (!parent->rect().contains(at))
+            return QString("%1 at %2,%3 %4x%5 in %6 of %7x%8")
+                .arg(widget->objectName())
+                .arg(at.x())
+                .arg(at.y())
+                .arg(at.width())
+                .arg(at.height())
+                .arg(parent->objectName())
+                .arg(parent->width())
+                .arg(parent->height());
+        if (parent->isWindow())
+            break;
+    }
+    return QString();
+}
+
+// The width a label's text needs, measured by a fresh label: a label's own
+// size hint never drops below the size it is held at.
+int neededWidth(const QLabel *label)
+{
+    QLabel probe(label->text());
+    probe.setFont(label->font());
+    probe.setTextFormat(label->textFormat());
+    probe.setContentsMargins(label->contentsMargins());
+    return probe.sizeHint().width();
+}
+
+// Carries out the layouts a change asked for, as the event loop does before
+// the next paint: each layout done may ask for its parent's in another pass.
+void settleLayouts()
+{
+    for (int pass = 0; pass < 4; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 } // namespace
@@ -76,8 +125,14 @@ private slots:
     void tablesShowTheirTexts();
     void keptValuesNoticeReadable_data() { sizes_data(); }
     void keptValuesNoticeReadable();
+    void recordingNoticeReadable_data();
+    void recordingNoticeReadable();
     void pagesShowTheirTexts_data();
     void pagesShowTheirTexts();
+    void pageActionsInView_data() { sizes_data(); }
+    void pageActionsInView();
+    void parallelPanelsFit_data() { sizes_data(); }
+    void parallelPanelsFit();
 
 private:
     void openWindow();
@@ -105,17 +160,32 @@ void TestWindowFit::cleanup()
     m_window = nullptr;
     myScan = nullptr;
     bmsInfo = BmsBasicInfo{};
+    // Written again: the status bar's red line goes.
+    for (int which = 0; which < RecordingStatus::RecordingCount; ++which)
+        RecordingStatus::instance().report(RecordingStatus::Recording(which), "config/config.json", true);
 }
+
+// The window at 80 % of each desktop tried: 1920x1080, 1366x768, 1280x720
+// and 1024x768; under QT_SCALE_FACTOR 1.5, of the 1280x720 a 1920x1080
+// screen has room for.
+QList<QPair<QString, QSize>> desktops()
+{
+    const double scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
+    if (scale > 1.0)
+        return {{QString("1920x1080 at %1").arg(scale), QSize(int(1920 / scale * 0.8), int(1080 / scale * 0.8))}};
+    return {{"1920x1080", QSize(1536, 864)}, {"1366x768", QSize(1093, 614)},
+            {"1280x720", QSize(1024, 576)}, {"1024x768", QSize(819, 614)}};
+}
+
+const char *const kLanguages[] = {"simplified", "traditional", "English"};
 
 void TestWindowFit::sizes_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QSize>("size");
-    const char *const names[] = {"simplified", "traditional", "English"};
-    // 80 % of 1920x1080 and of 1366x768.
     for (int language = 0; language < 3; ++language) {
-        QTest::newRow(qPrintable(QString("%1, 1536x864").arg(names[language]))) << language << QSize(1536, 864);
-        QTest::newRow(qPrintable(QString("%1, 1093x614").arg(names[language]))) << language << QSize(1093, 614);
+        for (const auto &[desktop, size] : desktops())
+            QTest::newRow(qPrintable(QString("%1, %2").arg(kLanguages[language], desktop))) << language << size;
     }
 }
 
@@ -136,6 +206,10 @@ void TestWindowFit::openWindow()
     m_window->resize(size);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    // The test screen is smaller than the desktops tried: shown, the window is
+    // fitted to it, so it is given the desktop's size again.
+    m_window->resize(size);
+    QCoreApplication::processEvents();
 
     BmsBasicInfo widest;
     std::memset(&widest, 0x80, sizeof(widest));
@@ -143,6 +217,10 @@ void TestWindowFit::openWindow()
     widest.tempNum = 4;
     widest.volMin = 0xFFFF;
     widest.volMax = 0;
+    // A serial number of the length units carry.
+    const QByteArray sn("SN2405070000012345");
+    std::memset(widest.snCode, 0, sizeof(widest.snCode));
+    std::memcpy(widest.snCode, sn.constData(), size_t(sn.size()));
     // The protocols with the longest names: EXT-09 on RS485, VOLTRONIC on CAN.
     widest.extMark = 0xA55A;
     widest.rs485Deal = 15;
@@ -161,35 +239,106 @@ void TestWindowFit::screenshot(const QString &what)
     const QString name = QString("%1-%2.png").arg(what, QTest::currentDataTag()).replace(' ', "").replace(',', '-');
     m_window->grab().save(QDir(dir).filePath(name));
     // The whole page shown too, the part scrolled out of view included.
+    // A page scrolls in the window, and its panels may scroll in the page.
     QWidget *page = child<QStackedWidget>("stackedWidget")->currentWidget();
     if (auto *area = page->findChild<QScrollArea *>())
+        page = area->widget();
+    if (auto *area = page->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly))
         page = area->widget();
     page->grab().save(QDir(dir).filePath("whole-" + name));
 }
 
-// The window never scrolls sideways, so the connection bar, the scan button
-// and the side-panel button are in view; at 80 % of 1920x1080 the real-time
-// page does not scroll sideways either.
+// The window itself never scrolls: after a login to the level that shows all
+// nine navigation buttons, the connection bar with the scan button, the
+// navigation, the side-panel button and the parameter bar are in view, and
+// the status bar shows the serial number whole. At 80 % of 1920x1080 the
+// real-time page does not scroll sideways either.
 void TestWindowFit::fitsTheDesktop()
 {
     openWindow();
+    m_window->logIn(2);
+    QCoreApplication::processEvents();
     screenshot("window");
     QFETCH(QSize, size);
     auto *outer = child<QScrollArea>("scrollArea_2");
-    QVERIFY2(!outer->horizontalScrollBar()->isVisible(), "the window scrolls sideways");
+    // Names looked up in the connection bar first: pages reuse the form's names.
+    const auto inView = [this, outer](const char *name) {
+        QWidget *w = child<QWidget>("widget_2")->findChild<QWidget *>(name);
+        if (!w)
+            w = child<QWidget>(name);
+        const QRect at = inViewport(w, outer);
+        QVERIFY2(w->isVisible(), name);
+        QVERIFY2(outer->viewport()->rect().contains(at),
+                 qPrintable(QString("%1 at %2,%3 %4x%5 in %6x%7")
+                                .arg(name)
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(at.width())
+                                .arg(at.height())
+                                .arg(outer->viewport()->width())
+                                .arg(outer->viewport()->height())));
+    };
+    const auto noOuterScrolling = [outer] {
+        QVERIFY2(!outer->horizontalScrollBar()->isVisible(), "the window scrolls sideways");
+        QVERIFY2(!outer->verticalScrollBar()->isVisible(), "the window scrolls up and down");
+    };
+    noOuterScrolling();
     if (size.width() >= 1536) {
         auto *page = m_window->findChild<Window_BasicInfo *>()->findChild<QScrollArea *>("scrollArea");
         QVERIFY2(!page->horizontalScrollBar()->isVisible(), "the real-time page scrolls sideways");
     }
-    const QRect view = outer->viewport()->rect();
-    QVERIFY(view.contains(inViewport(child<QWidget>("btnHide"), outer)));
-    auto *bar = child<QWidget>("widget_2");
-    for (const char *name : {"comPort", "comBaud", "btnRef", "btnOpen", "btnStartPoll", "label_25", "label_26"}) {
-        QWidget *w = bar->findChild<QWidget *>(name);
-        QVERIFY2(w, name);
-        QVERIFY2(w->isVisible(), name);
-        QVERIFY2(view.contains(inViewport(w, outer)), qPrintable(QString("%1 at %2,%3 %4x%5 in %6x%7").arg(name).arg(inViewport(w, outer).x()).arg(inViewport(w, outer).y()).arg(w->width()).arg(w->height()).arg(view.width()).arg(view.height())));
+    for (const char *name : {"btnHide", "comPort", "comBaud", "btnRef", "btnOpen", "btnStartPoll", "label_25",
+                             "label_26", "btn_left", "btn_right", "addressScroll"})
+        inView(name);
+    for (const char *name : {"btnBasic", "btnPollSlave", "btnXNCS", "btnXTCS", "btnSysSetting", "btnHistory",
+                             "btnSysDebug", "btnSysSet", "btnPollTest"})
+        inView(name);
+    // The address buttons scroll only below 80 % of 1366x768; the second row
+    // is not under the strip's scroll bar.
+    auto *strip = child<QScrollArea>("addressScroll");
+    if (size.width() >= 1093)
+        QVERIFY2(!strip->horizontalScrollBar()->isVisible(), "the address buttons scroll");
+    QWidget *lowest = child<QWidget>("btnBms17");
+    QVERIFY(lowest->mapTo(strip->viewport(), QPoint(0, lowest->height())).y() <= strip->viewport()->height());
+
+    auto *sn = child<QLabel>("labSn");
+    QVERIFY2(sn->contentsRect().width() >= sn->fontMetrics().horizontalAdvance(sn->text()), qPrintable(sn->text()));
+    QVERIFY(sn->mapTo(m_window, QPoint(sn->width(), 0)).x() <= m_window->width());
+
+    // The side panel shown beside the page.
+    child<QAbstractButton>("btnHide")->click();
+    QCoreApplication::processEvents();
+    screenshot("panel");
+    noOuterScrolling();
+    QStringList cut;
+    for (QWidget *w : child<QWidget>("scrollArea")->findChildren<QWidget *>()) {
+        QString text;
+        int needed = 0;
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            text = label->text();
+            needed = label->fontMetrics().horizontalAdvance(text) + label->width() - label->contentsRect().width();
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            text = button->text();
+            needed = button->sizeHint().width();
+        }
+        if (w->isVisible() && !text.isEmpty() && w->width() < needed)
+            cut << QString("%1 \"%2\" %3 of %4 px").arg(w->objectName(), text).arg(w->width()).arg(needed);
     }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+    inView("btnHide");
+    inView("btnRef");
+    inView("btnOpen");
+
+    // The parameter pages with their bar.
+    for (const char *page : {"btnXNCS", "btnXTCS"}) {
+        child<QAbstractButton>(page)->click();
+        QCoreApplication::processEvents();
+        noOuterScrolling();
+        for (const char *name : {"btnReadArg", "BtnLeadArg", "BtnDeriveArg", "BtnWriteAll", "progress_writeAll",
+                                 "btnPollTest"})
+            inView(name);
+    }
+    screenshot("parameters");
 }
 
 // Every value field shows its widest value, every indicator and caption its
@@ -284,6 +433,52 @@ void TestWindowFit::tablesShowTheirTexts()
     g_config.f_pollData = 0;
     QCOMPARE(rows->model()->rowCount(), 1);
     QVERIFY2(cutCells(rows).isEmpty(), qPrintable(cutCells(rows).join("; ")));
+
+    // The history: a record of every event, at the widest time, naming every
+    // protection and alarm; the time and each event name whole.
+    child<QAbstractButton>("btnHistory")->click();
+    auto *history = m_window->findChild<Window_History *>();
+    const int events = 97;  // 0 to 95 named, 96 undefined
+    for (int code = 0; code < events; ++code) {
+        HistoryRecord record{};
+        record.status = 3;  // ends the read: nothing more is asked for
+        record.year = 24;
+        record.month = 12;
+        record.day = 28;
+        record.hour = 23;
+        record.minute = 59;
+        record.second = 58;
+        record.eventCode = uint16_t(code);
+        record.protectBits = 0x7FFFFFF;
+        record.alarmBits = 0x3FFFF;
+        record.mosBits = 0x23;
+        record.cellNum = 16;
+        record.tempNum = 8;
+        hisInfo = record;
+        history->setTabOneRow(code);
+    }
+    screenshot("history");
+    auto *historyTable = history->findChild<QTableView *>("tabHistory");
+    QVERIFY2(cutCells(historyTable, events).isEmpty(), qPrintable(cutCells(historyTable, events).join("; ")));
+
+    // The parallel-data table: a slave's longest serial number and every
+    // protection, state and alarm named.
+    m_window->logIn(2);
+    child<QAbstractButton>("btnPollTest")->click();
+    auto *pollTest = m_window->findChild<Window_PollTest *>();
+    pollTest->findChild<QCheckBox *>("chkPoll")->setChecked(true);
+    SlaveInfo slave{};
+    slave.volProBits = 0xFF;
+    slave.tempProBits = 0x1F;
+    slave.fetBits = 0x0F;
+    slave.alarmBits = 0xFFF;
+    std::memcpy(slave.barCode, "SN24050712345", sizeof(slave.barCode));
+    slave.busAddr = 64;
+    slaInfo = slave;
+    pollTest->setPollTabData(63);
+    screenshot("parallel");
+    auto *pollTable = pollTest->findChild<QTableView *>("tabPollData");
+    QVERIFY2(cutCells(pollTable).isEmpty(), qPrintable(cutCells(pollTable).join("; ")));
 }
 
 // The status-bar notice of kept values shows their address and time whole
@@ -300,11 +495,98 @@ void TestWindowFit::keptValuesNoticeReadable()
     screenshot("notice");
 
     const QString shown = notice->shownText();
-    const QRegularExpression whenAndWhere("BMS00\\W+(\\w+ )?\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$");
-    QVERIFY2(whenAndWhere.match(shown).hasMatch(), qPrintable(shown));
     QVERIFY(notice->fontMetrics().horizontalAdvance(shown) <= notice->contentsRect().width());
+    // Beside a whole serial number; at 80 % of 1024x768 the time may give way.
+    auto *sn = child<QLabel>("labSn");
+    QVERIFY2(sn->contentsRect().width() >= sn->fontMetrics().horizontalAdvance(sn->text()), qPrintable(sn->text()));
+    QFETCH(QSize, size);
+    const QRegularExpression whenAndWhere("BMS00\\W+(\\w+ )?\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$");
+    if (size.width() >= 1024)
+        QVERIFY2(whenAndWhere.match(shown).hasMatch(), qPrintable(shown));
     QCOMPARE(notice->toolTip(), notice->text());
     QVERIFY(notice->text().startsWith(QCoreApplication::translate("Window_Main", "显示的数值来自 %1，%2").left(4)));
+}
+
+void TestWindowFit::recordingNoticeReadable_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("inUse");
+    QTest::addColumn<bool>("shownData");
+    for (int language = 0; language < 3; ++language) {
+        for (const auto &[desktop, size] : desktops()) {
+            const QString row = QString("%1, %2").arg(kLanguages[language], desktop);
+            QTest::newRow(qPrintable(row + ", settings")) << language << size << false << false;
+            QTest::newRow(qPrintable(row + ", settings, folder in use, kept values"))
+                << language << size << true << true;
+        }
+    }
+}
+
+// The red line of files that cannot be written shows whole where the status
+// bar has room, and else as much of it as fits, ending in an ellipsis, with
+// the whole text in its tooltip; it never pushes the other fields out or cuts
+// the serial number, also beside the notice of kept values.
+void TestWindowFit::recordingNoticeReadable()
+{
+    QFETCH(bool, inUse);
+    QFETCH(bool, shownData);
+    openWindow();
+    // Frames counted while the fields hold their reserves.
+    for (int frame = 0; frame < 12; ++frame) {
+        emit m_window->engine()->serial()->sig_isSend();
+        emit m_window->engine()->serial()->sig_isRead();
+    }
+    // Folders of a usual depth below a user's home.
+    RecordingStatus::instance().report(RecordingStatus::Settings, "/home/service/bms-tool/config/config.json", false,
+                                       "No space left on device");
+    if (inUse)
+        RecordingStatus::instance().reportInUse(RecordingStatus::Real, "/home/service/bms-tool/dataReal");
+    // A reply from address 1 brings the serial number; while the connection
+    // is off, what it shows counts as kept.
+    g_config.f_comOpen = shownData ? 0 : 1;
+    emit m_window->engine()->sig_setBmsLinkStatus(1, true);
+    emit m_window->engine()->sig_setBmsBasicInfo();
+    g_config.f_comOpen = 0;
+    settleLayouts();
+    auto *line = child<ElidedLabel>("labRecording");
+    QVERIFY(line->isVisible());
+    QCOMPARE(child<QLabel>("labShownData")->isVisible(), shownData);
+    screenshot("recording");
+
+    const QString whole = RecordingStatus::instance().text();
+    QCOMPARE(line->text(), whole);
+    QCOMPARE(line->toolTip(), whole);
+    const QString shown = line->shownText();
+    QVERIFY2(line->fontMetrics().horizontalAdvance(shown) <= line->contentsRect().width(), qPrintable(shown));
+    if (shown != whole) {
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY2(whole.startsWith(shown.chopped(1)), qPrintable(shown));
+    }
+    // One sentence shows whole on the wide window, in every language.
+    QFETCH(QSize, size);
+    if (size.width() >= 1536 && !inUse)
+        QCOMPARE(shown, whole);
+    // A cut line has all the room the fields beside it do not need for their texts.
+    if (shown != whole) {
+        for (const char *name : {"labTxCount", "labRxCount", "labPortStatus", "labVersion", "labSn"}) {
+            auto *field = child<QLabel>(name);
+            QVERIFY2(field->width() <= neededWidth(field),
+                     qPrintable(QString("%1 %2 of %3 px").arg(name).arg(field->width()).arg(neededWidth(field))));
+        }
+    }
+
+    auto *sn = child<QLabel>("labSn");
+    QVERIFY2(sn->contentsRect().width() >= sn->fontMetrics().horizontalAdvance(sn->text()), qPrintable(sn->text()));
+    auto *bar = m_window->statusBar();
+    for (auto *field : bar->findChildren<QLabel *>()) {
+        if (field->isVisible())
+            QVERIFY2(cutOff(field).isEmpty(), qPrintable(cutOff(field)));
+    }
+    for (const char *name : {"labTxCount", "labRxCount", "labVersion", "labSn"}) {
+        auto *title = child<QLabel>(name)->parentWidget()->findChildren<QLabel *>().first();
+        QVERIFY2(title->width() >= title->sizeHint().width(), qPrintable(title->text()));
+    }
 }
 
 void TestWindowFit::pagesShowTheirTexts_data()
@@ -312,22 +594,24 @@ void TestWindowFit::pagesShowTheirTexts_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("button");
-    const char *const names[] = {"simplified", "traditional", "English"};
-    const char *const pages[] = {"btnXNCS", "btnXTCS", "btnSysSet", "btnPollSlave", "btnSysDebug", "btnSysSetting"};
+    const char *const pages[] = {"btnXNCS",     "btnXTCS",       "btnSysSet",  "btnPollSlave",
+                                 "btnSysDebug", "btnSysSetting", "btnPollTest"};
     for (int language = 0; language < 3; ++language) {
-        for (const QSize size : {QSize(1536, 864), QSize(1093, 614)}) {
+        for (const auto &[desktop, size] : desktops()) {
             for (const char *page : pages) {
-                QTest::newRow(qPrintable(QString("%1, %2x%3, %4").arg(names[language]).arg(size.width()).arg(size.height()).arg(page)))
+                QTest::newRow(qPrintable(QString("%1, %2, %3").arg(kLanguages[language], desktop, page)))
                     << language << size << QString(page);
             }
         }
     }
 }
 
-// Every caption of the other pages shows whole.
+// Every caption of the other pages shows whole, one that wraps on all its lines.
 void TestWindowFit::pagesShowTheirTexts()
 {
     openWindow();
+    // The level that shows every page and control.
+    m_window->logIn(2);
     QFETCH(QString, button);
     child<QAbstractButton>(qPrintable(button))->click();
     QCoreApplication::processEvents();
@@ -335,10 +619,18 @@ void TestWindowFit::pagesShowTheirTexts()
     QWidget *page = child<QStackedWidget>("stackedWidget")->currentWidget();
     QStringList cut;
     for (QLabel *label : page->findChildren<QLabel *>()) {
-        if (!label->isVisible() || label->text().isEmpty() || label->wordWrap())
+        if (!label->isVisible() || label->text().isEmpty())
             continue;
-        if (label->contentsRect().width() < label->fontMetrics().horizontalAdvance(label->text()))
-            cut << QString("%1 \"%2\" %3 of %4").arg(label->objectName(), label->text()).arg(label->contentsRect().width()).arg(label->fontMetrics().horizontalAdvance(label->text()));
+        const QSize has = label->wordWrap() ? label->size() : label->contentsRect().size();
+        const QSize needed = label->wordWrap() ? QSize(0, label->heightForWidth(label->width()))
+                                               : label->fontMetrics().size(0, label->text());
+        if (has.width() < needed.width() || has.height() < needed.height())
+            cut << QString("%1 \"%2\" %3x%4 of %5x%6")
+                       .arg(label->objectName(), label->text())
+                       .arg(has.width())
+                       .arg(has.height())
+                       .arg(needed.width())
+                       .arg(needed.height());
     }
     // A box narrower than its rows need lays them over each other.
     for (QWidget *box : page->findChildren<QWidget *>()) {
@@ -346,6 +638,62 @@ void TestWindowFit::pagesShowTheirTexts()
             cut << QString("%1 %2 of %3 px").arg(box->objectName()).arg(box->width()).arg(box->layout()->minimumSize().width());
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+}
+
+// The buttons that act on a page as a whole are in view as the page opens,
+// without scrolling it; on the parallel test page also the slave read's
+// switches and what they tell, above the panels however narrow the window.
+void TestWindowFit::pageActionsInView()
+{
+    openWindow();
+    m_window->logIn(2);
+    const struct {
+        const char *nav;
+        QStringList actions;
+    } pages[] = {
+        {"btnHistory", {"btnReadHistory", "btnStop", "btnExHistory", "btnClearHis"}},
+        {"btnPollSlave", {"btnClearReal", "btnExData", "btnStart", "btnPollCfg"}},
+        {"btnPollTest", {"btnReadMaster", "btnReadSlave", "radStartPoll", "radContRead", "labSoure", "labSlaveNum"}},
+        {"btnSysSet", {"btnEnterAdj", "btnExitAdj"}},
+        {"btnSysDebug", {"btnGZMode", "btnDvDpMode", "btnNormalMode"}},
+    };
+    QStringList outOfView;
+    for (const auto &[nav, actions] : pages) {
+        child<QAbstractButton>(nav)->click();
+        QCoreApplication::processEvents();
+        QWidget *page = child<QStackedWidget>("stackedWidget")->currentWidget();
+        for (const QString &name : actions) {
+            auto *action = page->findChild<QWidget *>(name);
+            QVERIFY2(action, qPrintable(name));
+            QVERIFY2(action->isVisible(), qPrintable(name));
+            if (!cutOff(action).isEmpty())
+                outOfView << cutOff(action);
+        }
+    }
+    QVERIFY2(outOfView.isEmpty(), qPrintable(outOfView.join("; ")));
+}
+
+// The parallel test page's two panels stand side by side where they fit and
+// one below the other where not: the page scrolls sideways only where one
+// panel alone is wider than it, and never at 80 % of 1920x1080.
+void TestWindowFit::parallelPanelsFit()
+{
+    openWindow();
+    m_window->logIn(2);
+    child<QAbstractButton>("btnPollTest")->click();
+    QCoreApplication::processEvents();
+    auto *page = m_window->findChild<Window_PollTest *>();
+    auto *area = page->findChild<QScrollArea *>("scrollArea");
+    auto *master = page->findChild<QWidget *>("groupBox");
+    auto *slave = page->findChild<QWidget *>("group");
+    const QMargins margins = area->widget()->layout()->contentsMargins();
+    const int room = area->viewport()->width() - margins.left() - margins.right();
+    const bool panelTooWide = qMax(master->minimumSizeHint().width(), slave->minimumSizeHint().width()) > room;
+    QCOMPARE(area->horizontalScrollBar()->isVisible(), panelTooWide);
+    QVERIFY(!master->geometry().intersects(slave->geometry()));
+    QFETCH(QSize, size);
+    if (size.width() >= 1536)
+        QVERIFY2(!area->horizontalScrollBar()->isVisible(), "the parallel test page scrolls sideways");
 }
 
 QTEST_MAIN(TestWindowFit)

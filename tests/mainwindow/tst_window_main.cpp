@@ -35,6 +35,7 @@
 #include "monitor/window_sub.h"
 #include "paramfiles/parameterfile.h"
 #include "protocol/bms_records.h"
+#include "protocol/parametermodel.h"
 #include "protocol/register_map.h"
 #include "protocol/serial_bms.h"
 #include "protocol/task_bms.h"
@@ -152,6 +153,7 @@ private slots:
     void portShownAsTypedAndInUse();
     void portKeptOpenWhileConnected();
     void portLostAndBack();
+    void portBackWhileTheUpgradeWindowIsOpen();
     void userReadDuringPoll_data();
     void userReadDuringPoll();
     void keptValuesMarkedStale();
@@ -560,7 +562,8 @@ void TestWindowMain::portKeptOpenWhileConnected()
 void TestWindowMain::portLostAndBack()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("ttyBMS");
+    // Named as its folder: a lock file is named after the port's last part.
+    const QString path = dir.filePath(QFileInfo(dir.path()).fileName());
     QVERIFY(QFile::link(m_sim->portName(), path));
     SimDevice::install(*m_sim, 1);
     makeWindow();
@@ -588,6 +591,34 @@ void TestWindowMain::portLostAndBack()
     QTRY_VERIFY(!statusText("Open").isEmpty());
     QVERIFY(statusText("Lost").isEmpty());
     QTRY_VERIFY(child<QPushButton>("btnBms1")->styleSheet().startsWith(kGreen));
+}
+
+// The upgrade window pauses the polls that try a lost port again; the port
+// is shown back all the same as soon as it is, and nothing is sent meanwhile.
+void TestWindowMain::portBackWhileTheUpgradeWindowIsOpen()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ttyBMS");
+    QVERIFY(QFile::link(m_sim->portName(), path));
+    SimDevice::install(*m_sim, 1);
+    makeWindow();
+    connectTo(path);
+    child<QAction>("actionUpgrade_1")->trigger();
+    QCOMPARE(int(g_config.f_upgradeWinOpen), 1);
+
+    QFile::remove(path);
+    m_sim->stop();
+    QTRY_VERIFY(!statusText("Lost").isEmpty());
+    m_window->slot_timerTask();  // still gone: it stays so
+    QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
+    QVERIFY(!statusText("Lost").isEmpty());
+
+    QVERIFY(m_sim->start());
+    QVERIFY(QFile::link(m_sim->portName(), path));
+    m_window->slot_timerTask();
+    QTRY_VERIFY(!statusText("Open").isEmpty());
+    QVERIFY(statusText("Lost").isEmpty());
+    QCOMPARE(m_sim->receivedCount(), 0);
 }
 
 void TestWindowMain::userReadDuringPoll_data()
@@ -827,9 +858,15 @@ void TestWindowMain::countersWholeAtEveryCount()
     // Counts across each new digit, up to more than the field keeps in reserve.
     Serial_BMS *serial = m_window->engine()->serial();
     const qulonglong starts[] = {0, 95, 99995, 999995, 9999995, 99999995};
+    int digits = 1;
+    int longer = 0;
     for (const qulonglong start : starts) {
         sent->setText(QString::number(start));
         for (qulonglong count = start + 1; count <= start + 10; ++count) {
+            if (QString::number(count).size() > digits) {
+                digits = QString::number(count).size();
+                ++longer;
+            }
             emit serial->sig_isSend();
             QCoreApplication::processEvents();
             QCOMPARE(sent->text(), QString::number(count));
@@ -840,7 +877,7 @@ void TestWindowMain::countersWholeAtEveryCount()
                                     .arg(sent->sizeHint().width())));
         }
     }
-    QVERIFY(requests.count <= int(std::size(starts)));
+    QVERIFY2(requests.count <= longer, qPrintable(QString("%1 layouts for %2 longer counts").arg(requests.count).arg(longer)));
 }
 
 // The window reaches its final layout while it is shown: once it is on the
@@ -1287,7 +1324,9 @@ void TestWindowMain::sidePanelOnItsFirstShowing()
 void TestWindowMain::exportWithoutOpeningTheParameterPages()
 {
     makeWindow();
-    bmsProInfo.cellOV_alarmValue = 3650;
+    for (ParameterModel *model : {&ParameterModel::protection(), &ParameterModel::pack(), &ParameterModel::capacity()})
+        model->setRead(QByteArray(model->registers().length(), '\0'), 1);
+    ParameterModel::protection().setImported(0x1800, QByteArray::fromHex("0E42"), "a.cfig");
     g_config.loadedArgMask = 0x07;
     QTemporaryDir dir;
     const QString path = dir.filePath("params.cfig");

@@ -399,8 +399,8 @@ void TestWindowMainForm::pageStack()
 
 void TestWindowMainForm::sidePanel()
 {
-    QCOMPARE(ui.scrollArea->minimumSize(), QSize(330, 0));
-    QCOMPARE(ui.scrollArea->maximumWidth(), 330);
+    QCOMPARE(ui.scrollArea->minimumSize(), QSize(360, 0));
+    QCOMPARE(ui.scrollArea->maximumWidth(), 360);
     QCOMPARE(ui.scrollArea->maximumHeight(), QWIDGETSIZE_MAX);
     QVERIFY(ui.scrollArea->widgetResizable());
     QCOMPARE(ui.scrollArea->widget(), ui.scrollAreaWidgetContents);
@@ -416,8 +416,8 @@ void TestWindowMainForm::sidePanel()
 
     QCOMPARE(cellOf(grid, ui.groupTotal), QString("1,0,1,3"));
     QCOMPARE(ui.groupTotal->title(), QString("Total"));
-    QCOMPARE(ui.groupTotal->minimumSize(), QSize(290, 150));
-    QCOMPARE(ui.groupTotal->maximumSize(), QSize(290, 150));
+    QCOMPARE(ui.groupTotal->minimumSize(), QSize(320, 150));
+    QCOMPARE(ui.groupTotal->maximumSize(), QSize(320, 150));
     QCOMPARE(ui.lay_total->spacing(), 6);
 
     QList<QPair<QGroupBox *, QGridLayout *>> tiles = {{ui.groupTotal, ui.lay_total}};
@@ -428,7 +428,7 @@ void TestWindowMainForm::sidePanel()
         QCOMPARE(cellOf(grid, group), QString("%1,0,1,3").arg(k + 1));
         QCOMPARE(group->title(), QString("Slave-%1").arg(k - 1, 2, 10, QChar('0')));
         QCOMPARE(group->minimumHeight(), 140);
-        QCOMPARE(group->maximumWidth(), 290);
+        QCOMPARE(group->maximumWidth(), 320);
         tiles.append({group, inner});
     }
     for (const auto &tile : tiles) {

@@ -16,6 +16,7 @@
 #include "monitor/customChart.h"
 #include "tests/support/messageboxanswerer.h"
 #include "widgets/filedialogs.h"
+#include "widgets/windowfitter.h"
 
 QT_CHARTS_USE_NAMESPACE
 
@@ -134,6 +135,7 @@ private slots:
     void settingsRanges();
     void settingsConfirmationWithdrawnOnReopen();
     void settingsRows();
+    void opensWholeOnAScreenSmallerThanItself();
     void settingsOpenOverTheCurvesInsideTheScreen_data();
     void settingsOpenOverTheCurvesInsideTheScreen();
     void helperWindowsDoNotKeepTheProgramAlive_data();
@@ -631,6 +633,29 @@ void TestCustomChart::settingsRows()
     button(&single, "btnSet")->click();
     QVERIFY(!settingsWindow()->findChild<QLineEdit *>("editY2Min")->isVisible());
     QVERIFY(!settingsWindow()->findChild<QLabel *>("labY2")->isVisible());
+}
+
+// The curves open at 1000x750 where the screen has room; on a smaller screen
+// (the test screen's free area is smaller) the window and its time scroll bar
+// are on it whole.
+void TestCustomChart::opensWholeOnAScreenSmallerThanItself()
+{
+    WindowFitter fitter;
+    qApp->installEventFilter(&fitter);
+    VolCurWindow fixture;
+    CustomChart &w = fixture.window;
+    QCOMPARE(w.size(), QSize(1000, 750));
+    const QRect area = w.screen()->availableGeometry();
+    QVERIFY(area.width() < 1000 || area.height() < 750);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    qApp->removeEventFilter(&fitter);
+    QVERIFY(area.contains(w.frameGeometry()));
+    auto *bar = w.findChild<QScrollBar *>("scrollBar");
+    QVERIFY(bar->isVisible());
+    const QRect barOnScreen(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    QVERIFY2(area.contains(barOnScreen), qPrintable(QString("%1,%2 %3x%4").arg(barOnScreen.x()).arg(barOnScreen.y()).arg(barOnScreen.width()).arg(barOnScreen.height())));
+    QVERIFY(bar->height() > 0 && bar->width() > w.width() / 2);
 }
 
 void TestCustomChart::helperWindowsDoNotKeepTheProgramAlive_data()

@@ -51,6 +51,8 @@ private slots:
     void status_data();
     void status();
     void languageSwitch();
+    void textsWholeInEveryLanguage_data();
+    void textsWholeInEveryLanguage();
 
 private:
     template <class T>
@@ -87,20 +89,20 @@ void TestTiles::cleanup()
 void TestTiles::forms()
 {
     auto *totalGrid = total->findChild<QGridLayout *>("gridLayout");
-    QCOMPARE(total->minimumSize(), QSize(290, 140));
-    QCOMPARE(total->maximumSize(), QSize(293, 140));
+    QCOMPARE(total->minimumSize(), QSize(312, 140));
+    QCOMPARE(total->maximumSize(), QSize(323, 140));
     QCOMPARE(total->styleSheet(), QString("font: 15px \"黑体\";"));
     QCOMPARE(misplaced(totalGrid, {{total->findChild<QLayout *>("verticalLayout"), "0,0,2,1"},
                                    {label(total, "labCap"), "0,1,1,1"},
                                    {label(total, "labSoc"), "1,1,1,1"}}),
              QStringList());
-    QCOMPARE(label(total, "labCap")->size(), QSize(130, 65));
+    QCOMPARE(label(total, "labCap")->size(), QSize(100, 50));
     QCOMPARE(label(total, "labSoc")->styleSheet(), QString("font: 40px \"黑体\";"));
 
     Window_SUB *pack = packs[0];
     auto *packGrid = pack->findChild<QGridLayout *>("gridLayout");
-    QCOMPARE(pack->minimumSize(), QSize(290, 120));
-    QCOMPARE(pack->maximumSize(), QSize(295, 123));
+    QCOMPARE(pack->minimumSize(), QSize(312, 120));
+    QCOMPARE(pack->maximumSize(), QSize(325, 123));
     QCOMPARE(misplaced(packGrid, {{pack->findChild<QLayout *>("horizontalLayout"), "0,0,1,1"},
                                   {label(pack, "labCap"), "0,1,2,1"},
                                   {pack->findChild<QLayout *>("horizontalLayout_2"), "1,0,1,1"},
@@ -108,7 +110,7 @@ void TestTiles::forms()
                                   {pack->findChild<QLayout *>("horizontalLayout_4"), "2,1,2,1"},
                                   {pack->findChild<QLayout *>("horizontalLayout_5"), "3,0,1,1"}}),
              QStringList());
-    QCOMPARE(label(pack, "labCap")->size(), QSize(105, 50));
+    QCOMPARE(label(pack, "labCap")->size(), QSize(90, 43));
     QVERIFY(label(pack, "labCap")->hasScaledContents());
     QCOMPARE(label(pack, "labStatus")->maximumSize(), QSize(QWIDGETSIZE_MAX, 20));
     for (const char *name : {"radChgMos", "radDsgMos"})
@@ -333,6 +335,54 @@ void TestTiles::languageSwitch()
     QCOMPARE(shown(label(total, "labCap")), resourceImage("://Image/cap_100.png"));
     // The charge state is not translated.
     QCOMPARE(label(packs[2], "labStatus")->text(), QString("放电"));
+}
+
+void TestTiles::textsWholeInEveryLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("simplified") << 0;
+    QTest::newRow("traditional") << 1;
+    QTest::newRow("English") << 2;
+}
+
+// At their narrowest, with the widest values a pack shows (a 16-bit voltage, a
+// current down to -3000 A), every caption, value and indicator of both tiles
+// shows whole.
+void TestTiles::textsWholeInEveryLanguage()
+{
+    QFETCH(int, language);
+    QVERIFY(translator.load(cataloguePath(language)));
+    QCoreApplication::installTranslator(&translator);
+    masInfo.packVol = 65535;
+    setCurrent(masInfo.packCur, -300000);
+    masInfo.soc = 100;
+    masInfo.soh = 100;
+    masInfo.slave[0] = {};
+    masInfo.slave[0].packVol = 65535;
+    setCurrent(masInfo.slave[0].packCur, -300000);
+    masInfo.slave[0].soc = 100;
+    masInfo.slave[0].fetBits = 0x04;
+    total->refLanguage();
+    packs[0]->refLanguage();
+    total->setTotalData();
+    packs[0]->setSubData(0);
+    QStringList cut;
+    for (QWidget *tile : {static_cast<QWidget *>(total), static_cast<QWidget *>(packs[0])}) {
+        tile->resize(tile->minimumWidth(), tile->height());
+        tile->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tile));
+        for (QLabel *l : tile->findChildren<QLabel *>()) {
+            if (!l->text().isEmpty() && l->contentsRect().width() < l->fontMetrics().horizontalAdvance(l->text()))
+                cut << QString("%1 \"%2\" %3 px").arg(l->objectName(), l->text()).arg(l->contentsRect().width());
+        }
+        for (QRadioButton *r : tile->findChildren<QRadioButton *>()) {
+            if (r->width() < r->sizeHint().width())
+                cut << QString("%1 \"%2\" %3 of %4 px").arg(r->objectName(), r->text()).arg(r->width()).arg(r->sizeHint().width());
+        }
+        if (tile->layout()->minimumSize().width() > tile->width())
+            cut << QString("%1 needs %2 px").arg(tile->objectName()).arg(tile->layout()->minimumSize().width());
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
 }
 
 QTEST_MAIN(TestTiles)

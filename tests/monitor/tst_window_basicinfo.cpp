@@ -1156,9 +1156,21 @@ void TestWindowBasicInfo::clearingOneWindowRestartsAllCurves()
 void TestWindowBasicInfo::languageSwitch()
 {
     Window_BasicInfo page;
-    // One window is open before the switch, the others are first opened after it.
+    // One window is open before the switch, with its settings window, the
+    // others are first opened after it.
     page.curveWindow(Window_BasicInfo::VolCur)->setIsShow(true);
     QCOMPARE(page.curveWindow(Window_BasicInfo::VolCur)->windowTitle(), QString("电压电流"));
+    page.curveWindow(Window_BasicInfo::VolCur)->findChild<QPushButton *>("btnSet")->click();
+    QWidget *settings = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->inherits("ChartSettings"))
+            settings = w;
+    }
+    QVERIFY(settings);
+    const auto settingsRows = [settings] {
+        return QStringList{settings->findChild<QLabel *>("labY")->text(), settings->findChild<QLabel *>("labY2")->text()};
+    };
+    QCOMPARE(settingsRows(), (QStringList{"电压(V)", "电流(A)"}));
     refresh(page, [](BmsBasicInfo &b) { setBits(b.protectBits, 1u); });
 
     useLanguage(English);
@@ -1181,6 +1193,7 @@ void TestWindowBasicInfo::languageSwitch()
     QCOMPARE(page.curveWindow(Window_BasicInfo::VolCur)->getAxisY2()->titleText(), QString("Current(A)"));
     QCOMPARE(page.curveWindow(Window_BasicInfo::CellVol)->getAxisY()->titleText(), QString("Voltage(mV)"));
     QCOMPARE(page.curveWindow(Window_BasicInfo::Temp)->getAxisY()->titleText(), QString("T(℃)"));
+    QCOMPARE(settingsRows(), (QStringList{"Voltage(V)", "Current(A)"}));
     // The window list tells the three apart by the names the menu gives them.
     QStringList titles;
     for (CustomChart *chart : curveWindows(page))
@@ -1198,6 +1211,7 @@ void TestWindowBasicInfo::languageSwitch()
     QCOMPARE(headers(child<QTableWidget>(page, "tabVol")).value(0), QString("序号"));
     QCOMPARE(page.curveWindow(Window_BasicInfo::Temp)->getAxisY()->titleText(), QString("温度(℃)"));
     QCOMPARE(page.curveWindow(Window_BasicInfo::CellVol)->windowTitle(), QString("最高最低单体"));
+    QCOMPARE(settingsRows(), (QStringList{"电压(V)", "电流(A)"}));
 }
 
 void TestWindowBasicInfo::columnWidthsFollowTheTables()

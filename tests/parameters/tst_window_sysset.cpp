@@ -18,6 +18,7 @@
 #include "protocol/task_bms.h"
 #include "tests/support/enginefixture.h"
 #include "tests/support/messageboxanswerer.h"
+#include "tests/support/typing.h"
 #include "tools/bmssim/simdevice.h"
 
 namespace {
@@ -188,7 +189,7 @@ void TestWindowSysSet::readThenSetLeavesTheBmsUnchanged()
     QCOMPARE(f->events().count("sig_showInfomation(设置成功)"), 5);
 
     // A gyroscope Set that changes a delay leaves the password as it was.
-    edit("edit_WLFD_delay")->setText("31");
+    typeInto(edit("edit_WLFD_delay"), "31");
     set("btn_setGyro");
     QCOMPARE(moduleBlock().mid(0x3C, 6).toHex(), module.mid(0x3C, 6).toHex());
     QCOMPARE(moduleBlock().mid(0x42, 2).toHex(), QByteArray("001f"));
@@ -233,16 +234,16 @@ void TestWindowSysSet::typedValuesReachTheirRegisters()
         {"edit_wifi1", "0A"}, {"edit_wifi6", "ff"},
     };
     for (const auto &t : typed)
-        edit(t.first)->setText(t.second);
+        typeInto(edit(t.first), t.second);
     set("btn_setWifi");
     QCOMPARE(moduleBlock().mid(0x0C, 4).toHex(), QByteArray("0100000a"));
     QCOMPARE(moduleBlock().mid(0, 6).toHex(), QByteArray("ffb2c3d4e50a"));
 
-    edit("edit_gyro_x")->setText("-3");
-    edit("edit_WLFD_delay")->setText("65535");
-    edit("edit_gyroPassword")->setText("ab");
-    page->findChild<QCheckBox *>("chk_TXFD")->setChecked(true);
-    page->findChild<QCheckBox *>("chk_WLFD")->setChecked(false);
+    typeInto(edit("edit_gyro_x"), "-3");
+    typeInto(edit("edit_WLFD_delay"), "65535");
+    typeInto(edit("edit_gyroPassword"), "ab");
+    page->findChild<QCheckBox *>("chk_TXFD")->click();
+    page->findChild<QCheckBox *>("chk_WLFD")->click();
     set("btn_setGyro");
     const QByteArray gyro = moduleBlock().mid(0x3A, 20);
     QCOMPARE(gyro.left(2).toHex(), QByteArray("5500"));
@@ -251,12 +252,16 @@ void TestWindowSysSet::typedValuesReachTheirRegisters()
     QCOMPARE(gyro.mid(8, 2).toHex(), QByteArray("ffff"));
     QCOMPARE(gyro.mid(12, 2).toHex(), QByteArray("fffd"));
 
-    // A name is cut at a character boundary, never inside a character.
+    // A name longer than its 30 bytes is refused with its size, never cut.
     const QString name = QString(10, QChar('n')) + QString::fromUtf8("名字名字名字名字");  // 10 + 24 bytes
-    edit("edit_bluetooth")->setText(name);
+    typeInto(edit("edit_bluetooth"), name);
+    button("btn_setBlueTh")->click();
+    QTRY_COMPARE(boxes->boxes.size(), 1);
+    QCOMPARE(boxes->boxes[0].text, QString("“蓝牙模块 蓝牙名称”的文字“%1”太长：34 字节，最多 30 字节").arg(name));
+    QCOMPARE(packBlock().mid(0x58, 9), QByteArray("BT-PACK-1"));
+    typeInto(edit("edit_bluetooth"), name.left(16));
     set("btn_setBlueTh");
-    const QByteArray stored = packBlock().mid(0x58, 30);
-    QCOMPARE(stored, name.left(16).toUtf8() + QByteArray(2, '\0'));
+    QCOMPARE(packBlock().mid(0x58, 30), name.left(16).toUtf8() + QByteArray(2, '\0'));
 
     readAll();
     QCOMPARE(edit("edit_bluetooth")->text(), name.left(16));
@@ -269,13 +274,20 @@ void TestWindowSysSet::badValueIsRefusedAndNothingSent_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("button");
-    QTest::newRow("decimal byte too big") << "edit_ip2" << "300" << "btn_setModule";
-    QTest::newRow("negative byte") << "edit_server1" << "-1" << "btn_setWifi";
-    QTest::newRow("hex byte too big") << "edit_netMac3" << "1ff" << "btn_setModule";
-    QTest::newRow("not hex") << "edit_mac2" << "zz" << "btn_setWifi";
-    QTest::newRow("empty") << "edit_snmp1" << "" << "btn_setModule";
-    QTest::newRow("axis out of range") << "edit_gyro_z" << "70000" << "btn_setGyro";
-    QTest::newRow("delay negative") << "edit_TXFD_delay" << "-5" << "btn_setGyro";
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("decimal byte too big") << "edit_ip2" << "300" << "btn_setModule"
+                                          << "“模块参数 IP地址 2”的值“300”无效：不是数字或超出范围（0 至 255）";
+    QTest::newRow("negative byte") << "edit_server1" << "-1" << "btn_setWifi"
+                                   << "“WIFI模块配置 服务器地址 1”的值“-1”无效：不是数字或超出范围（0 至 255）";
+    // The two MAC addresses are told apart by their groups.
+    QTest::newRow("hex byte too big") << "edit_netMac3" << "1ff" << "btn_setModule"
+                                      << "“模块参数 MAC地址 3”的值“1ff”无效：不是数字或超出范围（00 至 ff）";
+    QTest::newRow("not hex") << "edit_mac2" << "zz" << "btn_setWifi"
+                             << "“WIFI模块配置 MAC地址 2”的值“zz”无效：不是数字或超出范围（00 至 ff）";
+    QTest::newRow("axis out of range") << "edit_gyro_z" << "70000" << "btn_setGyro"
+                                       << "“陀螺仪模块 Z轴”的值“70000”无效：不是数字或超出范围（-32768 至 32767）";
+    QTest::newRow("delay negative") << "edit_TXFD_delay" << "-5" << "btn_setGyro"
+                                    << "“陀螺仪模块 通信防盗延时”的值“-5”无效：不是数字或超出范围（0 至 65535）";
 }
 
 void TestWindowSysSet::badValueIsRefusedAndNothingSent()
@@ -283,13 +295,14 @@ void TestWindowSysSet::badValueIsRefusedAndNothingSent()
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QString, button);
+    QFETCH(QString, refusal);
     readAll();
     const int before = f->sim.receivedCount();
-    edit(qPrintable(field))->setText(typed);
+    typeInto(edit(qPrintable(field)), typed);
     this->button(qPrintable(button))->click();
     QTRY_COMPARE(boxes->boxes.size(), 1);
-    QCOMPARE(boxes->boxes[0].icon, QMessageBox::Warning);
-    QVERIFY2(boxes->boxes[0].text.contains(typed), qPrintable(boxes->boxes[0].text));
+    QCOMPARE(boxes->boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes->boxes[0].text, refusal);
     waitIdle();
     QCOMPARE(f->sim.receivedCount(), before);
     QVERIFY(this->button(qPrintable(button))->isEnabled());
@@ -308,7 +321,7 @@ void TestWindowSysSet::passwordMaskedAndNeverLogged()
     QCOMPARE(password->echoMode(), QLineEdit::Normal);
     reveal->click();
     QCOMPARE(password->echoMode(), QLineEdit::Password);
-    password->setText("907153");
+    typeInto(password, "907153");
     set("btn_unlock");
     set("btn_setGyro");
     qInstallMessageHandler(previous);

@@ -1,6 +1,8 @@
-// The protection parameters page against a simulated unit: the read shows the
-// unit's block, a Set click writes exactly its word behind the guard, refused
-// entries send nothing, and the access level drives the Set buttons.
+// The protection parameters page against a simulated unit: a view of the
+// protection model. The read shows the unit's block and whose it is, typing
+// goes into the model, a Set click writes exactly its word behind the guard
+// and asks first when the word is not the selected unit's, refused entries
+// send nothing, and the access level drives the Set buttons.
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -13,11 +15,14 @@
 #include "mainwindow/writerelay.h"
 #include "parameters/protectiontable.h"
 #include "parameters/window_xncs.h"
+#include "widgets/originnotice.h"
 #include "protocol/bms_records.h"
+#include "protocol/parametermodel.h"
 #include "protocol/register_images.h"
 #include "protocol/task_bms.h"
 #include "tests/support/enginefixture.h"
 #include "tests/support/messageboxanswerer.h"
+#include "tests/support/typing.h"
 #include "tools/bmssim/blockwriter.h"
 #include "tools/bmssim/simdevice.h"
 
@@ -40,25 +45,27 @@ private slots:
     void init();
     void cleanup();
     void startsLoggedOutWithRowsHidden();
-    void opensWithZeroRecord();
+    void opensUnreadEmpty();
     void readShowsTheUnitsBlock();
+    void typingGoesIntoTheModel();
     void setWritesItsWord_data();
     void setWritesItsWord();
     void setUsesTheVersionByte();
     void refusedEntrySendsNothing_data();
     void refusedEntrySendsNothing();
+    void emptiedRowAsksFirst();
+    void anotherUnitsWordAsksFirst();
     void busyBusSendsNothing();
     void valueTypedAtClickIsSentDespiteRefresh();
     void levels_data();
     void levels();
     void setKeepsButtonDisabledAfterLogout();
-    void saveArgAndRefProBuff();
-    void saveArgRefusesAndKeepsTheRecord();
     void languageSwitchKeepsValues();
 
 private:
     void wire();
     QLineEdit *edit(int word) const { return page->findChild<QLineEdit *>(QString("edit_") + ProtectionTable::word(word).field); }
+    QString notice() const { return page->findChild<OriginNotice *>()->text(); }
     QPushButton *button(int word) const { return page->findChild<QPushButton *>(QString("btn_") + ProtectionTable::word(word).field); }
     void settleWorker() { f->settle(); }
 
@@ -71,7 +78,6 @@ void TestWindowXncs::init()
     f.reset(new EngineFixture);
     QVERIFY(f->started());
     SimDevice::install(f->sim, 1);
-    std::memset(&bmsProInfo, 0, sizeof bmsProInfo);
     std::memset(&verInfo, 0, sizeof verInfo);
     std::memset(regAddress_startAt0x1800, 0, sizeof regAddress_startAt0x1800);
     page.reset(new Window_XNCS);
@@ -114,14 +120,13 @@ void TestWindowXncs::startsLoggedOutWithRowsHidden()
     QVERIFY(!fresh.findChild<QWidget *>("groupBox_18")->isHidden());
 }
 
-void TestWindowXncs::opensWithZeroRecord()
+// Nothing read: no value is shown as 0 or -50.0, and the page says so.
+void TestWindowXncs::opensUnreadEmpty()
 {
     page->showProArg();
-    QCOMPARE(edit(0)->text(), QString("0"));
-    QCOMPARE(edit(12)->text(), QString("0.00"));
-    QCOMPARE(edit(24)->text(), QString("0.00"));
-    QCOMPARE(edit(44)->text(), QString("-50.0"));
-    QCOMPARE(edit(86)->text(), QString("0.0"));
+    for (int i = 0; i < ProtectionTable::kWords; ++i)
+        QCOMPARE(edit(i)->text(), QString());
+    QCOMPARE(notice(), QString("未读取（当前选择 1 号）"));
 }
 
 void TestWindowXncs::readShowsTheUnitsBlock()
@@ -140,6 +145,43 @@ void TestWindowXncs::readShowsTheUnitsBlock()
     QCOMPARE(edit(44)->text(), QString("55.0"));
     QCOMPARE(edit(86)->text(), QString("15.0"));  // hidden group, filled all the same
     QCOMPARE(boxes.boxes.size(), 0);
+    QVERIFY2(QRegularExpression("^参数读自 1 号 \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(notice()).hasMatch(),
+             qPrintable(notice()));
+    QCOMPARE(page->findChild<OriginNotice *>()->styleSheet(), QString());
+}
+
+// Each key goes into the model at once, with the record; a text that is no
+// value stays as typed through a refresh and makes the word no value.
+void TestWindowXncs::typingGoesIntoTheModel()
+{
+    ParameterModel &model = ParameterModel::protection();
+    typeInto(edit(12), "58.4");
+    QCOMPARE(model.word(0x1818), uint16_t(5840));
+    QCOMPARE(bmsProInfo.packOV_alarmValue, uint16_t(5840));
+    QCOMPARE(model.origin(0x1818).kind, ParameterModel::Origin::Typed);
+    QVERIFY(model.supplied(0x1818, 2));
+    QCOMPARE(edit(12)->text(), QString("58.4"));  // as typed, not as it shows back
+    QCOMPARE(notice(), QString("含输入的值；103 个值未读取（当前选择 1 号）"));
+
+    page->showProArg();
+    QCOMPARE(edit(12)->text(), QString("58.40"));
+
+    model.setRead(SimDevice::protectionBlock().left(208), 1);
+    QCOMPARE(edit(44)->text(), QString("55.0"));
+    typeInto(edit(44), "-60");
+    QVERIFY(!model.supplied(0x1858, 2));
+    QVERIFY(model.refused(0x1858, 2));
+    page->showProArg();
+    QCOMPARE(edit(44)->text(), QString("-60"));
+    QCOMPARE(page->refusalAt(0x1858), QString("“充电高温告警值”的值“-60”无效：不是数字或超出范围（-50.0 至 6503.5）"));
+    QCOMPARE(page->refusalAt(0x1818), QString());
+    // Ctrl+Z takes the typing back, and the model follows with the value as shown.
+    QTest::keyClick(edit(44), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit(44)->text(), QString("55.0"));
+    QVERIFY(!model.refused(0x1858, 2));
+    QCOMPARE(model.word(0x1858), uint16_t(1050));
+    QVERIFY(model.supplied(0x1858, 2));
+    QCOMPARE(model.origin(0x1858).kind, ParameterModel::Origin::Typed);
 }
 
 void TestWindowXncs::setWritesItsWord_data()
@@ -165,9 +207,9 @@ void TestWindowXncs::setWritesItsWord()
     MessageBoxAnswerer boxes;
     const int address = 0x1800 + 2 * word;
     const QByteArray neighbour = f->sim.registers(1, address + 2, 2);
-    edit(word)->setText(typed);
+    typeInto(edit(word), typed);
     // Another row's text, good or bad, takes no part in this write.
-    edit(word == 0 ? 1 : 0)->setText("not a number");
+    typeInto(edit(word == 0 ? 1 : 0), "not a number");
     button(word)->click();
 
     QTRY_VERIFY(f->events().contains(kWritten));
@@ -183,7 +225,7 @@ void TestWindowXncs::setUsesTheVersionByte()
 {
     wire();
     verInfo.dealVer = 0x0123;
-    edit(3)->setText("3650");
+    typeInto(edit(3), "3650");
     button(3)->click();
     QTRY_VERIFY(f->events().contains(kWritten));
     const QByteArray expected = writeFrameStart(0x1806, 2, 0x23) + QByteArray::fromHex("0E42");
@@ -194,31 +236,92 @@ void TestWindowXncs::refusedEntrySendsNothing_data()
 {
     QTest::addColumn<int>("word");
     QTest::addColumn<QString>("typed");
-    QTest::newRow("not a number") << 0 << "3.6V";
-    QTest::newRow("empty") << 44 << "";
-    QTest::newRow("beyond the word") << 0 << "70000";
-    QTest::newRow("negative") << 0 << "-1";
-    QTest::newRow("below the temperature offset") << 44 << "-60";
-    QTest::newRow("V row too high") << 12 << "655.36";
+    QTest::addColumn<QString>("range");
+    QTest::newRow("not a number") << 0 << "3.6V" << "0 至 65535";
+    QTest::newRow("beyond the word") << 0 << "70000" << "0 至 65535";
+    QTest::newRow("negative") << 0 << "-1" << "0 至 65535";
+    QTest::newRow("below the temperature offset") << 44 << "-60" << "-50.0 至 6503.5";
+    QTest::newRow("V row too high") << 12 << "655.36" << "0.00 至 655.35";
 }
 
 void TestWindowXncs::refusedEntrySendsNothing()
 {
     QFETCH(int, word);
     QFETCH(QString, typed);
+    QFETCH(QString, range);
     wire();
     MessageBoxAnswerer boxes;
     const QByteArray before = f->sim.registers(1, 0x1800, 208);
-    edit(word)->setText(typed);
+    typeInto(edit(word), typed);
     button(word)->click();
     settleWorker();
     QCOMPARE(f->sim.receivedCount(), 0);
     QCOMPARE(f->sim.registers(1, 0x1800, 208), before);
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].title, QString("写入告警保护参数"));
-    QVERIFY2(boxes.boxes[0].text.contains(ProtectionTable::word(word).label), qPrintable(boxes.boxes[0].text));
+    QCOMPARE(boxes.boxes[0].text, QString("“%1”的值“%2”无效：不是数字或超出范围（%3）")
+                                      .arg(ProtectionTable::word(word).label, typed, range));
     QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
     QVERIFY(button(word)->isEnabled());
+}
+
+// An emptied row holds no value: its Set names it and sends nothing unless
+// the user goes on.
+void TestWindowXncs::emptiedRowAsksFirst()
+{
+    wire();
+    MessageBoxAnswerer boxes;
+    page->readProArg();
+    QTRY_COMPARE(edit(0)->text(), QString("3600"));
+    f->sim.clearReceived();
+    typeInto(edit(0), QString());
+    QVERIFY(!ParameterModel::protection().supplied(0x1800, 2));
+    boxes.whileOpen = &MessageBoxAnswerer::cancel;
+    button(0)->click();
+    settleWorker();
+    QCOMPARE(f->sim.receivedCount(), 0);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].title, QString("写入告警保护参数"));
+    QCOMPARE(boxes.boxes[0].text, QString("1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入）：\n"
+                                          "单体过压告警值\n确定写入吗？"));
+    QCOMPARE(boxes.boxes[0].icon, QMessageBox::Question);
+    QVERIFY(button(0)->isEnabled());
+}
+
+// Read from unit 1 and written to unit 2: the user says so first; Cancel
+// sends nothing; once unit 2 has answered, the word is unit 2's.
+void TestWindowXncs::anotherUnitsWordAsksFirst()
+{
+    wire();
+    SimDevice::install(f->sim, 2);
+    MessageBoxAnswerer boxes;
+    page->readProArg();
+    QTRY_COMPARE(edit(0)->text(), QString("3600"));
+    g_config.curAddr = 2;
+    page->findChild<OriginNotice *>()->refresh();
+    QVERIFY2(notice().endsWith("（当前选择 2 号）"), qPrintable(notice()));
+    QCOMPARE(page->findChild<OriginNotice *>()->styleSheet(), QString("color: rgb(200, 0, 0);"));
+    const QByteArray unit2 = f->sim.registers(2, 0x1800, 208);
+    f->sim.clearReceived();
+    boxes.whileOpen = &MessageBoxAnswerer::cancel;
+    button(3)->click();
+    settleWorker();
+    QCOMPARE(f->sim.receivedCount(), 0);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].text, QString("参数读自 1 号，将写入 2 号\n确定写入吗？"));
+
+    boxes.whileOpen = nullptr;
+    button(3)->click();
+    QTRY_VERIFY(f->events().contains(kWritten));
+    QCOMPARE(boxes.boxes.size(), 2);
+    QCOMPARE(f->sim.registers(2, 0x1806, 2), f->sim.registers(1, 0x1806, 2));
+    QCOMPARE(f->sim.registers(2, 0x1808, 200), unit2.mid(8));
+    QTRY_COMPARE(ParameterModel::protection().origin(0x1806).kind, ParameterModel::Origin::Written);
+    QCOMPARE(ParameterModel::protection().origin(0x1806).unit, 2);
+    button(3)->click();  // now unit 2's: nothing to ask
+    QTRY_COMPARE(f->events().count(kWritten), 2);
+    QCOMPARE(boxes.boxes.size(), 2);
+    g_config.curAddr = 1;
 }
 
 void TestWindowXncs::busyBusSendsNothing()
@@ -226,7 +329,7 @@ void TestWindowXncs::busyBusSendsNothing()
     wire();
     MessageBoxAnswerer boxes;
     g_config.linkState = LINK_ABORT;  // a request that never gives the bus back
-    edit(0)->setText("3700");
+    typeInto(edit(0), "3700");
     button(0)->click();
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].title, QString("写入告警保护参数"));
@@ -250,12 +353,11 @@ void TestWindowXncs::valueTypedAtClickIsSentDespiteRefresh()
 {
     wire();
     MessageBoxAnswerer boxes;
-    edit(0)->setText("3777");
-    // The bus is busy when the button is clicked; a refresh arrives during the wait.
+    typeInto(edit(0), "3777");
+    // The bus is busy when the button is clicked; a read arrives during the wait.
     g_config.linkState = LINK_BUSY;
-    QTimer::singleShot(150, this, [this] {
-        bmsProInfo.cellOV_alarmValue = 3100;
-        page->showProArg();
+    QTimer::singleShot(150, this, [] {
+        ParameterModel::protection().setRead(QByteArray::fromHex("0C1C") + QByteArray(206, '\0'), 1);
         g_config.linkState = LINK_IDLE;
     });
     button(0)->click();
@@ -290,7 +392,7 @@ void TestWindowXncs::setKeepsButtonDisabledAfterLogout()
 {
     wire();
     MessageBoxAnswerer boxes;
-    edit(0)->setText("3700");
+    typeInto(edit(0), "3700");
     g_config.linkState = LINK_BUSY;
     QTimer::singleShot(150, this, [this] {
         page->logIn(0);
@@ -300,45 +402,9 @@ void TestWindowXncs::setKeepsButtonDisabledAfterLogout()
     QVERIFY(!button(0)->isEnabled());
 }
 
-void TestWindowXncs::saveArgAndRefProBuff()
-{
-    page->showProArg();
-    edit(12)->setText("3.6");
-    edit(0)->setText("3.6");
-    edit(89)->setText("12.5");
-    regAddress_startAt0x1800[250] = 0x5A;  // beyond the block: left alone
-    QVERIFY(page->saveArg());
-    QCOMPARE(bmsProInfo.packOV_alarmValue, uint16_t(360));
-    QCOMPARE(bmsProInfo.cellOV_alarmValue, uint16_t(3));
-    QCOMPARE(bmsProInfo.tempDiff_protectValue, uint16_t(125));
-    QCOMPARE(bmsProInfo.chgOT_alarmValue, uint16_t(0));  // shown as -50.0
-    QCOMPARE(regAddress_startAt0x1800[24], uint8_t(0x01));
-    QCOMPARE(regAddress_startAt0x1800[25], uint8_t(0x68));
-    QCOMPARE(regAddress_startAt0x1800[250], uint8_t(0x5A));
-    page->showProArg();
-    QCOMPARE(edit(12)->text(), QString("3.60"));
-    QCOMPARE(edit(0)->text(), QString("3"));
-}
-
-void TestWindowXncs::saveArgRefusesAndKeepsTheRecord()
-{
-    MessageBoxAnswerer boxes;
-    page->showProArg();
-    edit(5)->setText("12,5");
-    edit(0)->setText("3650");
-    QVERIFY(!page->saveArg());
-    QCOMPARE(bmsProInfo.cellOV_alarmValue, uint16_t(0));
-    QCOMPARE(regAddress_startAt0x1800[0], uint8_t(0));
-    QCOMPARE(regAddress_startAt0x1800[1], uint8_t(0));
-    QCOMPARE(boxes.boxes.size(), 1);
-    QVERIFY(boxes.boxes[0].text.contains("单体过压保护延时"));
-    QVERIFY(boxes.boxes[0].text.contains("12,5"));
-}
-
 void TestWindowXncs::languageSwitchKeepsValues()
 {
-    page->showProArg();
-    edit(12)->setText("12.34");
+    typeInto(edit(12), "12.34");
     page->refLanguage();
     QCOMPARE(edit(12)->text(), QString("12.34"));
     QCOMPARE(button(12)->text(), QString("设置"));

@@ -1,6 +1,8 @@
-// The configuration page against a simulated unit: the chained read of both
-// blocks, one slice per Set click behind the guard, refused entries, combo boxes
-// and texts that keep what was read, and the access levels.
+// The configuration page against a simulated unit, a view of the pack and
+// capacity models: the chained read of both blocks, typing into the models,
+// one slice per Set click behind the guard (asked about first when a value of
+// it is nobody's), refused entries, combo boxes, option words and texts that
+// keep what was read, and the access levels.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -17,11 +19,12 @@
 #include "parameters/packtable.h"
 #include "parameters/window_xtcs.h"
 #include "protocol/bms_records.h"
-#include "protocol/record_decoder.h"
+#include "protocol/parametermodel.h"
 #include "protocol/register_images.h"
 #include "protocol/task_bms.h"
 #include "tests/support/enginefixture.h"
 #include "tests/support/messageboxanswerer.h"
+#include "tests/support/typing.h"
 #include "tools/bmssim/blockwriter.h"
 #include "tools/bmssim/simdevice.h"
 
@@ -36,6 +39,22 @@ QByteArray writeFrameStart(int start, int len)
 const QString kWritten = "sig_showInfomation(设置成功)";
 const QString kPackRead = "sig_showInfomation(读取PACK参数成功)";
 const QString kCapacityRead = "sig_showInfomation(读取校准信息成功)";
+
+// Blocks as a unit holds them, read from unit 1.
+void readPack(const QByteArray &pack = SimDevice::packBlock(1))
+{
+    ParameterModel::pack().setRead(pack, 1);
+}
+
+void readCapacity(const QByteArray &capacity = SimDevice::capacityBlock())
+{
+    ParameterModel::capacity().setRead(capacity, 1);
+}
+
+QByteArray word(int value)
+{
+    return QByteArray(1, char(value >> 8)) + char(value & 0xFF);
+}
 
 QStringList setButtons()
 {
@@ -66,6 +85,9 @@ private slots:
     void comboWithoutSelectionKeepsTheValueRead();
     void optionWordsKeepWhatNoBoxShows_data();
     void optionWordsKeepWhatNoBoxShows();
+    void optionWordTickedInPartAsksFirst();
+    void textLongerThanItsFieldIsRefused_data();
+    void textLongerThanItsFieldIsRefused();
     void refusedEntrySendsNothing_data();
     void refusedEntrySendsNothing();
     void busyBusSendsNothing();
@@ -74,7 +96,7 @@ private slots:
     void textLeftAsShownGoesBackAsRead();
     void totalsKeepEveryDigit();
     void everyFieldRoundTripsThroughItsWidget();
-    void saveRefusesAndKeepsTheRecord();
+    void refusedTextKeepsTheValue();
     void languageSwitchKeepsValues();
 
 private:
@@ -83,6 +105,11 @@ private:
     W *w(const char *name) const { return page->findChild<W *>(name); }
     QLineEdit *edit(const char *name) const { return w<QLineEdit>(name); }
     void settleWorker() { f->settle(); }
+
+    struct Block {
+        const ConfigField &(*field)(int);
+        int fields;
+    };
 
     std::unique_ptr<EngineFixture> f;
     std::unique_ptr<Window_XTCS> page;
@@ -93,8 +120,6 @@ void TestWindowXtcs::init()
     f.reset(new EngineFixture);
     QVERIFY(f->started());
     SimDevice::install(f->sim, 1);
-    std::memset(&packInfo, 0, sizeof packInfo);
-    std::memset(&adjInfo, 0, sizeof adjInfo);
     std::memset(&verInfo, 0, sizeof verInfo);
     std::memset(regAddress_startAt0x1C00, 0, sizeof regAddress_startAt0x1C00);
     std::memset(regAddress_startAt0x2000, 0, sizeof regAddress_startAt0x2000);
@@ -238,8 +263,10 @@ void TestWindowXtcs::openingThePageReadsNothing()
     page->showPackArg();
     settleWorker();
     QCOMPARE(f->sim.receivedCount(), 3);  // the three tries of the pack read only
-    QCOMPARE(edit("editTempHotOpen")->text(), QString("-50.0"));
-    QCOMPARE(edit("editCapNom")->text(), QString("0"));
+    // Nothing known yet: no value shows as 0, -50.0 or the first item.
+    QCOMPARE(edit("editTempHotOpen")->text(), QString());
+    QCOMPARE(edit("editCapNom")->text(), QString());
+    QCOMPARE(w<QComboBox>("comPackType")->currentIndex(), -1);
 }
 
 void TestWindowXtcs::setWritesItsSlice_data()
@@ -280,9 +307,9 @@ void TestWindowXtcs::setWritesItsSlice()
     wire();
     MessageBoxAnswerer boxes;
     for (const QString &pair : typed)
-        edit(pair.section('=', 0, 0).toUtf8())->setText(pair.section('=', 1));
+        typeInto(edit(pair.section('=', 0, 0).toUtf8()), pair.section('=', 1));
     // Another field's bad text takes no part in this write.
-    edit(button == "btnSetSleepVol" ? "editSoh" : "editSleepVol")->setText("bad");
+    typeInto(edit(button == "btnSetSleepVol" ? "editSoh" : "editSleepVol"), "bad");
     const QByteArray after = f->sim.registers(1, address + bytes.size(), 2);
     w<QPushButton>(button.toUtf8())->click();
     QTRY_VERIFY(f->events().contains(kWritten));
@@ -298,18 +325,19 @@ void TestWindowXtcs::comboWithoutSelectionKeepsTheValueRead()
 {
     wire();
     MessageBoxAnswerer boxes;
-    packInfo.dealType = 20;
-    page->showPackArg();
+    readPack(SimDevice::packBlock(1).replace(0x76, 2, word(20)));
     QCOMPARE(w<QComboBox>("comDealConfig")->currentIndex(), -1);
     w<QPushButton>("btnSetDealConfig")->click();
     QTRY_VERIFY(f->events().contains(kWritten));
     QCOMPARE(f->sim.registers(1, 0x1C76, 2), QByteArray::fromHex("0014"));
-    QVERIFY(page->savePackArg());
     QCOMPARE(packInfo.dealType, uint16_t(20));
-    // A choice made afterwards is what goes out.
-    w<QComboBox>("comDealConfig")->setCurrentIndex(4);
-    QVERIFY(page->savePackArg());
+    // A choice made afterwards is what the model holds.
+    auto *combo = w<QComboBox>("comDealConfig");
+    combo->setCurrentIndex(4);
+    emit combo->activated(4);
     QCOMPARE(packInfo.dealType, uint16_t(4));
+    QCOMPARE(ParameterModel::pack().origin(0x1C76).kind, ParameterModel::Origin::Typed);
+    QCOMPARE(boxes.boxes.size(), 0);
 }
 
 void TestWindowXtcs::optionWordsKeepWhatNoBoxShows_data()
@@ -323,8 +351,9 @@ void TestWindowXtcs::optionWordsKeepWhatNoBoxShows_data()
     QTest::newRow("socCfg untouched") << "btn_capMode" << QStringList() << 0x203C << QByteArray::fromHex("8A40");
     QTest::newRow("socCfg, one box ticked") << "btn_capMode" << QStringList{"chk_capStuby"} << 0x203C
                                             << QByteArray::fromHex("8A45");
+    // A box the user clicked sets its field, also back to off.
     QTest::newRow("socCfg, ticked and unticked") << "btn_capMode" << QStringList{"chk_socCurve", "chk_socCurve"}
-                                                 << 0x203C << QByteArray::fromHex("8A40");
+                                                 << 0x203C << QByteArray::fromHex("8A00");
     // functionCfg 0x19CD: the beep, location and res2 fields hold values no box shows.
     QTest::newRow("functionCfg untouched") << "btn_function" << QStringList() << 0x203E
                                            << QByteArray::fromHex("19CD");
@@ -341,17 +370,82 @@ void TestWindowXtcs::optionWordsKeepWhatNoBoxShows()
     QFETCH(QByteArray, bytes);
     wire();
     MessageBoxAnswerer boxes;
-    adjInfo.socCfg = 0x8A40;
-    adjInfo.functionCfg = 0x19CD;
-    page->showAdjArg();
+    readCapacity(SimDevice::capacityBlock().replace(0x3C, 4, QByteArray::fromHex("8A4019CD")));
     for (const QString &box : clicked)
         w<QCheckBox>(box.toUtf8())->click();
+    QCOMPARE(ParameterModel::capacity().bytes(address, 2).toHex(), bytes.toHex());
     w<QPushButton>(button.toUtf8())->click();
     QTRY_VERIFY(f->events().contains(kWritten));
     QCOMPARE(f->sim.registers(1, address, 2).toHex(), bytes.toHex());
-    QVERIFY(page->refAdjBuff());
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(regAddress_startAt0x2000) + (address - 0x2000), 2).toHex(),
-             bytes.toHex());
+    QCOMPARE(boxes.boxes.size(), 0);
+}
+
+// A box ticked on an option word nobody supplied sets its field only: the
+// word is no value, its Set names it before anything goes out.
+void TestWindowXtcs::optionWordTickedInPartAsksFirst()
+{
+    wire();
+    MessageBoxAnswerer boxes;
+    w<QCheckBox>("chk_heat")->click();
+    QVERIFY(w<QCheckBox>("chk_heat")->isChecked());
+    QVERIFY(!ParameterModel::capacity().supplied(0x203E, 2));
+    page->showAdjArg();
+    QVERIFY(w<QCheckBox>("chk_heat")->isChecked());
+    QVERIFY(!w<QCheckBox>("chk_beep")->isChecked());
+    boxes.whileOpen = &MessageBoxAnswerer::cancel;
+    w<QPushButton>("btn_function")->click();
+    settleWorker();
+    QCOMPARE(f->sim.receivedCount(), 0);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].title, QString("设置容量参数"));
+    QCOMPARE(boxes.boxes[0].text, QString("1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入）：\n"
+                                          "功能配置\n确定写入吗？"));
+    QCOMPARE(f->sim.registers(1, 0x203E, 2), QByteArray::fromHex("0155"));
+    // Every box of the word set: the user has given it whole.
+    for (const char *box : {"chk_beep", "chk_beep", "chk_VTD", "chk_VTD", "chk_location", "chk_location",
+                            "chk_res1", "chk_res1", "chk_res2", "chk_res3", "chk_res4", "chk_res4"})
+        w<QCheckBox>(box)->click();
+    QVERIFY(ParameterModel::capacity().supplied(0x203E, 2));
+    boxes.whileOpen = nullptr;
+    w<QPushButton>("btn_function")->click();
+    QTRY_VERIFY(f->events().contains(kWritten));
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(f->sim.registers(1, 0x203E, 2), QByteArray::fromHex("1401"));
+}
+
+void TestWindowXtcs::textLongerThanItsFieldIsRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("31 ASCII") << QString(31, 'A') << 31;
+    QTest::newRow("35 ASCII") << QString(35, 'B') << 35;
+    QTest::newRow("a character past the end") << QString(29, 'C') + QString::fromUtf8("é") << 31;
+}
+
+// Nothing is cut in silence: a text its field cannot hold is refused with
+// the field's size, and nothing goes out.
+void TestWindowXtcs::textLongerThanItsFieldIsRefused()
+{
+    QFETCH(QString, text);
+    QFETCH(int, bytes);
+    wire();
+    MessageBoxAnswerer boxes;
+    readPack();
+    typeInto(edit("editBmsBarCode"), text);
+    QCOMPARE(edit("editBmsBarCode")->text(), text);
+    w<QPushButton>("btnSetBmsBarCode")->click();
+    settleWorker();
+    QCOMPARE(f->sim.receivedCount(), 0);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].text, QString("“BMS SN码”的文字“%1”太长：%2 字节，最多 30 字节").arg(text).arg(bytes));
+    QCOMPARE(page->refusalAt(0x1C20), boxes.boxes[0].text);
+    // The 30 bytes it holds go out whole.
+    QTest::keyClick(edit("editBmsBarCode"), Qt::Key_Backspace);
+    if (bytes > 31)
+        typeInto(edit("editBmsBarCode"), text.left(30));
+    w<QPushButton>("btnSetBmsBarCode")->click();
+    QTRY_VERIFY(f->events().contains(kWritten));
+    QCOMPARE(f->sim.registers(1, 0x1C10, 30), edit("editBmsBarCode")->text().toUtf8().leftJustified(30, '\0'));
 }
 
 void TestWindowXtcs::refusedEntrySendsNothing_data()
@@ -367,7 +461,8 @@ void TestWindowXtcs::refusedEntrySendsNothing_data()
     QTest::newRow("beyond 16 bits") << "editVolOpenBalance" << "70000" << "btnSetVolOpenBalance" << "设置PACK参数"
                                     << "均衡开启电压";
     QTest::newRow("date month") << "editPackMonth" << "1x" << "btnSetPackData" << "设置PACK参数" << "Pack出厂日期";
-    QTest::newRow("empty") << "editSoh" << "" << "btnSetSoh" << "设置容量参数" << "SOH";
+    QTest::newRow("total past 32 bits") << "editCapAllChg" << "429496730" << "btnSetCapAllChg" << "设置容量参数"
+                                        << "累计充电容量";
 }
 
 void TestWindowXtcs::refusedEntrySendsNothing()
@@ -379,9 +474,9 @@ void TestWindowXtcs::refusedEntrySendsNothing()
     QFETCH(QString, row);
     wire();
     MessageBoxAnswerer boxes;
-    page->showPackArg();
-    page->showAdjArg();
-    edit(editName.toUtf8())->setText(typed);
+    readPack();
+    readCapacity();
+    typeInto(edit(editName.toUtf8()), typed);
     w<QPushButton>(button.toUtf8())->click();
     settleWorker();
     QCOMPARE(f->sim.receivedCount(), 0);
@@ -395,7 +490,7 @@ void TestWindowXtcs::busyBusSendsNothing()
 {
     wire();
     MessageBoxAnswerer boxes;
-    page->showAdjArg();
+    typeInto(edit("editCapNom"), "100");
     g_config.linkState = LINK_ABORT;
     w<QPushButton>("btnSetCapNom")->click();
     page->readArg();
@@ -419,11 +514,10 @@ void TestWindowXtcs::typedValueSentDespiteRefreshAndLogout()
 {
     wire();
     MessageBoxAnswerer boxes;
-    edit("editSleepVol")->setText("3100");
+    typeInto(edit("editSleepVol"), "3100");
     g_config.linkState = LINK_BUSY;
     QTimer::singleShot(150, this, [this] {
-        packInfo.sleepVol = 2500;
-        page->showPackArg();
+        readPack(SimDevice::packBlock(1).replace(0x78, 2, word(2500)));
         page->logIn(0);
         g_config.linkState = LINK_IDLE;
     });
@@ -459,11 +553,10 @@ void TestWindowXtcs::textLeftAsShownGoesBackAsRead()
     w<QPushButton>("btnSetSNCode")->click();
     QTRY_VERIFY(f->events().contains(kWritten));
     QCOMPARE(f->sim.registers(1, 0x1C34, 30).toHex(), bytes.toHex());
-    QVERIFY(page->savePackArg());
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(packInfo.snCode), 30).toHex(), bytes.toHex());
 
     f->clearEvents();
-    edit("editSNCode")->setText(shown + "1");
+    typeInto(edit("editSNCode"), shown + "1");
     w<QPushButton>("btnSetSNCode")->click();
     QTRY_VERIFY(f->events().contains(kWritten));
     const QByteArray typed = (shown + "1").toUtf8();
@@ -472,87 +565,77 @@ void TestWindowXtcs::textLeftAsShownGoesBackAsRead()
 
 void TestWindowXtcs::totalsKeepEveryDigit()
 {
-    adjInfo.allChg_H = 0x0012;
-    adjInfo.allChg_L = 0xD687;  // 1234567
-    adjInfo.allDsg_H = 0x8000;  // 2^31: unsigned, not negative
-    adjInfo.allDsg_L = 0x0000;
-    page->showAdjArg();
+    // 1234567, and 2^31: unsigned, not negative.
+    readCapacity(SimDevice::capacityBlock().replace(0x10, 8, QByteArray::fromHex("0012D68780000000")));
     QCOMPARE(edit("editCapAllChg")->text(), QString("123456.7"));
     QCOMPARE(edit("editCapAllDsg")->text(), QString("214748364.8"));
-    QVERIFY(page->saveAdjArg());
+    typeInto(edit("editCapAllChg"), edit("editCapAllChg")->text());
+    typeInto(edit("editCapAllDsg"), edit("editCapAllDsg")->text());
     QCOMPARE(adjInfo.allChg_H, uint16_t(0x0012));
     QCOMPARE(adjInfo.allChg_L, uint16_t(0xD687));
     QCOMPARE(adjInfo.allDsg_H, uint16_t(0x8000));
     QCOMPARE(adjInfo.allDsg_L, uint16_t(0));
 }
 
-// Every field shown from a record and saved back gives the same record, with
-// the extremes of every word, a combo value beyond its list and full-width texts.
+// Every field shown from a read and typed again as it shows gives the same
+// words, with the extremes of every word, a combo value beyond its list and
+// full-width texts.
 void TestWindowXtcs::everyFieldRoundTripsThroughItsWidget()
 {
-    const QByteArray pack = SimDevice::packBlock(1);
-    QVERIFY(decodePackArg(packInfo, reinterpret_cast<const uint8_t *>(pack.constData()), pack.size())
-            == Decoded::Whole);
-    const QByteArray capacity = SimDevice::capacityBlock();
-    QVERIFY(decodeWordBlock(&adjInfo, 32, 0, reinterpret_cast<const uint8_t *>(capacity.constData()), 64)
-            == Decoded::Whole);
     for (int extreme : {0x0000, 0xFFFF, 0x7FFF}) {
-        uint16_t packWords[69];
-        std::memcpy(packWords, &packInfo, sizeof packInfo);
+        QByteArray pack = SimDevice::packBlock(1).left(138);
         for (int i = 0; i < PackTable::kFields; ++i) {
             const ConfigField &f = PackTable::field(i);
             if (f.kind != ConfigKind::Text)
-                packWords[(f.address - 0x1C00) / 2] = uint16_t(extreme);
+                pack.replace(f.address - 0x1C00, 2, word(extreme));
         }
-        std::memcpy(&packInfo, packWords, sizeof packInfo);
-        std::memcpy(packInfo.manuCode, QString(30, 'W').toUtf8().constData(), 30);
-        uint16_t adjWords[32];
-        for (int i = 0; i < 32; ++i)
-            adjWords[i] = uint16_t(extreme);
-        std::memcpy(&adjInfo, adjWords, sizeof adjInfo);
-
-        const BmsPackArgData packBefore = packInfo;
-        const BmsAdjData adjBefore = adjInfo;
-        page->showPackArg();
-        page->showAdjArg();
-        std::memset(&packInfo, 0xA5, sizeof packInfo);
-        std::memset(&adjInfo, 0xA5, sizeof adjInfo);
-        // The option words start from the record: what no box shows is kept from it.
-        adjInfo.socCfg = adjBefore.socCfg;
-        adjInfo.functionCfg = adjBefore.functionCfg;
-        QVERIFY(page->savePackArg());
-        QVERIFY(page->saveAdjArg());
-        QVERIFY2(std::memcmp(&packInfo, &packBefore, sizeof packInfo) == 0, qPrintable(QString::number(extreme)));
-        QVERIFY2(std::memcmp(&adjInfo, &adjBefore, sizeof adjInfo) == 0, qPrintable(QString::number(extreme)));
+        pack.replace(0x58, 30, QByteArray(30, 'W'));
+        readPack(pack);
+        readCapacity(word(extreme).repeated(32));
+        const QByteArray packBefore = ParameterModel::pack().bytes();
+        const QByteArray capacityBefore = ParameterModel::capacity().bytes();
+        for (const Block &block : {Block{&PackTable::field, PackTable::kFields}, Block{&CapacityTable::field, CapacityTable::kFields}}) {
+            for (int i = 0; i < block.fields; ++i) {
+                const ConfigField &f = block.field(i);
+                if (f.kind == ConfigKind::Number || f.kind == ConfigKind::Text) {
+                    typeInto(edit(f.widget), edit(f.widget)->text());
+                } else if (f.kind == ConfigKind::Choice) {
+                    auto *combo = w<QComboBox>(f.widget);
+                    if (combo->currentIndex() >= 0)
+                        emit combo->activated(combo->currentIndex());
+                }
+            }
+        }
+        QCOMPARE(ParameterModel::pack().bytes().toHex(), packBefore.toHex());
+        QCOMPARE(ParameterModel::capacity().bytes().toHex(), capacityBefore.toHex());
+        QCOMPARE(ParameterModel::pack().origin(0x1C04).kind, ParameterModel::Origin::Typed);
     }
 }
 
-void TestWindowXtcs::saveRefusesAndKeepsTheRecord()
+// A text that is no value is kept as typed, names the field with what it
+// takes, and leaves the word it stands on no value.
+void TestWindowXtcs::refusedTextKeepsTheValue()
 {
-    MessageBoxAnswerer boxes;
+    readPack();
+    readCapacity();
+    typeInto(edit("editVolOpenBalance"), "3,4");
+    typeInto(edit("edit_scDelay"), "99999");
     page->showPackArg();
     page->showAdjArg();
-    packInfo.balanceVol = 1234;
-    adjInfo.soh = 77;
-    regAddress_startAt0x2000[8] = 0x12;
-    edit("editVolOpenBalance")->setText("3,4");
-    edit("edit_scDelay")->setText("99999");
-    QVERIFY(!page->savePackArg());
-    QVERIFY(!page->saveAdjArg());
-    QCOMPARE(packInfo.balanceVol, uint16_t(1234));
-    QCOMPARE(adjInfo.soh, uint16_t(77));
-    QCOMPARE(regAddress_startAt0x2000[8], uint8_t(0x12));
-    QCOMPARE(boxes.boxes.size(), 2);
-    QVERIFY(boxes.boxes[0].text.contains("均衡开启电压"));
-    QVERIFY(boxes.boxes[1].text.contains("短路延时档位"));
+    QCOMPARE(edit("editVolOpenBalance")->text(), QString("3,4"));
+    QCOMPARE(page->refusalAt(0x1C04), QString("“均衡开启电压”的值“3,4”无效：不是数字或超出范围（0 至 65535）"));
+    QCOMPARE(page->refusalAt(0x203A), QString("“短路延时档位”的值“99999”无效：不是数字或超出范围（0 至 65535）"));
+    QCOMPARE(page->refusalAt(0x1C06), QString());
+    QVERIFY(!ParameterModel::pack().supplied(0x1C04, 2));
 }
 
 void TestWindowXtcs::languageSwitchKeepsValues()
 {
     page->logIn(2);
-    edit("editCapNom")->setText("12.5");
+    typeInto(edit("editCapNom"), "12.5");
     w<QComboBox>("comDealConfig")->setCurrentIndex(5);
-    w<QCheckBox>("chk_beep")->setChecked(true);
+    emit w<QComboBox>("comDealConfig")->activated(5);
+    w<QCheckBox>("chk_beep")->click();
     page->refLanguage();
     QCOMPARE(edit("editCapNom")->text(), QString("12.5"));
     QCOMPARE(w<QComboBox>("comDealConfig")->currentIndex(), 5);

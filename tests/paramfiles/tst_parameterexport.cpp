@@ -1,7 +1,9 @@
 // The export command of the main window: the choice window, both exports of
-// what the pages show, the form a typed name asks for, a cancelled question,
-// a refused value and a file that cannot be written.
+// what the pages show, what nobody supplied left out and named, the form a
+// typed name asks for, a cancelled question, a refused value and a file that
+// cannot be written.
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -19,8 +21,10 @@
 #include "paramfiles/excel_function.h"
 #include "paramfiles/parameterfile.h"
 #include "protocol/bms_records.h"
+#include "protocol/parametermodel.h"
 #include "tests/support/fulldisk.h"
 #include "tests/support/messageboxanswerer.h"
+#include "tests/support/typing.h"
 #include "widgets/filedialogs.h"
 #include "widgets/scanstyle.h"
 
@@ -53,6 +57,8 @@ private slots:
     void cleanup();
     void exportsWhatThePagesShow_data();
     void exportsWhatThePagesShow();
+    void unsuppliedValuesAreLeftOutAndNamed_data();
+    void unsuppliedValuesAreLeftOutAndNamed();
     void nameSaysTheForm_data();
     void nameSaysTheForm();
     void cancelledQuestionSaysNothing();
@@ -89,7 +95,9 @@ void TestParameterExport::init()
     m_window = new Window_Main;
     myScan = new ScanStyle(m_window);
     myScan->hide();
-    // The pages show the (zeroed) records; empty edits would be refused.
+    // A unit that holds zeros was read: every value is supplied.
+    for (ParameterModel *model : {&ParameterModel::protection(), &ParameterModel::pack(), &ParameterModel::capacity()})
+        model->setRead(QByteArray(model->registers().length(), '\0'), 1);
     m_window->setAllArg();
     m_questions = 0;
     m_folder = std::make_unique<QTemporaryDir>();
@@ -139,7 +147,7 @@ void TestParameterExport::exportsWhatThePagesShow()
     QFETCH(bool, workbook);
     const QString path = m_dir.filePath(workbook ? "params.xls" : "params.cfig");
     answerSaveWith(path);
-    cellOvEdit()->setText(QStringLiteral("3700"));
+    typeInto(cellOvEdit(), QStringLiteral("3700"));
     MessageBoxAnswerer boxes;
     exportThrough(workbook);
     QCOMPARE(m_questions, 1);
@@ -154,6 +162,54 @@ void TestParameterExport::exportsWhatThePagesShow()
     } else {
         QCOMPARE(readFile(path), ParameterFile::toBytes());
         QVERIFY(readFile(path).contains("    \"a1_cellOV_alarmValue\": 3700,\r\n"));
+    }
+}
+
+void TestParameterExport::unsuppliedValuesAreLeftOutAndNamed_data()
+{
+    QTest::addColumn<bool>("workbook");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("parameter file") << false << "7 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入），未导出：\n"
+                                                "单体过压告警值\n均衡开启电压\n均衡开启压差\n加热开启温度\nBMS SN码\n"
+                                                "BMS出厂日期\n功能配置";
+    QTest::newRow("workbook") << true << "5 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入），未导出：\n"
+                                         "单体过压告警值\n均衡开启电压\n均衡开启压差\n加热开启温度\n功能配置";
+}
+
+// A value nobody supplied (emptied, never read, an option word ticked in
+// part) is not exported as 0: it is left out and the user is told which.
+void TestParameterExport::unsuppliedValuesAreLeftOutAndNamed()
+{
+    QFETCH(bool, workbook);
+    QFETCH(QString, named);
+    typeInto(cellOvEdit(), QString());
+    ParameterModel::pack().setUnsupplied(0x1C04, 6);             // balance voltage .. heating
+    ParameterModel::pack().setUnsupplied(0x1C10, 30);            // the BMS code, not in a workbook
+    ParameterModel::pack().setUnsupplied(0x1C30, 2);             // one word of a date, not in a workbook
+    ParameterModel::capacity().setUnsupplied(0x203E, 2);
+    m_window->findChild<QCheckBox *>("chk_heat")->click();        // one box of the unsupplied word
+    const QString path = m_dir.filePath(workbook ? "params.xls" : "params.cfig");
+    answerSaveWith(path);
+    MessageBoxAnswerer boxes;
+    exportThrough(workbook);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.first().title, QStringLiteral("导出参数"));
+    QCOMPARE(boxes.boxes.first().icon, QMessageBox::Information);
+    QCOMPARE(boxes.boxes.first().text, named);
+    if (workbook) {
+        Excel_Function excel;
+        excel.openExcel(path);
+        QCOMPARE(excel.getEcxelCellData(3, 3), QString());
+        QCOMPARE(excel.getEcxelCellData(4, 3), QStringLiteral("0"));
+        QCOMPARE(excel.getEcxelCellData(119, 3), QString());
+    } else {
+        const QByteArray file = readFile(path);
+        QVERIFY(!file.contains("a1_cellOV_alarmValue"));
+        QVERIFY(file.contains("\"a2_cellOV_alarmRValue\": 0"));
+        QVERIFY(!file.contains("y008_bmsCode"));
+        QVERIFY(!file.contains("y010_bmsMonth"));
+        QVERIFY(file.contains("\"y011_bmsDay\": 0"));
+        QVERIFY(!file.contains("z031_functionCfg"));
     }
 }
 
@@ -179,7 +235,7 @@ void TestParameterExport::nameSaysTheForm()
     QFETCH(QString, written);
     QFETCH(bool, workbook);
     answerSaveWith(m_dir.filePath(typed));
-    cellOvEdit()->setText(QStringLiteral("3700"));
+    typeInto(cellOvEdit(), QStringLiteral("3700"));
     MessageBoxAnswerer boxes;
     exportThrough(workbookChosen);
     QVERIFY(boxes.boxes.isEmpty());
@@ -189,7 +245,7 @@ void TestParameterExport::nameSaysTheForm()
     FileDialogs::setOpenFileName([&](QWidget *, const QString &, const QString &, const QString &) {
         return m_dir.filePath(written);
     });
-    bmsProInfo.cellOV_alarmValue = 0;
+    typeInto(cellOvEdit(), QStringLiteral("0"));
     m_window->findChild<QPushButton *>("BtnLeadArg")->click();
     FileDialogs::setOpenFileName(nullptr);
     QTRY_COMPARE(boxes.boxes.size(), 1);
@@ -264,16 +320,28 @@ void TestParameterExport::fullDiskKeepsTheEarlierExport()
     QVERIFY(disk.bytesOf(name).size() > 4096);
 }
 
+// A typed text that is no value stops an export that would carry it; one
+// the workbook does not carry stops nothing.
 void TestParameterExport::refusedValueExportsNothing()
 {
     answerSaveWith(m_dir.filePath("params.cfig"));
-    cellOvEdit()->setText(QStringLiteral("abc"));
+    typeInto(m_window->findChild<QLineEdit *>("edit_cellOV_alarmRValue"), QStringLiteral("abc"));
     MessageBoxAnswerer boxes;
     exportThrough(false);
-    QCOMPARE(m_questions, 0);
     QCOMPARE(boxes.boxes.size(), 1);
-    QVERIFY(boxes.boxes.first().text.contains(QStringLiteral("abc")));
+    QCOMPARE(boxes.boxes.first().text,
+             QStringLiteral("“单体过压告警恢复值”的值“abc”无效：不是数字或超出范围（0 至 65535）"));
     QVERIFY(!QFile::exists(m_dir.filePath("params.cfig")));
+
+    answerSaveWith(m_dir.filePath("params.xls"));
+    exportThrough(true);
+    QCOMPARE(boxes.boxes.size(), 2);
+    QVERIFY(!QFile::exists(m_dir.filePath("params.xls")));
+    typeInto(m_window->findChild<QLineEdit *>("edit_cellOV_alarmRValue"), QStringLiteral("3550"));
+    typeInto(m_window->findChild<QLineEdit *>("edit_chgOC_alarmRValue"), QStringLiteral("x")); // no workbook row
+    exportThrough(true);
+    QCOMPARE(boxes.boxes.size(), 2);
+    QVERIFY(QFile::exists(m_dir.filePath("params.xls")));
 }
 
 void TestParameterExport::closingTheChoiceExportsNothing()

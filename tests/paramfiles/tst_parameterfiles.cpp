@@ -1,5 +1,5 @@
 // The parameter table, the parameter file's bytes and the parameter workbook,
-// for a fixture set of records.
+// for a fixture set of values read from a unit; what nobody supplied is left out.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -15,6 +15,7 @@
 #include "paramfiles/parametertable.h"
 #include "paramfiles/parameterworkbook.h"
 #include "protocol/bms_records.h"
+#include "protocol/parametermodel.h"
 
 namespace {
 
@@ -86,27 +87,33 @@ const char *const capacityKeys[] = {
     "z028_scVol", "z029_scDelay", "z030_socCfg", "z031_functionCfg",
 };
 
-// Protection word i holds 7i, pack word at byte offset o holds 30000 + o,
-// capacity word n holds 60000 + n; the texts show the text rules.
-void fillFixtureRecords()
+QByteArray word(int value)
 {
-    uint16_t *protection = reinterpret_cast<uint16_t *>(&bmsProInfo);
+    return QByteArray(1, char(value >> 8)) + char(value & 0xFF);
+}
+
+QByteArray text(const QByteArray &bytes)
+{
+    return bytes + QByteArray(30 - bytes.size(), '\0');
+}
+
+// Read from unit 1: protection word i holds 7i, pack word at byte offset o
+// holds 30000 + o, capacity word n holds 60000 + n; the texts show the text rules.
+void fillFixtureModels()
+{
+    QByteArray protection, pack, capacity;
     for (int i = 0; i < 104; ++i)
-        protection[i] = uint16_t(7 * i);
-    uint8_t *pack = reinterpret_cast<uint8_t *>(&packInfo);
-    for (int offset = 0; offset < int(sizeof packInfo); offset += 2) {
-        const uint16_t value = uint16_t(30000 + offset);
-        std::memcpy(pack + offset, &value, 2);
-    }
-    uint16_t *capacity = reinterpret_cast<uint16_t *>(&adjInfo);
+        protection += word(7 * i);
+    for (int offset = 0; offset < int(sizeof packInfo); offset += 2)
+        pack += word(30000 + offset);
     for (int n = 0; n < 32; ++n)
-        capacity[n] = uint16_t(60000 + n);
-    std::memset(packInfo.bmsCode, 0, 30);
-    std::memcpy(packInfo.bmsCode, "AB\0CD", 5);                           // stops at the zero
-    std::memcpy(packInfo.snCode, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", 30); // no zero: all 30
-    std::memset(packInfo.manuCode, 0, 30);
-    const QByteArray name = QStringLiteral("电池\"\\x").toUtf8();
-    std::memcpy(packInfo.manuCode, name.constData(), size_t(name.size()));
+        capacity += word(60000 + n);
+    pack.replace(16, 30, text(QByteArray("AB\0CD", 5)));                 // stops at the zero
+    pack.replace(52, 30, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");             // no zero: all 30
+    pack.replace(88, 30, text(QStringLiteral("电池\"\\x").toUtf8()));
+    ParameterModel::protection().setRead(protection, 1);
+    ParameterModel::pack().setRead(pack, 1);
+    ParameterModel::capacity().setRead(capacity, 1);
 }
 
 QByteArray expectedFixtureFile()
@@ -138,13 +145,14 @@ class TestParameterFiles : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { fillFixtureRecords(); }
+    void init() { fillFixtureModels(); }
     void tableRowsAndKeys();
     void workbookLayout();
     void valueTexts_data();
     void valueTexts();
     void parameterFileBytes();
     void parameterFileReplacesWholeOrFails();
+    void unsuppliedValuesAreLeftOut();
     void workbookOfTheRecords();
     void workbookInEnglish();
 };
@@ -170,17 +178,23 @@ void TestParameterFiles::tableRowsAndKeys()
     QVERIFY(!ParameterTable::byCode("A1"));
     QVERIFY(!ParameterTable::byCode("a1 "));
 
-    // The record field each key names.
-    ParameterTable::setWord(*ParameterTable::byKey("y023_485Baud"), 4);
+    // The record field each key names, through its model.
+    const auto put = [](const char *key, const QByteArray &bytes) {
+        const Parameter &parameter = *ParameterTable::byKey(key);
+        ParameterTable::modelOf(parameter).setImported(parameter.address, bytes, "f.cfig");
+    };
+    put("y023_485Baud", word(4));
     QCOMPARE(int(packInfo.rs485Baud), 4);
-    ParameterTable::setWord(*ParameterTable::byKey("r6_socLow_protectDelay"), 1234);
+    put("r6_socLow_protectDelay", word(1234));
     QCOMPARE(int(bmsProInfo.socLow_protectDelay), 1234);
-    ParameterTable::setWord(*ParameterTable::byKey("z008_allChg_H"), 9);
+    put("z008_allChg_H", word(9));
     QCOMPARE(int(adjInfo.allChg_H), 9);
     QCOMPARE(int(adjInfo.allChg_L), 60009);
-    ParameterTable::setTextBytes(*ParameterTable::byKey("y016_manuCode"), QByteArray(40, 'x'));
+    put("y016_manuCode", QByteArray(30, 'x'));
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(packInfo.manuCode), 30), QByteArray(30, 'x'));
     QCOMPARE(int(packInfo.dealType), 30000 + 0x76); // the neighbour is untouched
+    QCOMPARE(ParameterTable::caption(*ParameterTable::byKey("z009_allChg_L")), QStringLiteral("累计充电容量"));
+    QCOMPARE(ParameterTable::caption(*ParameterTable::byKey("b3_cellUV_alarmDelay")), QStringLiteral("单体欠压告警延时"));
 }
 
 void TestParameterFiles::workbookLayout()
@@ -247,11 +261,9 @@ void TestParameterFiles::parameterFileBytes()
 {
     QCOMPARE(ParameterFile::toBytes(), expectedFixtureFile());
 
-    // Bytes past the field's end, bytes after the first zero and the two
-    // words without keys never reach the file.
-    packInfo.staticSleepDelay = 111;
-    packInfo.bmsSoftAdd = 222;
-    packInfo.bmsCode[4] = 'Z';
+    // Bytes after the first zero and the two words without keys never reach the file.
+    ParameterModel::pack().setTyped(0x1C86, word(111) + word(222));
+    ParameterModel::pack().setTyped(0x1C14, "Z");
     QCOMPARE(ParameterFile::toBytes(), expectedFixtureFile());
 }
 
@@ -269,6 +281,37 @@ void TestParameterFiles::parameterFileReplacesWholeOrFails()
     QVERIFY(!ParameterFile::save(dir.filePath(QStringLiteral("missing/params.cfig"))));
     QVERIFY(!ParameterFile::save(dir.path()));
     QCOMPARE(readFile(path), expectedFixtureFile());
+}
+
+// A value nobody supplied (never read, or emptied on its page) is no key of
+// the file and an empty cell of the workbook, so an import leaves it alone.
+void TestParameterFiles::unsuppliedValuesAreLeftOut()
+{
+    ParameterModel::protection().setUnsupplied(0x1800, 2);           // a1
+    ParameterModel::pack().clear();
+    ParameterModel::pack().setTyped(0x1C02, word(2));                // y001, typed
+    ParameterModel::capacity().setUnsupplied(0x203E, 2);
+    ParameterModel::capacity().setTypedBits(0x203E, 0x0003, 0x0001); // z031 ticked in part
+    const QByteArray file = ParameterFile::toBytes();
+    QVERIFY(!file.contains("a1_cellOV_alarmValue"));
+    QVERIFY(file.contains("\"a2_cellOV_alarmRValue\": 7,"));
+    QVERIFY(file.contains("\"y001_packManu\": 2,"));
+    QVERIFY(!file.contains("y000_packType"));
+    QVERIFY(!file.contains("y016_manuCode"));
+    QVERIFY(!file.contains("z031_functionCfg"));
+    QCOMPARE(file.count(": "), 104 - 1 + 1 + 32 - 1);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("params.xls"));
+    QVERIFY(ParameterWorkbook::save(path));
+    Excel_Function excel;
+    excel.openExcel(path);
+    QCOMPARE(excel.getEcxelCellData(3, 6), QStringLiteral("a1"));
+    QCOMPARE(excel.getEcxelCellData(3, 3), QString());
+    QCOMPARE(excel.getEcxelCellData(4, 3), QStringLiteral("7"));
+    QCOMPARE(excel.getEcxelCellData(92, 3), QString());                // y002, never read
+    QCOMPARE(excel.getEcxelCellData(119, 3), QString());               // z031
+    QCOMPARE(excel.getEcxelCellData(118, 3), QStringLiteral("60030")); // z030, read
 }
 
 void TestParameterFiles::workbookOfTheRecords()

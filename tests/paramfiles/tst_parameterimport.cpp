@@ -1,6 +1,6 @@
 // Parameter import: parameter files and workbooks (the tool's own, edited
 // ones, other programs'), the values refused by name, the sets marked loaded,
-// and the messages of the import command.
+// what the models take as the file's, and the messages of the import command.
 #include <QBuffer>
 #include <QFile>
 #include <QLineEdit>
@@ -24,7 +24,7 @@
 #include "paramfiles/parameterworkbook.h"
 #include "paramfiles/xlsxpartreader.h"
 #include "protocol/bms_records.h"
-#include "protocol/parameterorigin.h"
+#include "protocol/parametermodel.h"
 #include "tests/support/messageboxanswerer.h"
 #include "widgets/filedialogs.h"
 #include "widgets/scanstyle.h"
@@ -36,27 +36,36 @@ QString fixture(const QString &name)
     return qEnvironmentVariable("BMS_SOURCE_DIR") + QStringLiteral("/tests/paramfiles/fixtures/") + name;
 }
 
-// Every word of the three records takes `seed` plus its place; the texts are empty.
-void fillRecords(uint16_t seed)
+QByteArray word(int value)
 {
-    const auto fill = [seed](void *record, size_t bytes) {
-        auto *words = static_cast<uint16_t *>(record);
-        for (size_t i = 0; i < bytes / 2; ++i)
-            words[i] = uint16_t(seed + i);
-    };
-    fill(&bmsProInfo, sizeof bmsProInfo);
-    fill(&packInfo, sizeof packInfo);
-    fill(&adjInfo, sizeof adjInfo);
-    std::memset(packInfo.bmsCode, 0, 30);
-    std::memset(packInfo.snCode, 0, 30);
-    std::memset(packInfo.manuCode, 0, 30);
+    return QByteArray(1, char(value >> 8)) + char(value & 0xFF);
 }
 
-QByteArray recordBytes()
+// Every word of the three blocks takes `seed` plus its place, as read from
+// unit 1; the texts are empty.
+void fillModels(uint16_t seed)
 {
-    return QByteArray(reinterpret_cast<const char *>(&bmsProInfo), sizeof bmsProInfo)
-        + QByteArray(reinterpret_cast<const char *>(&packInfo), sizeof packInfo)
-        + QByteArray(reinterpret_cast<const char *>(&adjInfo), sizeof adjInfo);
+    for (ParameterModel *model : {&ParameterModel::protection(), &ParameterModel::pack(), &ParameterModel::capacity()}) {
+        QByteArray bytes;
+        for (int i = 0; i < model->registers().length() / 2; ++i)
+            bytes += word(seed + i);
+        if (model == &ParameterModel::pack()) {
+            for (int text : {0x10, 0x34, 0x58})
+                bytes.replace(text, 30, QByteArray(30, '\0'));
+        }
+        model->setRead(bytes, 1);
+    }
+}
+
+QByteArray modelBytes()
+{
+    return ParameterModel::protection().bytes() + ParameterModel::pack().bytes() + ParameterModel::capacity().bytes();
+}
+
+void setText(const char *key, const QByteArray &bytes)
+{
+    const Parameter &parameter = *ParameterTable::byKey(key);
+    ParameterTable::modelOf(parameter).setTyped(parameter.address, bytes.left(30) + QByteArray(30 - qMin(30, bytes.size()), '\0'));
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -128,6 +137,7 @@ class TestParameterImport : public QObject
 private slots:
     void init();
     void parameterFileRoundTrip();
+    void parameterFileOfNotepad();
     void parameterFileValues_data();
     void parameterFileValues();
     void parameterFileTexts_data();
@@ -150,38 +160,54 @@ private:
 
 void TestParameterImport::init()
 {
-    fillRecords(100);
+    fillModels(100);
 }
 
 void TestParameterImport::parameterFileRoundTrip()
 {
     const QString name = QStringLiteral("电池包-一号·αβ");
-    ParameterTable::setTextBytes(*ParameterTable::byKey("y016_manuCode"), name.toUtf8());
-    ParameterTable::setTextBytes(*ParameterTable::byKey("y008_bmsCode"), QByteArray(30, 'B'));
+    setText("y016_manuCode", name.toUtf8());
+    setText("y008_bmsCode", QByteArray(30, 'B'));
     // A serial number another tool wrote in a legacy code page, cut inside a character.
     const QByteArray legacy("S\xE9rie-\xB1\xE0\xBA\xC5\xE7", 11);
-    ParameterTable::setTextBytes(*ParameterTable::byKey("y012_snCode"), legacy);
+    setText("y012_snCode", legacy);
     const QString path = m_dir.filePath("own.cfig");
     QVERIFY(ParameterFile::save(path));
     QFile written(path);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QVERIFY(written.readAll().contains("\"y012_snCode\": \"S\\udce9rie-\\udcb1\\udce0\\udcba\\udcc5\\udce7\""));
-    const QByteArray exported = recordBytes();
-    fillRecords(2000);
-    packInfo.staticSleepDelay = 7;
-    packInfo.bmsSoftAdd = 8;
+    const QByteArray exported = modelBytes();
+    fillModels(2000);
+    ParameterModel::pack().setTyped(0x1C86, word(7) + word(8));
 
     ParameterImport import;
     QCOMPARE(import.readParameterFile(path), ParameterImport::Result::Done);
     QCOMPARE(int(import.loadedSets()), 7);
     QVERIFY(import.refusals().isEmpty());
-    // Everything came back but the two words without keys.
+    // Everything came back but the two words without keys, now the file's.
     QCOMPARE(int(packInfo.staticSleepDelay), 7);
     QCOMPARE(int(packInfo.bmsSoftAdd), 8);
-    packInfo.staticSleepDelay = uint16_t(100 + 0x86 / 2);
-    packInfo.bmsSoftAdd = uint16_t(100 + 0x88 / 2);
-    QCOMPARE(recordBytes(), exported);
+    QCOMPARE(ParameterModel::pack().origin(0x1C86).kind, ParameterModel::Origin::Typed);
+    QCOMPARE(ParameterModel::pack().origin(0x1C58).kind, ParameterModel::Origin::File);
+    QCOMPARE(ParameterModel::pack().origin(0x1C58).file, QStringLiteral("own.cfig"));
+    ParameterModel::pack().setTyped(0x1C86, word(100 + 0x86 / 2) + word(100 + 0x88 / 2));
+    QCOMPARE(modelBytes(), exported);
     QCOMPARE(QString::fromUtf8(reinterpret_cast<const char *>(packInfo.manuCode)), name);
+}
+
+// Windows Notepad saves a byte-order mark in front of the text.
+void TestParameterImport::parameterFileOfNotepad()
+{
+    const QByteArray own = ParameterFile::toBytes();
+    const QString path = m_dir.filePath("notepad.cfig");
+    writeFile(path, "\xEF\xBB\xBF" + QByteArray(own).replace("\"a1_cellOV_alarmValue\": 100", "\"a1_cellOV_alarmValue\": 3650"));
+    fillModels(2000);
+    ParameterImport import;
+    QCOMPARE(import.readParameterFile(path), ParameterImport::Result::Done);
+    QCOMPARE(int(import.loadedSets()), 7);
+    QVERIFY(import.refusals().isEmpty());
+    QCOMPARE(int(bmsProInfo.cellOV_alarmValue), 3650);
+    QCOMPARE(int(adjInfo.functionCfg), 100 + 31);
 }
 
 void TestParameterImport::parameterFileValues_data()
@@ -190,22 +216,29 @@ void TestParameterImport::parameterFileValues_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("word");      // -1: refused, the field kept
     QTest::addColumn<int>("loadedSets");
+    QTest::addColumn<QString>("shown"); // how a refused value is named
     QTest::newRow("whole number") << QByteArray("{\"a1_cellOV_alarmValue\": 3650}") << "a1_cellOV_alarmValue"
-                                  << 3650 << 1;
+                                  << 3650 << 1 << "";
     QTest::newRow("whole as fraction") << QByteArray("{\"a1_cellOV_alarmValue\": 3650.0}")
-                                       << "a1_cellOV_alarmValue" << 3650 << 1;
+                                       << "a1_cellOV_alarmValue" << 3650 << 1 << "";
     QTest::newRow("fraction") << QByteArray("{\"a1_cellOV_alarmValue\": 3650.5}") << "a1_cellOV_alarmValue"
-                              << -1 << 1;
+                              << -1 << 1 << "3650.5";
     QTest::newRow("number as text") << QByteArray("{\"a1_cellOV_alarmValue\": \"3650\"}")
-                                    << "a1_cellOV_alarmValue" << -1 << 1;
-    QTest::newRow("negative") << QByteArray("{\"y002_balanceVol\": -1}") << "y002_balanceVol" << -1 << 2;
-    QTest::newRow("past the word") << QByteArray("{\"z000_nomCap\": 65536}") << "z000_nomCap" << -1 << 4;
-    QTest::newRow("largest") << QByteArray("{\"z000_nomCap\": 65535}") << "z000_nomCap" << 65535 << 4;
+                                    << "a1_cellOV_alarmValue" << -1 << 1 << "3650";
+    QTest::newRow("negative") << QByteArray("{\"y002_balanceVol\": -1}") << "y002_balanceVol" << -1 << 2 << "-1";
+    QTest::newRow("past the word") << QByteArray("{\"z000_nomCap\": 65536}") << "z000_nomCap" << -1 << 4 << "65536";
+    QTest::newRow("largest") << QByteArray("{\"z000_nomCap\": 65535}") << "z000_nomCap" << 65535 << 4 << "";
     QTest::newRow("high half alone") << QByteArray("{\"z008_allChg_H\": 3}") << "z009_allChg_L"
-                                     << 100 + 9 << 4;
+                                     << 100 + 9 << 4 << "";
     QTest::newRow("pack and capacity")
         << QByteArray("{\"y023_485Baud\": 2, \"z031_functionCfg\": 5, \"unknown\": 1}") << "y023_485Baud" << 2
-        << 6;
+        << 6 << "";
+    QTest::newRow("an array") << QByteArray("{\"a1_cellOV_alarmValue\": [3650, 1]}") << "a1_cellOV_alarmValue"
+                              << -1 << 1 << "[3650,1]";
+    QTest::newRow("an object") << QByteArray("{\"a1_cellOV_alarmValue\": {\"v\": 1}}") << "a1_cellOV_alarmValue"
+                               << -1 << 1 << "{\"v\":1}";
+    QTest::newRow("null") << QByteArray("{\"a1_cellOV_alarmValue\": null}") << "a1_cellOV_alarmValue" << -1 << 1
+                          << "null";
 }
 
 void TestParameterImport::parameterFileValues()
@@ -214,6 +247,7 @@ void TestParameterImport::parameterFileValues()
     QFETCH(QString, key);
     QFETCH(int, word);
     QFETCH(int, loadedSets);
+    QFETCH(QString, shown);
     const Parameter &parameter = *ParameterTable::byKey(key);
     const uint16_t before = ParameterTable::word(parameter);
     const QString path = m_dir.filePath("values.cfig");
@@ -222,9 +256,12 @@ void TestParameterImport::parameterFileValues()
     QCOMPARE(import.readParameterFile(path), ParameterImport::Result::Done);
     QCOMPARE(int(import.loadedSets()), loadedSets);
     QCOMPARE(int(ParameterTable::word(parameter)), word < 0 ? int(before) : word);
-    QCOMPARE(import.refusals().size(), word < 0 ? 1 : 0);
-    if (word < 0)
-        QVERIFY(import.refusals().first().contains(key));
+    // A refused value, and one the file does not carry, keeps what the field
+    // held and where it came from.
+    QCOMPARE(ParameterTable::modelOf(parameter).origin(parameter.address).kind,
+             word < 0 || !json.contains(key.toLatin1()) ? ParameterModel::Origin::Read : ParameterModel::Origin::File);
+    const QStringList expected{QStringLiteral("“%1”的值“%2”无效：不是数字或超出范围（0 至 65535）").arg(key, shown)};
+    QCOMPARE(import.refusals(), word < 0 ? expected : QStringList());
 }
 
 void TestParameterImport::parameterFileTexts_data()
@@ -278,13 +315,13 @@ void TestParameterImport::refusedFilesChangeNothing()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, workbook);
-    const QByteArray before = recordBytes();
+    const QByteArray before = modelBytes();
     const QString path = m_dir.filePath(workbook ? "bad.xls" : "bad.cfig");
     writeFile(path, content);
     ParameterImport import;
     QCOMPARE(workbook ? import.readWorkbook(path) : import.readParameterFile(path),
              ParameterImport::Result::BadContent);
-    QCOMPARE(recordBytes(), before);
+    QCOMPARE(modelBytes(), before);
     QCOMPARE(int(import.loadedSets()), 0);
 
     QCOMPARE(import.readParameterFile(m_dir.filePath("missing.cfig")), ParameterImport::Result::FileMissing);
@@ -389,7 +426,7 @@ void TestParameterImport::workbookRoundTrip_data()
 void TestParameterImport::workbookRoundTrip()
 {
     QFETCH(QByteArray, recorded);
-    fillRecords(300);
+    fillModels(300);
     const QString path = m_dir.filePath("own.xls");
     QVERIFY(ParameterWorkbook::save(path));
     if (!recorded.isEmpty()) {
@@ -398,10 +435,10 @@ void TestParameterImport::workbookRoundTrip()
             sheet.replace("<dimension ref=\"A1:F119\"/>", "<dimension ref=\"" + recorded + "\"/>");
         });
     }
-    ParameterOrigin::clear();
-    QByteArray exported = recordBytes();
-    fillRecords(5000);
-    const QByteArray other = recordBytes();
+    QByteArray exported = modelBytes();
+    fillModels(5000);
+    ParameterModel::clearAll();
+    const QByteArray other = modelBytes();
 
     ParameterImport import;
     QCOMPARE(import.readWorkbook(path), ParameterImport::Result::Done);
@@ -415,16 +452,10 @@ void TestParameterImport::workbookRoundTrip()
         const int offset = parameter.block == ParameterBlock::Protection ? parameter.address - 0x1800
             : parameter.block == ParameterBlock::Pack                    ? 208 + parameter.address - 0x1C00
                                                                          : 208 + 138 + parameter.address - 0x2000;
-        uint16_t word;
-        std::memcpy(&word, expected.constData() + offset, 2);
-        QVERIFY2(ParameterTable::word(parameter) == word, qPrintable(parameter.key));
-        // Write-all may send what the file carried, and only that.
-        const QBitArray known = ParameterOrigin::supplied(ParameterTable::setOf(parameter));
-        const int base = parameter.block == ParameterBlock::Protection ? 0x1800
-            : parameter.block == ParameterBlock::Pack                  ? 0x1C00
-                                                                       : 0x2000;
-        QVERIFY2(known.testBit((parameter.address - base) / 2) == (parameter.workbookRow != 0),
+        QVERIFY2(ParameterTable::word(parameter) == uint8_t(expected[offset]) * 256 + uint8_t(expected[offset + 1]),
                  qPrintable(parameter.key));
+        // What the file carried is the file's, and only that is supplied.
+        QVERIFY2(ParameterTable::supplied(parameter) == (parameter.workbookRow != 0), qPrintable(parameter.key));
     }
 }
 
@@ -435,7 +466,7 @@ void TestParameterImport::workbookValues_data()
     QTest::addColumn<int>("word"); // -1: refused, the field kept
     QTest::newRow("temperature") << "i1" << "25.0" << 750;
     QTest::newRow("lowest temperature") << "i1" << "-50.0" << 0;
-    QTest::newRow("empty temperature") << "i1" << "" << -1;
+    QTest::newRow("empty temperature: none carried") << "i1" << "" << -2;
     QTest::newRow("temperature text") << "i1" << "abc" << -1;
     QTest::newRow("0.1 A") << "e1" << "100.50" << 1005;
     QTest::newRow("0.01 V past 256") << "c1" << "256.02" << 25602;
@@ -460,9 +491,11 @@ void TestParameterImport::workbookValues()
     writeWorkbook(path, {{"A1", "1"}, {"a1 ", "2"}, {code, text}});
     const uint16_t a1 = bmsProInfo.cellOV_alarmValue;
     ParameterImport import;
-    QCOMPARE(import.readWorkbook(path), ParameterImport::Result::Done);
+    // A workbook whose one row holds no value carries nothing.
+    QCOMPARE(import.readWorkbook(path), word == -2 ? ParameterImport::Result::BadContent : ParameterImport::Result::Done);
     QCOMPARE(int(ParameterTable::word(parameter)), word < 0 ? int(before) : word);
-    QCOMPARE(import.refusals().size(), word < 0 ? 1 : 0);
+    QCOMPARE(import.refusals().size(), word == -1 ? 1 : 0);
+    QCOMPARE(int(import.loadedSets()), word == -2 ? 0 : int(ParameterTable::setOf(parameter)));
     if (code != QLatin1String("a1"))
         QCOMPARE(bmsProInfo.cellOV_alarmValue, a1);
 }
@@ -482,7 +515,7 @@ void TestParameterImport::workbooksOfOtherPrograms()
     QCOMPARE(int(adjInfo.bunch), 16);
 
     // A formula never computed, a date and a time are refused by name; the rest comes in.
-    fillRecords(100);
+    fillModels(100);
     QCOMPARE(import.readWorkbook(fixture("openpyxl_cells.xls")), ParameterImport::Result::Done);
     const QStringList refused = import.refusals();
     QCOMPARE(refused.size(), 3);
@@ -519,7 +552,7 @@ void TestParameterImport::importCommand()
     QFile::remove("config/config.json");
     dataInit();
     g_config.f_openPoll = 0;
-    fillRecords(100);
+    fillModels(100);
     Window_Main window;
     myScan = new ScanStyle(&window);
     QString answer;
@@ -575,7 +608,7 @@ void TestParameterImport::importCommand()
         writeWorkbook(m_dir.filePath(name), {{"y003", "40"}});
         QCOMPARE(import(m_dir.filePath(name)).first().text, QStringLiteral("导入参数成功"));
         QCOMPARE(int(packInfo.balanceDiff), 40);
-        packInfo.balanceDiff = 0;
+        ParameterModel::pack().setTyped(0x1C06, word(0));
     }
     FileDialogs::setOpenFileName(nullptr);
     myScan = nullptr;

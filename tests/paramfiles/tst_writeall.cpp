@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "core/globalconfig.h"
+#include "protocol/serial_bms.h"
+#include "protocol/serial_functions.h"
 #include "protocol/task_bms.h"
 #include "tests/support/enginefixture.h"
 #include "tools/bmssim/simdevice.h"
@@ -93,6 +95,8 @@ private slots:
     void resultNamesWhatWasWritten_data();
     void resultNamesWhatWasWritten();
     void busyBusIsTold();
+    void itemOnTheLineWhenCutIsNotConfirmed_data();
+    void itemOnTheLineWhenCutIsNotConfirmed();
 
 private:
     void runAll(int addr, quint32 perf, quint32 pack, quint32 cap);
@@ -315,6 +319,32 @@ void TestWriteAll::busyBusIsTold()
     f->settle();
     QVERIFY(f->sim.receivedFrames().isEmpty());
     QCOMPARE(f->events(), (QStringList{"sig_showCritical(串口被占用)", "sig_setAllArgEnded()"}));
+}
+
+void TestWriteAll::itemOnTheLineWhenCutIsNotConfirmed_data()
+{
+    QTest::addColumn<QString>("cut");
+    QTest::newRow("connection switched off") << "port";
+    QTest::newRow("the program ends") << "exit";
+}
+
+// The run ends while the protection write waits for its answer: the unit may
+// have taken it, so it is told as not confirmed, not as not written.
+void TestWriteAll::itemOnTheLineWhenCutIsNotConfirmed()
+{
+    QFETCH(QString, cut);
+    Serial_BMS *serial = f->engine()->serial();
+    f->sim.injectFault(BmsSimulator::Fault::Slow, 1, 3000);
+    f->clearEvents();
+    f->post([this] { f->engine()->task_setAllArg(1, planOf(kAll, 1u << 0, 0)); });
+    QTRY_COMPARE(writeStarts(f->sim.receivedFrames()), QList<int>{0x1800});
+    if (cut == "port")
+        f->post([serial] { serial->closeConnection(); });
+    else
+        abortRunningRequest();
+    QTRY_VERIFY(f->events().contains("sig_setAllArgEnded()"));
+    QCOMPARE(resultOf(f->events()),
+             QStringLiteral("sig_showCritical(设置失败\n已写入：无\n未写入：电池类型\n未确认：性能参数)"));
 }
 
 QTEST_GUILESS_MAIN(TestWriteAll)

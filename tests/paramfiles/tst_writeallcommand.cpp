@@ -19,7 +19,7 @@
 #include "paramfiles/parametertable.h"
 #include "paramfiles/parameterworkbook.h"
 #include "protocol/bms_records.h"
-#include "protocol/parameterorigin.h"
+#include "protocol/parametermodel.h"
 #include "protocol/task_bms.h"
 #include "tests/support/messageboxanswerer.h"
 #include "tools/bmssim/bmssimulator.h"
@@ -29,22 +29,34 @@
 
 namespace {
 
-// Values every page shows as they are: texts of ASCII, index 1 in the
-// choices, other words 1000 on; option words with bits and fields no check
-// box shows.
-void fillRecords()
+QByteArray word(int value)
 {
+    return QByteArray(1, char(value >> 8)) + char(value & 0xFF);
+}
+
+// Values every page shows as they are, read from unit 1: texts of ASCII,
+// index 1 in the choices, other words 1000 on; option words with bits and
+// fields no check box shows.
+void fillModels()
+{
+    for (ParameterModel *model : {&ParameterModel::protection(), &ParameterModel::pack(), &ParameterModel::capacity()})
+        model->setRead(QByteArray(model->registers().length(), '\0'), 1);
     int n = 0;
     for (const Parameter &parameter : ParameterTable::parameters()) {
-        if (parameter.isText)
-            ParameterTable::setTextBytes(parameter, "T-" + parameter.key.toLatin1());
-        else if (parameter.isChoice)
-            ParameterTable::setWord(parameter, 1);
-        else
-            ParameterTable::setWord(parameter, uint16_t(1000 + n++));
+        const QByteArray text = "T-" + parameter.key.toLatin1();
+        ParameterTable::modelOf(parameter).setTyped(
+            parameter.address, parameter.isText ? text + QByteArray(30 - text.size(), '\0')
+                               : parameter.isChoice ? word(1)
+                                                    : word(1000 + n++));
     }
-    adjInfo.socCfg = 0x8A40;
-    adjInfo.functionCfg = 0x19CD;
+    ParameterModel::capacity().setTyped(0x203C, word(0x8A40) + word(0x19CD));
+}
+
+// Back to a tool that knows nothing.
+void forgetEverything()
+{
+    clearDeviceRecords();
+    ParameterModel::clearAll();
 }
 
 // The bytes a parameter holds in the records, as the registers hold them.
@@ -161,15 +173,15 @@ void TestWriteAllCommand::checksThenRuns()
     // Nothing read nor imported: the user is told, and stops there.
     {
         MessageBoxAnswerer boxes;
-        boxes.whileOpen = [](QMessageBox *box) { box->removeButton(box->button(QMessageBox::Ok)); };
+        boxes.whileOpen = &MessageBoxAnswerer::cancel;
         button->click();
         QCOMPARE(boxes.boxes.size(), 1);
             QVERIFY2(boxes.boxes.first().text.startsWith(QStringLiteral("152 个值没有人提供")),
                  qPrintable(boxes.boxes.first().text));
         QVERIFY(asked.isEmpty());
     }
-    for (LoadedSet set : {kLoadedProtection, kLoadedPack, kLoadedCapacity})
-        ParameterOrigin::readWhole(set, 1);
+    for (ParameterModel *model : {&ParameterModel::protection(), &ParameterModel::pack(), &ParameterModel::capacity()})
+        model->setRead(QByteArray(model->registers().length(), '\0'), 1);
     QVERIFY(click().isEmpty()); // cancelled or empty: nothing
     QCOMPARE(asked, (QStringList{"重要操作", "如果确定修改所有参数,\n请输入 5917ok", "password"}));
     typed = QStringLiteral(" 5917ok");
@@ -235,7 +247,7 @@ void TestWriteAllCommand::afterAnImport()
     QVERIFY(sim.start());
     SimDevice::install(sim, 1);
 
-    fillRecords();
+    fillModels();
     QTemporaryDir dir;
     const QString path = dir.filePath(workbook ? "params.xls" : "params.cfig");
     if (workbook) {
@@ -253,7 +265,7 @@ void TestWriteAllCommand::afterAnImport()
         if (workbook ? parameter.workbookRow != 0 : !dropped.contains(parameter.key))
             carried.insert(&parameter, registerBytes(parameter));
     }
-    clearDeviceRecords();
+    forgetEverything();
 
     Window_Main window;
     openWindow(window, sim);
@@ -273,6 +285,7 @@ void TestWriteAllCommand::afterAnImport()
         QVERIFY(edit);
         edit->selectAll();
         QTest::keyClicks(edit, "1234");
+        QCOMPARE(edit->text(), QStringLiteral("1234"));
         carried.insert(&b3, QByteArray::fromHex("04D2"));
     }
     const QList<MessageBoxAnswerer::Box> boxes = writeAll(window);
@@ -312,7 +325,7 @@ void TestWriteAllCommand::copiesOneUnitToAnother()
     capacity.replace(0x3C, 4, QByteArray::fromHex("8A4019CD"));
     sim.setRegisters(1, 0x1800, protection);
     sim.setRegisters(1, 0x2000, capacity);
-    clearDeviceRecords();
+    forgetEverything();
 
     Window_Main window;
     openWindow(window, sim);

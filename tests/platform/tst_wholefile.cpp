@@ -1,10 +1,17 @@
 // The save every whole-file writer goes through, on a disk with room and on a
 // full one, and the bounded read of the files the tool reads whole.
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/wholefile.h"
 #include "tests/support/fulldisk.h"
+#include "tests/support/readonlyguard.h"
+#include "tests/support/specialfiles.h"
 
 namespace {
 
@@ -15,6 +22,37 @@ QByteArray content(int size)
     while (bytes.size() < size)
         bytes += QByteArray::number(bytes.size()) + ",";
     return bytes.left(size);
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int modeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// Everything in the folder, sorted: files, links, pipes, devices, folders.
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Makes a named pipe, a device or a file with `bytes` at `path`, as `kind` says.
+bool make(const QString &kind, const QString &path, const QByteArray &bytes)
+{
+    if (kind == "pipe")
+        return SpecialFiles::makePipe(path);
+    if (kind == "device")
+        return SpecialFiles::makeDevice(path);
+    if (kind == "folder")
+        return QDir().mkdir(path);
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -29,6 +67,15 @@ private slots:
     void fullDiskKeepsTheEarlierFile();
     void readRefusesWhatNoValidFileHolds_data();
     void readRefusesWhatNoValidFileHolds();
+    void specialFilesAreNotReadNorWaitedFor_data();
+    void specialFilesAreNotReadNorWaitedFor();
+    void saveReplacesALinkNeverItsTarget_data();
+    void saveReplacesALinkNeverItsTarget();
+    void saveLeavesSpecialFilesAsTheyAre_data();
+    void saveLeavesSpecialFilesAsTheyAre();
+    void savedFileReaders();
+    void readOnlyFileStays();
+    void leftoversOfKilledSavesAreRemoved();
 };
 
 void TestWholeFile::savePutsExactlyTheBytes_data()
@@ -99,6 +146,7 @@ void TestWholeFile::readRefusesWhatNoValidFileHolds_data()
     QTest::newRow("missing file") << "f" << -1 << false;
     QTest::newRow("a folder") << "." << -1 << false;
     QTest::newRow("a device that never ends") << "/dev/zero" << -1 << false;
+    QTest::newRow("reports no size, holds more than the bound") << "/proc/self/maps" << -1 << false;
 }
 
 void TestWholeFile::readRefusesWhatNoValidFileHolds()
@@ -116,6 +164,170 @@ void TestWholeFile::readRefusesWhatNoValidFileHolds()
     QCOMPARE(WholeFile::read(path, 1000, &bytes, &error), read);
     QCOMPARE(bytes, read ? content(size) : QByteArray("unchanged"));
     QCOMPARE(error.isEmpty(), read);
+}
+
+void TestWholeFile::specialFilesAreNotReadNorWaitedFor_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("named pipe") << "pipe" << false;
+    QTest::newRow("link to a named pipe") << "pipe" << true;
+    QTest::newRow("device") << "device" << false;
+    QTest::newRow("link to a device") << "device" << true;
+}
+
+// Refused by kind before anything is opened: a pipe holds no one up, and a
+// device is never read.
+void TestWholeFile::specialFilesAreNotReadNorWaitedFor()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, throughLink);
+    QTemporaryDir dir;
+    const QString special = dir.filePath("special");
+    if (!make(kind, special, QByteArray()))
+        QSKIP("device nodes cannot be made here");
+    const QString path = throughLink ? dir.filePath("link") : special;
+    if (throughLink)
+        QVERIFY(QFile::link(special, path));
+
+    QByteArray bytes = "unchanged";
+    WholeFile::Refusal load = WholeFile::Refusal::None;
+    bool opened = true;
+    QVERIFY(SpecialFiles::returnsWithoutWriter(special, [&] {
+        load = WholeFile::load(path, 1000, &bytes);
+        QFile file(path);
+        WholeFile::Refusal why = WholeFile::Refusal::None;
+        opened = WholeFile::openRegular(&file, &why);
+        QCOMPARE(why, WholeFile::Refusal::NotRegular);
+        QVERIFY(!file.isOpen());
+    }));
+    QCOMPARE(load, WholeFile::Refusal::NotRegular);
+    QVERIFY(!opened);
+    QCOMPARE(bytes, QByteArray("unchanged"));
+}
+
+void TestWholeFile::saveReplacesALinkNeverItsTarget_data()
+{
+    QTest::addColumn<QString>("target");  // what the link points to, in another folder
+    QTest::newRow("dangling link") << "missing";
+    QTest::newRow("link to a file elsewhere") << "file";
+    QTest::newRow("link to a named pipe") << "pipe";
+    QTest::newRow("link to a device") << "device";
+    QTest::newRow("link to a folder") << "folder";
+}
+
+// The file takes the link's place; what it pointed to stays as it was.
+void TestWholeFile::saveReplacesALinkNeverItsTarget()
+{
+    QFETCH(QString, target);
+    QTemporaryDir own;
+    QTemporaryDir elsewhere;
+    const QString pointed = elsewhere.filePath("target");
+    const QByteArray theirs = "someone else's file";
+    if (target != "missing" && !make(target, pointed, theirs))
+        QSKIP("device nodes cannot be made here");
+    const QString path = own.filePath("config.json");
+    QVERIFY(QFile::link(pointed, path));
+
+    QString error;
+    QVERIFY2(WholeFile::save(path, "{}\r\n", &error), qPrintable(error));
+    QCOMPARE(SpecialFiles::kindOf(path), QString("file"));
+    QCOMPARE(bytesOf(path), QByteArray("{}\r\n"));
+    QCOMPARE(SpecialFiles::kindOf(pointed), target);
+    if (target == "file")
+        QCOMPARE(bytesOf(pointed), theirs);
+    QCOMPARE(namesIn(elsewhere.path()),
+             target == "missing" ? QStringList() : QStringList{"target"});
+    QCOMPARE(namesIn(own.path()),
+             QStringList{"config.json"});
+}
+
+void TestWholeFile::saveLeavesSpecialFilesAsTheyAre_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "pipe";
+    QTest::newRow("device") << "device";
+    QTest::newRow("folder") << "folder";
+}
+
+// Nothing turns a device node, a pipe or a folder into a file: the save is
+// refused and says why.
+void TestWholeFile::saveLeavesSpecialFilesAsTheyAre()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("export.csv");
+    if (!make(kind, path, QByteArray()))
+        QSKIP("device nodes cannot be made here");
+    QString error;
+    QVERIFY(!WholeFile::save(path, "a,b,\r\n", &error));
+    QCOMPARE(error, QString("not a regular file"));
+    QCOMPARE(SpecialFiles::kindOf(path), kind);
+    QCOMPARE(namesIn(dir.path()),
+             QStringList{"export.csv"});
+}
+
+// A new file is readable as the user's other files are; a replaced one keeps
+// its readers; a file of secrets is its owner's alone, from its first byte.
+void TestWholeFile::savedFileReaders()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.json");
+    const mode_t mask = ::umask(022);
+    QVERIFY(WholeFile::save(path, "1"));
+    QCOMPARE(modeOf(path), 0644);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QVERIFY(WholeFile::save(path, "2"));
+    QCOMPARE(modeOf(path), 0640);
+
+    const QString secret = dir.filePath("access.json");
+    QVERIFY(WholeFile::save(secret, "3", nullptr, WholeFile::Readers::OwnerOnly));
+    QCOMPARE(modeOf(secret), 0600);
+    QVERIFY(WholeFile::save(path, "4", nullptr, WholeFile::Readers::OwnerOnly));
+    QCOMPARE(modeOf(path), 0600);
+    ::umask(mask);
+}
+
+// A file made read-only is not replaced, though its folder would allow it.
+void TestWholeFile::readOnlyFileStays()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config.json");
+    QVERIFY(make("file", path, "frozen"));
+    {
+        ReadOnlyGuard readOnly(path);
+        QString error;
+        QVERIFY(!WholeFile::save(path, "new", &error));
+        QVERIFY(error.startsWith("the file is read-only"));
+        QCOMPARE(bytesOf(path), QByteArray("frozen"));
+        QCOMPARE(namesIn(dir.path()), QStringList{"config.json"});
+    }
+    QVERIFY(WholeFile::save(path, "new"));
+    QCOMPARE(bytesOf(path), QByteArray("new"));
+}
+
+// A temporary is removed once no save holds it any more; a save still running
+// (its lock held, as another instance's) and every other name stay.
+void TestWholeFile::leftoversOfKilledSavesAreRemoved()
+{
+    QTemporaryDir dir;
+    const QStringList kept = {
+        "config.json", "config.json.backup", ".config.json.saving-abc", "config.json.saving-abcdef",
+        ".config.json.saving-abcdef.old", ".device.json.saving-qwerty"};
+    const QStringList left = {".config.json.saving-abcdef", ".title.txt.saving-zzzzzz"};
+    for (const QString &name : kept + left)
+        QVERIFY(make("file", dir.filePath(name), "x"));
+    QVERIFY(make("folder", dir.filePath(".canbus.json.saving-folder"), QByteArray()));
+    const int running = ::open(QFile::encodeName(dir.filePath(".device.json.saving-qwerty")).constData(), O_RDONLY);
+    QVERIFY(running >= 0);
+    QCOMPARE(::flock(running, LOCK_EX), 0);
+
+    WholeFile::removeLeftovers(dir.path());
+    QStringList expected = kept + QStringList{".canbus.json.saving-folder"};
+    expected.sort();
+    QCOMPARE(namesIn(dir.path()),
+             expected);
+    ::close(running);
 }
 
 QTEST_GUILESS_MAIN(TestWholeFile)

@@ -528,12 +528,11 @@ void TestReplyDecoding::dispatchByStart_data()
         }
         return b;
     };
-    QTest::newRow("protection from 0x1802, 4 bytes: words 1 and 2")
-        << 0 << 0x1802 << QByteArray::fromHex("00110022") << QStringList{"sig_setBmsProArgData()"}
-        << host({0xAAAA, 0x11, 0x22, 0xAAAA});
-    QTest::newRow("protection from odd 0x1801: first byte skipped")
-        << 0 << 0x1801 << QByteArray::fromHex("ff00110022") << QStringList{"sig_setBmsProArgData()"}
-        << host({0xAAAA, 0x11, 0x22, 0xAAAA});
+    // A parameter block is read whole or not at all: a part of it is no read.
+    QTest::newRow("protection from 0x1802, 4 bytes: a part, nothing stored")
+        << 0 << 0x1802 << QByteArray::fromHex("00110022") << QStringList() << host({0xAAAA, 0xAAAA, 0xAAAA, 0xAAAA});
+    QTest::newRow("protection from odd 0x1801: a part, nothing stored")
+        << 0 << 0x1801 << QByteArray::fromHex("ff00110022") << QStringList() << host({0xAAAA, 0xAAAA, 0xAAAA, 0xAAAA});
     // A reply that filled nothing refreshes nothing.
     QTest::newRow("protection past its 104 words: nothing stored, no refresh")
         << 0 << 0x18D0 << QByteArray::fromHex("00110022") << QStringList()
@@ -575,29 +574,40 @@ void TestReplyDecoding::slaveReply_data()
 {
     QTest::addColumn<int>("address");
     QTest::addColumn<int>("index");
+    QTest::addColumn<int>("length");  // data bytes of the reply
+    QTest::addColumn<QByteArray>("barCode");
+    QTest::addColumn<int>("softVer");  // 99 before the read
 
-    QTest::newRow("address 1") << 1 << 0;
-    QTest::newRow("address 16") << 16 << 15;
-    QTest::newRow("address 20 is the last slave position") << 20 << 15;
+    const QByteArray code("SLAVE-BAR-CD1");
+    QTest::newRow("address 1") << 1 << 0 << 80 << code << 22;
+    QTest::newRow("address 16") << 16 << 15 << 80 << code << 22;
+    QTest::newRow("address 20 is the last slave position") << 20 << 15 << 80 << code << 22;
+    // Firmware that sends no version byte, or a bar code a byte shorter.
+    QTest::newRow("79 bytes: the version kept") << 1 << 0 << 79 << code << 99;
+    QTest::newRow("78 bytes: a 12-byte bar code") << 1 << 0 << 78 << code.left(12) + QByteArray(1, 0) << 99;
 }
 
 void TestReplyDecoding::slaveReply()
 {
     QFETCH(int, address);
     QFETCH(int, index);
+    QFETCH(int, length);
+    QFETCH(QByteArray, barCode);
+    QFETCH(int, softVer);
 
     slaInfo.softVer = 99;
     f->sim.addUnit(address);
-    f->sim.setOrderReply(address, ORDER_SLAVE, slaveBlock());
+    f->sim.setOrderReply(address, ORDER_SLAVE, slaveBlock().left(length));
     g_config.curAddr = uint8_t(address);
     f->run([this] { f->engine()->task_getRQSlaveData(); });
 
     QCOMPARE(f->events(), (QStringList{QString("sig_setBmsLinkStatus(%1,true)").arg(address), "sig_refUi_0x45()",
                                        QString("sig_getSubDataRight(%1)").arg(index)}));
+    QCOMPARE(f->sim.receivedCount(), 1);
     QCOMPARE(slaInfo.cellVoltage[15], uint16_t(3315));
     QCOMPARE(slaInfo.alarmBits, uint16_t(0x0004));
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(slaInfo.barCode), 13), QByteArray("SLAVE-BAR-CD1"));
-    QCOMPARE(int(slaInfo.softVer), 22);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(slaInfo.barCode), 13), barCode);
+    QCOMPARE(int(slaInfo.softVer), softVer);
     QCOMPARE(int(slaInfo.busAddr), address);
     QCOMPARE(f->sim.receivedFrames().last().left(8).toHex(),
              QByteArray::number(address - 1, 16).rightJustified(2, '0') + "45000000500000");
@@ -673,7 +683,7 @@ void TestReplyDecoding::shortReplyIsNoRead_data()
     QTest::newRow("DV, 1 byte") << int(Dv) << 1 << notAnswering;
     QTest::newRow("history, 50 bytes") << int(History) << 50 << notAnswering + QStringList{"sig_historyMissed()"};
     QTest::newRow("master, 100 bytes") << int(Master) << 100 << notAnswering;
-    QTest::newRow("slave, 79 bytes: no version byte") << int(Slave) << 79 << notAnswering;
+    QTest::newRow("slave, 77 bytes: a bar code cut short") << int(Slave) << 77 << notAnswering;
 }
 
 // A reply that does not cover its block is asked for again like a lost one;

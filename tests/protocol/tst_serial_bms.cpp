@@ -75,9 +75,16 @@ private slots:
     void anotherUnitsLateReply();
     void portKeptOpenWhileConnected();
     void lostPortClosedAndBack();
+    void replyLongerThanItsTry_data();
+    void replyLongerThanItsTry();
+    void nothingSentOverAFrame_data();
+    void nothingSentOverAFrame();
 
 private:
     bool read160(int tries = 3);
+    // The line passes the simulator's bytes at `baud`, one by one, and loses
+    // a frame sent over a reply.
+    void twoWireLine(int baud);
 
     BmsSimulator *m_sim = nullptr;
     Serial_BMS *m_link = nullptr;
@@ -115,6 +122,13 @@ bool TestSerialBms::read160(int tries)
     return m_link->sendOrder_RQ(1, ORDER_READ, 0x1000, 0x10A0, 0, nullptr, tries, 300, 10);
 }
 
+void TestSerialBms::twoWireLine(int baud)
+{
+    m_sim->setPacingBaud(baud, BmsSimulator::Pacing::Bytes);
+    m_sim->setTwoWire(true);
+    m_link->setPortSettings(m_sim->portName(), QString::number(baud));
+}
+
 void TestSerialBms::readSucceeds()
 {
     QSignalSpy sent(m_link, &Serial_BMS::sig_isSend);
@@ -150,11 +164,16 @@ void TestSerialBms::zeroTriesSendsNothing()
     QCOMPARE(sent.count(), 0);
 }
 
+// No polls: a try ends as it is sent, and the next waits only for the line.
 void TestSerialBms::zeroIntervalSendsEveryTryWithoutWaiting()
 {
+    m_sim->removeUnit(1);
     QSignalSpy sent(m_link, &Serial_BMS::sig_isSend);
+    QElapsedTimer clock;
+    clock.start();
     QVERIFY(!m_link->sendOrder_RQ(1, ORDER_READ, 0x1000, 0x10A0, 0, nullptr, 3, 1500, 0));
     QCOMPARE(sent.count(), 3);
+    QVERIFY2(clock.elapsed() < 1500, "a try waited for its timeout");
 }
 
 void TestSerialBms::faultyReplies_data()
@@ -591,7 +610,8 @@ void TestSerialBms::portKeptOpenWhileConnected()
 void TestSerialBms::lostPortClosedAndBack()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("ttyBMS");
+    // Named as its folder: a lock file is named after the port's last part.
+    const QString path = dir.filePath(QFileInfo(dir.path()).fileName());
     QVERIFY(QFile::link(m_sim->portName(), path));
     m_link->closePort();
     m_link->setPortSettings(path, "115200");
@@ -617,6 +637,55 @@ void TestSerialBms::lostPortClosedAndBack()
     QCOMPARE(available.count(), 2);
     QCOMPARE(available.at(1).at(0).toBool(), true);
     QVERIFY(read160());
+}
+
+void TestSerialBms::replyLongerThanItsTry_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::newRow("1200: 170 bytes take 1.4 s") << 1200;
+    QTest::newRow("2400: 170 bytes take 0.7 s") << 2400;
+}
+
+// A try of 300 ms, a reply that takes longer on the line: once its first
+// bytes are in, the try waits for its end; the request goes out once.
+void TestSerialBms::replyLongerThanItsTry()
+{
+    QFETCH(int, baud);
+    twoWireLine(baud);
+    QVERIFY(read160(2));
+    QCOMPARE(m_sim->receivedCount(), 1);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(m_link->rxBuffer() + 8), 160), m_block);
+}
+
+void TestSerialBms::nothingSentOverAFrame_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("abortAfterMs");
+    // Given up before the other unit's reply began, or while it is coming.
+    QTest::newRow("2400, reply about to begin") << 2400 << 5;
+    QTest::newRow("2400, reply under way") << 2400 << 150;
+    QTest::newRow("9600, reply under way") << 9600 << 60;
+}
+
+// A read of unit 2 is given up (a page took the bus over) while its reply is
+// coming or about to: the next request, to unit 1, goes out only once that
+// reply has passed, and is answered at once.
+void TestSerialBms::nothingSentOverAFrame()
+{
+    QFETCH(int, baud);
+    QFETCH(int, abortAfterMs);
+    SimDevice::install(*m_sim, 2);
+    twoWireLine(baud);
+    QTimer::singleShot(abortAfterMs, [] { g_config.linkState = LINK_ABORT; });
+    g_config.linkState = LINK_BUSY;
+    QVERIFY(!m_link->sendOrder_RQ(2, ORDER_READ, 0x1800, 0x1900, 0, nullptr, 3, 1500, 50));
+    g_config.linkState = LINK_BUSY;
+    QVERIFY(read160(1));
+    g_config.linkState = LINK_IDLE;
+    const QList<QByteArray> frames = m_sim->receivedFrames();
+    QCOMPARE(frames.size(), 2);
+    QCOMPARE(frames.last().left(2), QByteArray::fromHex("0078"));
+    QCOMPARE(m_sim->framesOverReplies(), QList<QByteArray>());
 }
 
 QTEST_GUILESS_MAIN(TestSerialBms)

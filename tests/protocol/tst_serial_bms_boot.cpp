@@ -63,6 +63,7 @@ private slots:
     void blockFrames_data();
     void blockFrames();
     void blockWithAnotherNumberIsSentAgain();
+    void staleAcknowledgementPassedOver();
 
     void jumpResults_data();
     void jumpResults();
@@ -340,6 +341,26 @@ void TestSerialBmsBoot::blockWithAnotherNumberIsSentAgain()
     const QByteArray next = blockData(1, 128, 0x44);
     QVERIFY(m_link->Send_Upgrade_Block(BOOT_BLOCK, 130, bytesOf(next), kTimeout, kTries, kInterval));
     QCOMPARE(m_sim->receivedCount(), 2);
+}
+
+// The late acknowledgement of block 0 ahead of block 1's own: passed over
+// within the try, so block 1 goes out once.
+void TestSerialBmsBoot::staleAcknowledgementPassedOver()
+{
+    m_sim->enterBootLoader();
+    const auto acknowledgement = [](uint16_t number) {
+        uint8_t data[3] = {0, uint8_t(number >> 8), uint8_t(number)};
+        uint8_t frame[BootFrame::kMaxLength];
+        const int len = BootFrame::build(frame, BOOT_HEAD, 3, data, 3);
+        return QByteArray(reinterpret_cast<const char *>(frame), len);
+    };
+    QVERIFY(m_link->Send_Upgrade_Block(BOOT_BLOCK, 130, bytesOf(blockData(0, 128, 0x33)), kTimeout, kTries,
+                                       kInterval));
+    m_sim->clearReceived();
+    m_sim->injectRawReply(acknowledgement(0) + acknowledgement(1));
+    QVERIFY(m_link->Send_Upgrade_Block(BOOT_BLOCK, 130, bytesOf(blockData(1, 128, 0x44)), kTimeout, kTries,
+                                       kInterval));
+    QCOMPARE(m_sim->receivedCount(), 1);
 }
 
 void TestSerialBmsBoot::jumpResults_data()

@@ -1,6 +1,7 @@
 // The bus shared by the window's polling and the pages: what goes out on the
 // line when a page takes the bus over, counted frame by frame at the simulated
-// units, on a line paced at its baud rate where timing is the subject.
+// units. Where timing is the subject the line passes the units' bytes one by
+// one at its baud rate, and, a 2-wire line, loses a frame sent over a reply.
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -67,6 +68,8 @@ private slots:
     void abortSendsNothingMore();
     void userReadsAnsweredFirstTry_data();
     void userReadsAnsweredFirstTry();
+    void scanFindsTheUnit_data();
+    void scanFindsTheUnit();
 
 private:
     // The main window's 1 s timer: a poll whenever the bus is free and no page
@@ -97,12 +100,16 @@ void TestSharedBus::cleanup()
     m_pollTimer.disconnect();
     if (f)
         QVERIFY(f->waitIdle());
+    // Nothing the tool sent started over a frame on the line.
+    if (f)
+        QCOMPARE(f->sim.framesOverReplies(), QList<QByteArray>());
     f.reset();
 }
 
 void TestSharedBus::pace(int baud)
 {
-    f->sim.setPacingBaud(baud);
+    f->sim.setPacingBaud(baud, BmsSimulator::Pacing::Bytes);
+    f->sim.setTwoWire(true);
     f->run([this, baud] { f->engine()->serial()->setPortSettings(f->sim.portName(), QString::number(baud)); });
 }
 
@@ -112,8 +119,9 @@ void TestSharedBus::startPolling(bool allUnits)
     connect(&m_pollTimer, &QTimer::timeout, [this, allUnits] {
         if (g_config.linkState.load() != LINK_IDLE || BusTakeover::pollHeld())
             return;
-        f->post([this, allUnits] {
-            allUnits ? f->engine()->task_pollData() : f->engine()->task_getBasicData();
+        Task_Bms *engine = f->engine();
+        f->post([engine, allUnits] {
+            engine->timerRequest(allUnits ? &Task_Bms::task_pollData : &Task_Bms::task_getBasicData);
         });
     });
     m_pollTimer.start(1000);
@@ -266,14 +274,17 @@ void TestSharedBus::userReadsAnsweredFirstTry_data()
 {
     QTest::addColumn<int>("baud");
     QTest::addColumn<int>("clicks");
-    QTest::newRow("2400") << 2400 << 8;
-    QTest::newRow("9600") << 9600 << 12;
+    // At 1200 a live reply takes 1.4 s on the line, a protection reply 2.2 s.
+    QTest::newRow("1200") << 1200 << 2;
+    QTest::newRow("2400") << 2400 << 4;
+    QTest::newRow("9600") << 9600 << 6;
 }
 
 // The window polls units 1-4 while the protection page's read is clicked
-// 0.3-1.2 s apart, for each unit in turn: each read goes out once and is
-// answered, no unit is marked as not answering, and no poll request goes out
-// after a take-over but the one already on the line.
+// 0.3-1.2 s apart, for each unit in turn: each read waits for the reply of
+// the poll it took the bus from, goes out once and is answered, no unit is
+// marked as not answering, and no poll request goes out after a take-over but
+// the one already on the line.
 void TestSharedBus::userReadsAnsweredFirstTry()
 {
     QFETCH(int, baud);
@@ -304,6 +315,28 @@ void TestSharedBus::userReadsAnsweredFirstTry()
     QVERIFY2(pollFrames - f->events().count("sig_setBmsBasicInfo()") <= clicks,
              qPrintable(QString("%1 poll requests, %2 answered").arg(pollFrames)
                             .arg(f->events().count("sig_setBmsBasicInfo()"))));
+}
+
+void TestSharedBus::scanFindsTheUnit_data()
+{
+    QTest::addColumn<int>("baud");
+    for (int baud : {1200, 2400, 4800, 9600})
+        QTest::addRow("%d", baud) << baud;
+}
+
+// Units 1 and 2 silent, unit 3 answering with a live reply that takes longer
+// on the line than the scan's try: the scan finds unit 3 in its first pass.
+void TestSharedBus::scanFindsTheUnit()
+{
+    QFETCH(int, baud);
+    SimDevice::install(f->sim, 3);
+    g_config.pollMask = maskOf(1, 3);
+    g_config.f_firstOpenPoll = 1;
+    pace(baud);
+    f->run([this] { f->engine()->task_firstOpenComPoll(); });
+    QVERIFY(f->events().contains("sig_firstOpenComPollResult(3)"));
+    QCOMPARE(int(g_config.f_firstOpenPoll), 0);
+    QCOMPARE(countFrames(f->sim.receivedFrames(), ORDER_READ, Map::live.start), 2 * kScanPlan.tries + 1);
 }
 
 QTEST_GUILESS_MAIN(TestSharedBus)

@@ -56,6 +56,7 @@ private slots:
     void scanFindsFirstSelected();
     void scanFindsNothing();
     void scanDisarmedMidway();
+    void scanGoesOnWhereItStopped();
     void pollData();
     void pollStopsWhenFlagCleared();
     void slavePoll();
@@ -63,11 +64,13 @@ private slots:
     void clockCheck();
     void clockCheckBadReplies_data();
     void clockCheckBadReplies();
+    void noClockCheckWithoutLiveReply();
     void lineFaults_data();
     void lineFaults();
     void historySequence();
     void historyMissed_data();
     void historyMissed();
+    void lateHistoryRecordNotTakenTwice();
     void echoingLine_data();
     void echoingLine();
 
@@ -292,6 +295,34 @@ void TestTaskBms::scanDisarmedMidway()
     QCOMPARE(f->sim.receivedCount(), 0);
 }
 
+// A page's take-over stops the scan at an address: the next scan begins
+// with that address, not with address 1.
+void TestTaskBms::scanGoesOnWhereItStopped()
+{
+    SimDevice::install(f->sim, 5);
+    g_config.pollMask = maskOf({1, 2, 3, 4, 5});
+    f->post([this] { f->engine()->task_firstOpenComPoll(); });
+    QTRY_VERIFY(addressesOf(f->sim.receivedFrames()).contains(3));
+    uint16_t busy = LINK_BUSY;
+    QVERIFY(g_config.linkState.compare_exchange_strong(busy, LINK_ABORT));
+    QVERIFY(f->waitIdle());
+    QVERIFY(!f->events().contains("sig_scanProgress(4)"));
+    QVERIFY(!f->events().contains(link(3, false)));
+
+    f->clearEvents();
+    f->sim.clearReceived();
+    f->run([this] { f->engine()->task_firstOpenComPoll(); });
+    QCOMPARE(f->events().first(), QString("sig_scanProgress(3)"));
+    QVERIFY(f->events().contains("sig_firstOpenComPollResult(5)"));
+    QCOMPARE(addressesOf(f->sim.receivedFrames()), (QList<int>{3, 3, 4, 4, 5}));
+
+    // Once a unit is found, a scan armed again begins with address 1.
+    g_config.f_firstOpenPoll = 1;
+    f->clearEvents();
+    f->run([this] { f->engine()->task_firstOpenComPoll(); });
+    QCOMPARE(f->events().first(), QString("sig_scanProgress(1)"));
+}
+
 void TestTaskBms::pollData()
 {
     SimDevice::install(f->sim, 2);
@@ -404,6 +435,23 @@ void TestTaskBms::clockCheckBadReplies()
     QCOMPARE(f->events(), (QStringList{link(1, true), "sig_setBmsBasicInfo()", "sig_addRealTab(0)"}));
 }
 
+// A unit that does not answer its live read is not asked for its clock: the
+// check stays due for the next read it answers.
+void TestTaskBms::noClockCheckWithoutLiveReply()
+{
+    SimDevice::install(f->sim, 1);
+    f->sim.injectFault(BmsSimulator::Fault::Silence, 3);
+    g_config.f_checkTime = 1;
+    f->run([this] { f->engine()->task_getBasicData(); });
+    QCOMPARE(f->sim.receivedCount(), 3);
+    QCOMPARE(int(g_config.f_checkTime), 1);
+
+    f->sim.clearReceived();
+    f->run([this] { f->engine()->task_getBasicData(); });
+    QCOMPARE(f->sim.receivedCount(), 2);
+    QCOMPARE(int(g_config.f_checkTime), 0);
+}
+
 void TestTaskBms::lineFaults_data()
 {
     QTest::addColumn<int>("fault");
@@ -499,6 +547,28 @@ void TestTaskBms::historyMissed()
     }
     QCOMPARE(f->events(), events);
     QCOMPARE(int(g_config.linkState), int(LINK_IDLE));
+}
+
+// A unit answering later than a try's time, on a line passing bytes at its
+// rate: the first record is taken from the first try's late reply, and the
+// reply to the try sent again, later still, is waited for and passed over,
+// not taken for the next record.
+void TestTaskBms::lateHistoryRecordNotTakenTwice()
+{
+    constexpr int kBaud = 9600;
+    constexpr int kLateMs = 700;  // beyond the shortened try of 600 ms
+    SimDevice::install(f->sim, 1);
+    f->sim.setPacingBaud(kBaud, BmsSimulator::Pacing::Bytes);
+    f->run([this] { f->engine()->serial()->setPortSettings(f->sim.portName(), QString::number(kBaud)); });
+    f->sim.injectFault(BmsSimulator::Fault::Slow, 2, kLateMs);
+
+    QList<int> codes;
+    f->run([this] { f->engine()->task_getHistory(0); });
+    codes << hisInfo.eventCode;
+    f->run([this] { f->engine()->task_getHistory(1); });
+    codes << hisInfo.eventCode;
+    QCOMPARE(codes, (QList<int>{1, 33}));
+    QCOMPARE(f->sim.receivedCount(), 3);
 }
 
 void TestTaskBms::echoingLine_data()

@@ -117,14 +117,17 @@ void TestWindowAdj::calibrationFrames_data()
     QTest::addColumn<QByteArray>("payload");
 
     const QByteArray none = "ff ff ";
-    QTest::newRow("cells one by one; 17 to 24 never sent")
+    // A voltage of 0 is no reference: the cell is skipped, not calibrated to 0 mV.
+    QTest::newRow("cells one by one; 17 to 24 never sent; 0 is none")
         << "btnAdjVol"
         << Fields{{"edit_adjCell1", "3300"}, {"edit_adjCell16", "3301.5"}, {"edit_adjCell17", "4000"},
-                  {"edit_adjCell8", "0"}}
-        << 0x2106 << QByteArray("0c e4 " + none.repeated(6) + "00 00 " + none.repeated(7) + "0c e5");
+                  {"edit_adjCell8", "0"}, {"edit_adjCell9", "0.9"}}
+        << 0x2106 << QByteArray("0c e4 " + none.repeated(14) + "0c e5");
     QTest::newRow("one voltage for all cells")
         << "btnAdjVolAll" << Fields{{"edit_allCellVol", "3300"}} << 0x2106
         << QByteArray("0c e4 ").repeated(16).trimmed();
+    QTest::newRow("one voltage of 0 for all cells is none")
+        << "btnAdjVolAll" << Fields{{"edit_allCellVol", "0"}} << 0x2106 << none.repeated(16).trimmed();
     // Below -50 degC the word goes negative: -60 is ff 9c.
     QTest::newRow("temperatures; 0 degC is a reference, -60 one too")
         << "btnAdjTemp"
@@ -135,8 +138,10 @@ void TestWindowAdj::calibrationFrames_data()
                                   << QByteArray("00 00");
     QTest::newRow("charge current") << "btnAdjChgCur" << Fields{{"edit_adjChgCur", "10.3"}} << 0x2102
                                     << QByteArray("00 67");
-    QTest::newRow("charge current below 0.1 A") << "btnAdjChgCur" << Fields{{"edit_adjChgCur", "0.05"}} << 0x2102
-                                                << QByteArray("00 00");
+    QTest::newRow("charge current below 0.1 A is none") << "btnAdjChgCur" << Fields{{"edit_adjChgCur", "0.05"}}
+                                                        << 0x2102 << QByteArray("ff ff");
+    QTest::newRow("discharge current 0 is none") << "btnAdjDsgCur" << Fields{{"edit_adjDsgCur", "0"}} << 0x2104
+                                                 << QByteArray("ff ff");
     QTest::newRow("discharge current keeps its sign") << "btnAdjDsgCur" << Fields{{"edit_adjDsgCur", "-20"}}
                                                       << 0x2104 << QByteArray("ff 38");
     QTest::newRow("discharge current not typed") << "btnAdjDsgCur" << Fields{} << 0x2104 << QByteArray("ff ff");
@@ -299,7 +304,8 @@ void TestWindowAdj::leavingWhileBusyRetriesWhenFree()
     // A request of someone else that does not give up within the take-over.
     g_config.linkState = LINK_BUSY;
     page->exitAdjUi();
-    QCOMPARE(g_config.linkState.load(), uint16_t(LINK_ABORT));
+    // The take-over gave up and left the request as it was.
+    QCOMPARE(g_config.linkState.load(), uint16_t(LINK_BUSY));
     QCOMPARE(writes->count(0x2914), 1);
     QTest::qWait(3 * Window_Adj::kExitRetryStepMs);
     QCOMPARE(writes->count(0x2914), 1);

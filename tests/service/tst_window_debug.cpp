@@ -84,7 +84,7 @@ void TestWindowDebug::init()
     Serial_BMS *serial = f->engine()->serial();
     connect(console.get(), &Window_Debug::sig_sendData, serial, &Serial_BMS::sendData);
     connect(serial, &Serial_BMS::sig_trace, console.get(), &Window_Debug::slot_trace);
-    connect(serial, &Serial_BMS::sig_isRead, console.get(), &Window_Debug::slot_frameReceived);
+    connect(serial, &Serial_BMS::sig_frameEnded, console.get(), &Window_Debug::slot_frameReceived);
     connect(serial, &Serial_BMS::sig_sendResult, console.get(), &Window_Debug::slot_sendResult);
     f->run([serial] { serial->openPort(); });
     console->show();
@@ -228,10 +228,17 @@ void TestWindowDebug::sendsBetweenRequests()
         f->run([serial] { serial->openConnection(); });
     Task_Bms *engine = f->engine();
     QSignalSpy results(serial, &Serial_BMS::sig_sendResult);
+    // A frame offered while the line still carries a reply waits its turn.
+    const auto sent = [&results] {
+        int done = 0;
+        for (const QList<QVariant> &result : results)
+            done += result.first().toInt() == Serial_BMS::SendDone;
+        return done;
+    };
     for (int i = 1; i <= 5; ++i) {
         if (connection || i == 1) {
             click("btnSend");
-            QTRY_COMPARE(results.count(), i);
+            QTRY_COMPARE(sent(), i);
             QCOMPARE(results.last().first().toInt(), int(Serial_BMS::SendDone));
         }
         f->run([engine] { engine->task_getBasicData(); });
@@ -437,8 +444,8 @@ void TestWindowDebug::rxChunksJoinUntilFlushed()
 }
 
 // Through the link: a reply that comes in chunks shows on one line, two
-// replies in one write on two, and no received line shows after a frame
-// sent later.
+// replies in one write on two, whoever asked, and no received line shows
+// after a frame sent later.
 void TestWindowDebug::oneLinePerReceivedFrame()
 {
     Serial_BMS *serial = f->engine()->serial();
@@ -450,13 +457,16 @@ void TestWindowDebug::oneLinePerReceivedFrame()
     f->run([engine] { engine->task_getBmsVersionData(); });
     f->sim.injectFault(BmsSimulator::Fault::TwoReplies, 1);
     f->run([engine] { engine->task_getBmsTimeData(); });
-    QTRY_COMPARE_WITH_TIMEOUT(shownLines().size(), 5, 5000);
+    // And two to a frame of the console, which no request waits for.
+    f->sim.injectFault(BmsSimulator::Fault::TwoReplies, 1);
+    click("btnSend");
+    QTRY_COMPARE_WITH_TIMEOUT(shownLines().size(), 8, 5000);
 
     const QStringList shown = shownLines();
     QStringList directions;
     for (const QString &line : shown)
         directions << line.mid(13, 2);
-    QCOMPARE(directions, (QStringList{"tx", "rx", "tx", "rx", "rx"}));
+    QCOMPARE(directions, (QStringList{"tx", "rx", "tx", "rx", "rx", "tx", "rx", "rx"}));
     for (int i = 1; i < shown.size(); ++i)
         QVERIFY2(shown[i - 1].left(12) <= shown[i].left(12), qPrintable(shown.join('\n')));
     // Each received line is one whole frame: its header, data and CRC.

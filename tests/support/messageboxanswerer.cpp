@@ -10,6 +10,14 @@ MessageBoxAnswerer::MessageBoxAnswerer(QObject *parent)
     timer.start(10);
 }
 
+// Without its OK button the box is rejected; the button goes with the box's turn.
+void MessageBoxAnswerer::cancel(QMessageBox *box)
+{
+    QAbstractButton *ok = box->button(QMessageBox::Ok);
+    box->removeButton(ok);
+    ok->deleteLater();
+}
+
 void MessageBoxAnswerer::answerOpenBox()
 {
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());

@@ -25,6 +25,8 @@ public:
     // Runs while a box is open, just before it is answered: the place to look
     // at the windows behind it.
     std::function<void(QMessageBox *)> whileOpen;
+    // For whileOpen: the box is answered as a user pressing Cancel would.
+    static void cancel(QMessageBox *box);
     QList<Box> boxes;
 
 private:

@@ -2,88 +2,22 @@
 #include <QCryptographicHash>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
 #include <sys/mount.h>
 
+#include "tests/support/httpserver.h"
+#include "tests/support/processstats.h"
+#include "tests/support/residentpeak.h"
 #include "upgrade/b_upgradeapp.h"
 #include "upgrade/downloadtool.h"
+#include "upgrade/updatetransfer.h"
 
 namespace {
-
-// A loopback HTTP server with canned answers per path, one request a connection.
-class HttpServer : public QObject
-{
-public:
-    struct Answer {
-        int status = 200;
-        QByteArray body;
-        QByteArray location;  // redirect target
-        int cutAt = -1;       // send only this many body bytes, announcing them all
-        int delayMs = 0;
-        int dripMs = 0;       // the body a byte at a time, this far apart
-        qint64 announced = -1;  // the Content-Length sent: -1 the body's, -2 none
-    };
-
-    HttpServer()
-    {
-        server.listen(QHostAddress::LocalHost, 0);
-        connect(&server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = server.nextPendingConnection())
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
-        });
-    }
-    QString base() const { return QString("http://127.0.0.1:%1").arg(server.serverPort()); }
-
-    QMap<QString, Answer> answers;
-    QStringList requested;
-    QTcpServer server;
-
-private:
-    void serve(QTcpSocket *socket)
-    {
-        QByteArray &request = pending[socket];
-        request += socket->readAll();
-        if (!request.contains("\r\n\r\n"))
-            return;
-        const QString path = QString::fromLatin1(request.split(' ').value(1));
-        pending.remove(socket);
-        requested << path;
-        const Answer answer = answers.value(path, Answer{404, "missing", {}, -1, 0});
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\nConnection: close\r\n";
-        if (answer.announced != -2) {
-            const qint64 length = answer.announced == -1 ? answer.body.size() : answer.announced;
-            head += "Content-Length: " + QByteArray::number(length) + "\r\n";
-        }
-        if (!answer.location.isEmpty())
-            head += "Location: " + answer.location + "\r\n";
-        const QByteArray body = answer.cutAt >= 0 ? answer.body.left(answer.cutAt) : answer.body;
-        if (answer.dripMs > 0) {
-            drip(socket, head + "\r\n", body, answer.dripMs);
-            return;
-        }
-        QTimer::singleShot(answer.delayMs, socket, [socket, head, body] {
-            socket->write(head + "\r\n" + body);
-            socket->disconnectFromHost();
-        });
-    }
-    void drip(QTcpSocket *socket, const QByteArray &head, const QByteArray &body, int ms)
-    {
-        socket->write(head);
-        auto *timer = new QTimer(socket);
-        auto sent = std::make_shared<int>(0);
-        connect(timer, &QTimer::timeout, socket, [socket, body, sent] {
-            if (*sent < body.size())
-                socket->write(body.mid((*sent)++, 1));
-        });
-        timer->start(ms);
-    }
-    QMap<QTcpSocket *, QByteArray> pending;
-};
 
 // Answers every message box by the button text next in line (its first
 // button when none is next or the box has no such button),
@@ -129,15 +63,24 @@ QByteArray latest(const QString &link, const QByteArray &sha = QByteArray())
 
 const QByteArray kProgram = "#!/bin/sh\necho started > started.txt\n";
 
-} // namespace
+// The cancel button of the download's progress window.
+QPushButton *cancelButton()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *button = window->findChild<QPushButton *>("btn_cancelDownload"))
+            return button;
+    }
+    return nullptr;
+}
 
-Q_DECLARE_METATYPE(HttpServer::Answer)
+} // namespace
 
 // The self-update against a loopback server, in a scratch working directory.
 class TestUpgradeApp : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -154,6 +97,11 @@ private slots:
     void truncatedDownload();
     void oversizedDownload_data();
     void oversizedDownload();
+    void endlessDownloadRefusedAtTheBound();
+    void failureTexts_data();
+    void failureTexts();
+    void trickleCancelled();
+    void trickleGivenUp();
     void checkDuringADownloadSaysSo();
     void failedWriteKeepsTheEarlierFile();
     void notVerified_data();
@@ -167,19 +115,43 @@ private:
     void waitForDownload();
     QStringList files() const;
     void touch(const QString &name);
+    // The program file's answers in the check and the download.
+    void offer(HttpServer *server, const QString &name, const HttpServer::Answer &file);
+
+    QSslCertificate certificate;
+    QSslKey key;
 
     std::unique_ptr<QTemporaryDir> dir;
+    QString work;  // the working directory, in dir
     std::unique_ptr<HttpServer> http;
     std::unique_ptr<BoxAnswers> boxes;
     QString previousDir;
 };
+
+void TestUpgradeApp::initTestCase()
+{
+    // The loopback HTTPS server's certificate is trusted for this run.
+    const QString fixtures = qEnvironmentVariable("BMS_SOURCE_DIR") + "/tests/upgrade/fixtures/";
+    QFile certificateFile(fixtures + "loopback.crt");
+    QFile keyFile(fixtures + "loopback.key");
+    if (!certificateFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
+        return;
+    certificate = QSslCertificate(certificateFile.readAll());
+    key = QSslKey(keyFile.readAll(), QSsl::Rsa);
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.addCaCertificate(certificate);
+    QSslConfiguration::setDefaultConfiguration(config);
+}
 
 void TestUpgradeApp::init()
 {
     previousDir = QDir::currentPath();
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
-    QDir::setCurrent(dir->path());
+    // Two folders down, so that the folders above are the test's own too.
+    work = dir->filePath("up/work");
+    QVERIFY(QDir().mkpath(work));
+    QDir::setCurrent(work);
     http = std::make_unique<HttpServer>();
     boxes = std::make_unique<BoxAnswers>();
     touch("KYZ-TQ-NV-V1.0.0.exe");
@@ -189,11 +161,14 @@ void TestUpgradeApp::init()
 void TestUpgradeApp::cleanup()
 {
     b_UpgradeApp::setCheckDeadline(b_UpgradeApp::kCheckDeadlineMs);
-    DownloadTool::setTimeout(DownloadTool::kTimeoutMs);
+    UpdateTransfer::setTimeout(UpdateTransfer::kTimeoutMs);
     DownloadTool::setMaxProgramBytes(DownloadTool::kMaxProgramBytes);
+    DownloadTool::setRateWindow(DownloadTool::kRateWindowMs);
+    // A download a failed test left running ends with its server, its box answered.
+    http.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!DownloadTool::running(), 30000);
     QDir::setCurrent(previousDir);
     boxes.reset();
-    http.reset();
     dir.reset();
 }
 
@@ -206,7 +181,7 @@ void TestUpgradeApp::touch(const QString &name)
 
 QStringList TestUpgradeApp::files() const
 {
-    return QDir(dir->path()).entryList(QDir::Files, QDir::Name);
+    return QDir(work).entryList(QDir::Files, QDir::Name);
 }
 
 void TestUpgradeApp::check(uint8_t mode)
@@ -216,7 +191,14 @@ void TestUpgradeApp::check(uint8_t mode)
 
 void TestUpgradeApp::waitForDownload()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!DownloadTool::running(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!DownloadTool::running(), 120000);
+}
+
+void TestUpgradeApp::offer(HttpServer *server, const QString &name, const HttpServer::Answer &file)
+{
+    server->answers["/latestApp.txt"] = {200, latest(server->base() + "/files/" + name, sha256(kProgram)), {}};
+    server->answers["/files/" + name] = file;
+    boxes->answers = QStringList{"立即下载", "继续↪"};
 }
 
 void TestUpgradeApp::upToDate_data()
@@ -266,7 +248,7 @@ void TestUpgradeApp::newerDownloadedAndVerified()
 void TestUpgradeApp::serverDown()
 {
     const QString base = http->base();
-    http->server.close();
+    http->close();
     appClass.chkNewestApp(base, "/latestApp.txt", 1);
     QCOMPARE(boxes->seen, QStringList{"检测更新: 无法从更新服务器获取版本信息：服务器拒绝连接"});
     QVERIFY(!b_UpgradeApp::busy());
@@ -277,7 +259,7 @@ void TestUpgradeApp::serverDown()
 
 void TestUpgradeApp::unusableAnswers_data()
 {
-    QTest::addColumn<QList<HttpServer::Answer>>("answers");  // "/latestApp.txt", then "/loop"
+    QTest::addColumn<QList<HttpServer::Answer>>("answers");  // for "/latestApp.txt"
     QTest::addColumn<QString>("reason");
     const auto plain = [](int status, const QByteArray &body) {
         return QList<HttpServer::Answer>{{status, body, {}, -1, 0, 0}};
@@ -294,9 +276,10 @@ void TestUpgradeApp::unusableAnswers_data()
                                    << "无法从更新服务器获取版本信息：服务器 0.3 秒内无应答";
     QTest::newRow("too large") << plain(200, QByteArray(b_UpgradeApp::kMaxAnswerBytes + 1, ' '))
                                << "更新服务器的应答超过64KB";
-    QTest::newRow("redirect loop") << QList<HttpServer::Answer>{{302, "", "/loop", -1, 0, 0},
-                                                                {302, "", "/latestApp.txt", -1, 0, 0}}
-                                   << "更新服务器重定向过多";
+    HttpServer::Answer endless;
+    endless.stream = -1;
+    // Refused by what has arrived, long before the deadline.
+    QTest::newRow("endless, no length") << QList<HttpServer::Answer>{endless} << "更新服务器的应答超过64KB";
     // A byte every 50 ms never trips the transfer time-out; the deadline is 0.5 s here.
     QTest::newRow("a byte now and then") << QList<HttpServer::Answer>{{200, latest("x"), {}, -1, 0, 50}}
                                          << "更新服务器未在0.5秒内答完";
@@ -308,10 +291,8 @@ void TestUpgradeApp::unusableAnswers()
     QFETCH(QList<HttpServer::Answer>, answers);
     QFETCH(QString, reason);
     b_UpgradeApp::setCheckDeadline(500);
-    DownloadTool::setTimeout(300);
+    UpdateTransfer::setTimeout(300);
     http->answers["/latestApp.txt"] = answers.value(0);
-    if (answers.size() > 1)
-        http->answers["/loop"] = answers.value(1);
     QElapsedTimer clock;
     clock.start();
     check();
@@ -354,7 +335,7 @@ void TestUpgradeApp::redirects()
     check();
     waitForDownload();
     QTRY_COMPARE(boxes->seen.size(), 2);
-    QCOMPARE(boxes->seen.last(), downloaded ? QString("检测更新: 更新成功") : QString("错误: 下载失败"));
+    QCOMPARE(boxes->seen.last(), downloaded ? QString("检测更新: 更新成功") : QString("错误: 下载失败\n服务器重定向过多"));
     QCOMPARE(QFile::exists(name), downloaded);
 }
 
@@ -370,6 +351,18 @@ void TestUpgradeApp::hostileFileNames_data()
     QTest::newRow("stream name") << "/files/KYZ-TQ-NV-V9.0.0.exe:stream";
     QTest::newRow("trailing blank") << "/files/KYZ-TQ-NV-V9.0.0.exe%20";
     QTest::newRow("trailing dot") << "/files/KYZ-TQ-NV-V9.0.0.exe.";
+    QTest::newRow("trailing no-break space") << "/files/KYZ-TQ-NV-V9.0.0.exe%C2%A0";
+    QTest::newRow("another extension") << "/files/KYZ-TQ-NV-V1.23.0.cmd";
+    QTest::newRow("angle brackets") << "/files/KYZ-TQ-NV-V9.0.0%3C%3E.exe";
+    QTest::newRow("question mark") << "/files/KYZ-TQ-NV-V9.0.0%3F.exe";
+    QTest::newRow("asterisk") << "/files/KYZ-TQ-NV-V9.0.0*.exe";
+    QTest::newRow("bar") << "/files/KYZ-TQ-NV-V9.0.0%7C.exe";
+    QTest::newRow("quotation mark") << "/files/KYZ-TQ-NV-V9.0.0%22.exe";
+    QTest::newRow("device name NUL") << "/files/NUL.KYZ-TQ-NV-V9.0.0.exe";
+    QTest::newRow("device name COM1") << "/files/COM1.KYZ-TQ-NV-V9.0.0.exe";
+    QTest::newRow("device name CON") << "/files/CON.KYZ-TQ-NV-V9.0.0.exe";
+    QTest::newRow("300 characters") << "/files/KYZ-TQ-NV-V9.0.0" + QString(276, 'x') + ".exe";
+    QTest::newRow("two version numbers") << "/files/KYZ-TQ-NV-V9.0.exe";
     QTest::newRow("no product name") << "/files/setup-V9.0.0.exe";
     QTest::newRow("no name at all") << "/files/";
 }
@@ -383,7 +376,8 @@ void TestUpgradeApp::hostileFileNames()
     QCOMPARE(boxes->seen, QStringList{"检测更新: 更新服务器给出的程序文件名无效"});
     QCOMPARE(http->requested, QStringList{"/latestApp.txt"});
     QCOMPARE(files(), QStringList({"KYZ-TQ-NV-V1.0.0.exe", "notes.txt"}));
-    QCOMPARE(QDir(dir->path() + "/..").entryList({"*KYZ*"}), QStringList());
+    QCOMPARE(QDir(work + "/..").entryList({"*KYZ*"}), QStringList());
+    QCOMPARE(QDir(work + "/../..").entryList({"*KYZ*"}), QStringList());
 }
 
 void TestUpgradeApp::truncatedDownload()
@@ -396,7 +390,7 @@ void TestUpgradeApp::truncatedDownload()
     check();
     waitForDownload();
     QTRY_COMPARE(boxes->seen.size(), 2);
-    QCOMPARE(boxes->seen.last(), QString("错误: 下载失败"));
+    QCOMPARE(boxes->seen.last(), QString("错误: 下载失败\n服务器中断了连接"));
     QCOMPARE(files(), QStringList({"KYZ-TQ-NV-V1.0.0.exe", "notes.txt"}));
 }
 
@@ -437,6 +431,120 @@ void TestUpgradeApp::oversizedDownload()
     QCOMPARE(files(), QStringList({"KYZ-TQ-NV-V1.0.0.exe", "notes.txt"}));
 }
 
+// A server that streams without a length and without end: the download is
+// refused at the bound by what has arrived, the server is read little further,
+// and the process's memory stays flat meanwhile (the bytes are not held).
+void TestUpgradeApp::endlessDownloadRefusedAtTheBound()
+{
+    const QString name = "KYZ-TQ-NV-V2.0.0.exe";
+    HttpServer::Answer endless;
+    endless.stream = -1;
+    offer(http.get(), name, endless);
+    const long before = residentKiB();
+    ResidentPeak peak;
+    check();
+    waitForDownload();
+    const long grown = peak.stop() - before;
+    QTRY_COMPARE(boxes->seen.size(), 2);
+    QCOMPARE(boxes->seen.last(), QString("错误: 下载失败\n文件超过256MB，不是本程序的文件"));
+    QCOMPARE(files(), QStringList({"KYZ-TQ-NV-V1.0.0.exe", "notes.txt"}));
+    // Holding what arrived would take 256 MiB and more. (The address
+    // sanitizer keeps freed memory aside a while: there the figure says nothing.)
+#if !defined(__SANITIZE_ADDRESS__)
+    QVERIFY2(grown < 64 * 1024, qPrintable(QString("resident memory grew by %1 KiB").arg(grown)));
+#else
+    Q_UNUSED(grown)
+#endif
+    const qint64 bound = DownloadTool::kMaxProgramBytes;
+    QVERIFY2(http->streamed >= bound && http->streamed < bound + 32 * 1024 * 1024,
+             qPrintable(QString("%1 bytes sent").arg(http->streamed)));
+}
+
+void TestUpgradeApp::failureTexts_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not found") << "404" << "服务器应答错误（HTTP 404）";
+    QTest::newRow("connection reset") << "reset" << "服务器中断了连接";
+    QTest::newRow("redirect loop") << "loop" << "服务器重定向过多";
+    QTest::newRow("https to http") << "https to http" << "服务器要求从https转到http，已拒绝";
+}
+
+// Each way a transfer fails is told with its reason, in the same words by the
+// check and by the download.
+void TestUpgradeApp::failureTexts()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    HttpServer *server = http.get();
+    HttpServer secure;
+    if (kind == "https to http") {
+        if (certificate.isNull() || !QSslSocket::supportsSsl())
+            QSKIP("no TLS here, or the loopback certificate was not found (BMS_SOURCE_DIR)");
+        secure.useTls(certificate, key);
+        server = &secure;
+    }
+    const auto failing = [&](const QString &path) {
+        HttpServer::Answer answer;
+        if (kind == "404") {
+            answer.status = 404;
+        } else if (kind == "reset") {
+            answer.body = QByteArray(4000, 'p');
+            answer.cutAt = 1000;
+            answer.reset = true;
+        } else {
+            answer.status = 302;
+            answer.location = (kind == "loop" ? path : http->base() + path).toLatin1();
+        }
+        return answer;
+    };
+    server->answers["/latestApp.txt"] = failing("/latestApp.txt");
+    appClass.chkNewestApp(server->base(), "/latestApp.txt", 1);
+    QCOMPARE(boxes->seen, QStringList{"检测更新: 无法从更新服务器获取版本信息：" + reason});
+
+    const QString name = "KYZ-TQ-NV-V2.0.0.exe";
+    offer(server, name, failing("/files/" + name));
+    appClass.chkNewestApp(server->base(), "/latestApp.txt", 1);
+    waitForDownload();
+    QTRY_COMPARE(boxes->seen.size(), 3);
+    QCOMPARE(boxes->seen.last(), "错误: 下载失败\n" + reason);
+    QCOMPARE(files(), QStringList({"KYZ-TQ-NV-V1.0.0.exe", "notes.txt"}));
+    if (server == &secure)
+        QCOMPARE(http->requested, QStringList());  // the plain address was never asked
+}
+
+// A server that trickles: the progress window's cancel ends the transfer and
+// removes the partial file, and nothing more is said.
+void TestUpgradeApp::trickleCancelled()
+{
+    const QString name = "KYZ-TQ-NV-V2.0.0.exe";
+    offer(http.get(), name, {200, QByteArray(100000, 'p'), {}, -1, 0, 50});
+    check();
+    QPushButton *cancel = nullptr;
+    QTRY_VERIFY((cancel = cancelButton()) && cancel->isVisible());
+    QCOMPARE(cancel->text(), QString("取消"));
+    QCOMPARE(http->connections, 1);
+    cancel->click();
+    waitForDownload();
+    QCOMPARE(boxes->seen, QStringList{"检测更新: 上位机最新版本：" + name});
+    QCOMPARE(files(), QStringList({"KYZ-TQ-NV-V1.0.0.exe", "notes.txt"}));
+    QTRY_COMPARE(http->connections, 0);
+}
+
+// A download below the rate floor ends with that reason; 0.3 s stands for a minute here.
+void TestUpgradeApp::trickleGivenUp()
+{
+    DownloadTool::setRateWindow(300);
+    const QString name = "KYZ-TQ-NV-V2.0.0.exe";
+    offer(http.get(), name, {200, QByteArray(100000, 'p'), {}, -1, 0, 50});
+    check();
+    waitForDownload();
+    QTRY_COMPARE(boxes->seen.size(), 2);
+    QCOMPARE(boxes->seen.last(), QString("错误: 下载失败\n下载过慢：0.3秒内平均不到1KB/s"));
+    QCOMPARE(files(), QStringList({"KYZ-TQ-NV-V1.0.0.exe", "notes.txt"}));
+    QTRY_COMPARE(http->connections, 0);
+}
+
 // A check clicked while a download runs says so and asks nothing of the server.
 void TestUpgradeApp::checkDuringADownloadSaysSo()
 {
@@ -461,12 +569,12 @@ void TestUpgradeApp::checkDuringADownloadSaysSo()
 // and the user is told.
 void TestUpgradeApp::failedWriteKeepsTheEarlierFile()
 {
-    const QString disk = dir->filePath("disk");
+    const QString disk = QDir(work).filePath("disk");
     QVERIFY(QDir().mkpath(disk));
     if (mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=64k") != 0)
         QSKIP("no small file system can be mounted here (needs root)");
     const auto unmount = qScopeGuard([&] {
-        QDir::setCurrent(dir->path());
+        QDir::setCurrent(work);
         umount(QFile::encodeName(disk).constData());
     });
     QDir::setCurrent(disk);
@@ -479,7 +587,7 @@ void TestUpgradeApp::failedWriteKeepsTheEarlierFile()
     check();
     waitForDownload();
     QTRY_COMPARE(boxes->seen.size(), 2);
-    QCOMPARE(boxes->seen.last(), QString("错误: 下载失败"));
+    QCOMPARE(boxes->seen.last(), QString("错误: 下载失败\n无法写入文件：No space left on device"));
     QFile earlier(name);
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("x"));

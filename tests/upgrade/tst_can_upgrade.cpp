@@ -7,6 +7,7 @@
 #include "core/firmwareimage.h"
 #include "core/globalconfig.h"
 #include "platform/canadapter.h"
+#include "protocol/canbootframe.h"
 #include "protocol/task_bms.h"
 #include "tests/support/enginefixture.h"
 #include "tests/support/firmwarefixtures.h"
@@ -35,6 +36,7 @@ private slots:
 
     void upgrade_data();
     void upgrade();
+    void lostFrameIsRecovered();
     void bootLoaderStopsMidWay();
     void adapterMissing();
     void askedToGiveUp();
@@ -117,6 +119,25 @@ void TestCanUpgrade::upgrade()
     // The boot loader's rate stays chosen.
     QCOMPARE(g_config.canBaudIdx.load(), 7);
     QCOMPARE(g_config.linkState.load(), uint16_t(LINK_IDLE));
+}
+
+// A data frame of block 9 lost on the bus: the boot loader refuses the block
+// end, the end asked again gets the same answer, and the block sent again
+// whole is taken; the image arrives whole.
+void TestCanUpgrade::lostFrameIsRecovered()
+{
+    constexpr int kBlockFrames = 18;  // head, 16 pieces, end
+    constexpr int kFramesBefore = 3 + 1 + 9 * kBlockFrames;  // enter-boot, handshake, blocks 0-8
+    m_sim->loseFrame(kFramesBefore + 1 + 3);  // block 9's third piece
+    const QByteArray bytes = image(128 * 12);
+    const QStringList events = runUpgrade(bytes, 60000);
+    QCOMPARE(with(events, "sig_upgrade") + with(events, "sig_show"),
+             QStringList({"sig_upgradePass()", "sig_showInfomation(升级成功)"}));
+    QCOMPARE(m_sim->flashedImage(), bytes);
+    int heads = 0;
+    for (const QCanBusFrame &frame : m_sim->receivedFrames())
+        heads += frame.frameId() == CAN_ID_BLOCK_HEAD && frame.payload().startsWith(QByteArray::fromHex("0009"));
+    QCOMPARE(heads, 2);
 }
 
 void TestCanUpgrade::bootLoaderStopsMidWay()

@@ -39,10 +39,12 @@ private slots:
     void progress();
     void blockSizeRefused_data();
     void blockSizeRefused();
+    void imageBeyondTheBlockNumbers();
     void jumpWithoutReply_data();
     void jumpWithoutReply();
     void jumpRefused();
     void bootLoaderStopsMidWay();
+    void adapterPulledMidWay();
     void forcedWithoutBootLoader_data();
     void forcedWithoutBootLoader();
     void askedToGiveUp();
@@ -190,6 +192,18 @@ void TestSerialUpgrade::blockSizeRefused()
     QVERIFY(fx->sim.bootImage().isEmpty());
 }
 
+// Blocks are numbered in 16 bits: an image needing more than 65,536 blocks of
+// the negotiated size is refused before a block goes out.
+void TestSerialUpgrade::imageBeyondTheBlockNumbers()
+{
+    fx->sim.setBootNegotiation(true, -1, 1);
+    handOver(image(65536 * 32 + 1));
+    upgrade(&Task_Bms::task_upgradeFirm);
+    QCOMPARE(upgradeResults(fx->events()),
+             QStringList({"sig_upgradeNg()", "sig_showInfomation(固件过大：块大小 32 字节时需要 65537 块，最多 65536 块)"}));
+    QVERIFY(fx->sim.bootImage().isEmpty());
+}
+
 void TestSerialUpgrade::jumpWithoutReply_data()
 {
     QTest::addColumn<bool>("lineDead");
@@ -233,6 +247,21 @@ void TestSerialUpgrade::bootLoaderStopsMidWay()
     QCOMPARE(upgradeResults(fx->events()), QStringList({"sig_upgradeNg()", "sig_showInfomation(升级失败(errorCode:253))"}));
     QCOMPARE(fx->sim.bootImage().size(), 128 * 3);
     QCOMPARE(only(fx->events(), "sig_setUpgradePlan").last(), QString("sig_setUpgradePlan(0)"));
+}
+
+// The adapter pulled out during the blocks: the failure names the lost port,
+// not an error code.
+void TestSerialUpgrade::adapterPulledMidWay()
+{
+    fx->sim.setBootNegotiation(false);
+    handOver(image(128 * 400));
+    const QString port = fx->sim.portName();
+    fx->post([this] { fx->engine()->task_upgradeFirm(); });
+    QTRY_VERIFY_WITH_TIMEOUT(fx->sim.bootImage().size() >= 128 * 2, 10000);
+    fx->sim.stop();
+    QVERIFY(fx->waitIdle(30000));
+    QCOMPARE(upgradeResults(fx->events()),
+             QStringList({"sig_upgradeNg()", "sig_showInfomation(升级失败：串口" + port + "已断开，请检查适配器)"}));
 }
 
 void TestSerialUpgrade::forcedWithoutBootLoader_data()

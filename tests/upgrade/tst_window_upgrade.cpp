@@ -26,6 +26,7 @@
 #include "tests/support/enginefixture.h"
 #include "tests/support/firmwarefixtures.h"
 #include "tests/support/messageboxanswerer.h"
+#include "tests/support/specialfiles.h"
 #include "tools/bmssim/simdevice.h"
 #include "upgrade/window_upgrade.h"
 #include "widgets/filedialogs.h"
@@ -64,6 +65,8 @@ private slots:
     void startWithoutImage();
     void load_data();
     void load();
+    void specialFilesAreRefusedUnread_data();
+    void specialFilesAreRefusedUnread();
     void loadRunsBesideTheWindow();
     void cancelledDialogChangesNothing();
     void failedLoadKeepsTheImage();
@@ -229,6 +232,40 @@ void TestWindowUpgrade::load()
     QCOMPARE(child<QLabel>(win.get(), "lab_fileSize")->text(), QString("%1KB").arg(content.size() / 1024));
     QCOMPARE(child<QLineEdit>(win.get(), "edit_fileAddr")->text(), path);
     QCOMPARE(g_config.f_fwLoaded, uint8_t(1));
+}
+
+void TestWindowUpgrade::specialFilesAreRefusedUnread_data()
+{
+    QTest::addColumn<QString>("name");     // in the test's folder, or absolute
+    QTest::addColumn<QString>("made");     // "pipe", or "link" to /dev/zero; empty: as it is
+    QTest::addColumn<bool>("binOption");
+    QTest::newRow("named pipe as HEX") << "pipe.hex" << "pipe" << false;
+    QTest::newRow("named pipe as BIN") << "pipe.bin" << "pipe" << true;
+    QTest::newRow("/dev/zero as BIN") << "/dev/zero" << QString() << true;
+    QTest::newRow("/dev/zero as HEX, through a link") << "zero.hex" << "link" << false;
+}
+
+// Neither waited for (a pipe without a writer) nor read without end (a
+// device): refused by kind before reading, and the window is usable again.
+void TestWindowUpgrade::specialFilesAreRefusedUnread()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, made);
+    QFETCH(bool, binOption);
+    const QString path = name.startsWith('/') ? name : m_dir.filePath(name);
+    if (made == "pipe")
+        QVERIFY(SpecialFiles::makePipe(path));
+    if (made == "link")
+        QVERIFY(QFile::link("/dev/zero", path));
+    child<QRadioButton>(win.get(), binOption ? "radBin" : "radHex")->setChecked(true);
+    QVERIFY(SpecialFiles::returnsWithoutWriter(path, [&] { choose(path); }));
+    QCOMPARE(boxes->boxes.size(), 1);
+    QCOMPARE(boxes->boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes->boxes[0].title, QString("导入固件"));
+    QCOMPARE(boxes->boxes[0].text, QString("不是普通文件"));
+    QVERIFY(BIN_File.isEmpty());
+    QCOMPARE(g_config.f_fwLoaded, uint8_t(0));
+    QVERIFY(child<QLineEdit>(win.get(), "edit_fileAddr")->text().isEmpty());
 }
 
 // The click returns before the file is read, and nothing is taken until the
@@ -399,11 +436,15 @@ void TestWindowUpgrade::startEmitsTheChosenWay()
         QCOMPARE(g_config.canChannel.load(), 1);
     }
     QCOMPARE(FirmwareImage::handedOver().bytes, QByteArray("image bytes"));
-    // The button waits for the result.
+    // The button waits for the result; the version read, which would reach
+    // the boot loader, is locked meanwhile.
+    auto *readVersion = child<QPushButton>(win.get(), "btn_readVersion");
     QVERIFY(!button->isEnabled());
+    QVERIFY(!readVersion->isEnabled());
     child<QCheckBox>(win.get(), "chkForceUpgrade")->setChecked(false);
     win->upgradeNg();
     QVERIFY(button->isEnabled());
+    QVERIFY(readVersion->isEnabled());
     QCOMPARE(child<QLineEdit>(win.get(), "editNg")->text(), QString("1"));
 }
 

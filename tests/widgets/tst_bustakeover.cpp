@@ -5,12 +5,28 @@
 #include <QtTest>
 #include <memory>
 
+#include "core/bytes.h"
 #include "core/globalconfig.h"
+#include "protocol/register_map.h"
 #include "protocol/task_bms.h"
+#include "protocol/writeallplan.h"
 #include "tests/support/enginefixture.h"
+#include "tests/support/firmwarefixtures.h"
 #include "tests/support/messageboxanswerer.h"
 #include "tools/bmssim/simdevice.h"
 #include "widgets/bustakeover.h"
+
+namespace {
+
+int writesTo(const QList<QByteArray> &frames, uint16_t start)
+{
+    int n = 0;
+    for (const QByteArray &frame : frames)
+        n += uint8_t(frame[1]) == ORDER_WRITE && get16be(bytesOf(frame) + 2) == start;
+    return n;
+}
+
+} // namespace
 
 class TestBusTakeover : public QObject
 {
@@ -24,6 +40,9 @@ private slots:
     void busyBusDropsRequest_data();
     void busyBusDropsRequest();
     void withoutButton();
+    void workThatIsNotCut_data();
+    void workThatIsNotCut();
+    void timerRequestQueuedBeforeIsDropped();
 
 private:
     std::unique_ptr<EngineFixture> f;
@@ -133,8 +152,9 @@ void TestBusTakeover::busyBusDropsRequest()
     QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
     QVERIFY(disabledWhileBoxOpen);
     QVERIFY(button->isEnabled());
-    // The running request was asked to give up; nothing forced the bus idle.
-    QCOMPARE(int(g_config.linkState), int(LINK_ABORT));
+    // The take-over that gave up leaves no mark of its own; nothing forced
+    // the bus idle.
+    QCOMPARE(int(g_config.linkState), state);
     QCOMPARE(f->sim.receivedCount(), 0);
     g_config.linkState = LINK_IDLE;
 }
@@ -144,6 +164,74 @@ void TestBusTakeover::withoutButton()
     int runs = 0;
     QVERIFY(BusTakeover::waitSerialIdle(&page, nullptr, "读取", [&] { ++runs; }));
     QCOMPARE(runs, 1);
+}
+
+void TestBusTakeover::workThatIsNotCut_data()
+{
+    QTest::addColumn<QString>("work");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("write-all in its pause after the cell count") << "write-all" << "正在批量写入…";
+    QTest::newRow("serial upgrade") << "upgrade" << "正在升级…";
+}
+
+// A page's click while write-all or an upgrade runs is refused at once with
+// what holds the line; the work goes on to its end untouched.
+void TestBusTakeover::workThatIsNotCut()
+{
+    QFETCH(QString, work);
+    QFETCH(QString, told);
+    namespace Map = RegisterMap;
+    constexpr uint16_t kCellCount = 0x2032;
+    if (work == "write-all") {
+        WriteAllPlan plan;
+        plan.select(kLoadedCapacity, (1u << 23) | 1u, QBitArray(Map::capacity.length() / 2, true));
+        plan.setImage(kLoadedCapacity, SimDevice::capacityBlock());
+        f->post([this, plan] { f->engine()->task_setAllArg(1, plan); });
+        QTRY_COMPARE(writesTo(f->sim.receivedFrames(), kCellCount), 1);
+    } else {
+        f->sim.setBootNegotiation(false);
+        FirmwareFixtures::handOver(FirmwareFixtures::image(128 * 200));
+        f->post([this] { f->engine()->task_upgradeFirm(); });
+        QTRY_VERIFY(f->sim.bootImage().size() >= 128);
+    }
+    const uint16_t holding = g_config.linkState.load();
+
+    MessageBoxAnswerer boxes;
+    int runs = 0;
+    QVERIFY(!BusTakeover::waitSerialIdle(&page, button, "读取告警保护参数", [&] { ++runs; }));
+    QCOMPARE(runs, 0);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].title, QString("读取告警保护参数"));
+    QCOMPARE(boxes.boxes[0].text, told);
+    QCOMPARE(g_config.linkState.load(), holding);
+
+    QVERIFY(f->waitIdle(60000));
+    if (work == "write-all") {
+        QVERIFY(f->events().contains("sig_showInfomation(设置成功)"));
+        QCOMPARE(writesTo(f->sim.receivedFrames(), Map::capacity.start), 1);
+    } else {
+        QVERIFY(f->events().contains("sig_upgradePass()"));
+        QCOMPARE(f->sim.flashedImage(), FirmwareFixtures::image(128 * 200));
+    }
+}
+
+// The timer posted a live read that has not run yet when a page takes the
+// bus over: the page's read goes out, the timer's never does; the timer's
+// next read runs as usual.
+void TestBusTakeover::timerRequestQueuedBeforeIsDropped()
+{
+    Task_Bms *engine = f->engine();
+    f->post([] { QThread::msleep(200); });  // the worker is still on its way to the queue
+    f->post([engine] { engine->timerRequest(&Task_Bms::task_getBasicData); });
+    QVERIFY(BusTakeover::waitSerialIdle(&page, button, "读取告警保护参数",
+                                        [this, engine] { f->post([engine] { engine->task_getBmsProArgData(); }); }));
+    QVERIFY(f->waitIdle());
+    const QList<QByteArray> frames = f->sim.receivedFrames();
+    QCOMPARE(frames.size(), 1);
+    QCOMPARE(frames.first().left(4), QByteArray::fromHex("00781800"));
+
+    f->run([engine] { engine->timerRequest(&Task_Bms::task_getBasicData); });
+    QCOMPARE(f->sim.receivedFrames().last().left(4), QByteArray::fromHex("00781000"));
 }
 
 QTEST_MAIN(TestBusTakeover)

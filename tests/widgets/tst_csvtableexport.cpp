@@ -9,6 +9,7 @@
 
 #include "tests/support/fulldisk.h"
 #include "tests/support/messageboxanswerer.h"
+#include "tests/support/specialfiles.h"
 #include "widgets/csvtableexport.h"
 #include "widgets/filedialogs.h"
 
@@ -67,6 +68,7 @@ private slots:
     void exportAsksAndWrites();
     void exportReplacesWholeFile();
     void cancelledWritesNothing();
+    void failureIsTold_data();
     void failureIsTold();
     void fullDiskKeepsTheEarlierFile();
 
@@ -172,11 +174,26 @@ void TestCsvTableExport::cancelledWritesNothing()
     QCOMPARE(boxes.boxes.size(), 0);
 }
 
+void TestCsvTableExport::failureIsTold_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a named pipe") << "pipe";
+    QTest::newRow("a device") << "device";
+}
+
+// A path that names no regular file is not written, and stays what it is: a
+// device node or a pipe is never replaced by a file.
 void TestCsvTableExport::failureIsTold()
 {
-    // A path that names a folder cannot be written as a file.
-    const QString path = m_dir->path() + "/folder.csv";
-    QVERIFY(QDir().mkdir(path));
+    QFETCH(QString, kind);
+    const QString path = m_dir->path() + "/special.csv";
+    if (kind == "folder")
+        QVERIFY(QDir().mkdir(path));
+    if (kind == "pipe")
+        QVERIFY(SpecialFiles::makePipe(path));
+    if (kind == "device" && !SpecialFiles::makeDevice(path))
+        QSKIP("device nodes cannot be made here");
     SaveAnswer answer(path);
     MessageBoxAnswerer boxes;
     QCOMPARE(int(CsvTableExport::exportTable(nullptr, "t-%1", {"h"}, Rows{{"1"}})),
@@ -185,7 +202,7 @@ void TestCsvTableExport::failureIsTold()
     QCOMPARE(boxes.boxes.first().title, QString("提示"));
     QCOMPARE(boxes.boxes.first().icon, QMessageBox::Critical);
     QVERIFY(boxes.boxes.first().text.contains(path));
-    QVERIFY(QFileInfo(path).isDir());
+    QCOMPARE(SpecialFiles::kindOf(path), kind);
 }
 
 // The table does not fit: the export fails as a whole and says why.

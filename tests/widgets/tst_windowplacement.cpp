@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "tests/support/messageboxanswerer.h"
+#include "widgets/windowfitter.h"
 #include "widgets/windowplacement.h"
 
 class TestWindowPlacement : public QObject
@@ -18,6 +20,9 @@ private slots:
     void opensOverItsOwnerInsideTheScreen();
     void narrowWindowShowsItsTitle();
     void shortMessageShowsItsTitle();
+    void windowsOpenOnTheScreen();
+    void everyMessageBoxShowsItsTitle_data();
+    void everyMessageBoxShowsItsTitle();
 };
 
 void TestWindowPlacement::opensOverItsOwnerInsideTheScreen_data()
@@ -85,6 +90,70 @@ void TestWindowPlacement::shortMessageShowsItsTitle()
     box.exec();
     const int title = QFontMetrics(QApplication::font()).horizontalAdvance(box.windowTitle());
     QVERIFY2(shownWidth >= title + WindowPlacement::kTitleBarRoom, qPrintable(QString::number(shownWidth)));
+}
+
+// A window larger than the screen's free area opens at that area's size, one
+// placed beyond its edge opens inside it; a window too small to need either
+// keeps its size and place.
+void TestWindowPlacement::windowsOpenOnTheScreen()
+{
+    WindowFitter fitter;
+    qApp->installEventFilter(&fitter);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+
+    QWidget large;
+    large.setMinimumSize(200, 150);
+    large.resize(area.width() + 300, area.height() + 200);
+    large.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&large));
+    QVERIFY(area.contains(large.frameGeometry()));
+    QCOMPARE(large.frameGeometry().size(), area.size());
+
+    QWidget beyond;
+    beyond.resize(300, 200);
+    beyond.move(area.right() - 100, area.bottom() - 50);
+    beyond.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&beyond));
+    QVERIFY(area.contains(beyond.frameGeometry()));
+    QCOMPARE(beyond.size(), QSize(300, 200));
+
+    QWidget small;
+    small.resize(300, 200);
+    small.move(area.topLeft() + QPoint(20, 30));
+    small.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&small));
+    QCOMPARE(small.pos(), area.topLeft() + QPoint(20, 30));
+    QCOMPARE(small.size(), QSize(300, 200));
+    qApp->removeEventFilter(&fitter);
+}
+
+void TestWindowPlacement::everyMessageBoxShowsItsTitle_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("import") << QStringLiteral("导入参数") << QStringLiteral("导入参数成功");
+    QTest::newRow("set") << QStringLiteral("提示") << QStringLiteral("设置成功");
+    QTest::newRow("calibrated") << QStringLiteral("提示") << QStringLiteral("校准成功");
+    QTest::newRow("no record") << QStringLiteral("提示") << QStringLiteral("无记录");
+    QTest::newRow("English import") << QStringLiteral("Import parameters") << QStringLiteral("Import succeeded");
+}
+
+// Boxes opened the usual way, by Qt's static functions, with the fitter on
+// the application as the main window puts it there.
+void TestWindowPlacement::everyMessageBoxShowsItsTitle()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    WindowFitter fitter;
+    qApp->installEventFilter(&fitter);
+    MessageBoxAnswerer answerer;
+    int shownWidth = 0;
+    answerer.whileOpen = [&shownWidth](QMessageBox *box) { shownWidth = box->width(); };
+    QMessageBox::information(nullptr, title, text);
+    qApp->removeEventFilter(&fitter);
+    QCOMPARE(answerer.boxes.size(), 1);
+    const int needed = QFontMetrics(QApplication::font()).horizontalAdvance(title) + WindowPlacement::kTitleBarRoom;
+    QVERIFY2(shownWidth >= needed, qPrintable(QString("%1 of %2").arg(shownWidth).arg(needed)));
 }
 
 QTEST_MAIN(TestWindowPlacement)

@@ -5,6 +5,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -63,11 +67,6 @@ QByteArray frameHeader(uint8_t addr, uint8_t order, uint16_t start, uint16_t end
     return header;
 }
 
-void sleepMs(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 bool isBootProtocol(uint8_t first)
 {
     return first == DdFrame::kStart || first == BootFrame::kStart;
@@ -95,12 +94,12 @@ bool BmsSimulator::start()
         stop();
         return false;
     }
-    m_portName = QString::fromLocal8Bit(ptsname(m_master));
+    const QString terminal = QString::fromLocal8Bit(ptsname(m_master));
     // Holding the slave side open keeps the master readable while the tool
     // closes and reopens its port between requests; raw mode keeps the line
     // discipline from echoing or translating bytes.
     m_slaveKeepAlive = ::open(ptsname(m_master), O_RDWR | O_NOCTTY);
-    if (m_slaveKeepAlive < 0 || pipe(m_wakePipe) != 0) {
+    if (m_slaveKeepAlive < 0 || pipe(m_wakePipe) != 0 || !linkTerminal(terminal)) {
         stop();
         return false;
     }
@@ -112,6 +111,21 @@ bool BmsSimulator::start()
     m_running = true;
     m_thread = std::thread(&BmsSimulator::run, this);
     return true;
+}
+
+// A serial port's lock file is named after the last part of its path: a
+// name of the simulator's own keeps it apart from any other terminal's.
+bool BmsSimulator::linkTerminal(const QString &terminal)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const QString name = QString("bms%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0'));
+        const QString path = QDir(QDir::tempPath()).filePath(name);
+        if (QFile::link(terminal, path)) {
+            m_portName = path;
+            return true;
+        }
+    }
+    return false;
 }
 
 void BmsSimulator::stop()
@@ -127,6 +141,13 @@ void BmsSimulator::stop()
             ::close(*fd);
         *fd = -1;
     }
+    if (!m_portName.isEmpty())
+        QFile::remove(m_portName);
+    m_portName.clear();
+    m_out.clear();
+    m_transmissions.clear();
+    m_arrivals.clear();
+    m_input.clear();
 }
 
 void BmsSimulator::addUnit(int address)
@@ -257,9 +278,21 @@ void BmsSimulator::setLineEcho(bool on, int lostBytes)
     m_lineEcho = on;
 }
 
-void BmsSimulator::setPacingBaud(int baud)
+void BmsSimulator::setPacingBaud(int baud, Pacing pacing)
 {
+    m_paceBytes = pacing == Pacing::Bytes;
     m_paceBaud = baud;
+}
+
+void BmsSimulator::setTwoWire(bool on)
+{
+    m_twoWire = on;
+}
+
+QList<QByteArray> BmsSimulator::framesOverReplies() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_overReplies;
 }
 
 void BmsSimulator::setBootNegotiation(bool answers, int rateIndex, int blockUnits)
@@ -331,25 +364,40 @@ void BmsSimulator::clearReceived()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_received.clear();
+    m_overReplies.clear();
 }
 
+// One thread reads the tool's frames as they come and writes what is due,
+// so a frame the tool sends while a reply is on its way is seen at once.
 void BmsSimulator::run()
 {
-    char buffer[4096];
     while (m_running) {
+        writeDue();
+        timespec wait{0, 200 * 1000 * 1000};
+        if (!m_out.empty()) {
+            const auto left = std::max(Clock::duration::zero(), m_out.front().due - Clock::now());
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            wait = {time_t(ns / 1000000000), long(ns % 1000000000)};
+        }
         pollfd fds[2] = {{m_master, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
-        if (poll(fds, 2, 200) <= 0)
+        if (ppoll(fds, 2, &wait, nullptr) <= 0)
             continue;
         if (fds[1].revents)
             break;
-        if (!(fds[0].revents & POLLIN))
-            continue;
-        const ssize_t n = read(m_master, buffer, sizeof(buffer));
-        if (n <= 0)
-            continue;
-        m_input.append(buffer, int(n));
-        takeFrames();
+        if (fds[0].revents & POLLIN)
+            readInput();
     }
+}
+
+void BmsSimulator::readInput()
+{
+    char buffer[4096];
+    const ssize_t n = read(m_master, buffer, sizeof(buffer));
+    if (n <= 0)
+        return;
+    m_input.append(buffer, int(n));
+    m_arrivals.emplace_back(int(n), Clock::now());
+    takeFrames();
 }
 
 // Cuts complete frames off the input; bytes that cannot start a frame (bad
@@ -361,12 +409,25 @@ void BmsSimulator::takeFrames()
         if (length == 0)
             return;
         if (length < 0) {
-            m_input.remove(0, 1);
+            dropInput(1);
             continue;
         }
         const QByteArray frame = m_input.left(length);
-        m_input.remove(0, length);
-        handleFrame(frame);
+        const Clock::time_point arrival = m_arrivals.front().second;
+        dropInput(length);
+        handleFrame(frame, arrival);
+    }
+}
+
+void BmsSimulator::dropInput(int count)
+{
+    m_input.remove(0, count);
+    while (count > 0 && !m_arrivals.empty()) {
+        const int taken = std::min(count, m_arrivals.front().first);
+        m_arrivals.front().first -= taken;
+        count -= taken;
+        if (m_arrivals.front().first == 0)
+            m_arrivals.pop_front();
     }
 }
 
@@ -418,23 +479,41 @@ bool BmsSimulator::replyTo(const QByteArray &frame, QByteArray *reply)
     return true;
 }
 
-void BmsSimulator::handleFrame(const QByteArray &frame)
+void BmsSimulator::handleFrame(const QByteArray &frame, Clock::time_point arrival)
 {
-    QByteArray reply;
-    // Replies begin with the address byte, or the start byte of a boot-protocol frame.
-    const auto addressByte = uint8_t(frame[0]);
+    // Paced, the tool's frames take their wire time one after the other; the
+    // unit answers once the request is off the line.
+    const Clock::time_point start = std::max(arrival, m_requestsFree);
+    const Clock::time_point end = start + wireTime(frame.size());
+    m_requestsFree = end;
+    const bool over = overReply(start, end);
+    const bool lost = over && m_twoWire;
     // The adapter hands the request back whether or not a unit answers.
     if (m_lineEcho)
-        writeAll(frame.mid(m_echoLostBytes));
+        echo(frame, start);
+    QByteArray reply;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_received.append(frame);
-        if (!replyTo(frame, &reply))
+        if (over)
+            m_overReplies.append(frame);
+        if (lost || !replyTo(frame, &reply))
             return;
     }
-    // Paced, the request itself has taken its wire time before the unit answers.
-    paceLine(frame.size(), false);
-    sendReply(reply, addressByte);
+    // Replies begin with the address byte, or the start byte of a boot-protocol frame.
+    sendReply(reply, uint8_t(frame[0]), end);
+}
+
+// Whether a frame on the line from start to end meets a unit's reply there.
+bool BmsSimulator::overReply(Clock::time_point start, Clock::time_point end) const
+{
+    if (m_paceBaud <= 0)
+        return false;
+    for (const Transmission &t : m_transmissions) {
+        if (t.start < end && start < t.end)
+            return true;
+    }
+    return false;
 }
 
 // The rate the tool has set the line to (both ends share the terminal's settings).
@@ -554,7 +633,7 @@ void BmsSimulator::applyCommand(Unit &unit, uint16_t start, const QByteArray &wo
         unit.adjMode = false;
 }
 
-void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte)
+void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte, Clock::time_point requestEnd)
 {
     PendingFault fault{Fault::Silence, 0, QByteArray()};
     bool faulty = false;
@@ -567,7 +646,7 @@ void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte)
         }
     }
     if (!faulty) {
-        writeAll(reply);
+        schedule(reply, requestEnd);
         return;
     }
     // A unit without an answer to this request only sends what a raw fault gives.
@@ -580,71 +659,105 @@ void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte)
         // Boot-protocol frames end with their end byte after the checksum.
         const int at = reply.size() - (isBootProtocol(uint8_t(reply[0])) ? 2 : 1);
         reply[at] = char(reply[at] ^ 0x5A);
-        writeAll(reply);
+        schedule(reply, requestEnd);
         return;
     }
     case Fault::WrongEcho:
         reply[1] = char(fault.param ? fault.param : ORDER_SLAVE);
-        writeAll(withCrc(reply.left(reply.size() - 2)));
+        schedule(withCrc(reply.left(reply.size() - 2)), requestEnd);
         return;
     case Fault::NoiseByte:
-        writeAll(QByteArray(1, char(fault.param ? fault.param : addressByte)) + reply);
+        schedule(QByteArray(1, char(fault.param ? fault.param : addressByte)) + reply, requestEnd);
         return;
     case Fault::SplitChunks: {
         const int size = fault.param > 0 ? fault.param : 3;
-        for (int i = 0; i < reply.size(); i += size) {
-            writeAll(reply.mid(i, size));
-            sleepMs(5);
-        }
+        for (int i = 0; i < reply.size(); i += size)
+            schedule(reply.mid(i, size), requestEnd + std::chrono::milliseconds(5 * (i / size)));
         return;
     }
     case Fault::TwoReplies:
-        writeAll(reply + reply);
+        schedule(reply + reply, requestEnd);
         return;
     case Fault::Slow:
-        sleepMs(fault.param);
-        writeAll(reply);
+        schedule(reply, requestEnd + std::chrono::milliseconds(fault.param));
         return;
     case Fault::Raw:
-        writeAll(fault.raw);
+        schedule(fault.raw, requestEnd);
         return;
     case Fault::Preceded:
-        writeAll(fault.raw + reply);
+        schedule(fault.raw + reply, requestEnd);
         return;
     case Fault::ShortData: {
         QByteArray cut = reply.left(8) + reply.mid(8, qMax(0, qMin(fault.param, reply.size() - 10)));
         put16be(reinterpret_cast<uint8_t *>(cut.data()) + 6, uint16_t(cut.size() - 8));
-        writeAll(withCrc(cut));
+        schedule(withCrc(cut), requestEnd);
         return;
     }
     }
 }
 
-// Paced, the line is a clock: a frame's wire time follows the end of the one
-// before it (or now, when the line was idle), and bytes go out when their last
-// byte would have. One sleep per reply keeps the timers' oversleep out of what
-// the benchmarks compare with the wire time.
-void BmsSimulator::paceLine(qint64 bytes, bool waitForIt)
+BmsSimulator::Clock::duration BmsSimulator::wireTime(qint64 bytes) const
 {
     const int baud = m_paceBaud;
     if (baud <= 0)
+        return Clock::duration::zero();
+    return std::chrono::microseconds(bytes * 10 * 1000000 / baud);
+}
+
+// Paced, the line is a clock: a reply's wire time follows the end of what the
+// line carried before it (or `start`, when the line is free by then), and its
+// bytes are due when their last bit would have arrived: all at once at the
+// end, or one by one. Unpaced, they are due at `start`.
+void BmsSimulator::schedule(const QByteArray &bytes, Clock::time_point start)
+{
+    if (bytes.isEmpty())
         return;
-    const auto now = std::chrono::steady_clock::now();
-    m_lineFree = std::max(now, m_lineFree) + std::chrono::microseconds(bytes * 10 * 1000000 / baud);
-    if (!waitForIt)
+    if (m_paceBaud <= 0) {
+        m_out.push_back({start, bytes});
         return;
-    // The system's timers wake late by a tenth of a millisecond or so: the
-    // last stretch is waited out on the clock.
-    std::this_thread::sleep_until(m_lineFree - std::chrono::microseconds(300));
-    while (std::chrono::steady_clock::now() < m_lineFree) {
     }
+    const Clock::time_point begin = std::max(start, m_lineFree);
+    m_lineFree = begin + wireTime(bytes.size());
+    // The replies of the last second are all a frame arriving now can meet.
+    while (!m_transmissions.empty() && m_transmissions.front().end < Clock::now() - std::chrono::seconds(1))
+        m_transmissions.pop_front();
+    m_transmissions.push_back({begin, m_lineFree});
+    if (!m_paceBytes) {
+        m_out.push_back({m_lineFree, bytes});
+        return;
+    }
+    for (int i = 0; i < bytes.size(); ++i)
+        m_out.push_back({begin + wireTime(i + 1), bytes.mid(i, 1)});
+}
+
+// The request's own bytes come back as they pass on the line, beside the
+// replies queued.
+void BmsSimulator::echo(const QByteArray &frame, Clock::time_point start)
+{
+    const int first = std::min(int(m_echoLostBytes), int(frame.size()));
+    for (int i = first; i < frame.size(); ++i) {
+        const Clock::time_point due = start + (m_paceBytes ? wireTime(i + 1) : wireTime(frame.size()));
+        const auto at = std::upper_bound(m_out.begin(), m_out.end(), due,
+                                         [](Clock::time_point t, const Outgoing &o) { return t < o.due; });
+        m_out.insert(at, {due, frame.mid(i, 1)});
+    }
+}
+
+// Everything due goes out in one write. A unit answers in turn: a reply a
+// fault delays holds back those queued behind it.
+void BmsSimulator::writeDue()
+{
+    const Clock::time_point now = Clock::now();
+    QByteArray due;
+    while (!m_out.empty() && m_out.front().due <= now) {
+        due += m_out.front().bytes;
+        m_out.pop_front();
+    }
+    writeAll(due);
 }
 
 void BmsSimulator::writeAll(const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
-        return;
-    paceLine(bytes.size(), true);
     const char *data = bytes.constData();
     qint64 left = bytes.size();
     while (left > 0) {

@@ -49,7 +49,9 @@ public:
     // Opens the pseudo-terminal pair and starts answering; false when no pty can be had.
     bool start();
     void stop();
-    // The device path a serial port opens, e.g. /dev/pts/3.
+    // The path a serial port opens: a link of a name of its own to the
+    // pseudo-terminal, so a lock file a killed test left for the terminal's
+    // number never stands in the way.
     QString portName() const { return m_portName; }
 
     void addUnit(int address);
@@ -96,8 +98,17 @@ public:
     // turns its receiver round late loses the first `lostBytes` of each copy.
     void setLineEcho(bool on, int lostBytes = 0);
 
+    // How a paced reply reaches the tool: whole once its last byte is due, or
+    // byte by byte, each when its last bit would have arrived (as an adapter
+    // passes a real line's bytes on).
+    enum class Pacing { Whole, Bytes };
     // Replies at the line rate of `baud` (10 bits a byte); 0 sends at once.
-    void setPacingBaud(int baud);
+    void setPacingBaud(int baud, Pacing pacing = Pacing::Whole);
+    // A 2-wire line (paced only): a frame the tool sends while a unit's reply is
+    // on the line, or starts while the frame is, is lost there: no unit takes it.
+    void setTwoWire(bool on);
+    // The frames that started over a reply on the line, lost or not.
+    QList<QByteArray> framesOverReplies() const;
 
     // How the firmware answers the request to enter its boot loader: with
     // rateIndex (-1: the rate asked for) and blockUnits (block size / 32), or
@@ -143,15 +154,34 @@ private:
         QByteArray raw;
     };
 
+    using Clock = std::chrono::steady_clock;
+    // Bytes for the tool, written once they are due.
+    struct Outgoing {
+        Clock::time_point due;
+        QByteArray bytes;
+    };
+    // A reply's time on the line.
+    struct Transmission {
+        Clock::time_point start;
+        Clock::time_point end;
+    };
+
+    bool linkTerminal(const QString &terminal);
     void run();
+    void readInput();
     void takeFrames();
+    void dropInput(int count);
     int nextFrameLength();
-    void handleFrame(const QByteArray &frame);
+    void handleFrame(const QByteArray &frame, Clock::time_point arrival);
+    bool overReply(Clock::time_point start, Clock::time_point end) const;
     bool replyTo(const QByteArray &frame, QByteArray *reply);
     QByteArray buildReply(Unit &unit, const QByteArray &request);
     int lineRate() const;
-    void sendReply(QByteArray reply, uint8_t addressByte);
-    void paceLine(qint64 bytes, bool waitForIt);
+    void sendReply(QByteArray reply, uint8_t addressByte, Clock::time_point requestEnd);
+    Clock::duration wireTime(qint64 bytes) const;
+    void schedule(const QByteArray &bytes, Clock::time_point start);
+    void echo(const QByteArray &frame, Clock::time_point start);
+    void writeDue();
     void writeAll(const QByteArray &bytes);
     QByteArray readReply(Unit &unit, uint16_t start, uint16_t end, const QByteArray &request);
     QByteArray historyRecord(Unit &unit, int mode);
@@ -165,8 +195,17 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_running{false};
     std::atomic<int> m_paceBaud{0};
-    // When the paced line is done with what it carried so far (simulator thread).
-    std::chrono::steady_clock::time_point m_lineFree;
+    std::atomic<bool> m_paceBytes{false};
+    std::atomic<bool> m_twoWire{false};
+    // The simulator thread's own: what waits to be written, when the line is
+    // done with what it carries so far (paced), when the tool's last frame
+    // ends on it, the replies on it lately, and when the bytes of the input
+    // arrived (each read's byte count and time).
+    std::deque<Outgoing> m_out;
+    Clock::time_point m_lineFree;
+    Clock::time_point m_requestsFree;
+    std::deque<Transmission> m_transmissions;
+    std::deque<std::pair<int, Clock::time_point>> m_arrivals;
     std::atomic<bool> m_lineEcho{false};
     std::atomic<int> m_echoLostBytes{0};
     std::atomic<int> m_bootLineRate{0};
@@ -178,6 +217,7 @@ private:
     std::deque<PendingFault> m_faults;
     QByteArray m_writeTag;
     QList<QByteArray> m_received;
+    QList<QByteArray> m_overReplies;
     SerialBootLoader m_boot;
     QByteArray m_input;
 };

@@ -84,7 +84,7 @@ void CanBootSimulator::onFramesReceived()
 {
     while (m_device && m_device->framesAvailable() > 0) {
         const QCanBusFrame frame = m_device->readFrame();
-        if (frame.frameType() != QCanBusFrame::DataFrame)
+        if (frame.frameType() != QCanBusFrame::DataFrame || (m_framesBeforeLoss > 0 && --m_framesBeforeLoss == 0))
             continue;
         m_received.append(frame);
         const QList<QCanBusFrame> replies = m_injected.isEmpty() ? answer(frame) : m_injected.takeFirst();
@@ -102,6 +102,7 @@ QList<QCanBusFrame> CanBootSimulator::answer(const QCanBusFrame &frame)
         if (data == DeviceProfile::current().canEnterBootKey) {
             ++m_enterRequests;
             m_inBoot = true;
+            m_lastEnd.clear();
         }
         return {};
     }
@@ -128,10 +129,14 @@ QList<QCanBusFrame> CanBootSimulator::answer(const QCanBusFrame &frame)
     return {};
 }
 
-// The block end closes a block; without a block head it is the start handshake,
-// which begins a new transfer.
+// The block end closes a block. The same end again, without a block head,
+// is the tool asking once more for the answer it did not get: it gets the
+// same answer. Any other end without a head is the start handshake (block
+// 0's end looks just like it), which begins a new transfer.
 QList<QCanBusFrame> CanBootSimulator::onBlockEnd(const QByteArray &data)
 {
+    if (!m_collecting && data == m_lastEnd)
+        return {m_lastAnswer};
     const auto byte0 = uint8_t(data[0]);
     const auto byte1 = uint8_t(data[1]);
     if (!m_collecting) {
@@ -140,19 +145,25 @@ QList<QCanBusFrame> CanBootSimulator::onBlockEnd(const QByteArray &data)
         return {reply(byte0, byte1, StatusOk)};
     }
     m_collecting = false;
-    const uint16_t number = get16be(bytesOf(data));
+    m_lastEnd = data;
+    m_lastAnswer = reply(byte0, byte1, judgeBlock(get16be(bytesOf(data))));
+    return {m_lastAnswer};
+}
+
+CanBootSimulator::Status CanBootSimulator::judgeBlock(uint16_t number)
+{
     const bool whole = m_piecesSeen == kAllPieces && number == m_headNumber
                        && Check_SUM(bytesOf(m_block), kBlockSize) == m_headChecksum;
     // A block sent again because its acknowledgement was lost is taken once.
     if (whole && m_nextBlock > 0 && number == uint16_t(m_nextBlock - 1))
-        return {reply(byte0, byte1, StatusOk)};
+        return StatusOk;
     if (!whole || number != uint16_t(m_nextBlock))
-        return {reply(byte0, byte1, StatusBadBlock)};
+        return StatusBadBlock;
     m_image.append(m_block);
     ++m_nextBlock;
     if (m_blocksBeforeSilence > 0)
         --m_blocksBeforeSilence;
-    return {reply(byte0, byte1, StatusOk)};
+    return StatusOk;
 }
 
 QList<QCanBusFrame> CanBootSimulator::onJump(const QByteArray &data)

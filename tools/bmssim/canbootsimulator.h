@@ -49,6 +49,9 @@ public:
     QByteArray flashedImage() const { return m_flashed; }
     // After `blocks` more blocks were taken the boot loader falls silent; -1: never.
     void silenceAfterBlocks(int blocks) { m_blocksBeforeSilence = blocks; }
+    // The frame `n` frames from now (1: the next) is lost on the bus: the
+    // boot loader never sees it.
+    void loseFrame(int n) { m_framesBeforeLoss = n; }
     // The next frame received is answered with exactly these frames (none:
     // silence) instead of what the boot loader would answer.
     void injectReplies(const QList<QCanBusFrame> &frames);
@@ -65,6 +68,7 @@ private:
     void onFramesReceived();
     QList<QCanBusFrame> answer(const QCanBusFrame &frame);
     QList<QCanBusFrame> onBlockEnd(const QByteArray &data);
+    Status judgeBlock(uint16_t number);
     QList<QCanBusFrame> onJump(const QByteArray &data);
 
     QCanBusDevice *m_device = nullptr;
@@ -79,6 +83,10 @@ private:
     QByteArray m_image;
     QByteArray m_flashed;
     int m_blocksBeforeSilence = -1;
+    int m_framesBeforeLoss = 0;
+    // The last block end judged and its answer, given again to the same end.
+    QByteArray m_lastEnd;
+    QCanBusFrame m_lastAnswer;
     QList<QList<QCanBusFrame>> m_injected;
     QList<QCanBusFrame> m_received;
 };

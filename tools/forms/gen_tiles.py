@@ -30,8 +30,9 @@ def label(name, props):
     return widget("QLabel", name, props)
 
 
+# Up to 70 wide: a parallel system's current of -3000.00 A shows whole.
 def value_label(name):
-    return label(name, [min_size(40, 20), max_size(60, 20), text(""), LEFT_MIDDLE])
+    return label(name, [min_size(40, 20), max_size(70, 20), text(""), LEFT_MIDDLE])
 
 
 def unit(name, t, height=20):
@@ -42,11 +43,18 @@ def picture(w, h):
     return label("labCap", fixed_size(w, h) + [text(""), ("pixmap", Pixmap()), ("scaledContents", Bool(True))])
 
 
+# The tiles are 22 wider than the 290 first drawn for them and their battery
+# pictures smaller than 130 x 65 and 105 x 50, in the same proportions, so the
+# English captions and indicators beside them are whole.
+TOTAL_PICTURE = (100, 50)
+SUB_PICTURE = (90, 43)
+
+
 # Tight spacing: the tiles are narrow, and the default margins would clip the
 # digits of a value label.
 ROW_SPACING = 2
-GRID_SPACING = 4
-GRID_MARGINS = 4
+GRID_SPACING = 2
+GRID_MARGINS = 2
 
 
 def row(name, caption, value, unit_):
@@ -66,8 +74,9 @@ def tile(name, geometry, minimum, maximum, grid):
 
 # ---- Window_Total ------------------------------------------------------------
 
+# Captions are at least 70 wide and as wide as their text.
 def total_caption(name, t):
-    return label(name, [min_size(70, 20), max_size(70, QWIDGETSIZE_MAX), text(t), LEFT_MIDDLE])
+    return label(name, [min_size(70, 20), text(t), LEFT_MIDDLE])
 
 
 TOTAL_ROWS = [
@@ -82,14 +91,14 @@ def window_total():
                   [(row(box, total_caption(c, ct), value_label(v), unit(u, ut)), None)
                    for box, c, ct, v, u, ut in TOTAL_ROWS])
     soc = label("labSoc", [style('font: 40px "黑体";'), text(""), CENTRED])
-    items = [(rows, (0, 0, 2, 1)), (picture(130, 65), (0, 1)), (soc, (1, 1))]
-    return tile("Window_Total", (290, 140), (290, 140), (293, 140), grid(items))
+    items = [(rows, (0, 0, 2, 1)), (picture(*TOTAL_PICTURE), (0, 1)), (soc, (1, 1))]
+    return tile("Window_Total", (312, 140), (312, 140), (323, 140), grid(items))
 
 
 # ---- Window_SUB --------------------------------------------------------------
 
 def sub_caption(name, t):
-    return label(name, fixed_size(70, 20) + [text(t), LEFT_MIDDLE])
+    return label(name, [min_size(70, 20), max_size(QWIDGETSIZE_MAX, 20), text(t), LEFT_MIDDLE])
 
 
 def sub_unit(name, t):
@@ -106,7 +115,7 @@ def window_sub():
     items = [
         (row("horizontalLayout", sub_caption("label", "电压："), value_label("labPackVol"), sub_unit("label_2", "V")),
          (0, 0)),
-        (picture(105, 50), (0, 1, 2, 1)),
+        (picture(*SUB_PICTURE), (0, 1, 2, 1)),
         (row("horizontalLayout_2", sub_caption("label_3", "电流："), value_label("labCur"), sub_unit("label_4", "A")),
          (1, 0)),
         (layout("QHBoxLayout", "horizontalLayout_3", [(sub_caption("label_6", "状态："), None), (status, None)],
@@ -118,7 +127,7 @@ def window_sub():
                 spacing=ROW_SPACING),
          (3, 0)),
     ]
-    return tile("Window_SUB", (290, 123), (290, 120), (295, 123), grid(items))
+    return tile("Window_SUB", (312, 123), (312, 120), (325, 123), grid(items))
 
 
 def main():

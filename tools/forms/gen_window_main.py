@@ -117,6 +117,10 @@ ADDRESS_COUNT = 64
 ADDRESSES_PER_PAGE = 32
 ADDRESS_COLUMNS = 16
 SLAVE_TILES = 16
+# The side panel and its tile groups are 30 wider than the 330 and 290 first
+# drawn for them: the English captions and indicators of the tiles need it.
+SIDE_PANEL_WIDTH = 360
+TILE_GROUP_WIDTH = 320
 
 
 def nav_panel():
@@ -203,17 +207,18 @@ def side_panel():
         (widget("QPushButton", "btnReadAll", [min_size(100, 45), text("读取主机信息")]), (0, 0)),
         (widget("QRadioButton", "radCont", [text("连续读取")]), (0, 1)),
         (spacer("h", 107, 20, "Expanding"), (0, 2)),
-        (tile_group("groupTotal", "Total", fixed_size(290, 150), "lay_total", 6), (1, 0, 1, 3)),
+        (tile_group("groupTotal", "Total", fixed_size(TILE_GROUP_WIDTH, 150), "lay_total", 6), (1, 0, 1, 3)),
     ]
     for k in range(1, SLAVE_TILES + 1):
         group = tile_group("groupSub%d" % k, "Slave-%02d" % (k - 1),
-                           [min_size(0, 140), max_size(290, QWIDGETSIZE_MAX)], "lay_slave_%d" % k)
+                           [min_size(0, 140), max_size(TILE_GROUP_WIDTH, QWIDGETSIZE_MAX)], "lay_slave_%d" % k)
         items.append((group, (k + 1, 0, 1, 3)))
     contents = widget("QWidget", "scrollAreaWidgetContents",
                       [("geometry", Rect(0, 0, 311, 2800))],
                       layout=layout("QGridLayout", "gridLayout_6", items))
     return widget("QScrollArea", "scrollArea",
-                  [min_size(330, 0), max_size(330, QWIDGETSIZE_MAX), ("widgetResizable", Bool(True))],
+                  [min_size(SIDE_PANEL_WIDTH, 0), max_size(SIDE_PANEL_WIDTH, QWIDGETSIZE_MAX),
+                   ("widgetResizable", Bool(True))],
                   children=[contents])
 
 

@@ -168,17 +168,21 @@ def panel(name, caption, grid_name, content, props=(FONT,)):
                   layout=layout("QGridLayout", grid_name, content))
 
 
-def master_side():
+def master_panel():
     grid = data_grid("widget", "gridLayout", MASTER_ROWS)
-    info = panel("groupBox", "主机信息", "gridLayout_9", [
+    return panel("groupBox", "主机信息", "gridLayout_9", [
         (grid, (0, 0)),
         (badge_column("verticalLayout_3", ["groupBox_8", "groupBox_10"]), (0, 1)),
     ])
+
+
+# The read controls of the two sides stand above the scrolled panels, so they
+# stay in reach however narrow the window and wherever the panels are scrolled.
+def master_actions():
     return widget("QWidget", "widget_4", layout=layout("QGridLayout", "gridLayout_13", [
         (widget("QPushButton", "btnReadMaster", [min_size(100, 50), text("读取主机信息")]), (0, 0)),
         (spacer("h", 40, 20, "Expanding"), (0, 1)),
-        (info, (1, 0, 1, 2)),
-    ], margins={"left": 0, "right": 9}))
+    ]))
 
 
 def radio(name, caption):
@@ -194,16 +198,19 @@ def source_value(name):
     return widget("QLabel", name, [min_size(70, 0), max_size(QWIDGETSIZE_MAX, 30), text("")])
 
 
-def slave_side():
+def slave_panel():
     bar_code = [
         (label("label_163", "从机序列号"), (15, 0)),
         (edit("editSBarCode"), (15, 1, 1, 5)),
     ]
     grid = data_grid("widget_2", "gridLayout_2", SLAVE_ROWS, bar_code)
-    info = panel("group", "从机信息", "gridLayout_10", [
+    return panel("group", "从机信息", "gridLayout_10", [
         (grid, (0, 0)),
         (badge_column("verticalLayout", ["groupBox_2", "groupBox_3", "groupBox_9", "groupBox_4"]), (0, 1)),
     ])
+
+
+def slave_actions():
     return widget("QWidget", "widget_3", layout=layout("QGridLayout", "gridLayout_7", [
         (widget("QPushButton", "btnReadSlave", [min_size(100, 50), text("读取从机信息")]), (0, 0, 2, 1)),
         (radio("radStartPoll", "启动轮询"), (0, 1)),
@@ -214,8 +221,7 @@ def slave_side():
         (source_caption("label_57", "从机编号："), (1, 3)),
         (source_value("labSlaveNum"), (1, 4)),
         (spacer("h", 40, 20, "Expanding"), (1, 5)),
-        (info, (2, 0, 1, 6)),
-    ], margins={"right": 0}))
+    ]))
 
 
 def table_group():
@@ -231,19 +237,29 @@ def table_group():
     return panel("groupBox_5", "多组并联数据", "gridLayout_11", [(controls, (0, 0))], props=())
 
 
+# Room between the two panels when they stand side by side.
+PANEL_GAP = 24
+
+
 def main():
+    # The page moves the slave panel below the master panel where the two do
+    # not fit side by side.
     contents = widget("QWidget", "scrollAreaWidgetContents", [("geometry", Rect(0, 0, 1196, 563))],
                       layout=layout("QGridLayout", "gridLayout_22", [
-                          (master_side(), (0, 0)),
-                          (slave_side(), (0, 1)),
+                          (master_panel(), (0, 0)),
+                          (slave_panel(), (0, 1)),
                           (table_group(), (1, 0, 1, 2)),
-                      ], columnstretch=[20, 21]))
+                      ], hspacing=PANEL_GAP, columnstretch=[20, 21]))
     scroll = widget("QScrollArea", "scrollArea",
                     [("frameShape", Enum("QFrame::NoFrame")), ("widgetResizable", Bool(True))],
                     children=[contents])
     page = widget("QWidget", "Window_PollTest", [
         ("geometry", Rect(0, 0, 1196, 563)), FONT, ("windowTitle", Str("Form")), font_size(12)],
-        layout=layout("QGridLayout", "gridLayout_8", [(scroll, (0, 0))], spacing=0, margins=0))
+        layout=layout("QGridLayout", "gridLayout_8", [
+            (master_actions(), (0, 0)),
+            (slave_actions(), (0, 1)),
+            (scroll, (1, 0, 1, 2)),
+        ], spacing=0, margins=0, columnstretch=[20, 21]))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "forms", "window_polltest.ui")
     write_form(out, "Window_PollTest", page)
 

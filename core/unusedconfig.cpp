@@ -1,0 +1,87 @@
+#include "core/unusedconfig.h"
+
+#include <QDebug>
+#include <QDir>
+
+#include "platform/wholefile.h"
+
+namespace {
+
+struct Finding {
+    QString path;
+    UnusedConfig::Why why = UnusedConfig::Why::None;
+    int line = 0;
+    bool kept = false;
+};
+
+Finding &finding()
+{
+    static Finding f;
+    return f;
+}
+
+QString keptName(const QString &path)
+{
+    return path + ".bad";
+}
+
+bool moveAside()
+{
+    Finding &f = finding();
+    QString error;
+    f.kept = WholeFile::move(f.path, keptName(f.path), &error);
+    if (!f.kept)
+        qWarning() << "unused settings file not kept aside:" << keptName(f.path) << error;
+    return f.kept;
+}
+
+} // namespace
+
+void UnusedConfig::found(const QString &path, Why why, const QString &detail, int line)
+{
+    finding() = {path, why, line, false};
+    qWarning() << "settings file not used, the defaults apply:" << path << detail;
+    moveAside();
+}
+
+void UnusedConfig::clear()
+{
+    finding() = Finding();
+}
+
+bool UnusedConfig::keptAside()
+{
+    const Finding &f = finding();
+    return f.why == Why::None || f.kept || moveAside();
+}
+
+QString UnusedConfig::message()
+{
+    const Finding &f = finding();
+    if (f.why == Why::None)
+        return QString();
+    const QString text = f.kept
+        ? tr("设置文件 %1 未使用：%2。本次使用默认设置，原文件已另存为 %3。")
+        : tr("设置文件 %1 未使用：%2。本次使用默认设置；原文件无法另存为 %3，在此之前设置更改不会保存。");
+    return text.arg(QDir::toNativeSeparators(f.path), reason(), QDir::toNativeSeparators(keptName(f.path)));
+}
+
+QString UnusedConfig::reason()
+{
+    const Finding &f = finding();
+    switch (f.why) {
+    case Why::NotRegular:
+        return tr("不是普通文件");
+    case Why::TooLarge:
+        return tr("大于 %1 KB").arg(WholeFile::kMaxSettingsBytes / 1024);
+    case Why::Unreadable:
+        return tr("无法读取");
+    case Why::BadJson:
+        return tr("JSON 格式错误（第 %1 行附近）").arg(f.line);
+    case Why::NotAnObject:
+        return tr("内容不是 JSON 对象");
+    case Why::None:
+        break;
+    }
+    return QString();
+}

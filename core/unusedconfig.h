@@ -1,0 +1,33 @@
+#ifndef UNUSEDCONFIG_H
+#define UNUSEDCONFIG_H
+
+#include <QCoreApplication>
+#include <QString>
+
+// The settings file (config/config.json) when the tool found it at start and
+// could not use it: the user is told why, and the file is kept beside it as
+// <name>.bad, so that the first saved setting cannot replace what the user
+// may want back (a recording folder, a file count, a hand edit).
+class UnusedConfig
+{
+    Q_DECLARE_TR_FUNCTIONS(UnusedConfig)
+
+public:
+    enum class Why { None, NotRegular, TooLarge, Unreadable, BadJson, NotAnObject };
+
+    // Remembers why the file at `path` was not used and moves it aside;
+    // `detail` says it for the debug output, `line` is where a JSON error stands.
+    static void found(const QString &path, Why why, const QString &detail, int line = 0);
+    // Nothing to tell: the file was used, or there was none.
+    static void clear();
+    // True when a save may write the file: it was used, or the unused one is
+    // kept aside (tried again now when it could not be moved at start).
+    static bool keptAside();
+    // What to tell the user, translated now; empty when there is nothing to tell.
+    static QString message();
+
+private:
+    static QString reason();
+};
+
+#endif

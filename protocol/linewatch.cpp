@@ -1,0 +1,93 @@
+#include "protocol/linewatch.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/bytes.h"
+#include "core/checksum.h"
+
+namespace {
+
+constexpr int kHeader = 8;
+constexpr int kMinGapMs = 2;
+
+} // namespace
+
+qint64 LineWatch::wireMs(int bytes) const
+{
+    return (qint64(bytes) * 10 * 1000 + m_baud - 1) / m_baud;
+}
+
+qint64 LineWatch::gapMs() const
+{
+    return std::max<qint64>(kMinGapMs, (35 * 1000 + m_baud - 1) / m_baud);
+}
+
+// Any byte may start a frame: once its header is in, the place its frame
+// would end is noted, and the frame is real when its CRC checks there.
+bool LineWatch::feed(uint8_t byte, qint64 now)
+{
+    m_lastAt = now;
+    m_lastByteAt = now;
+    m_settled = false;
+    if (m_count == ReceiveMachine::kBufferSize)
+        restart();
+    m_held[m_count++] = byte;
+    if (m_count >= kHeader) {
+        const int start = m_count - kHeader;
+        const int end = start + get16be(m_held + start + 6) + 10;
+        if (end <= ReceiveMachine::kBufferSize)
+            m_candidates.push_back({start, end});
+    }
+    for (const Candidate &c : m_candidates) {
+        if (c.end != m_count)
+            continue;
+        const uint16_t crc = dataCheck_Crc16_Modebus(m_held + c.start, c.end - c.start - 2);
+        if (m_held[c.end - 2] == uint8_t(crc) && m_held[c.end - 1] == uint8_t(crc >> 8)) {
+            const bool ownCopy = m_sent.size() == c.end - c.start
+                                 && std::memcmp(m_sent.constData(), m_held + c.start, size_t(m_sent.size())) == 0;
+            settle(!ownCopy);
+            return true;
+        }
+    }
+    m_candidates.erase(std::remove_if(m_candidates.begin(), m_candidates.end(),
+                                      [this](const Candidate &c) { return c.end == m_count; }),
+                       m_candidates.end());
+    return false;
+}
+
+void LineWatch::frameEnded()
+{
+    settle(true);
+}
+
+// What was held ends with a frame. The line's copy of the link's own frame
+// is no answer: one is still to come.
+void LineWatch::settle(bool answered)
+{
+    m_count = 0;
+    m_candidates.clear();
+    if (!answered)
+        return;
+    m_settled = true;
+    m_owedUntil = 0;
+}
+
+void LineWatch::sent(const uint8_t *frame, int len, qint64 now)
+{
+    m_sent = QByteArray(reinterpret_cast<const char *>(frame), len);
+    m_lastAt = now + wireMs(len);
+    m_settled = false;
+}
+
+void LineWatch::restart()
+{
+    m_count = 0;
+    m_candidates.clear();
+}
+
+qint64 LineWatch::freeAt() const
+{
+    const qint64 quiet = m_settled ? gapMs() : std::max<qint64>(gapMs(), kHoldMs);
+    return std::max(m_lastAt + quiet, m_owedUntil);
+}

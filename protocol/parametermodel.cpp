@@ -1,0 +1,290 @@
+#include "protocol/parametermodel.h"
+
+#include <algorithm>
+
+#include "protocol/bms_records.h"
+#include "protocol/record_decoder.h"
+
+namespace {
+
+template <class Record>
+constexpr RegisterBlock recordSpan(uint16_t start)
+{
+    return {start, uint16_t(start + sizeof(Record))};
+}
+
+template <class Record>
+void decodeWords(void *record, const uint8_t *registers)
+{
+    decodeWordBlock(record, int(sizeof(Record) / 2), 0, registers, int(sizeof(Record)));
+}
+
+void decodePack(void *record, const uint8_t *registers)
+{
+    decodePackArg(*static_cast<BmsPackArgData *>(record), registers, int(sizeof(BmsPackArgData)));
+}
+
+void decodeModuleRecord(void *record, const uint8_t *registers)
+{
+    decodeModule(*static_cast<BmsModuleData *>(record), registers, int(sizeof(BmsModuleData)));
+}
+
+const uint8_t *data(const QByteArray &bytes)
+{
+    return reinterpret_cast<const uint8_t *>(bytes.constData());
+}
+
+} // namespace
+
+ParameterModel::ParameterModel(const RegisterBlock &registers, void *record, Decode decode)
+    : m_registers(registers), m_record(record), m_decode(decode), m_bytes(registers.length(), '\0'),
+      m_known(registers.length(), '\0'), m_origins(registers.length() / 2)
+{
+}
+
+ParameterModel &ParameterModel::protection()
+{
+    static ParameterModel model(recordSpan<BmsProArgData>(RegisterMap::protection.start), &bmsProInfo,
+                                &decodeWords<BmsProArgData>);
+    return model;
+}
+
+ParameterModel &ParameterModel::pack()
+{
+    static ParameterModel model(recordSpan<BmsPackArgData>(RegisterMap::pack.start), &packInfo, &decodePack);
+    return model;
+}
+
+ParameterModel &ParameterModel::capacity()
+{
+    static ParameterModel model(recordSpan<BmsAdjData>(RegisterMap::capacity.start), &adjInfo,
+                                &decodeWords<BmsAdjData>);
+    return model;
+}
+
+ParameterModel &ParameterModel::module()
+{
+    static ParameterModel model(recordSpan<BmsModuleData>(RegisterMap::module.start), &moduleInfo,
+                                &decodeModuleRecord);
+    return model;
+}
+
+ParameterModel *ParameterModel::holding(int reg)
+{
+    for (ParameterModel *model : {&protection(), &pack(), &capacity(), &module()}) {
+        if (model->holds(reg, 1))
+            return model;
+    }
+    return nullptr;
+}
+
+void ParameterModel::written(int unit, int reg, const QByteArray &bytes)
+{
+    ParameterModel *model = holding(reg);
+    if (model && model->holds(reg, bytes.size()))
+        model->setWritten(reg, bytes, unit);
+}
+
+void ParameterModel::clearAll()
+{
+    for (ParameterModel *model : {&protection(), &pack(), &capacity(), &module()})
+        model->clear();
+}
+
+QByteArray ParameterModel::bytes(int reg, int count) const
+{
+    return m_bytes.mid(offset(reg), count);
+}
+
+uint16_t ParameterModel::word(int reg) const
+{
+    return uint16_t((uint8_t(m_bytes.at(offset(reg))) << 8) | uint8_t(m_bytes.at(offset(reg) + 1)));
+}
+
+uint8_t ParameterModel::knownBits(int reg) const
+{
+    return uint8_t(m_known.at(offset(reg)));
+}
+
+bool ParameterModel::known(int reg, int count) const
+{
+    for (int i = 0; i < count; ++i) {
+        if (knownBits(reg + i) != 0xFF)
+            return false;
+    }
+    return true;
+}
+
+bool ParameterModel::supplied(int reg, int count) const
+{
+    return allOf(suppliedWords(), reg, count, true);
+}
+
+bool ParameterModel::refused(int reg, int count) const
+{
+    return !allOf(refusedWords(), reg, count, false);
+}
+
+bool ParameterModel::allOf(const QBitArray &words, int reg, int count, bool value) const
+{
+    for (int w = firstWord(reg); w < endWord(reg, count); ++w) {
+        if (words.testBit(w) != value)
+            return false;
+    }
+    return true;
+}
+
+QBitArray ParameterModel::suppliedWords() const
+{
+    const QBitArray refused = refusedWords();
+    QBitArray bits(words());
+    for (int w = 0; w < words(); ++w)
+        bits.setBit(w, !refused.testBit(w) && known(m_registers.start + 2 * w, 2));
+    return bits;
+}
+
+QBitArray ParameterModel::refusedWords() const
+{
+    QBitArray bits(words());
+    for (auto it = m_refused.cbegin(); it != m_refused.cend(); ++it) {
+        for (int w = firstWord(it.key()); w < endWord(it.key(), it->count); ++w)
+            bits.setBit(w);
+    }
+    return bits;
+}
+
+QString ParameterModel::refusedText(int reg) const
+{
+    const auto it = m_refused.constFind(reg);
+    return it == m_refused.cend() ? QString() : it->text;
+}
+
+ParameterModel::Origin ParameterModel::origin(int reg) const
+{
+    return m_origins.at(firstWord(reg));
+}
+
+QList<int> ParameterModel::units(int reg, int count) const
+{
+    QList<int> units;
+    for (int w = firstWord(reg); w < endWord(reg, count); ++w) {
+        const int unit = m_origins.at(w).unit;
+        if (unit != 0 && !units.contains(unit))
+            units << unit;
+    }
+    std::sort(units.begin(), units.end());
+    return units;
+}
+
+void ParameterModel::setRead(const QByteArray &reply, int unit)
+{
+    if (reply.size() < m_registers.length())
+        return;
+    m_bytes = reply.left(m_registers.length());
+    m_known.fill(char(0xFF));
+    m_origins.fill({Origin::Read, unit, QDateTime::currentDateTime(), QString()});
+    m_refused.clear();
+    commit();
+}
+
+void ParameterModel::setImported(int reg, const QByteArray &bytes, const QString &file)
+{
+    put(reg, bytes, {Origin::File, 0, QDateTime(), file});
+    commit();
+}
+
+void ParameterModel::setTyped(int reg, const QByteArray &bytes)
+{
+    put(reg, bytes, {Origin::Typed, 0, QDateTime(), QString()});
+    commit();
+}
+
+void ParameterModel::setTypedBits(int reg, uint16_t mask, uint16_t value)
+{
+    const int at = offset(reg);
+    const uint8_t masks[] = {uint8_t(mask >> 8), uint8_t(mask)};
+    const uint8_t values[] = {uint8_t(value >> 8), uint8_t(value)};
+    for (int i = 0; i < 2; ++i) {
+        m_bytes[at + i] = char((uint8_t(m_bytes.at(at + i)) & ~masks[i]) | (values[i] & masks[i]));
+        m_known[at + i] = char(uint8_t(m_known.at(at + i)) | masks[i]);
+    }
+    m_origins[at / 2].kind = Origin::Typed;
+    commit();
+}
+
+void ParameterModel::setRefused(int reg, int count, const QString &text)
+{
+    dropRefusals(reg, count);
+    m_refused.insert(reg, {count, text});
+    for (int w = firstWord(reg); w < endWord(reg, count); ++w)
+        m_origins[w].kind = Origin::Typed;
+    commit();
+}
+
+void ParameterModel::setUnsupplied(int reg, int count)
+{
+    dropRefusals(reg, count);
+    for (int i = offset(reg); i < offset(reg) + count; ++i) {
+        m_bytes[i] = 0;
+        m_known[i] = 0;
+    }
+    // A word emptied whole came from nowhere; one emptied in part keeps
+    // where its other byte came from.
+    for (int w = firstWord(reg); w < endWord(reg, count); ++w) {
+        if (wholly(w, reg, count))
+            m_origins[w] = Origin();
+    }
+    commit();
+}
+
+void ParameterModel::setWritten(int reg, const QByteArray &bytes, int unit)
+{
+    const QBitArray refused = refusedWords();
+    const Origin origin{Origin::Written, unit, QDateTime::currentDateTime(), QString()};
+    for (int i = 0; i + 2 <= bytes.size(); i += 2) {
+        const int w = (offset(reg) + i) / 2;
+        if (refused.testBit(w) || m_bytes.mid(2 * w, 2) != bytes.mid(i, 2))
+            continue;
+        m_known[2 * w] = m_known[2 * w + 1] = char(0xFF);
+        m_origins[w] = origin;
+    }
+    commit();
+}
+
+void ParameterModel::clear()
+{
+    m_bytes = QByteArray(m_registers.length(), '\0');
+    m_known = QByteArray(m_registers.length(), '\0');
+    m_origins = QVector<Origin>(words());
+    m_refused.clear();
+    commit();
+}
+
+void ParameterModel::put(int reg, const QByteArray &bytes, const Origin &origin)
+{
+    dropRefusals(reg, bytes.size());
+    m_bytes.replace(offset(reg), bytes.size(), bytes);
+    m_known.replace(offset(reg), bytes.size(), QByteArray(bytes.size(), char(0xFF)));
+    for (int w = firstWord(reg); w < endWord(reg, bytes.size()); ++w) {
+        if (wholly(w, reg, bytes.size()))
+            m_origins[w] = origin;
+        else
+            m_origins[w].kind = origin.kind;
+    }
+}
+
+void ParameterModel::dropRefusals(int reg, int count)
+{
+    for (auto it = m_refused.begin(); it != m_refused.end();) {
+        if (it.key() < reg + count && reg < it.key() + it->count)
+            it = m_refused.erase(it);
+        else
+            ++it;
+    }
+}
+
+void ParameterModel::commit()
+{
+    m_decode(m_record, data(m_bytes));
+    emit changed();
+}

@@ -1,0 +1,135 @@
+#ifndef PARAMETERMODEL_H
+#define PARAMETERMODEL_H
+
+#include <QBitArray>
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVector>
+#include <cstdint>
+
+#include "protocol/register_map.h"
+
+// The values of one register block the tool edits (protection 0x1800, pack
+// 0x1C00, capacity 0x2000, module 0x2400) together with where each word came
+// from: a read of a unit, a file, the user's typing, or nothing. It is the one
+// place that holds them: every page that shows a register of the block is a
+// view of it, and a read, an import, typing and an answered write change it,
+// value and origin at once, and tell the views. The block's record (bmsProInfo,
+// packInfo, adjInfo, moduleInfo) follows every change; a page's Set fills the
+// register image from it, write-all takes its bytes. Belongs to the GUI
+// thread, like the records.
+//
+// Knowledge is kept per bit: a word is supplied only when every bit of it is
+// known (an option word of which one box was ticked, the rest never read, is
+// not), and no typed text that is no value stands on it.
+class ParameterModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Origin {
+        enum Kind : uint8_t { Nothing, Read, Written, File, Typed };
+        Kind kind = Nothing;
+        // The unit some bits of the word came from (read, or written and
+        // answered), with the time; 0: none. A word typed in part keeps it.
+        int unit = 0;
+        QDateTime at;
+        QString file;  // Kind File: the file's name
+    };
+
+    static ParameterModel &protection();
+    static ParameterModel &pack();
+    static ParameterModel &capacity();
+    static ParameterModel &module();
+    // The model that holds register `reg`, or null.
+    static ParameterModel *holding(int reg);
+    // A write of `bytes` to `reg` was answered by `unit`: the model holding
+    // the register, if any, takes note.
+    static void written(int unit, int reg, const QByteArray &bytes);
+    // Every model back to nothing known, as at start.
+    static void clearAll();
+
+    // The registers held: from the block base, as many bytes as the record has.
+    const RegisterBlock &registers() const { return m_registers; }
+    bool holds(int reg, int bytes) const { return m_registers.contains(reg, bytes); }
+
+    // Register bytes, most significant byte of a word first.
+    QByteArray bytes() const { return m_bytes; }
+    QByteArray bytes(int reg, int count) const;
+    uint16_t word(int reg) const;
+    // The bits of the byte at `reg` someone supplied.
+    uint8_t knownBits(int reg) const;
+    // Whether every bit of the bytes is known (shown as a value).
+    bool known(int reg, int count) const;
+    // Whether every word the bytes touch is supplied: known whole, no refused text on it.
+    bool supplied(int reg, int count) const;
+    // One bit per word of the block.
+    QBitArray suppliedWords() const;
+    // Whether a typed text that is no value stands on any word the bytes touch.
+    bool refused(int reg, int count) const;
+    QBitArray refusedWords() const;
+    // The text typed at `reg` that is no value of its field; null when none.
+    QString refusedText(int reg) const;
+    Origin origin(int reg) const;
+    // The units, ascending, some bits of the words the bytes touch came from.
+    QList<int> units(int reg, int count) const;
+
+    // A whole read of the block from `unit`: the reply's bytes from the block
+    // base; a reply too short to hold the block changes nothing.
+    void setRead(const QByteArray &reply, int unit);
+    // A file carried the bytes at `reg`.
+    void setImported(int reg, const QByteArray &bytes, const QString &file);
+    // The user typed the bytes at `reg` whole.
+    void setTyped(int reg, const QByteArray &bytes);
+    // The user set the bits `mask` of the word at `reg` to `value`.
+    void setTypedBits(int reg, uint16_t mask, uint16_t value);
+    // The user typed `text`, which is no value of the field of `count` bytes at `reg`.
+    void setRefused(int reg, int count, const QString &text);
+    // The user emptied the field at `reg`: nobody supplies it now.
+    void setUnsupplied(int reg, int count);
+    // `unit` answered a write of `bytes` to `reg`: each word it holds as the
+    // model does now is the unit's.
+    void setWritten(int reg, const QByteArray &bytes, int unit);
+    void clear();
+
+signals:
+    void changed();
+
+private:
+    using Decode = void (*)(void *record, const uint8_t *registers);
+    ParameterModel(const RegisterBlock &registers, void *record, Decode decode);
+
+    int offset(int reg) const { return reg - m_registers.start; }
+    int words() const { return m_bytes.size() / 2; }
+    // The words the `count` bytes at `reg` touch: from firstWord to endWord.
+    int firstWord(int reg) const { return offset(reg) / 2; }
+    int endWord(int reg, int count) const { return (offset(reg) + count + 1) / 2; }
+    // Whether the bytes reach word `w` whole.
+    bool wholly(int w, int reg, int count) const { return 2 * w >= offset(reg) && 2 * w + 2 <= offset(reg) + count; }
+    bool allOf(const QBitArray &words, int reg, int count, bool value) const;
+    // Puts the bytes at `reg`, every bit of them known. A word they reach
+    // whole takes `origin`; a word they reach in part takes its kind and keeps
+    // where its other bits came from.
+    void put(int reg, const QByteArray &bytes, const Origin &origin);
+    void dropRefusals(int reg, int count);
+    // The record follows, the views are told.
+    void commit();
+
+    RegisterBlock m_registers;
+    void *m_record;
+    Decode m_decode;
+    QByteArray m_bytes;
+    QByteArray m_known;  // per byte, the bits supplied
+    QVector<Origin> m_origins;  // per word
+    struct Refusal {
+        int count;
+        QString text;
+    };
+    QMap<int, Refusal> m_refused;  // by register
+};
+
+#endif

@@ -1,0 +1,472 @@
+// The parameter pages as views of the register models, driven as a user
+// drives the tool: through the main window, with typed keys, against the
+// simulator on a pseudo-terminal, counting the words that go out on the line.
+// What a page shows is what goes out: nothing nobody supplied, nothing a
+// refresh took away, nothing of another unit without asking.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+#include "core/bytes.h"
+#include "core/deviceprofile.h"
+#include "core/global_function.h"
+#include "core/globalconfig.h"
+#include "mainwindow/startup.h"
+#include "mainwindow/window_main.h"
+#include "parameters/window_sysset.h"
+#include "parameters/window_xncs.h"
+#include "parameters/window_xtcs.h"
+#include "parameters/capacitytable.h"
+#include "parameters/packtable.h"
+#include "parameters/protectiontable.h"
+#include "protocol/parametermodel.h"
+#include "protocol/receivemachine.h"
+#include "tests/support/messageboxanswerer.h"
+#include "tests/support/typing.h"
+#include "tools/bmssim/bmssimulator.h"
+#include "tools/bmssim/simdevice.h"
+#include "widgets/filedialogs.h"
+#include "widgets/originnotice.h"
+#include "widgets/scanstyle.h"
+
+namespace {
+
+// One register write the simulator received: its start and the register
+// bytes behind the write guard.
+struct Write {
+    int start;
+    QByteArray bytes;
+};
+
+constexpr int kCellCountBit = 23;
+// The parameter blocks of a unit, 0x1800 up to the module block.
+constexpr int kBlocksStart = 0x1800;
+constexpr int kBlocksBytes = 0x2050 - 0x1800;
+
+} // namespace
+
+class TestParameterViews : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void unreadValuesNeverGoOut();
+    void typedValueOutlivesEveryRefresh_data();
+    void typedValueOutlivesEveryRefresh();
+    void optionWordTickedInPartIsLeftOut();
+    void oneRegisterOneValueOnTwoPages();
+    void everySetAsksBeforeWritingAnotherUnitsValues();
+    void badValueStopsWriteAllOnlyWhereItWouldGoOut();
+
+private:
+    template <class T>
+    T *child(const QString &name) const
+    {
+        T *found = m_window->findChild<T *>(name);
+        if (!found)
+            qWarning("no %s", qPrintable(name));
+        return found;
+    }
+    // A tool started for the first time, logged in, its port open to the simulator.
+    void startTool();
+    void open(const char *navigation);
+    void readProtection();
+    void readConfiguration();
+    void readModule();
+    // Confirms write-all with its code and waits for the result: the prompts shown.
+    QStringList writeAll();
+    // The writes the line carried since the last call.
+    QList<Write> writesOnLine();
+    QString exportParameterFile();
+    void import(const QString &path);
+    QString writeFile(const QByteArray &json);
+
+    BmsSimulator m_sim;
+    std::unique_ptr<Window_Main> m_window;
+    std::unique_ptr<MessageBoxAnswerer> m_boxes;
+    QTemporaryDir m_dir;
+    int m_framesSeen = 0;
+    int m_files = 0;
+};
+
+void TestParameterViews::initTestCase()
+{
+    qRegisterMetaType<unsigned char>("uint8_t");
+    DeviceProfile::reload();
+    QVERIFY(m_sim.start());
+}
+
+void TestParameterViews::init()
+{
+    SimDevice::install(m_sim, 1);
+    SimDevice::install(m_sim, 2);
+    startTool();
+}
+
+void TestParameterViews::cleanup()
+{
+    FileDialogs::setText(nullptr);
+    FileDialogs::setSaveFileName(nullptr);
+    FileDialogs::setOpenFileName(nullptr);
+    m_boxes.reset();
+    m_window.reset();
+    myScan = nullptr;
+    m_sim.clearFaults();
+}
+
+void TestParameterViews::startTool()
+{
+    m_boxes.reset();
+    m_window.reset();
+    QFile::remove("config/config.json");
+    dataInit();
+    g_config.f_openPoll = 0;
+    // The cell count pauses a run 5 s; the tests here are about the other values.
+    g_config.writeAllMaskCap = g_config.writeAllMaskCap & ~(1u << kCellCountBit);
+    m_window = std::make_unique<Window_Main>();
+    myScan = new ScanStyle(m_window.get());
+    m_window->logIn(2);
+    m_boxes = std::make_unique<MessageBoxAnswerer>();
+    child<QComboBox>("comPort")->setEditText(m_sim.portName());
+    child<QComboBox>("comBaud")->setCurrentText("115200");
+    child<QPushButton>("btnOpen")->click();
+    QTRY_COMPARE(int(g_config.f_comOpen), 1);
+    writesOnLine();
+}
+
+void TestParameterViews::open(const char *navigation)
+{
+    child<QToolButton>(navigation)->click();
+}
+
+void TestParameterViews::readProtection()
+{
+    open("btnXNCS");
+    child<QPushButton>("btnReadArg")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(ParameterModel::protection().origin(0x1800).kind == ParameterModel::Origin::Read, 10000);
+}
+
+void TestParameterViews::readConfiguration()
+{
+    open("btnXTCS");
+    child<QPushButton>("btnReadArg")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(ParameterModel::capacity().origin(0x2000).kind == ParameterModel::Origin::Read, 10000);
+    QCOMPARE(ParameterModel::pack().origin(0x1C00).kind, ParameterModel::Origin::Read);
+}
+
+void TestParameterViews::readModule()
+{
+    open("btnSysSetting");
+    child<QPushButton>("btn_readWifi")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(ParameterModel::module().supplied(0x2400, 78), 10000);
+}
+
+QStringList TestParameterViews::writeAll()
+{
+    QStringList asked;
+    FileDialogs::setText([&asked](QWidget *, const QString &, const QString &label, QLineEdit::EchoMode) {
+        asked << label;
+        return QStringLiteral("5917ok");
+    });
+    const int before = m_boxes->boxes.size();
+    child<QPushButton>("BtnWriteAll")->click();
+    // The run's result follows the code; only the notice of what is left out is a warning.
+    const auto ended = [&] {
+        return m_boxes->boxes.size() > before && m_boxes->boxes.last().icon != QMessageBox::Warning;
+    };
+    if (!asked.isEmpty() && !QTest::qWaitFor(ended, 30000))
+        qWarning("write-all showed no result");
+    FileDialogs::setText(nullptr);
+    return asked;
+}
+
+QList<Write> TestParameterViews::writesOnLine()
+{
+    const QList<QByteArray> frames = m_sim.receivedFrames();
+    QList<Write> writes;
+    for (int i = m_framesSeen; i < frames.size(); ++i) {
+        const auto *p = reinterpret_cast<const uint8_t *>(frames[i].constData());
+        if (frames[i].size() > 12 && p[1] == ORDER_WRITE)
+            writes.append({get16be(p + 2), frames[i].mid(12, get16be(p + 6) - 4)});
+    }
+    m_framesSeen = frames.size();
+    return writes;
+}
+
+QString TestParameterViews::exportParameterFile()
+{
+    const QString path = m_dir.filePath(QString("export%1.cfig").arg(++m_files));
+    FileDialogs::setSaveFileName([path](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    child<QPushButton>("BtnDeriveArg")->click();
+    QWidget *choice = nullptr;
+    if (QTest::qWaitFor([&] { return (choice = QApplication::activeModalWidget()) && choice->inherits("Dialog_ExportArg"); }))
+        choice->findChild<QPushButton *>("btn_sure")->click();
+    if (!QTest::qWaitFor([&] { return QFile::exists(path); }))
+        qWarning("nothing exported");
+    return path;
+}
+
+void TestParameterViews::import(const QString &path)
+{
+    FileDialogs::setOpenFileName([path](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    child<QPushButton>("BtnLeadArg")->click();
+    FileDialogs::setOpenFileName(nullptr);
+}
+
+QString TestParameterViews::writeFile(const QByteArray &json)
+{
+    const QString path = m_dir.filePath(QString("file%1.cfig").arg(++m_files));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(json);
+    return path;
+}
+
+// A newcomer opens the configuration page without reading it, reads the
+// protection page, exports, imports that file and writes all: nothing of
+// the unread values is exported nor sent as 0; they are named instead.
+void TestParameterViews::unreadValuesNeverGoOut()
+{
+    open("btnXTCS");
+    QCOMPARE(child<QLineEdit>("editTempHotOpen")->text(), QString());
+    QCOMPARE(child<QComboBox>("comPackType")->currentIndex(), -1);
+    QCOMPARE(child<OriginNotice>("label_origin")->text(), QString("未读取（当前选择 1 号）"));
+    readProtection();
+    const QByteArray unit = m_sim.registers(1, kBlocksStart, kBlocksBytes);
+
+    const QString path = exportParameterFile();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject exported = QJsonDocument::fromJson(file.readAll()).object();
+    QCOMPARE(exported.size(), ProtectionTable::kWords);
+    QVERIFY2(m_boxes->boxes.last().text.startsWith(
+                 "51 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入），未导出：\n电池类型\n"),
+             qPrintable(m_boxes->boxes.last().text));
+
+    import(path);
+    QCOMPARE(m_boxes->boxes.last().text, QString("导入参数成功"));
+    QCOMPARE(child<QLineEdit>("editTempHotOpen")->text(), QString());
+    QVERIFY(writeAll().isEmpty());
+    QCOMPARE(m_boxes->boxes.last().text, QString("请先导入参数文件 或 读取PACK参数"));
+    QCOMPARE(writesOnLine().size(), 0);
+
+    // Read whole, the unit gets back exactly what it holds.
+    readConfiguration();
+    QCOMPARE(writeAll(), QStringList{"如果确定修改所有参数,\n请输入 5917ok"});
+    QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    const QList<Write> writes = writesOnLine();
+    QCOMPARE(writes.size(), 1 + 21 + 29);
+    for (const Write &write : writes)
+        QCOMPARE(write.bytes.toHex(), unit.mid(write.start - kBlocksStart, write.bytes.size()).toHex());
+    QCOMPARE(m_sim.registers(1, kBlocksStart, kBlocksBytes), unit);
+}
+
+void TestParameterViews::typedValueOutlivesEveryRefresh_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QByteArray>("cellOv");  // word 0x1800 as write-all sends it
+    QTest::newRow("the page shown again") << "show" << QByteArray::fromHex("04d2");
+    QTest::newRow("an import that refuses the value") << "refused" << QByteArray::fromHex("04d2");
+    QTest::newRow("an import without the key") << "without" << QByteArray::fromHex("04d2");
+    QTest::newRow("Ctrl+Z") << "undo" << QByteArray::fromHex("0e10");
+}
+
+// What the user typed stays on the page and stays what goes out, whichever
+// way the page is refilled.
+void TestParameterViews::typedValueOutlivesEveryRefresh()
+{
+    QFETCH(QString, route);
+    QFETCH(QByteArray, cellOv);
+    readProtection();
+    readConfiguration();
+    open("btnXNCS");
+    auto *edit = child<QLineEdit>("edit_cellOV_alarmValue");
+    typeInto(edit, "1234");
+    if (route == "show") {
+        open("btnXTCS");
+        open("btnXNCS");
+    } else if (route == "refused") {
+        import(writeFile("{\"a1_cellOV_alarmValue\": 70000}"));
+        QVERIFY(m_boxes->boxes.last().text.startsWith("导入参数成功，1 个值无效，保留原值："));
+    } else if (route == "without") {
+        import(writeFile("{\"a2_cellOV_alarmRValue\": 3500}"));
+        QCOMPARE(m_boxes->boxes.last().text, QString("导入参数成功"));
+    } else {
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    }
+    QCOMPARE(edit->text(), QString(route == "undo" ? "3600" : "1234"));
+    QCOMPARE(writeAll(), QStringList{"如果确定修改所有参数,\n请输入 5917ok"});
+    QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    const QList<Write> writes = writesOnLine();
+    QCOMPARE(writes.first().start, 0x1800);
+    QCOMPARE(writes.first().bytes.size(), 202);
+    QCOMPARE(writes.first().bytes.left(4).toHex(),
+             (cellOv + (route == "without" ? QByteArray::fromHex("0dac") : m_sim.registers(1, 0x1802, 2))).toHex());
+    QCOMPARE(m_sim.registers(1, 0x1800, 2).toHex(), cellOv.toHex());
+}
+
+// One box ticked on an option word nobody supplied (the unit holds 0x0155):
+// the word is no value, write-all leaves it out and says so, the page's Set
+// asks, and the unit keeps its beeper, anti-theft and positioning.
+void TestParameterViews::optionWordTickedInPartIsLeftOut()
+{
+    readProtection();
+    readConfiguration();
+    QFile exported(exportParameterFile());
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    QJsonObject file = QJsonDocument::fromJson(exported.readAll()).object();
+    file.remove("z031_functionCfg");
+    const QString path = writeFile(QJsonDocument(file).toJson());
+
+    startTool();
+    import(path);
+    QCOMPARE(m_boxes->boxes.last().text, QString("导入参数成功"));
+    open("btnXTCS");
+    QVERIFY(!child<QCheckBox>("chk_heat")->isChecked());
+    child<QCheckBox>("chk_heat")->click();
+    QVERIFY(child<QCheckBox>("chk_heat")->isChecked());
+
+    m_boxes->whileOpen = &MessageBoxAnswerer::cancel;
+    child<QPushButton>("btn_function")->click();
+    m_boxes->whileOpen = nullptr;
+    QCOMPARE(m_boxes->boxes.last().text, QString("1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入）：\n"
+                                                "功能配置\n确定写入吗？"));
+    QCOMPARE(writesOnLine().size(), 0);
+
+    writeAll();
+    QVERIFY2(m_boxes->boxes.at(m_boxes->boxes.size() - 2).text.contains("一键写入不会写入它们：\n功能配置"),
+             qPrintable(m_boxes->boxes.at(m_boxes->boxes.size() - 2).text));
+    for (const Write &write : writesOnLine())
+        QVERIFY2(write.start + write.bytes.size() <= 0x203E, qPrintable(QString::number(write.start, 16)));
+    QCOMPARE(m_sim.registers(1, 0x203E, 2).toHex(), QByteArray("0155"));
+}
+
+// The Bluetooth name is one register on two pages: set on the module page,
+// the configuration page shows it at once, and write-all sends it, not the
+// name read before.
+void TestParameterViews::oneRegisterOneValueOnTwoPages()
+{
+    readProtection();
+    readConfiguration();
+    QCOMPARE(child<QLineEdit>("editFactoryCode")->text(), QString("BT-PACK-1"));
+    open("btnSysSetting");
+    typeInto(child<QLineEdit>("edit_bluetooth"), "NEWNAME");
+    QCOMPARE(child<QLineEdit>("editFactoryCode")->text(), QString("NEWNAME"));
+    child<QPushButton>("btn_setBlueTh")->click();
+    QTRY_COMPARE(m_sim.registers(1, 0x1C58, 8), QByteArray("NEWNAME\0", 8));
+    QTRY_COMPARE(ParameterModel::pack().origin(0x1C58).kind, ParameterModel::Origin::Written);
+    writesOnLine();
+
+    writeAll();
+    QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    bool named = false;
+    for (const Write &write : writesOnLine()) {
+        if (write.start == 0x1C58) {
+            QCOMPARE(write.bytes.left(8), QByteArray("NEWNAME\0", 8));
+            named = true;
+        }
+    }
+    QVERIFY(named);
+    QCOMPARE(m_sim.registers(1, 0x1C58, 8), QByteArray("NEWNAME\0", 8));
+    open("btnXTCS");
+    QCOMPARE(child<QLineEdit>("editFactoryCode")->text(), QString("NEWNAME"));
+}
+
+// Unit 1 read, unit 2 selected and its read failed: every Set of every page
+// asks first, in write-all's words, and Cancel sends nothing; a Set the user
+// goes on with writes its group to unit 2 and nothing else.
+void TestParameterViews::everySetAsksBeforeWritingAnotherUnitsValues()
+{
+    readProtection();
+    readConfiguration();
+    readModule();
+    child<QPushButton>("btnBms2")->click();
+    QCOMPARE(int(g_config.curAddr), 2);
+    m_sim.removeUnit(2);
+    open("btnXNCS");
+    child<QPushButton>("btnReadArg")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("btnBms2")->styleSheet().contains("255, 100, 100"), 15000);
+    // Unit 2 back, holding values of its own.
+    SimDevice::install(m_sim, 2);
+    QByteArray own(kBlocksBytes, '\0');
+    for (int i = 0; i < own.size(); ++i)
+        own[i] = char(i * 7 + 5);
+    m_sim.setRegisters(2, kBlocksStart, own);
+    m_sim.setRegisters(2, 0x243A, QByteArray(20, '\x11'));
+    const QByteArray unit2 = m_sim.registers(2, kBlocksStart, kBlocksBytes);
+    const QString notice = child<OriginNotice>("label_origin")->text();
+    QVERIFY2(notice.startsWith("参数读自 1 号 ") && notice.endsWith("（当前选择 2 号）"), qPrintable(notice));
+    writesOnLine();
+
+    // Each page's own buttons: the live page has a button of one of these names too.
+    QList<QPushButton *> sets;
+    auto *protection = m_window->findChild<Window_XNCS *>();
+    for (int i = 0; i < ProtectionTable::kWords; ++i)
+        sets << protection->findChild<QPushButton *>(QString("btn_") + ProtectionTable::word(i).field);
+    auto *configuration = m_window->findChild<Window_XTCS *>();
+    for (int i = 0; i < PackTable::kFields; ++i) {
+        if (PackTable::field(i).button)
+            sets << configuration->findChild<QPushButton *>(PackTable::field(i).button);
+    }
+    for (int i = 0; i < CapacityTable::kFields; ++i)
+        sets << configuration->findChild<QPushButton *>(CapacityTable::field(i).button);
+    auto *module = m_window->findChild<Window_SysSet *>();
+    for (const char *name : {"btn_setWifi", "btn_setModule", "btn_setGyro", "btn_unlock", "btn_setBlueTh"})
+        sets << module->findChild<QPushButton *>(name);
+    m_boxes->whileOpen = &MessageBoxAnswerer::cancel;
+    for (QPushButton *set : qAsConst(sets)) {
+        const int before = m_boxes->boxes.size();
+        set->click();
+        QVERIFY2(m_boxes->boxes.size() == before + 1, qPrintable(set->objectName()));
+        QVERIFY2(m_boxes->boxes.last().text.startsWith("参数读自 1 号，将写入 2 号\n"), qPrintable(set->objectName()));
+        QCOMPARE(m_boxes->boxes.last().icon, QMessageBox::Question);
+    }
+    m_boxes->whileOpen = nullptr;
+    QCOMPARE(sets.size(), 104 + 23 + 30 + 5);
+    QCOMPARE(writesOnLine().size(), 0);
+    QCOMPARE(m_sim.registers(2, kBlocksStart, kBlocksBytes), unit2);
+
+    module->findChild<QPushButton *>("btn_setGyro")->click();
+    QTRY_COMPARE(m_sim.registers(2, 0x243A, 20), m_sim.registers(1, 0x243A, 20));
+    const QList<Write> writes = writesOnLine();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.first().start, 0x243A);
+    QCOMPARE(m_sim.registers(2, kBlocksStart, kBlocksBytes), unit2);
+}
+
+// A typed text that is no value stops write-all only where the run would
+// send it, and before the code is asked for, naming what the field takes.
+void TestParameterViews::badValueStopsWriteAllOnlyWhereItWouldGoOut()
+{
+    readProtection();
+    readConfiguration();
+    open("btnXNCS");
+    typeInto(child<QLineEdit>("edit_cellOV_alarmValue"), "abc");
+    const uint32_t selection = g_config.writeAllMaskPerf;
+    g_config.writeAllMaskPerf = 0;
+    QCOMPARE(writeAll().size(), 1);
+    QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    for (const Write &write : writesOnLine())
+        QVERIFY(write.start >= 0x1C00);
+
+    g_config.writeAllMaskPerf = selection;
+    QVERIFY(writeAll().isEmpty());
+    QCOMPARE(m_boxes->boxes.last().text,
+             QString("“单体过压告警值”的值“abc”无效：不是数字或超出范围（0 至 65535）"));
+    QCOMPARE(writesOnLine().size(), 0);
+}
+
+QTEST_MAIN(TestParameterViews)
+#include "tst_parameter_views.moc"

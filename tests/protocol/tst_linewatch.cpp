@@ -1,0 +1,112 @@
+// The watch of the line: where register frames end in what the line brings,
+// and when it is quiet enough for the next frame.
+#include <QtTest>
+
+#include "protocol/linewatch.h"
+#include "tools/bmssim/bmssimulator.h"
+
+namespace {
+
+// The places (1-based byte counts) at which feed() said a frame ended.
+QList<int> endsIn(LineWatch &line, const QByteArray &bytes, qint64 now = 0)
+{
+    QList<int> ends;
+    for (int i = 0; i < bytes.size(); ++i) {
+        if (line.feed(uint8_t(bytes[i]), now))
+            ends << i + 1;
+    }
+    return ends;
+}
+
+const QByteArray kReply = BmsSimulator::frame(0, 0x78, 0x2800, 0x280F, QByteArray::fromHex("07ea000c000f"));
+const QByteArray kOther = BmsSimulator::frame(4, 0x78, 0x1000, 0x10A0, QByteArray(160, 0));
+
+} // namespace
+
+class TestLineWatch : public QObject
+{
+    Q_OBJECT
+private slots:
+    void frameEnds_data();
+    void frameEnds();
+    void gapAtTheRate_data();
+    void gapAtTheRate();
+    void ownCopyIsNoAnswer();
+    void owedAnswer();
+};
+
+void TestLineWatch::frameEnds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<int>>("ends");
+    const int r = kReply.size(), o = kOther.size();
+    QTest::newRow("one reply") << kReply << QList<int>{r};
+    QTest::newRow("two frames in one chunk") << kOther + kReply << QList<int>{o, o + r};
+    QTest::newRow("noise, then a reply") << QByteArray::fromHex("00ff3a") + kReply << QList<int>{3 + r};
+    QByteArray spoilt = kOther;
+    spoilt[20] = char(spoilt[20] ^ 0x01);
+    QTest::newRow("a frame with a bad CRC, then a reply") << spoilt + kReply << QList<int>{o + r};
+    QTest::newRow("a reply cut short") << kReply.left(r - 1) << QList<int>{};
+}
+
+void TestLineWatch::frameEnds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<int>, ends);
+    LineWatch line;
+    QCOMPARE(endsIn(line, bytes), ends);
+}
+
+void TestLineWatch::gapAtTheRate_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("gapMs");
+    QTest::newRow("1200") << 1200 << 30;
+    QTest::newRow("2400") << 2400 << 15;
+    QTest::newRow("9600") << 9600 << 4;
+    QTest::newRow("115200: at least 2 ms") << 115200 << 2;
+}
+
+// After a reply the line is free once it has been quiet for 3.5 characters;
+// after bytes that end no frame, for the hold.
+void TestLineWatch::gapAtTheRate()
+{
+    QFETCH(int, baud);
+    QFETCH(int, gapMs);
+    LineWatch line;
+    line.setRate(baud);
+    endsIn(line, kReply, 1000);
+    QCOMPARE(line.freeAt(), 1000 + gapMs);
+    endsIn(line, kReply.left(5), 2000);
+    QCOMPARE(line.freeAt(), 2000 + LineWatch::kHoldMs);
+}
+
+// The line's copy of the frame just sent ends a frame, but the answer is
+// still to come: the line stays held as after the frame itself.
+void TestLineWatch::ownCopyIsNoAnswer()
+{
+    const QByteArray request = BmsSimulator::frame(0, 0x78, 0x2800, 0x280F, QByteArray());
+    LineWatch line;
+    line.setRate(9600);
+    line.sent(reinterpret_cast<const uint8_t *>(request.constData()), request.size(), 1000);
+    QCOMPARE(line.freeAt(), 1000 + line.wireMs(request.size()) + LineWatch::kHoldMs);
+    QCOMPARE(endsIn(line, request, 1020), QList<int>{request.size()});
+    QCOMPARE(line.freeAt(), 1020 + LineWatch::kHoldMs);
+    endsIn(line, kReply, 1100);
+    QCOMPARE(line.freeAt(), 1100 + line.gapMs());
+}
+
+// An answer still owed holds the line until it comes, or its time is up.
+void TestLineWatch::owedAnswer()
+{
+    LineWatch line;
+    line.setRate(9600);
+    endsIn(line, kReply, 1000);
+    line.owe(3000);
+    QCOMPARE(line.freeAt(), 3000);
+    endsIn(line, kReply, 1500);
+    QCOMPARE(line.freeAt(), 1500 + line.gapMs());
+}
+
+QTEST_GUILESS_MAIN(TestLineWatch)
+#include "tst_linewatch.moc"

@@ -1,0 +1,217 @@
+// The register models: each word's value and where it came from change
+// together, a word is supplied only whole, the record follows every change,
+// and the views are told once per change.
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "protocol/bms_records.h"
+#include "protocol/parametermodel.h"
+
+namespace {
+
+using Origin = ParameterModel::Origin;
+
+QByteArray words(std::initializer_list<int> values)
+{
+    QByteArray bytes;
+    for (int v : values)
+        bytes += char(v >> 8) + QByteArray(1, char(v & 0xFF));
+    return bytes;
+}
+
+QByteArray capacityOf(int fill)
+{
+    return QByteArray(64, char(fill));
+}
+
+} // namespace
+
+class TestParameterModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { ParameterModel::clearAll(); }
+    void blocksAndTheirRecords();
+    void readValueAndOriginTogether();
+    void importChangesOnlyWhatItCarries();
+    void typingWholeAndInPart();
+    void refusedTextIsNoValue();
+    void emptiedWordComesFromNowhere();
+    void answeredWriteMakesEqualWordsTheUnits();
+    void unitsOfAGroup();
+};
+
+void TestParameterModel::blocksAndTheirRecords()
+{
+    QCOMPARE(ParameterModel::holding(0x1800), &ParameterModel::protection());
+    QCOMPARE(ParameterModel::holding(0x18CF), &ParameterModel::protection());
+    QCOMPARE(ParameterModel::holding(0x18D0), nullptr);
+    QCOMPARE(ParameterModel::holding(0x1C89), &ParameterModel::pack());
+    QCOMPARE(ParameterModel::holding(0x1C8A), nullptr);
+    QCOMPARE(ParameterModel::holding(0x203F), &ParameterModel::capacity());
+    QCOMPARE(ParameterModel::holding(0x244D), &ParameterModel::module());
+    QCOMPARE(ParameterModel::holding(0x244E), nullptr);
+    QCOMPARE(ParameterModel::holding(0x2100), nullptr);
+
+    // The records follow in host order, the module's byte groups reversed.
+    QByteArray module(78, '\0');
+    module.replace(0, 6, QByteArray::fromHex("a1b2c3d4e5f6"));
+    module.replace(0x42, 2, words({30}));
+    ParameterModel::module().setRead(module, 1);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(moduleInfo.wifi), 6).toHex(), QByteArray("f6e5d4c3b2a1"));
+    QCOMPARE(moduleInfo.wlfdDelay, uint16_t(30));
+    ParameterModel::pack().setTyped(0x1C76, words({7}));
+    QCOMPARE(packInfo.dealType, uint16_t(7));
+    ParameterModel::clearAll();
+    QCOMPARE(packInfo.dealType, uint16_t(0));
+    QCOMPARE(moduleInfo.wlfdDelay, uint16_t(0));
+}
+
+void TestParameterModel::readValueAndOriginTogether()
+{
+    ParameterModel &model = ParameterModel::capacity();
+    QSignalSpy changed(&model, &ParameterModel::changed);
+    QVERIFY(!model.supplied(0x2000, 2));
+    QCOMPARE(model.origin(0x2000).kind, Origin::Nothing);
+    model.setRead(capacityOf(0x12) + "past the block", 3);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(model.bytes(), capacityOf(0x12));
+    QCOMPARE(model.word(0x203E), uint16_t(0x1212));
+    QCOMPARE(adjInfo.functionCfg, uint16_t(0x1212));
+    QCOMPARE(model.suppliedWords().count(true), 32);
+    const Origin origin = model.origin(0x2010);
+    QCOMPARE(origin.kind, Origin::Read);
+    QCOMPARE(origin.unit, 3);
+    QVERIFY(qAbs(origin.at.secsTo(QDateTime::currentDateTime())) < 60);
+    // A reply that does not hold the block is no read of it.
+    model.setRead(capacityOf(0x34).left(62), 4);
+    QCOMPARE(model.word(0x2000), uint16_t(0x1212));
+    QCOMPARE(model.origin(0x2000).unit, 3);
+    QCOMPARE(changed.count(), 1);
+}
+
+void TestParameterModel::importChangesOnlyWhatItCarries()
+{
+    ParameterModel &model = ParameterModel::pack();
+    model.setTyped(0x1C04, words({3400}));
+    model.setImported(0x1C06, words({30}), "a.cfig");
+    model.setImported(0x1C58, QByteArray("NAME").leftJustified(30, '\0'), "a.cfig");
+    QCOMPARE(model.word(0x1C04), uint16_t(3400));
+    QCOMPARE(model.origin(0x1C04).kind, Origin::Typed);
+    QCOMPARE(model.origin(0x1C06).kind, Origin::File);
+    QCOMPARE(model.origin(0x1C06).file, QString("a.cfig"));
+    QCOMPARE(model.origin(0x1C74).kind, Origin::File);
+    QVERIFY(model.supplied(0x1C58, 30));
+    QVERIFY(!model.supplied(0x1C00, 2));
+    QCOMPARE(model.suppliedWords().count(true), 2 + 15);
+}
+
+// A word is supplied only when every bit of it is known.
+void TestParameterModel::typingWholeAndInPart()
+{
+    ParameterModel &model = ParameterModel::capacity();
+    model.setTypedBits(0x203E, 0x0003, 0x0001);
+    QCOMPARE(model.word(0x203E), uint16_t(0x0001));
+    QCOMPARE(model.knownBits(0x203F), uint8_t(0x03));
+    QVERIFY(!model.supplied(0x203E, 2));
+    for (uint16_t field = 0x000C; field; field = uint16_t(field << 2))
+        model.setTypedBits(0x203E, field, 0);
+    QVERIFY(model.supplied(0x203E, 2));
+    QCOMPARE(model.origin(0x203E).kind, Origin::Typed);
+
+    // On a word read from a unit, a typed field keeps the rest as read, and
+    // where it came from.
+    model.setRead(capacityOf(0x55), 2);
+    model.setTypedBits(0x203C, 0x00F0, 0x0050);
+    QCOMPARE(model.word(0x203C), uint16_t(0x5555));
+    model.setTypedBits(0x203C, 0x000F, 0);
+    QCOMPARE(model.word(0x203C), uint16_t(0x5550));
+    QCOMPARE(model.origin(0x203C).kind, Origin::Typed);
+    QCOMPARE(model.units(0x203C, 2), QList<int>{2});
+    // A byte of a word typed: the other byte still the unit's.
+    ParameterModel &module = ParameterModel::module();
+    module.setRead(QByteArray(78, '\x01'), 5);
+    module.setTyped(0x2401, "\x09");
+    QCOMPARE(module.word(0x2400), uint16_t(0x0109));
+    QCOMPARE(module.units(0x2400, 2), QList<int>{5});
+    // Typed whole, a word is nobody's unit's any more.
+    model.setTyped(0x203C, words({0x0055}));
+    QCOMPARE(model.units(0x203C, 2), QList<int>());
+}
+
+void TestParameterModel::refusedTextIsNoValue()
+{
+    ParameterModel &model = ParameterModel::capacity();
+    model.setRead(capacityOf(0), 1);
+    model.setRefused(0x2010, 4, "12,5");
+    QCOMPARE(model.refusedText(0x2010), QString("12,5"));
+    QVERIFY(model.refusedText(0x2012).isNull());
+    QVERIFY(model.refused(0x2012, 2));
+    QVERIFY(!model.supplied(0x2012, 2));
+    QCOMPARE(model.refusedWords().count(true), 2);
+    QCOMPARE(model.suppliedWords().count(true), 30);
+    // A value typed, read or imported in its place takes the text away.
+    model.setTyped(0x2010, words({0, 125}));
+    QVERIFY(!model.refused(0x2010, 4));
+    model.setRefused(0x2010, 4, "x");
+    model.setImported(0x2012, words({1}), "f.cfig");
+    QVERIFY(!model.refused(0x2010, 4));
+    model.setRefused(0x2000, 2, "y");
+    model.setRead(capacityOf(0), 1);
+    QCOMPARE(model.refusedWords().count(true), 0);
+}
+
+void TestParameterModel::emptiedWordComesFromNowhere()
+{
+    ParameterModel &model = ParameterModel::protection();
+    model.setRead(QByteArray(208, '\x0E'), 1);
+    model.setUnsupplied(0x1800, 2);
+    QCOMPARE(model.word(0x1800), uint16_t(0));
+    QCOMPARE(bmsProInfo.cellOV_alarmValue, uint16_t(0));
+    QCOMPARE(model.origin(0x1800).kind, Origin::Nothing);
+    QVERIFY(!model.supplied(0x1800, 2));
+    QCOMPARE(model.units(0x1800, 2), QList<int>());
+    // One byte of a module word emptied: the word is no value, its other byte still the unit's.
+    ParameterModel &module = ParameterModel::module();
+    module.setRead(QByteArray(78, '\x01'), 5);
+    module.setUnsupplied(0x2412, 1);
+    QVERIFY(!module.supplied(0x2412, 2));
+    QVERIFY(module.known(0x2413, 1));
+    QCOMPARE(module.units(0x2412, 2), QList<int>{5});
+}
+
+// A write is the unit's value only where the model still holds what was sent.
+void TestParameterModel::answeredWriteMakesEqualWordsTheUnits()
+{
+    ParameterModel &model = ParameterModel::protection();
+    model.setRead(QByteArray(208, '\0'), 1);
+    model.setTyped(0x1800, words({3600, 3500}));
+    model.setTypedBits(0x1804, 0x00FF, 0x0010);
+    ParameterModel::written(2, 0x1800, words({3600, 9999, 0x0010}));
+    QCOMPARE(model.origin(0x1800).kind, Origin::Written);
+    QCOMPARE(model.origin(0x1800).unit, 2);
+    QCOMPARE(model.origin(0x1802).kind, Origin::Typed);
+    QCOMPARE(model.origin(0x1804).kind, Origin::Written);
+    // A write no model holds changes nothing.
+    ParameterModel::written(2, 0x2100, words({1}));
+    // What nobody supplied, sent on the user's word, is the unit's once it answered.
+    ParameterModel::capacity().setTypedBits(0x203E, 0x0003, 0x0001);
+    ParameterModel::written(3, 0x203E, words({0x0001}));
+    QVERIFY(ParameterModel::capacity().supplied(0x203E, 2));
+    QCOMPARE(ParameterModel::capacity().units(0x2000, 64), QList<int>{3});
+}
+
+void TestParameterModel::unitsOfAGroup()
+{
+    ParameterModel &model = ParameterModel::pack();
+    QByteArray pack(138, '\0');
+    model.setRead(pack, 4);
+    model.setImported(0x1C00, words({1}), "f.cfig");
+    ParameterModel::written(1, 0x1C02, words({0}));
+    QCOMPARE(model.units(0x1C00, 6), (QList<int>{1, 4}));
+    QCOMPARE(model.units(0x1C00, 2), QList<int>());
+}
+
+QTEST_GUILESS_MAIN(TestParameterModel)
+#include "tst_parametermodel.moc"

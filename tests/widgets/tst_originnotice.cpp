@@ -1,0 +1,116 @@
+// The line that says whose values a parameter page shows, and marks them when
+// they are not (all) the selected unit's.
+#include <QGridLayout>
+#include <QLabel>
+#include <QtTest>
+#include <functional>
+
+#include "core/globalconfig.h"
+#include "protocol/parametermodel.h"
+#include "widgets/originnotice.h"
+
+namespace {
+
+using Change = std::function<void()>;
+
+ParameterModel &capacity()
+{
+    return ParameterModel::capacity();
+}
+
+// When the last word was read or written.
+QString stamp()
+{
+    return capacity().origin(0x203E).at.toString("yyyy-MM-dd hh:mm:ss");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Change)
+
+class TestOriginNotice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void saysWhoseValues_data();
+    void saysWhoseValues();
+    void standsAboveThePage();
+};
+
+void TestOriginNotice::init()
+{
+    ParameterModel::clearAll();
+    g_config.curAddr = 1;
+}
+
+void TestOriginNotice::saysWhoseValues_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("text"); // %1: the time of the read or write
+    QTest::addColumn<bool>("marked");
+
+    const QByteArray block(64, '\0');
+    QTest::newRow("nothing read") << Change([] {}) << 1 << "未读取（当前选择 1 号）" << true;
+    QTest::newRow("the selected unit's") << Change([block] { capacity().setRead(block, 1); }) << 1
+                                         << "参数读自 1 号 %1" << false;
+    QTest::newRow("another unit's") << Change([block] { capacity().setRead(block, 1); }) << 2
+                                    << "参数读自 1 号 %1（当前选择 2 号）" << true;
+    QTest::newRow("written to the selected unit")
+        << Change([block] {
+               capacity().setRead(block, 1);
+               ParameterModel::written(2, 0x2000, block);
+           })
+        << 2 << "参数已写入 2 号 %1" << false;
+    QTest::newRow("read, imported, typed and emptied")
+        << Change([block] {
+               capacity().setRead(block, 3);
+               capacity().setImported(0x2000, QByteArray(2, '\1'), "pack.cfig");
+               capacity().setTyped(0x2002, QByteArray(2, '\2'));
+               capacity().setUnsupplied(0x2004, 4);
+           })
+        << 3 << "参数读自 3 号 %1；参数导入自 pack.cfig；含输入的值；2 个值未读取（当前选择 3 号）" << true;
+    QTest::newRow("a file alone") << Change([] { capacity().setImported(0x2000, QByteArray(64, '\0'), "a.xls"); })
+                                  << 1 << "参数导入自 a.xls（当前选择 1 号）" << true;
+}
+
+void TestOriginNotice::saysWhoseValues()
+{
+    QFETCH(Change, change);
+    QFETCH(int, selected);
+    QFETCH(QString, text);
+    QFETCH(bool, marked);
+    QWidget page;
+    new QGridLayout(&page);
+    OriginNotice notice(&page, {{&capacity(), 0x2000, 64}});
+    change();
+    g_config.curAddr = uint8_t(selected);
+    notice.refresh();
+    QCOMPARE(notice.text(), text.contains("%1") ? text.arg(stamp()) : text);
+    QCOMPARE(notice.styleSheet().contains("color"), marked);
+}
+
+// The notice goes above whatever the page holds, across its whole width, and
+// follows the model by itself.
+void TestOriginNotice::standsAboveThePage()
+{
+    QWidget page;
+    auto *grid = new QGridLayout(&page);
+    auto *left = new QLabel("left");
+    auto *right = new QLabel("right");
+    grid->addWidget(left, 0, 0);
+    grid->addWidget(right, 0, 1);
+    auto *notice = new OriginNotice(&page, {{&capacity(), 0x2000, 64}});
+    int row, column, rows, columns;
+    grid->getItemPosition(grid->indexOf(notice), &row, &column, &rows, &columns);
+    QCOMPARE(QList<int>({row, column, rows, columns}), QList<int>({0, 0, 1, 2}));
+    grid->getItemPosition(grid->indexOf(right), &row, &column, &rows, &columns);
+    QCOMPARE(QList<int>({row, column}), QList<int>({1, 1}));
+    capacity().setRead(QByteArray(64, '\0'), 1);
+    QCOMPARE(notice->text(), QString("参数读自 1 号 %1").arg(stamp()));
+}
+
+QTEST_MAIN(TestOriginNotice)
+#include "tst_originnotice.moc"

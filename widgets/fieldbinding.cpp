@@ -1,0 +1,222 @@
+#include "widgets/fieldbinding.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScopedValueRollback>
+
+#include "core/bytes.h"
+#include "core/registertext.h"
+#include "protocol/parametermodel.h"
+
+namespace {
+
+// The widget whose change the model is taking in: its own refresh would
+// undo the user's text (a "3.60" typed shows back as "3.6").
+const QWidget *taking = nullptr;
+
+constexpr FieldScale kDecimalByte = FieldScale::integer(8);
+
+QByteArray bigEndian(quint32 value, int bytes)
+{
+    uint8_t out[4];
+    put32be(out, value);
+    return QByteArray(reinterpret_cast<const char *>(out) + 4 - bytes, bytes);
+}
+
+bool parseHexByte(const QString &typed, uint8_t *byte)
+{
+    bool ok = false;
+    const uint value = typed.trimmed().toUInt(&ok, 16);
+    if (!ok || value > 0xFF)
+        return false;
+    *byte = uint8_t(value);
+    return true;
+}
+
+void showText(QLineEdit *edit, const QString &text)
+{
+    // Setting the same text again would only lose the edit's undo steps.
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+} // namespace
+
+FieldBinding::FieldBinding(Kind kind, QWidget *widget, ParameterModel &model, int reg, int bytes)
+    : m_kind(kind), m_widget(widget), m_model(&model), m_reg(reg), m_bytes(bytes)
+{
+}
+
+FieldBinding FieldBinding::number(QLineEdit *edit, ParameterModel &model, int reg, int bytes, const FieldScale &scale)
+{
+    FieldBinding binding(Kind::Number, edit, model, reg, bytes);
+    binding.m_scale = scale;
+    return binding;
+}
+
+FieldBinding FieldBinding::text(QLineEdit *edit, ParameterModel &model, int reg, int bytes)
+{
+    return FieldBinding(Kind::Text, edit, model, reg, bytes);
+}
+
+FieldBinding FieldBinding::choice(QComboBox *combo, ParameterModel &model, int reg)
+{
+    return FieldBinding(Kind::Choice, combo, model, reg, 2);
+}
+
+FieldBinding FieldBinding::check(QCheckBox *box, ParameterModel &model, int reg, uint16_t mask, uint16_t on)
+{
+    FieldBinding binding(Kind::Check, box, model, reg, 2);
+    binding.m_mask = mask;
+    binding.m_on = on;
+    return binding;
+}
+
+FieldBinding FieldBinding::byte(QLineEdit *edit, ParameterModel &model, int reg, bool hex)
+{
+    return FieldBinding(hex ? Kind::HexByte : Kind::DecimalByte, edit, model, reg, 1);
+}
+
+QLineEdit *FieldBinding::edit() const
+{
+    return static_cast<QLineEdit *>(m_widget);
+}
+
+void FieldBinding::show() const
+{
+    if (m_widget == taking)
+        return;
+    const bool known = m_model->known(m_reg, m_bytes);
+    if (m_kind == Kind::Choice) {
+        auto *combo = static_cast<QComboBox *>(m_widget);
+        const int value = m_model->word(m_reg);
+        combo->setCurrentIndex(known && value < combo->count() ? value : -1);
+    } else if (m_kind == Kind::Check) {
+        const auto knownBits = uint16_t((m_model->knownBits(m_reg) << 8) | m_model->knownBits(m_reg + 1));
+        static_cast<QCheckBox *>(m_widget)->setChecked((knownBits & m_mask) == m_mask
+                                                       && (m_model->word(m_reg) & m_mask) == m_on);
+    } else {
+        const QString refused = m_model->refusedText(m_reg);
+        showText(edit(), !refused.isNull() ? refused : known ? valueText() : QString());
+    }
+}
+
+// The text an edit shows for the value the model holds.
+QString FieldBinding::valueText() const
+{
+    const QByteArray bytes = m_model->bytes(m_reg, m_bytes);
+    switch (m_kind) {
+    case Kind::Text:
+        return RegisterText::fromBytes(bytesOf(bytes), m_bytes);
+    case Kind::HexByte:
+        return QString("%1").arg(uint8_t(bytes.at(0)), 2, 16, QChar('0'));
+    case Kind::DecimalByte:
+        return QString::number(uint8_t(bytes.at(0)));
+    default:
+        break;
+    }
+    const quint32 value = m_bytes == 4 ? get32be(bytesOf(bytes)) : get16be(bytesOf(bytes));
+    return m_scale.toText(m_scale.valueOfWord(value));
+}
+
+void FieldBinding::follow(QObject *context) const
+{
+    const FieldBinding binding = *this;
+    const auto take = [binding] { binding.take(); };
+    switch (m_kind) {
+    case Kind::Number:
+    case Kind::Text:
+    case Kind::HexByte:
+    case Kind::DecimalByte:
+        QObject::connect(edit(), &QLineEdit::textEdited, context, take);
+        break;
+    case Kind::Choice:
+        QObject::connect(static_cast<QComboBox *>(m_widget), QOverload<int>::of(&QComboBox::activated), context, take);
+        break;
+    case Kind::Check:
+        QObject::connect(static_cast<QCheckBox *>(m_widget), &QCheckBox::clicked, context, take);
+        break;
+    }
+}
+
+void FieldBinding::take() const
+{
+    const QScopedValueRollback<const QWidget *> holding(taking, m_widget);
+    switch (m_kind) {
+    case Kind::Number:
+        takeNumber(edit()->text());
+        break;
+    case Kind::Text:
+        takeText(edit()->text());
+        break;
+    case Kind::HexByte:
+    case Kind::DecimalByte:
+        takeByte(edit()->text());
+        break;
+    case Kind::Choice: {
+        const int index = static_cast<QComboBox *>(m_widget)->currentIndex();
+        if (index >= 0)
+            m_model->setTyped(m_reg, bigEndian(quint32(index), 2));
+        break;
+    }
+    case Kind::Check:
+        m_model->setTypedBits(m_reg, m_mask, static_cast<QCheckBox *>(m_widget)->isChecked() ? m_on : 0);
+        break;
+    }
+}
+
+// An emptied field holds no value: nobody supplies it any more.
+void FieldBinding::takeNumber(const QString &typed) const
+{
+    qint64 raw = 0;
+    if (typed.trimmed().isEmpty())
+        m_model->setUnsupplied(m_reg, m_bytes);
+    else if (m_scale.toRaw(typed, &raw))
+        m_model->setTyped(m_reg, bigEndian(quint32(raw), m_bytes));
+    else
+        m_model->setRefused(m_reg, m_bytes, typed);
+}
+
+// A text longer than the field is no value of it: nothing is cut in silence.
+// A text nobody edits keeps its bytes as they are (also bytes that are no UTF-8).
+void FieldBinding::takeText(const QString &typed) const
+{
+    if (typed.toUtf8().size() > m_bytes)
+        m_model->setRefused(m_reg, m_bytes, typed);
+    else
+        m_model->setTyped(m_reg, RegisterText::toBytes(typed, m_bytes));
+}
+
+void FieldBinding::takeByte(const QString &typed) const
+{
+    qint64 raw = 0;
+    uint8_t byte = 0;
+    if (typed.trimmed().isEmpty()) {
+        m_model->setUnsupplied(m_reg, 1);
+    } else if (m_kind == Kind::HexByte ? parseHexByte(typed, &byte) : kDecimalByte.toRaw(typed, &raw)) {
+        m_model->setTyped(m_reg, QByteArray(1, char(m_kind == Kind::HexByte ? byte : uint8_t(raw))));
+    } else {
+        m_model->setRefused(m_reg, 1, typed);
+    }
+}
+
+QString FieldBinding::refusal(const QString &name) const
+{
+    const QString typed = m_model->refusedText(m_reg);
+    if (typed.isNull())
+        return QString();
+    switch (m_kind) {
+    case Kind::Text:
+        return tr("“%1”的文字“%2”太长：%3 字节，最多 %4 字节")
+            .arg(name, typed)
+            .arg(typed.toUtf8().size())
+            .arg(m_bytes);
+    case Kind::HexByte:
+        return FieldScale::refusalText(name, typed, QStringLiteral("00"), QStringLiteral("ff"));
+    case Kind::DecimalByte:
+        return kDecimalByte.refusal(name, typed);
+    default:
+        return m_scale.refusal(name, typed);
+    }
+}
