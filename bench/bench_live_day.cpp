@@ -6,8 +6,8 @@
 // add after the first thousand against what the table and the curves
 // deliberately hold, and the CPU time of one read.
 //
-// bench_live_day --realtime [seconds]: as a technician runs the tool, on a real
-// display: the window at 80 % of the screen with the real-time page shown, the
+// bench_live_day --realtime [seconds] [english]: as a technician runs the
+// tool, on a real display, in Chinese or in English: the window at 80 % of the screen with the real-time page shown, the
 // port opened from the connection bar at 9600 baud, the window's own timer
 // reading once a second from a unit that answers at the line's rate (120 s by
 // default). Prints the CPU per second of polling and the memory per read.
@@ -173,7 +173,7 @@ class Run
 public:
     explicit Run(QTextStream &out) : out(out) {}
 
-    bool start(const QStringList &simulatorArgs)
+    bool start(const QStringList &simulatorArgs, uint8_t language = 0)
     {
         QDir::setCurrent(work.path());
         port = startSimulator(simulator, simulatorArgs);
@@ -182,6 +182,7 @@ public:
             return false;
         }
         dataInit();
+        g_config.f_language = language;
         buildRealFile();
         window.reset(new Window_Main);
         myScan = new ScanStyle(window.get());
@@ -348,12 +349,12 @@ int accelerated(int reads, QTextStream &out)
 }
 
 // The window's own timer reads once a second from a paced unit.
-int realtime(int seconds, QTextStream &out)
+int realtime(int seconds, bool english, QTextStream &out)
 {
     if (!onDisplay(out, "--realtime"))
         return 1;
     Run run(out);
-    if (!run.start({"--units", "1,2", "--pace", "9600"}))
+    if (!run.start({"--units", "1,2", "--pace", "9600"}, english ? 2 : 0))
         return 1;
     run.window->show();
     run.window->resize(StartUp::windowSize(QGuiApplication::primaryScreen()->availableGeometry()));
@@ -389,7 +390,7 @@ int realtime(int seconds, QTextStream &out)
 
     const double polledS = (to.wallMs - from.wallMs) / 1000.0;
     const Cost tool{(to.cpuS - from.cpuS) / polledS, (to.wakeUps - from.wakeUps) / polledS};
-    out << QString("Live reads at one a second on %1 (%2x%3), page shown: %4 reads in %5 s after %6 s, "
+    out << QString("Live reads at one a second on %1 (%2x%3), page shown in %9: %4 reads in %5 s after %6 s, "
                    "load %7 to %8\n")
                .arg(QGuiApplication::platformName())
                .arg(StartUp::windowSize(QGuiApplication::primaryScreen()->availableGeometry()).width())
@@ -398,7 +399,8 @@ int realtime(int seconds, QTextStream &out)
                .arg(polledS, 0, 'f', 0)
                .arg(kRealtimeWarmUpS)
                .arg(loadFrom, 0, 'f', 1)
-               .arg(loadTo, 0, 'f', 1);
+               .arg(loadTo, 0, 'f', 1)
+               .arg(english ? "English" : "Chinese");
     const auto costLine = [](const Cost &cost) {
         return QString("%1 % of a core, %2 wake-ups a second")
             .arg(cost.share * 100, 0, 'f', 3)
@@ -430,6 +432,7 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules("default.debug=false"); // only the figures
     QTextStream out(stdout);
     if (live)
-        return realtime(argc > 2 ? QByteArray(argv[2]).toInt() : 120, out);
+        return realtime(argc > 2 ? QByteArray(argv[2]).toInt() : 120, argc > 3 && QByteArray(argv[3]) == "english",
+                        out);
     return accelerated(argc > 1 ? QByteArray(argv[1]).toInt() : 86400, out);
 }
