@@ -3,6 +3,8 @@
 // simulator answering at the line rate, compared with the wire time of
 // request plus reply. With the connection on the port stays open between
 // requests; with it off every request opens and closes it, as shown beside.
+// The line must stay quiet for the gap between frames before each request:
+// that gap is shown counted in the floor too.
 //
 //   bench_serial_roundtrip [baud ...]      (default: 115200 9600)
 #include <QCoreApplication>
@@ -12,6 +14,7 @@
 #include "bench/benchfigures.h"
 #include "bench/benchsetup.h"
 #include "core/globalconfig.h"
+#include "protocol/linewatch.h"
 #include "protocol/serial_bms.h"
 #include "protocol/task_bms.h"
 #include "tests/support/enginefixture.h"
@@ -65,6 +68,12 @@ void run(int baud, QTextStream &out)
                .arg(kept, 0, 'f', 1)
                .arg(kept / wire, 0, 'f', 2)
                .arg(kBound, 0, 'f', 2);
+    LineWatch line;
+    line.setRate(baud);
+    const double floor = wire + line.gapMs();
+    out << QString("    with the %1 ms gap between frames counted: %2 x (wire + gap)\n")
+               .arg(line.gapMs())
+               .arg(kept / floor, 0, 'f', 2);
     out << QString("  connection off, opened per read  %1 ms, %2 x wire\n")
                .arg(closed, 0, 'f', 1)
                .arg(closed / wire, 0, 'f', 2);
