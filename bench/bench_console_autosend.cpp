@@ -65,7 +65,7 @@ int main(int argc, char **argv)
 
     Window_Debug console;
     QObject::connect(&console, &Window_Debug::sig_sendData, serial, &Serial_BMS::sendData);
-    QObject::connect(serial, &Serial_BMS::sig_printfStr, &console, &Window_Debug::slot_addDebugInfo);
+    QObject::connect(serial, &Serial_BMS::sig_trace, &console, &Window_Debug::slot_trace);
     QObject::connect(serial, &Serial_BMS::sig_frameEnded, &console, &Window_Debug::slot_frameReceived);
     QObject::connect(serial, &Serial_BMS::sig_sendResult, &console, &Window_Debug::slot_sendResult);
     console.show();

@@ -6,13 +6,20 @@
 // add after the first thousand against what the table and the curves
 // deliberately hold, and the CPU time of one read.
 //
-// bench_live_day --realtime [seconds]: as a technician runs the tool, on a real
-// display: the window at 80 % of the screen with the real-time page shown, the
+// bench_live_day --realtime [seconds] [english]: as a technician runs the
+// tool, on a real display, in Chinese or in English: the window at 80 % of the screen with the real-time page shown, the
 // port opened from the connection bar at 9600 baud, the window's own timer
 // reading once a second from a unit that answers at the line's rate (120 s by
 // default). Prints the CPU per second of polling and the memory per read.
+// Then, the window gone, the same seconds of the yardsticks on the same
+// display: a plain Qt window with the window's look (bench/plainwindow,
+// written down from the window at two reads) driven as the window is, every
+// second the texts of the other read and the charge gauge's wave every
+// 100 ms; and for reference the plain terminal receiving the same reply once
+// a second.
 //
-// Both then close the port and print what the window costs idle.
+// Both then close the port and print what the window costs idle; the real-time
+// run also what the plain window costs with a 1 s timer.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,8 +31,11 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "bench/benchsetup.h"
+#include "bench/windowlook.h"
 #include "core/global_function.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/window_main.h"
@@ -36,9 +46,13 @@
 #include "monitor/window_basicinfo.h"
 #include "platform/heapsettings.h"
 #include "protocol/bms_records.h"
+#include "protocol/register_map.h"
+#include "protocol/receivemachine.h"
 #include "protocol/task_bms.h"
 #include "service/window_debug.h"
 #include "tests/support/processstats.h"
+#include "tools/bmssim/bmssimulator.h"
+#include "tools/bmssim/simdevice.h"
 #include "widgets/scanstyle.h"
 
 namespace {
@@ -52,6 +66,8 @@ const int kStep = 10000;
 // of reads, when the page has shown every kind of value once.
 const int kRealtimeWarmUpS = 120;
 const int kIdleS = 30;
+// A yardstick runs this long before it is measured.
+const int kYardstickSettleS = 10;
 
 void runEvents(int ms)
 {
@@ -61,7 +77,8 @@ void runEvents(int ms)
 }
 
 // Bytes the table rows, the curve buffers, the curve windows' copies of them
-// and the console (its log and what waits for it, bounded to its last lines)
+// and the console, once the first frame has built it (its log and what waits
+// for it, bounded to its last lines)
 // hold now. The log fills within the first thousand reads at one a second;
 // accelerated, the replies of one flush interval share a line and it fills
 // later.
@@ -72,7 +89,8 @@ double heldBytes(Window_BasicInfo *page, const QList<CustomChart *> &charts, con
         bytes += double(curve.capacity()) * sizeof(QPointF);
     for (const CustomChart *chart : charts)
         bytes += double(chart->heldPointBytes());
-    bytes += double(console->keptChars()) * sizeof(QChar);
+    if (console)
+        bytes += double(console->keptChars()) * sizeof(QChar);
     return bytes;
 }
 
@@ -85,6 +103,69 @@ struct Sample {
     double cpuS;
     qint64 wallMs;
     int replies;
+    long wakeUps;
+};
+
+// What a program costs on the display over a while: its share of a core and
+// its threads' wake-ups a second.
+struct Cost {
+    double share = 0;
+    double wakeUps = 0;
+};
+
+// Another program on the display, measured as the window is: started, left
+// to settle, then its CPU time and wake-ups counted over `seconds`.
+Cost measureProgram(const QString &program, const QStringList &arguments, int seconds)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        return {-1, -1};
+    runEvents(kYardstickSettleS * 1000);
+    const QString pid = QString::number(process.processId());
+    const double cpuFrom = taskCpuSeconds(pid);
+    const long wakeUpsFrom = wakeUps(pid);
+    runEvents(seconds * 1000);
+    const Cost cost{(taskCpuSeconds(pid) - cpuFrom) / seconds, double(wakeUps(pid) - wakeUpsFrom) / seconds};
+    process.terminate();
+    if (!process.waitForFinished(5000))
+        process.kill();
+    process.waitForFinished();
+    return cost;
+}
+
+// A serial line on a pseudo-terminal whose far end sends the live reply of a
+// unit once a second: what a terminal beside the tool receives.
+class ReplyFeed
+{
+public:
+    ~ReplyFeed()
+    {
+        if (master >= 0)
+            ::close(master);
+    }
+
+    // The port a terminal opens, or an empty text when no pseudo-terminal can be had.
+    QString start()
+    {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+            return QString();
+        const QByteArray reply = BmsSimulator::frame(0, ORDER_READ, RegisterMap::live.start, RegisterMap::live.end,
+                                                     SimDevice::realTimeBlock(1));
+        QObject::connect(&timer, &QTimer::timeout, [this, reply] {
+            if (::write(master, reply.constData(), size_t(reply.size())) < 0)
+                timer.stop();
+        });
+        timer.start(1000);
+        return QString::fromLocal8Bit(ptsname(master));
+    }
+
+private:
+    int master = -1;
+    QTimer timer;
 };
 
 class Run
@@ -92,7 +173,7 @@ class Run
 public:
     explicit Run(QTextStream &out) : out(out) {}
 
-    bool start(const QStringList &simulatorArgs)
+    bool start(const QStringList &simulatorArgs, uint8_t language = 0)
     {
         QDir::setCurrent(work.path());
         port = startSimulator(simulator, simulatorArgs);
@@ -101,12 +182,12 @@ public:
             return false;
         }
         dataInit();
+        g_config.f_language = language;
         buildRealFile();
         window.reset(new Window_Main);
         myScan = new ScanStyle(window.get());
         myScan->hide();
         page = window->findChild<Window_BasicInfo *>();
-        console = window->findChild<Window_Debug *>();
         QObject::connect(window->engine(), &Task_Bms::sig_addRealTab, [this] { ++replies; });
         wall.start();
         return true;
@@ -134,8 +215,9 @@ public:
 
     Sample sample() const
     {
+        const auto *console = window->findChild<Window_Debug *>();
         return {residentKiB(), residentFileKiB(), heapInUseKiB(), heldBytes(page, charts, console),
-                cpuSeconds(),  wall.elapsed(),    replies};
+                cpuSeconds(),  wall.elapsed(),    replies,       wakeUps()};
     }
 
     void printMemory(const Sample &from, const Sample &to) const
@@ -155,21 +237,44 @@ public:
                    .arg((to.heapKiB - from.heapKiB) / 1024.0, 0, 'f', 2);
     }
 
+    // Runs the events until the window's 1 s timer has ticked `ticks` times:
+    // counted from one tick to another, the wake-ups are the window's own.
+    void runTicks(int ticks)
+    {
+        QTimer *tick = nullptr;
+        for (QTimer *timer : window->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+            tick = timer->interval() == 1000 ? timer : tick;
+        QEventLoop loop;
+        int left = ticks;
+        QObject::connect(tick, &QTimer::timeout, &loop, [&] {
+            if (--left == 0)
+                loop.quit();
+        });
+        loop.exec();
+    }
+
     // The port closed, the window shown: CPU and the threads' wake-ups.
-    void printIdle()
+    Cost idle()
     {
         switchPort(QString());
         runEvents(2000);
+        runTicks(1);
+        QElapsedTimer clock;
+        clock.start();
         const double cpuFrom = cpuSeconds();
         const long wakeUpsFrom = wakeUps();
-        runEvents(kIdleS * 1000);
-        const double share = (cpuSeconds() - cpuFrom) / kIdleS;
-        const double perSecond = double(wakeUps() - wakeUpsFrom) / kIdleS;
+        runTicks(kIdleS);
+        const double seconds = clock.elapsed() / 1000.0;
+        return {(cpuSeconds() - cpuFrom) / seconds, double(wakeUps() - wakeUpsFrom) / seconds};
+    }
+
+    void printIdle()
+    {
+        const Cost cost = idle();
         out << QString("  idle, page shown, port closed: %1 % of a core (bound 0.1 %), %2 wake-ups a second "
                        "(bound 1)\n")
-                   .arg(share * 100, 0, 'f', 3)
-                   .arg(perSecond, 0, 'f', 2);
-        idleShare = share;
+                   .arg(cost.share * 100, 0, 'f', 3)
+                   .arg(cost.wakeUps, 0, 'f', 2);
     }
 
     void waitReplies(int count)
@@ -186,10 +291,8 @@ public:
     Window_BasicInfo *page = nullptr;
     // The curve windows opened; a user at the real-time page has none open.
     QList<CustomChart *> charts;
-    const Window_Debug *console = nullptr;
     int replies = 0;
     QElapsedTimer wall;
-    double idleShare = 0;
 };
 
 // Reads one after the other: the day's memory in ten minutes.
@@ -246,12 +349,12 @@ int accelerated(int reads, QTextStream &out)
 }
 
 // The window's own timer reads once a second from a paced unit.
-int realtime(int seconds, QTextStream &out)
+int realtime(int seconds, bool english, QTextStream &out)
 {
     if (!onDisplay(out, "--realtime"))
         return 1;
     Run run(out);
-    if (!run.start({"--units", "1,2", "--pace", "9600"}))
+    if (!run.start({"--units", "1,2", "--pace", "9600"}, english ? 2 : 0))
         return 1;
     run.window->show();
     run.window->resize(StartUp::windowSize(QGuiApplication::primaryScreen()->availableGeometry()));
@@ -259,24 +362,59 @@ int realtime(int seconds, QTextStream &out)
     // The start-up scan finds the first unit, then the live reads begin.
     run.waitReplies(1);
     runEvents(kRealtimeWarmUpS * 1000);
+    const double loadFrom = loadAverage();
     const Sample from = run.sample();
     runEvents(seconds * 1000);
     const Sample to = run.sample();
+    const double loadTo = loadAverage();
+
+    // The look of two reads in turn, for the plain window.
+    const QString looks[] = {run.work.filePath("look-1.txt"), run.work.filePath("look-2.txt"),
+                             run.work.filePath("look-idle.txt")};
+    for (int i = 0; i < 2; ++i) {
+        run.waitReplies(run.replies + 1);
+        QCoreApplication::processEvents();
+        WindowLook::write(run.window.get(), looks[i]);
+    }
+    const Cost idle = run.idle();
+    WindowLook::write(run.window.get(), looks[2]);
+    // Nothing of the window runs while the yardsticks are measured.
+    run.window.reset();
+    runEvents(1000);
+    const Cost plain = measureProgram(PLAIN_WINDOW, {looks[0], "--live", looks[1]}, seconds);
+    ReplyFeed feed;
+    const QString feedPort = feed.start();
+    const Cost terminal = feedPort.isEmpty() ? Cost{-1, -1}
+                                             : measureProgram(PLAIN_TERMINAL, {feedPort, "9600"}, seconds);
+    const Cost plainIdle = measureProgram(PLAIN_WINDOW, {looks[2], "--tick"}, kIdleS);
 
     const double polledS = (to.wallMs - from.wallMs) / 1000.0;
-    const double cpuMsPerS = (to.cpuS - from.cpuS) * 1000 / polledS;
-    out << QString("Live reads at one a second on %1 (%2x%3), page shown: %4 reads in %5 s after %6 s\n")
+    const Cost tool{(to.cpuS - from.cpuS) / polledS, (to.wakeUps - from.wakeUps) / polledS};
+    out << QString("Live reads at one a second on %1 (%2x%3), page shown in %9: %4 reads in %5 s after %6 s, "
+                   "load %7 to %8\n")
                .arg(QGuiApplication::platformName())
-               .arg(run.window->width())
-               .arg(run.window->height())
+               .arg(StartUp::windowSize(QGuiApplication::primaryScreen()->availableGeometry()).width())
+               .arg(StartUp::windowSize(QGuiApplication::primaryScreen()->availableGeometry()).height())
                .arg(to.replies - from.replies)
                .arg(polledS, 0, 'f', 0)
-               .arg(kRealtimeWarmUpS);
-    out << QString("  CPU while polling: %1 ms a second, %2 % of a core (bound 1 %)\n")
-               .arg(cpuMsPerS, 0, 'f', 2)
-               .arg(cpuMsPerS / 10, 0, 'f', 2);
+               .arg(kRealtimeWarmUpS)
+               .arg(loadFrom, 0, 'f', 1)
+               .arg(loadTo, 0, 'f', 1)
+               .arg(english ? "English" : "Chinese");
+    const auto costLine = [](const Cost &cost) {
+        return QString("%1 % of a core, %2 wake-ups a second")
+            .arg(cost.share * 100, 0, 'f', 3)
+            .arg(cost.wakeUps, 0, 'f', 2);
+    };
+    out << "  CPU while polling: the tool " << costLine(tool) << " (bound 1 % of a core)\n";
+    out << "    the plain window with its look, its texts of each read and the wave: " << costLine(plain)
+        << QString("; the tool's ratio %1 (bound 1.1)\n").arg(tool.share / plain.share, 0, 'f', 2);
+    out << "    the plain terminal receiving the reply once a second: " << costLine(terminal)
+        << QString("; the tool's ratio %1 (for reference)\n").arg(tool.share / terminal.share, 0, 'f', 2);
     run.printMemory(from, to);
-    run.printIdle();
+    out << "  idle, page shown, port closed: the tool " << costLine(idle) << " (bound 1 wake-up a second)\n";
+    out << "    the plain window with its look and a 1 s timer: " << costLine(plainIdle)
+        << QString("; the tool's ratio %1 (bound 1.1)\n").arg(idle.share / plainIdle.share, 0, 'f', 2);
     return 0;
 }
 
@@ -294,6 +432,7 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules("default.debug=false"); // only the figures
     QTextStream out(stdout);
     if (live)
-        return realtime(argc > 2 ? QByteArray(argv[2]).toInt() : 120, out);
+        return realtime(argc > 2 ? QByteArray(argv[2]).toInt() : 120, argc > 3 && QByteArray(argv[3]) == "english",
+                        out);
     return accelerated(argc > 1 ? QByteArray(argv[1]).toInt() : 86400, out);
 }

@@ -1,6 +1,7 @@
 // A plain Qt serial terminal: port and rate, open/close, the received bytes
-// in hex and a line to send. The yardstick the start-up benchmark measures
-// the tool against.
+// in hex and a line to send. A yardstick the benchmarks measure the tool
+// against, where CuteCom is not installed; given a port and a rate
+// (plainterminal /dev/pts/3 9600) it opens that port at start.
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
@@ -53,6 +54,12 @@ int main(int argc, char **argv)
         line->clear();
     });
 
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 3) {
+        port->setEditText(arguments[1]);
+        baud->setCurrentText(arguments[2]);
+        open->click();
+    }
     window.resize(800, 600);
     window.show();
     return app.exec();

@@ -1,6 +1,7 @@
 #include "mainwindow/window_main.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -157,7 +158,6 @@ Window_Main::Window_Main(QWidget *parent)
     std::future<QStringList> ports = listPorts.get_future();
     QMetaObject::invokeMethod(taskBms, [&listPorts] { listPorts(); }, Qt::QueuedConnection);
     basicInfo();
-    buildConsole();
     buildStatusBar();
     for (int n = 17; n <= 64; ++n) {
         if (auto *button = findChild<QPushButton *>(QString("btnBms%1").arg(n)))
@@ -385,16 +385,14 @@ void Window_Main::startWorker()
     workThread->start(QThread::InheritPriority);
 }
 
-// The console is there from the start, so it holds the traffic from before
-// it is first opened.
-void Window_Main::buildConsole()
+// The console is built with the first frame on the line, or at its first
+// opening: it holds the traffic from the first frame on and costs nothing
+// before (its captions alone would load the CJK face in English).
+Window_Debug *Window_Main::console()
 {
-    winDebug = new Window_Debug(this);
-    Serial_BMS *serial = taskBms->serial();
-    connect(serial, &Serial_BMS::sig_printfStr, winDebug, &Window_Debug::slot_addDebugInfo);
-    connect(serial, &Serial_BMS::sig_frameEnded, winDebug, &Window_Debug::slot_frameReceived);
-    connect(serial, &Serial_BMS::sig_sendResult, winDebug, &Window_Debug::slot_sendResult);
-    connect(winDebug, &Window_Debug::sig_sendData, serial, &Serial_BMS::sendData);
+    return built(winDebug, -1, [this](Window_Debug *console) {
+        connect(console, &Window_Debug::sig_sendData, taskBms->serial(), &Serial_BMS::sendData);
+    });
 }
 
 // The tiles take their values at the next tick, their enabled state from
@@ -450,8 +448,9 @@ void Window_Main::buildStatusBar()
     }
     holdCounters();
     // The BMS chooses these texts: shown as they are, never read as markup.
-    labVersion->setTextFormat(Qt::PlainText);
-    labSn->setTextFormat(Qt::PlainText);
+    // The counters are plain numbers: a new count is not searched for markup.
+    for (QLabel *plain : {labVersion, labSn, labTxCount, labRxCount})
+        plain->setTextFormat(Qt::PlainText);
     // Notes that stay in the status bar while their condition holds, hidden otherwise.
     const auto addNote = [this](auto *label, const char *name, const char *color) {
         label->setObjectName(name);
@@ -498,6 +497,11 @@ void Window_Main::connectForm()
     });
     connect(ui->stackedWidget, &QStackedWidget::currentChanged, this, &Window_Main::onPageChanged);
     connect(timer, &QTimer::timeout, this, &Window_Main::slot_timerTask);
+    // The next tick hands a port or rate chosen or typed meanwhile to the worker.
+    for (QComboBox *choice : {ui->comPort, ui->comBaud}) {
+        connect(choice, &QComboBox::currentTextChanged, this, [this] { portChoiceChanged = true; });
+        connect(choice, &QComboBox::editTextChanged, this, [this] { portChoiceChanged = true; });
+    }
 
     const int pages[] = {0, 2, 3, 4, 5, 6, 7, 8, 9};
     const QList<QAbstractButton *> nav = navigationButtons();
@@ -600,6 +604,10 @@ void Window_Main::connectEngine()
     connect(taskBms, &Task_Bms::sig_scanProgress, this, &Window_Main::onScanProgress);
     connect(serial, &Serial_BMS::sig_portOpened, this, &Window_Main::onPortOpened);
     connect(serial, &Serial_BMS::sig_portAvailable, this, &Window_Main::onPortAvailable);
+    // The link's share of the console, which these build on the first frame.
+    connect(serial, &Serial_BMS::sig_trace, this, [this](const TraceLine &line) { console()->slot_trace(line); });
+    connect(serial, &Serial_BMS::sig_frameEnded, this, [this] { console()->slot_frameReceived(); });
+    connect(serial, &Serial_BMS::sig_sendResult, this, [this](int result) { console()->slot_sendResult(result); });
 }
 
 // The form is already in the language in use; what the window adds to it
@@ -641,13 +649,16 @@ void Window_Main::applyStartState(const QStringList &ports)
 // stays in view at 80 % of a small desktop.
 void Window_Main::fitAddressButtons()
 {
+    // One style, one font: the widest caption is measured once.
+    int needed = 0;
     for (int n = 1; n <= 64; ++n) {
         QPushButton *button = addressButton(n);
         if (!button)
             continue;
         restyle(button, kAddressStyles[2]);
         button->ensurePolished();
-        const int needed = button->fontMetrics().horizontalAdvance(QStringLiteral("63")) + kCaptionPadding;
+        if (needed == 0)
+            needed = button->fontMetrics().horizontalAdvance(QStringLiteral("63")) + kCaptionPadding;
         button->setMinimumWidth(qMin(needed, button->maximumWidth()));
         button->setSizePolicy(QSizePolicy::Preferred, button->sizePolicy().verticalPolicy());
     }
@@ -891,10 +902,13 @@ void Window_Main::slot_timerTask()
         g_config.f_checkTime = 1;
     }
 
-    const QString port = ui->comPort->currentText();
-    const QString baud = ui->comBaud->currentText();
-    if (port != lastPortName || baud.toInt() != lastBaudText.toInt())
-        handPortSettings(port, baud);
+    if (portChoiceChanged) {
+        portChoiceChanged = false;
+        const QString port = ui->comPort->currentText();
+        const QString baud = ui->comBaud->currentText();
+        if (port != lastPortName || baud.toInt() != lastBaudText.toInt())
+            handPortSettings(port, baud);
+    }
 
     // While a page takes the bus over, the polls wait: its request goes first.
     const bool busFree = g_config.linkState.load() == LINK_IDLE && !BusTakeover::pollHeld();
@@ -961,24 +975,33 @@ void Window_Main::onScanResult(int index)
 
 void Window_Main::bumpCounter(QLabel *label)
 {
-    label->setText(QString::number(label->text().toULongLong() + 1));
-    if (label->sizeHint().width() > label->maximumWidth())
+    const QString count = QString::number(label->text().toULongLong() + 1);
+    label->setText(count);
+    if (count.size() > counterDigits)
         holdCounters();
 }
 
 // The counters change with every frame. Held at a fixed size, their new texts
-// relay out nothing; they are measured again only when a count needs more
-// room than they hold, and when they lend their reserve to the kept-values
-// notice or take it back.
+// relay out nothing. The size holds any count of as many digits as the longer
+// of them; they are measured again only when a count has more digits, and
+// when they lend their reserve to the kept-values notice or take it back.
 void Window_Main::holdCounters()
 {
+    counterDigits = int(qMax(labTxCount->text().size(), labRxCount->text().size()));
     for (QLabel *label : {labTxCount, labRxCount}) {
-        // A label's size hint never drops below its minimum size: measured
-        // unheld, so a count that grew while held can give its reserve back.
-        label->setMinimumSize(0, 0);
-        label->setIndent(label->indent());
+        const QFontMetrics metrics = label->fontMetrics();
+        QChar widest('0');
+        for (char c = '1'; c <= '9'; ++c) {
+            if (metrics.horizontalAdvance(QLatin1Char(c)) > metrics.horizontalAdvance(widest))
+                widest = QLatin1Char(c);
+        }
+        // The label's own measure of its text, then of the widest count.
+        const auto textWidth = [&metrics](const QString &text) {
+            return metrics.boundingRect(QRect(), 0, text).width();
+        };
         const QSize hint = label->sizeHint();
-        label->setFixedSize(qMax(reservesHeld ? kCounterReserve : 0, hint.width()), hint.height());
+        const int width = hint.width() - textWidth(label->text()) + textWidth(QString(counterDigits, widest));
+        label->setFixedSize(qMax(reservesHeld ? kCounterReserve : 0, width), hint.height());
     }
 }
 
@@ -1152,6 +1175,12 @@ void Window_Main::fitStatusFields()
         // its look changes: this makes it measure itself again.
         label->setIndent(label->indent());
     }
+    // A label's size hint never drops below its minimum size: the counters are
+    // measured unheld, so a count that grew while held can give its reserve back.
+    for (QLabel *counter : {labTxCount, labRxCount}) {
+        counter->setMinimumSize(0, 0);
+        counter->setIndent(counter->indent());
+    }
     holdCounters();
 }
 
@@ -1224,8 +1253,8 @@ void Window_Main::openConsole()
     handPortSettings(ui->comPort->currentText(), ui->comBaud->currentText());
     Serial_BMS *serial = taskBms->serial();
     QMetaObject::invokeMethod(serial, &Serial_BMS::openPort, Qt::QueuedConnection);
-    winDebug->hide();
-    winDebug->show();
+    console()->hide();
+    console()->show();
 }
 
 void Window_Main::onLoginResult(uint8_t level)

@@ -96,8 +96,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // Each part of the window but the real-time page and the console is built
-    // the first time it is needed: a page on the stack (stackIndex >= 0) in its
+    // Each part of the window but the real-time page is built the first time
+    // it is needed: a page on the stack (stackIndex >= 0) in its
     // own scroll area, a window otherwise. It starts at the current access
     // level; `wire` connects it and shows what the records already hold.
     template <class T, class Wire>
@@ -115,10 +115,10 @@ private:
     Window_Upgrade *upgrade();
     Dialog_LogIn *logInDialog();
     Window_Save *saveDialog();
+    Window_Debug *console();
     void buildPage(int index);
     void buildSidePanel();
     void startWorker();
-    void buildConsole();
     void buildStatusBar();
     void connectForm();
     void connectEngine();
@@ -215,7 +215,11 @@ private:
     Ui_Window_Main *ui = nullptr;
     QString lastPortName;
     QString lastBaudText;
+    // The port or rate box changed since the last tick.
+    bool portChoiceChanged = false;
     bool openPending = false;
+    // Digits of the longest count the frame counters are held wide enough for.
+    int counterDigits = 0;
     // The port went away under the open connection and has not come back.
     bool portLost = false;
     // Style sheet each address button is to get (index = address), applied

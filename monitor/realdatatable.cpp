@@ -45,6 +45,7 @@ void RealDataTable::fitColumns()
     }
     QHeaderView *heads = view->horizontalHeader();
     view->ensurePolished();
+    widths.clear();
     for (int column = 0; column < kColumnCount; ++column) {
         int width = heads->sectionSizeHint(column);
         for (const LiveRecordRow &sample : qAsConst(samples)) {
@@ -59,10 +60,15 @@ void RealDataTable::fitColumns()
         widenFor(row);
 }
 
-int RealDataTable::cellWidth(const QString &text) const
+// The samples and the rows of a day repeat their texts: each is measured once
+// in the language in use.
+int RealDataTable::cellWidth(const QString &text)
 {
+    auto known = widths.constFind(text);
+    if (known != widths.constEnd())
+        return *known;
     const int padding = 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 8;
-    return QFontMetrics(view->font()).horizontalAdvance(text) + padding;
+    return *widths.insert(text, view->fontMetrics().horizontalAdvance(text) + padding);
 }
 
 // A cell may name several protections or alarms at once: its column widens

@@ -2,6 +2,7 @@
 #define REALDATATABLE_H
 
 #include <QDateTime>
+#include <QHash>
 #include <cstdint>
 #include <deque>
 #include <set>
@@ -45,7 +46,7 @@ public:
 private:
     const LiveRecordRow &rowAt(int row) const;
     void fitColumns();
-    int cellWidth(const QString &text) const;
+    int cellWidth(const QString &text);
     void widenFor(const LiveRecordRow &row);
 
     std::deque<LiveRecordRow> rows;  // oldest first; view row r is rows[size - 1 - r]
@@ -55,6 +56,8 @@ private:
     // The sets of codes (protections, alarms, MOS, signals, state) the
     // columns have been widened for since they were last fitted.
     std::set<std::tuple<uint32_t, uint32_t, uint16_t, uint16_t, uint16_t>> measuredCodes;
+    // Widths of the cell texts measured since the columns were last fitted.
+    QHash<QString, int> widths;
 };
 
 #endif

@@ -16,6 +16,7 @@
 #include "widgets/csvtableexport.h"
 #include "widgets/fieldfit.h"
 #include "widgets/flowlayout.h"
+#include "widgets/plainheader.h"
 #include "widgets/tablecell.h"
 #include "ui_window_basicinfo.h"
 
@@ -162,6 +163,7 @@ void writeGrid(QTableWidget *table, const CellGrid &grid, bool backgrounds)
 
 void setupCellTable(QTableWidget *table, int rows, const QStringList &heads)
 {
+    PlainHeader::install(table);
     table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     table->setRowCount(rows);
     table->setColumnCount(heads.size());

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
+#include <QMetaMethod>
 #include <QSerialPort>
 #include <algorithm>
 
@@ -31,6 +32,7 @@ constexpr uint32_t kCanPollFrames = 1;
 Serial_BMS::Serial_BMS(QObject *parent)
     : QObject(parent), m_port(new QSerialPort(this))
 {
+    qRegisterMetaType<TraceLine>();
     m_clock.start();
     connect(m_port, &QSerialPort::readyRead, this, &Serial_BMS::onReadyRead);
     connect(m_port, &QSerialPort::errorOccurred, this, &Serial_BMS::onPortError);
@@ -42,7 +44,16 @@ void Serial_BMS::writeFrame(RxMode mode, int len, const ReceiveMachine::ReplyChe
     m_port->write(reinterpret_cast<const char *>(m_txBuf), len);
     m_line.sent(m_txBuf, len, now());
     emit sig_isSend();
-    emit sig_printfStr(traceLine(m_txBuf, len, true));
+    trace(m_txBuf, len, true);
+}
+
+void Serial_BMS::trace(const uint8_t *data, int len, bool sent)
+{
+    const TraceLine line(data, len, sent);
+    emit sig_trace(line);
+    static const QMetaMethod textSignal = QMetaMethod::fromSignal(&Serial_BMS::sig_printfStr);
+    if (isSignalConnected(textSignal))
+        emit sig_printfStr(line.text());
 }
 
 bool Serial_BMS::sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
@@ -212,7 +223,7 @@ void Serial_BMS::onReadyRead()
         }
         if (!ended)
             continue;
-        emit sig_printfStr(traceLine(bytes + traced, i + 1 - traced, false));
+        trace(bytes + traced, i + 1 - traced, false);
         traced = i + 1;
         if (reply) {
             emit sig_isRead();
@@ -222,7 +233,7 @@ void Serial_BMS::onReadyRead()
         emit sig_frameEnded();
     }
     if (traced < chunk.size())
-        emit sig_printfStr(traceLine(bytes + traced, chunk.size() - traced, false));
+        trace(bytes + traced, chunk.size() - traced, false);
 }
 
 void Serial_BMS::sendData(QByteArray frame)
@@ -246,7 +257,7 @@ void Serial_BMS::sendData(QByteArray frame)
     m_port->write(frame);
     m_line.sent(reinterpret_cast<const uint8_t *>(frame.constData()), frame.size(), now());
     emit sig_isSend();
-    emit sig_printfStr(traceLine(reinterpret_cast<const uint8_t *>(frame.constData()), frame.size(), true));
+    trace(reinterpret_cast<const uint8_t *>(frame.constData()), frame.size(), true);
     emit sig_sendResult(SendDone);
 }
 

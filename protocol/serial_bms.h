@@ -12,6 +12,7 @@
 
 #include "protocol/linewatch.h"
 #include "protocol/receivemachine.h"
+#include "protocol/traceline.h"
 
 class QEventLoop;
 
@@ -130,7 +131,10 @@ public slots:
     void closePort();
 
 signals:
+    // Every frame written and every chunk of bytes read, as its text.
     void sig_printfStr(QString str);
+    // The same, kept as bytes with their time: the text is made only when shown.
+    void sig_trace(TraceLine line);
     void sig_isSend();
     void sig_isRead();
     // A frame on the line ended with the last trace line of received bytes:
@@ -155,6 +159,8 @@ private:
     // Sends the len bytes of the transmit buffer, the receive side expecting
     // their reply in mode.
     void writeFrame(RxMode mode, int len, const ReceiveMachine::ReplyCheck &check);
+    // Traces bytes written or read: sig_trace, and sig_printfStr while it is heard.
+    void trace(const uint8_t *data, int len, bool sent);
     // Waits up to ms, less once the receive side has completed a frame.
     void waitForFrame(int ms);
     // One exchange: once the line is quiet, `build` puts the frame into the

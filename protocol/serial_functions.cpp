@@ -84,21 +84,3 @@ void abortRunningRequest()
             return;
     }
 }
-
-QString traceLine(const uint8_t *data, int len, bool sent)
-{
-    // The line is kept while the console is closed: it takes no more room
-    // than its text (the time, the direction, three characters a byte).
-    QString line;
-    line.reserve(19 + 3 * qMax(len, 0));
-    line += QTime::currentTime().toString("hh:mm:ss:zzz");
-    line += sent ? " tx->  " : " rx->  ";
-    if (len > 0) {
-        const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), len);
-        line += QString::fromLatin1(bytes.toHex(' ').toUpper());
-        line += QLatin1Char(' ');
-    }
-    if (sent)
-        return QString("<font color=\"#00A000\">%1</font>").arg(line);
-    return line;
-}

@@ -31,7 +31,4 @@ bool requestAborted();
 // Asks the running request to give up, whatever it is (the program ends).
 void abortRunningRequest();
 
-// One line of the raw frame trace: time, direction, bytes in hex.
-QString traceLine(const uint8_t *data, int len, bool sent);
-
 #endif

@@ -259,12 +259,23 @@ void Window_Debug::note(const QString &text)
 
 namespace {
 
+int lengthOf(const QString &line)
+{
+    return line.size();
+}
+
+int lengthOf(const TraceLine &line)
+{
+    return line.length();
+}
+
 // Keeps `lines` within the log's bounds (each entry takes a line and the
 // empty line after it), the oldest going first.
-void keepBounded(QStringList &lines, int &chars)
+template <class Line>
+void keepBounded(QList<Line> &lines, int &chars)
 {
     while (lines.size() > Window_Debug::kLogLines / 2 || chars > Window_Debug::kLogChars) {
-        chars -= lines.first().size();
+        chars -= lengthOf(lines.first());
         lines.removeFirst();
     }
 }
@@ -281,11 +292,19 @@ qint64 Window_Debug::keptChars() const
 void Window_Debug::slot_addDebugInfo(QString str)
 {
     if (!isVisible())
-        keep(str);
+        keep(TraceLine(str));
     else if (str.contains("tx"))
         takeTx(str);
     else if (str.contains("rx"))
         takeRx(str);
+}
+
+void Window_Debug::slot_trace(TraceLine line)
+{
+    if (isVisible())
+        slot_addDebugInfo(line.text());
+    else
+        keep(line);
 }
 
 // The frame that the last received text ends has been completed.
@@ -294,13 +313,13 @@ void Window_Debug::slot_frameReceived()
     if (isVisible())
         rxLineOpen = false;
     else
-        keep(QString());
+        keep(TraceLine());
 }
 
-void Window_Debug::keep(const QString &str)
+void Window_Debug::keep(const TraceLine &line)
 {
-    backlog.append(str);
-    backlogChars += str.size();
+    backlog.append(line);
+    backlogChars += line.length();
     keepBounded(backlog, backlogChars);
 }
 
@@ -359,9 +378,10 @@ void Window_Debug::showEvent(QShowEvent *event)
 // on a line of its own, each frame received on one.
 void Window_Debug::showBacklog()
 {
-    const QStringList lines = std::exchange(backlog, QStringList());
+    const QList<TraceLine> lines = std::exchange(backlog, QList<TraceLine>());
     backlogChars = 0;
-    for (const QString &line : lines) {
+    for (const TraceLine &kept : lines) {
+        const QString line = kept.text();
         if (line.isEmpty())
             rxLineOpen = false;
         else if (line.contains("tx"))

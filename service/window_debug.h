@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "protocol/traceline.h"
+
 namespace Ui {
 class Window_Debug;
 }
@@ -52,6 +54,9 @@ public:
 
 public slots:
     void slot_addDebugInfo(QString str);
+    // A frame traced by the link (Serial_BMS::sig_trace): kept as it came while
+    // the console is closed, made into its line when the console shows it.
+    void slot_trace(TraceLine line);
     // A whole frame has come in (Serial_BMS::sig_frameEnded).
     void slot_frameReceived();
     // What the link did with the last frame (Serial_BMS::SendResult).
@@ -75,7 +80,7 @@ private:
     void setAutoSend(bool on);
     void setFlushInterval(const QString &text);
     void setAutoSendInterval(const QString &text);
-    void keep(const QString &str);
+    void keep(const TraceLine &line);
     void takeTx(const QString &str);
     void takeRx(const QString &str);
     void flush();
@@ -94,7 +99,7 @@ private:
     bool rxLineOpen = false;
     // The trace lines of the traffic while the console is closed, put into
     // the log when it is opened; an empty line marks the end of a frame.
-    QStringList backlog;
+    QList<TraceLine> backlog;
     int backlogChars = 0;
     QTimer flushTimer{this};
     QTimer autoSendTimer{this};

@@ -4,6 +4,7 @@
 #include <QTableView>
 
 #include "widgets/csvtableexport.h"
+#include "widgets/plainheader.h"
 
 RecordTable::RecordTable(Titles titles, int columns, QObject *parent)
     : QAbstractTableModel(parent), titles(titles), columns(columns), header(titles())
@@ -12,6 +13,7 @@ RecordTable::RecordTable(Titles titles, int columns, QObject *parent)
 
 void RecordTable::attach(QTableView *view)
 {
+    PlainHeader::install(view);
     view->setModel(this);
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);

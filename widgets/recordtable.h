@@ -18,7 +18,8 @@ public:
 
     RecordTable(Titles titles, int columns, QObject *parent = nullptr);
 
-    // Read-only, no vertical header, no keyboard focus, scrolled per pixel.
+    // Read-only, no vertical header, no keyboard focus, scrolled per pixel; the
+    // column header measured in its own font (PlainHeader).
     void attach(QTableView *view);
     // Titles and cell texts in the language now loaded.
     void refLanguage();

@@ -242,6 +242,7 @@ void TestPageShells::consoleMeetsSerialLink()
     // The string form checks the argument lists the way a queued call needs them.
     QVERIFY(QObject::connect(&console, SIGNAL(sig_sendData(QByteArray)), &link, SLOT(sendData(QByteArray))));
     QVERIFY(QObject::connect(&link, SIGNAL(sig_printfStr(QString)), &console, SLOT(slot_addDebugInfo(QString))));
+    QVERIFY(QObject::connect(&link, SIGNAL(sig_trace(TraceLine)), &console, SLOT(slot_trace(TraceLine))));
 }
 
 void TestPageShells::upgradeWindowResumesPolling_data()

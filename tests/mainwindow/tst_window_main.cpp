@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QGroupBox>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -90,6 +91,18 @@ QStringList textsOf(const QWidget *root)
     return texts;
 }
 
+// Counts the events of one type that the objects it watches receive.
+struct EventCount : QObject {
+    explicit EventCount(QEvent::Type type) : type(type) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == type;
+        return false;
+    }
+    QEvent::Type type;
+    int count = 0;
+};
+
 // Whether each widget under `root` is enabled and shown.
 QStringList statesOf(const QWidget *root)
 {
@@ -147,6 +160,7 @@ private slots:
     void addressButtonsRestyledOnChangeOnly();
     void statusBarStillWhileStateHolds_data();
     void statusBarStillWhileStateHolds();
+    void countersWholeAtEveryCount();
     void laidOutBeforeDrawn();
     void accessLevels();
     void loginOpeningShowsAccount();
@@ -160,6 +174,7 @@ private slots:
 
     // The parts built when first needed.
     void builtOnFirstNeed();
+    void consoleHoldsTheTrafficFromTheFirstFrame();
     void latePartsSpeakTheLanguage_data();
     void latePartsSpeakTheLanguage();
     void latePagesFollowTheAccessLevel_data();
@@ -507,6 +522,10 @@ void TestWindowMain::portShownAsTypedAndInUse()
     m_window->slot_timerTask();
     QVERIFY2(statusText("Open").contains(QString("(%1 , 115200)").arg(other.portName())),
              qPrintable(statusText("Open")));
+    child<QComboBox>("comBaud")->setCurrentText("9600");
+    m_window->slot_timerTask();
+    QVERIFY2(statusText("Open").contains(QString("(%1 , 9600)").arg(other.portName())),
+             qPrintable(statusText("Open")));
 }
 
 bool TestWindowMain::enginePortOpen() const
@@ -730,22 +749,15 @@ void TestWindowMain::addressButtonsRestyledOnChangeOnly()
     reply();
     QTRY_VERIFY(child<QPushButton>("btnBms3")->styleSheet().startsWith(kGreen));
 
-    struct StyleCount : QObject {
-        int changes = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            changes += event->type() == QEvent::StyleChange;
-            return false;
-        }
-    } count;
+    EventCount restyles(QEvent::StyleChange);
     for (int n = 1; n <= 64; ++n)
-        child<QPushButton>(qPrintable(QString("btnBms%1").arg(n)))->installEventFilter(&count);
+        child<QPushButton>(qPrintable(QString("btnBms%1").arg(n)))->installEventFilter(&restyles);
     reply();
-    QCOMPARE(count.changes, 0);
+    QCOMPARE(restyles.count, 0);
 
     bmsInfo.linkStatus0 = 0x0001;
     reply();
-    QCOMPARE(count.changes, 1);
+    QCOMPARE(restyles.count, 1);
     QCOMPARE(child<QPushButton>("btnBms3")->styleSheet(), QString("font: 16px \"黑体\";"));
 }
 
@@ -825,6 +837,47 @@ void TestWindowMain::statusBarStillWhileStateHolds()
     QCOMPARE(sent->text().toInt() > sentBefore, connected);
     QCOMPARE(count.layoutRequests, 0);
     QCOMPARE(count.styleChanges, 0);
+}
+
+// The frame counters show every count whole; their field is laid out anew
+// only when a count has more digits than any before.
+void TestWindowMain::countersWholeAtEveryCount()
+{
+    makeWindow();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QLabel *sent = nullptr;
+    for (QLabel *label : m_window->statusBar()->findChildren<QLabel *>()) {
+        if (label->text() == QString::fromUtf8("发送次数："))
+            sent = label->parentWidget()->findChildren<QLabel *>().last();
+    }
+    QVERIFY(sent && sent->text() == "0");
+    EventCount requests(QEvent::LayoutRequest);
+    sent->parentWidget()->installEventFilter(&requests);
+
+    // Counts across each new digit, up to more than the field keeps in reserve.
+    Serial_BMS *serial = m_window->engine()->serial();
+    const qulonglong starts[] = {0, 95, 99995, 999995, 9999995, 99999995};
+    int digits = 1;
+    int longer = 0;
+    for (const qulonglong start : starts) {
+        sent->setText(QString::number(start));
+        for (qulonglong count = start + 1; count <= start + 10; ++count) {
+            if (QString::number(count).size() > digits) {
+                digits = QString::number(count).size();
+                ++longer;
+            }
+            emit serial->sig_isSend();
+            QCoreApplication::processEvents();
+            QCOMPARE(sent->text(), QString::number(count));
+            QVERIFY2(sent->width() >= sent->sizeHint().width(),
+                     qPrintable(QString("%1: %2 < %3")
+                                    .arg(sent->text())
+                                    .arg(sent->width())
+                                    .arg(sent->sizeHint().width())));
+        }
+    }
+    QVERIFY2(requests.count <= longer, qPrintable(QString("%1 layouts for %2 longer counts").arg(requests.count).arg(longer)));
 }
 
 // The window reaches its final layout while it is shown: once it is on the
@@ -1109,8 +1162,8 @@ void TestWindowMain::builtOnFirstNeed()
     QVERIFY(!m_window->findChild<Window_SUB *>());
     for (const char *window : {"Window_Poll", "Window_Upgrade", "Dialog_LogIn", "Window_Save"})
         QVERIFY2(!m_window->findChild<QWidget *>(window), window);
-    // The console holds the traffic from the start.
-    QVERIFY(m_window->findChild<QWidget *>("Window_Debug"));
+    // The console is built by the first frame on the line, or its opening.
+    QVERIFY(!m_window->findChild<QWidget *>("Window_Debug"));
 
     for (const auto &late : kLatePages) {
         open(late.first);
@@ -1120,6 +1173,26 @@ void TestWindowMain::builtOnFirstNeed()
         open(late.first);
         QCOMPARE(page(late.second), built);
     }
+}
+
+// The first frame on the line builds the console, which shows it, and all
+// that follow, when it is first opened.
+void TestWindowMain::consoleHoldsTheTrafficFromTheFirstFrame()
+{
+    SimDevice::install(*m_sim, 1);
+    makeWindow();
+    QSignalSpy live(m_window->engine(), &Task_Bms::sig_setBmsBasicInfo);
+    connectTo(m_sim->portName());
+    m_window->slot_timerTask();
+    QTRY_COMPARE_WITH_TIMEOUT(live.count(), 1, 10000);
+    auto *console = m_window->findChild<QDialog *>("Window_Debug");
+    QVERIFY(console && !console->isVisible());
+    child<QAction>("actionCom_1")->trigger();
+    QCOMPARE(m_window->findChild<QDialog *>("Window_Debug"), console);
+    auto *log = console->findChild<QTextEdit *>("editDebugInfo");
+    QTRY_VERIFY(log->toPlainText().contains(" rx-> 00 78 10 00 10 A0"));
+    const QStringList shown = log->toPlainText().split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(shown.first().contains(" tx-> 00 78 10 00 10 A0 00 00 BE 7E"), qPrintable(shown.join(QLatin1Char(10))));
 }
 
 void TestWindowMain::latePartsSpeakTheLanguage_data()

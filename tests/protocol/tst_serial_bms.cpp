@@ -374,15 +374,32 @@ void TestSerialBms::sendDataWritesRawFrame()
     QCOMPARE(m_sim->receivedCount(), 1);
 }
 
+// A line kept as bytes shows, when it is made, the text the link's trace
+// signal carries, and knows its length without being made.
 void TestSerialBms::traceLines()
 {
     const uint8_t bytes[] = {0x0A, 0x0B, 0xFF};
-    const QString tx = traceLine(bytes, 3, true);
+    const TraceLine sent(bytes, 3, true);
+    const QString tx = sent.text();
     QVERIFY(QRegularExpression("^<font color=\"#00A000\">\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d tx->  0A 0B FF </font>$")
                 .match(tx)
                 .hasMatch());
-    const QString rx = traceLine(bytes, 3, false);
+    QCOMPARE(sent.length(), tx.size());
+    const TraceLine received(bytes, 3, false);
+    const QString rx = received.text();
     QVERIFY(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d rx->  0A 0B FF $").match(rx).hasMatch());
+    QCOMPARE(received.length(), rx.size());
+    QCOMPARE(TraceLine(rx).text(), rx);
+
+    // Through the link: each frame written once as bytes and, while it is
+    // heard, once as its text.
+    QSignalSpy lines(m_link, &Serial_BMS::sig_trace);
+    QSignalSpy texts(m_link, &Serial_BMS::sig_printfStr);
+    QVERIFY(read160());
+    QVERIFY(lines.count() >= 2);
+    QCOMPARE(texts.count(), lines.count());
+    for (int i = 0; i < lines.count(); ++i)
+        QCOMPARE(lines.at(i).first().value<TraceLine>().text(), texts.at(i).first().toString());
 }
 
 void TestSerialBms::openPortReportsRate_data()

@@ -49,6 +49,7 @@ private slots:
     void waitingRxKeepsTheLogsBounds();
     void closedConsoleKeepsTheTraffic();
     void closedConsoleKeepsTheLogsBounds();
+    void closedConsoleKeepsTheLinksFramesAsTheyCame();
 
 private:
     QLineEdit *edit(const char *name) const { return console->findChild<QLineEdit *>(name); }
@@ -82,7 +83,7 @@ void TestWindowDebug::init()
     // As the main window wires the console.
     Serial_BMS *serial = f->engine()->serial();
     connect(console.get(), &Window_Debug::sig_sendData, serial, &Serial_BMS::sendData);
-    connect(serial, &Serial_BMS::sig_printfStr, console.get(), &Window_Debug::slot_addDebugInfo);
+    connect(serial, &Serial_BMS::sig_trace, console.get(), &Window_Debug::slot_trace);
     connect(serial, &Serial_BMS::sig_frameEnded, console.get(), &Window_Debug::slot_frameReceived);
     connect(serial, &Serial_BMS::sig_sendResult, console.get(), &Window_Debug::slot_sendResult);
     f->run([serial] { serial->openPort(); });
@@ -538,6 +539,30 @@ void TestWindowDebug::closedConsoleKeepsTheLogsBounds()
     const QStringList shown = log()->toPlainText().split('\n', Qt::SkipEmptyParts);
     QCOMPARE(shown.last().simplified(), QString("00:00:00:000 tx-> %1").arg(frames - 1));
     QVERIFY(shown.size() >= Window_Debug::kLogLines / 2 - 1);
+}
+
+// Frames the link traced while the console was closed show, when it is
+// opened, with the time they went and came, one line each.
+void TestWindowDebug::closedConsoleKeepsTheLinksFramesAsTheyCame()
+{
+    console->hide();
+    log()->clear();
+    Task_Bms *engine = f->engine();
+    f->run([engine] { engine->task_getBmsVersionData(); });
+    const QTime sent = QTime::currentTime();
+    QTest::qWait(1100);
+    QCOMPARE(log()->document()->characterCount(), 1);
+    console->show();
+    QTRY_COMPARE(shownLines().size(), 2);
+    const QStringList shown = shownLines();
+    QCOMPARE(shown[0].mid(13, 2), QString("tx"));
+    QCOMPARE(shown[1].mid(13, 2), QString("rx"));
+    for (const QString &line : shown) {
+        const QTime at = QTime::fromString(line.left(12), "hh:mm:ss:zzz");
+        QVERIFY2(at.isValid() && qAbs(at.msecsTo(sent)) < 1000, qPrintable(line));
+    }
+    QVERIFY(shown[0].mid(18).startsWith("01 78 "));
+    QVERIFY(shown[1].mid(18).startsWith("01 78 "));
 }
 
 QTEST_MAIN(TestWindowDebug)

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <ctime>
 #include <malloc.h>
 
@@ -45,11 +46,48 @@ double cpuSeconds()
     return double(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
+namespace {
+
+// The threads of a process, as paths below /proc.
+QStringList taskPaths(const QString &process)
+{
+    QStringList paths;
+    const QDir tasks(QString("/proc/%1/task").arg(process));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        paths << process + "/task/" + task;
+    return paths;
+}
+
+} // namespace
+
+double taskCpuSeconds(const QString &process)
+{
+    double seconds = 0;
+    for (const QString &task : taskPaths(process)) {
+        QFile schedstat("/proc/" + task + "/schedstat");
+        if (schedstat.open(QIODevice::ReadOnly))
+            seconds += schedstat.readAll().split(' ').first().toDouble() / 1e9;
+    }
+    return seconds;
+}
+
+long wakeUps(const QString &process)
+{
+    long switches = 0;
+    for (const QString &task : taskPaths(process))
+        switches += qMax(0L, procField(task, "status", "voluntary_ctxt_switches:"));
+    return switches;
+}
+
 long wakeUps()
 {
-    const QDir tasks("/proc/self/task");
-    long switches = 0;
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        switches += qMax(0L, procField("self/task/" + task, "status", "voluntary_ctxt_switches:"));
-    return switches;
+    return wakeUps("self");
+}
+
+double loadAverage()
+{
+    QFile loadavg("/proc/loadavg");
+    if (!loadavg.open(QIODevice::ReadOnly))
+        return -1;
+    return loadavg.readAll().split(' ').first().toDouble();
 }

@@ -18,8 +18,14 @@ long residentFileKiB();
 long heapInUseKiB();
 // CPU time of all threads of the process, in seconds.
 double cpuSeconds();
-// Times any thread of the process went to sleep and was woken again since it
-// started (voluntary context switches, all threads).
+// CPU time of the live threads of another process ("self" or a process id),
+// in seconds, to the nanosecond the scheduler counts.
+double taskCpuSeconds(const QString &process);
+// Times any thread of the process ("self" or a process id) went to sleep and
+// was woken again since it started (voluntary context switches, all threads).
+long wakeUps(const QString &process);
 long wakeUps();
+// The machine's load: the number of runnable threads averaged over the last minute.
+double loadAverage();
 
 #endif
