@@ -1,5 +1,6 @@
 #include "monitor/window_basicinfo.h"
 
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
@@ -17,6 +18,7 @@
 #include "widgets/fieldfit.h"
 #include "widgets/flowlayout.h"
 #include "widgets/plainheader.h"
+#include "widgets/reflow.h"
 #include "widgets/tablecell.h"
 #include "ui_window_basicinfo.h"
 
@@ -233,6 +235,29 @@ Window_BasicInfo::Window_BasicInfo(QWidget *parent)
     connect(protocolBox, &ProtocolBox::sig_set485Deal, this, &Window_BasicInfo::sig_set485Deal);
     connect(protocolBox, &ProtocolBox::sig_setCanDeal, this, &Window_BasicInfo::sig_setCanDeal);
     connect(protocolBox, &ProtocolBox::sig_getBmsPackData, this, &Window_BasicInfo::sig_getBmsPackData);
+    arrangeForNarrowRoom();
+}
+
+// Where the page has no room for its three columns side by side (a small
+// screen, or the side panel open), the status column goes below the other
+// two; where it has none for two, every column goes below the one before.
+void Window_BasicInfo::arrangeForNarrowRoom()
+{
+    QGridLayout *grid = ui->gridLayout_11;
+    m_reflow = new Reflow(ui->scrollAreaWidgetContents);
+    m_reflow->addPart(ui->scrollAreaWidgetContents, {
+        {
+            {ui->widget_4, grid, 0, 1, 1, 2},
+            {ui->widget_5, grid, 1, 0, 1, 3},
+            {ui->groupBox_7, grid, 2, 0, 1, 3},
+        },
+        {
+            {ui->widget_3, grid, 0, 0, 1, 3},
+            {ui->widget_4, grid, 1, 0, 1, 3},
+            {ui->widget_5, grid, 2, 0, 1, 3},
+            {ui->groupBox_7, grid, 3, 0, 1, 3},
+        },
+    });
 }
 
 Window_BasicInfo::~Window_BasicInfo()
@@ -562,6 +587,7 @@ void Window_BasicInfo::refLanguage()
     ui->retranslateUi(this);
     fitFixedLabels();
     fitProtocolBox();
+    m_reflow->remeasure();
     ui->tabVol->setHorizontalHeaderLabels(headTabVolJTZW());
     ui->tabTemp->setHorizontalHeaderLabels(headTabTempJTZW());
     realTable->refLanguage();

@@ -12,6 +12,7 @@ class CustomChart;
 struct CellGrid;
 class ProtocolBox;
 class RealDataTable;
+class Reflow;
 class FlowLayout;
 class QLabel;
 class QResizeEvent;
@@ -76,6 +77,7 @@ protected:
 
 private:
     void setupBadges();
+    void arrangeForNarrowRoom();
     void fitValueFields();
     void fitFixedLabels();
     void fitProtocolBox();
@@ -95,6 +97,7 @@ private:
     void fitColumns(QTableWidget *table);
 
     Ui::Window_BasicInfo *ui;
+    Reflow *m_reflow = nullptr;
     CustomChart *chartVolCur = nullptr;
     CustomChart *chartCellVol = nullptr;
     CustomChart *chartTemp = nullptr;

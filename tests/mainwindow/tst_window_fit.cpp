@@ -706,8 +706,15 @@ void TestWindowFit::parallelPanelsFit()
 
 void TestWindowFit::pagesScrollOnlyUpAndDown_data()
 {
-    // The module settings, calibration and system debug pages.
-    pageRows({"btnSysSetting", "btnSysSet", "btnSysDebug"});
+    // The real-time, module settings, calibration and system debug pages.
+    pageRows({"btnBasic", "btnSysSetting", "btnSysSet", "btnSysDebug"});
+    // The real-time page beside the side panel, at 80 % of 1920x1080 unscaled:
+    // on the smaller ones the panel leaves less room than one of its columns needs.
+    const QPair<QString, QSize> largest = desktops().first();
+    for (int language = 0; language < 3 && largest.second.width() >= 1536; ++language) {
+        QTest::newRow(qPrintable(QString("%1, %2, side panel").arg(kLanguages[language], largest.first)))
+            << language << largest.second << QString("btnBasic+btnHide");
+    }
 }
 
 // The module settings, calibration and system debug pages lay their groups
@@ -721,7 +728,8 @@ void TestWindowFit::pagesScrollOnlyUpAndDown()
     m_window->logIn(2);
     QFETCH(int, language);
     QFETCH(QString, button);
-    child<QAbstractButton>(qPrintable(button))->click();
+    for (const QString &click : button.split('+'))
+        child<QAbstractButton>(qPrintable(click))->click();
     settleLayouts();
     QWidget *page = child<QStackedWidget>("stackedWidget")->currentWidget();
     // The window's area that shows the page, and the page's own if it has one.
