@@ -11,6 +11,7 @@
 #include "widgets/fieldfit.h"
 #include "widgets/groupwrite.h"
 #include "widgets/originnotice.h"
+#include "widgets/reflow.h"
 #include "ui_window_xncs.h"
 
 Window_XNCS::Window_XNCS(QWidget *parent)
@@ -41,6 +42,10 @@ void Window_XNCS::classInit()
         btnList.append(findChild<QPushButton *>("btn_" + field));
         connect(btnList.last(), &QPushButton::clicked, this, [this, i] { setWord(i); });
     }
+    // Where the page has no room for its columns of groups, fewer go to a
+    // row, in the order they are read.
+    m_reflow = new Reflow(ui->scrollAreaWidgetContents);
+    m_reflow->addFewerPerRow(ui->scrollAreaWidgetContents, ui->gridLayout_37);
     m_notice = new OriginNotice(this, {{&model, model.registers().start, model.registers().length()}});
     connect(&model, &ParameterModel::changed, this, &Window_XNCS::showProArg);
     showProArg();
@@ -65,6 +70,7 @@ void Window_XNCS::refLanguage()
     ui->retranslateUi(this);
     m_notice->refresh();
     FieldFit::keepTextsWhole(this);
+    m_reflow->remeasure();
 }
 
 void Window_XNCS::readProArg()

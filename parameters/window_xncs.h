@@ -10,6 +10,7 @@
 
 class OriginNotice;
 class QPushButton;
+class Reflow;
 class Ui_Window_XNCS;
 
 // Page of the alarm and protection thresholds (register block 0x1800): one
@@ -44,6 +45,7 @@ private:
     QList<QPushButton *> btnList;
     QVector<FieldBinding> m_fields;
     OriginNotice *m_notice = nullptr;
+    Reflow *m_reflow = nullptr;
     Ui_Window_XNCS *ui;
     uint8_t m_level = 0;
 };

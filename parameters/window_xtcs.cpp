@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -15,6 +17,7 @@
 #include "widgets/fieldfit.h"
 #include "widgets/groupwrite.h"
 #include "widgets/originnotice.h"
+#include "widgets/reflow.h"
 #include "ui_window_xtcs.h"
 
 namespace {
@@ -84,6 +87,14 @@ void Window_XTCS::classInit()
         connect(&model, &ParameterModel::changed, this, [this, block] { showBlock(*block); });
         showBlock(*block);
     }
+    // Where the page has no room for its two columns of groups, they go one
+    // below the other, in the order they are read; where it has none for a
+    // group's two fields side by side either, the right one goes below.
+    m_reflow = new Reflow(ui->scrollAreaWidgetContents);
+    m_reflow->addFewerPerRow(ui->scrollAreaWidgetContents, ui->gridLayout_12);
+    for (QGroupBox *group : {ui->groupBox, ui->groupBox_3, ui->groupBox_8, ui->groupBox_7, ui->groupBox_5,
+                             ui->groupBox_4, ui->groupBox_acp})
+        m_reflow->addHalvesOneBelowOther(group, qobject_cast<QGridLayout *>(group->layout()));
     m_notice = new OriginNotice(this, spans);
     FieldFit::keepTextsWhole(this);
 }
@@ -133,6 +144,8 @@ void Window_XTCS::logIn(uint8_t level)
     if (level == 2)
         ui->groupBox_acp->setStyleSheet("background-color: #55aaff;");
     showAdvanced(level == 2);
+    // The advanced group may be the widest of its column.
+    m_reflow->remeasure();
 }
 
 void Window_XTCS::showAdvanced(bool shown)
@@ -150,6 +163,7 @@ void Window_XTCS::refLanguage()
     ui->retranslateUi(this);
     m_notice->refresh();
     FieldFit::keepTextsWhole(this);
+    m_reflow->remeasure();
 }
 
 void Window_XTCS::readArg()

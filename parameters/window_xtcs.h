@@ -12,6 +12,7 @@
 
 class OriginNotice;
 class ParameterModel;
+class Reflow;
 class Ui_Window_XTCS;
 
 // Page of the pack configuration and capacity settings (blocks 0x1C00 and
@@ -60,6 +61,7 @@ private:
     // The caption of each field that holds a typed value, by its binding.
     QVector<const char *> m_captions;
     OriginNotice *m_notice = nullptr;
+    Reflow *m_reflow = nullptr;
 };
 
 #endif

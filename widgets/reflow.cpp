@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QWidget>
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -111,6 +112,75 @@ Reflow::Place Reflow::formPlace(const Place &place) const
         return at;
     }
     return Place(place.item, nullptr);
+}
+
+void Reflow::addFewerPerRow(QWidget *owner, QGridLayout *grid)
+{
+    QVector<Arrangement> narrower;
+    for (int perRow = grid->columnCount() - 1; perRow >= 1; --perRow)
+        narrower.append(inReadingOrder(grid, perRow));
+    addPart(owner, narrower);
+}
+
+void Reflow::addHalvesOneBelowOther(QWidget *owner, QGridLayout *grid)
+{
+    const int columns = grid->columnCount();
+    const int left = (columns + 1) / 2;
+    Arrangement places;
+    for (int i = 0; i < grid->count(); ++i) {
+        int row, column, rows, spanned;
+        grid->getItemPosition(i, &row, &column, &rows, &spanned);
+        Q_ASSERT(column >= left || column + spanned <= left);
+        if (column < left) {
+            places.append({grid->itemAt(i), grid, row * 2, column, rows, spanned});
+            continue;
+        }
+        // The right half ends where the left one does, and its first column
+        // reaches back to the left edge: a caption's room.
+        int to = column - (columns - left);
+        if (column == left) {
+            spanned += to;
+            to = 0;
+        }
+        places.append({grid->itemAt(i), grid, row * 2 + 1, to, rows, spanned});
+    }
+    addPart(owner, {places});
+}
+
+// Row by row, left to right, `perRow` side by side, each line as tall as its
+// tallest item; what the page has hidden by then goes after the rest, so it
+// leaves no hole, and the spacers below them all.
+Reflow::Arrangement Reflow::inReadingOrder(QGridLayout *grid, int perRow)
+{
+    struct Cell {
+        QLayoutItem *item;
+        int row, column, rows;
+        bool hidden;
+    };
+    QVector<Cell> cells, spacers;
+    for (int i = 0; i < grid->count(); ++i) {
+        QLayoutItem *item = grid->itemAt(i);
+        int row, column, rows, columns;
+        grid->getItemPosition(i, &row, &column, &rows, &columns);
+        const bool hidden = item->widget() && item->widget()->isHidden();
+        (item->spacerItem() ? spacers : cells).append({item, row, column, rows, hidden});
+    }
+    std::stable_sort(cells.begin(), cells.end(), [](const Cell &a, const Cell &b) {
+        return std::tie(a.hidden, a.row, a.column) < std::tie(b.hidden, b.row, b.column);
+    });
+    Arrangement places;
+    int line = 0, height = 0;
+    for (int i = 0; i < cells.size(); ++i) {
+        if (i % perRow == 0) {
+            line += height;
+            height = 0;
+        }
+        places.append({cells[i].item, grid, line, i % perRow, cells[i].rows});
+        height = qMax(height, cells[i].rows);
+    }
+    for (const Cell &spacer : qAsConst(spacers))
+        places.append({spacer.item, grid, line + height, 0, spacer.rows});
+    return places;
 }
 
 // From the form's arrangement on, the widest part takes its next one, each

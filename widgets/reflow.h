@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QVector>
 
+class QGridLayout;
 class QLayout;
 class QLayoutItem;
 class QWidget;
@@ -38,6 +39,12 @@ public:
     // A part whose width `owner` shows, with its narrower arrangements in
     // order; each names the items it moves, the rest stay as the form has them.
     void addPart(QWidget *owner, const QVector<Arrangement> &narrower);
+    // A part whose grid takes one item fewer to a row each time, down to one,
+    // in the order they are read.
+    void addFewerPerRow(QWidget *owner, QGridLayout *grid);
+    // A part whose grid's rows each become two: the left half of its columns,
+    // then the right half below it, ending where the left half ends.
+    void addHalvesOneBelowOther(QWidget *owner, QGridLayout *grid);
     // Measures the arrangements again (after the texts changed) and takes
     // the widest that fits.
     void remeasure();
@@ -55,6 +62,7 @@ private:
         int width;
     };
 
+    static Arrangement inReadingOrder(QGridLayout *grid, int perRow);
     void watchRoom();
     void fit();
     void arrange(Part &part, int arrangement);

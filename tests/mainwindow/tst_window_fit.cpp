@@ -706,8 +706,9 @@ void TestWindowFit::parallelPanelsFit()
 
 void TestWindowFit::pagesScrollOnlyUpAndDown_data()
 {
-    // The real-time, module settings, calibration and system debug pages.
-    pageRows({"btnBasic", "btnSysSetting", "btnSysSet", "btnSysDebug"});
+    // The real-time, module settings, calibration, system debug, protection
+    // parameters and configuration pages.
+    pageRows({"btnBasic", "btnSysSetting", "btnSysSet", "btnSysDebug", "btnXNCS", "btnXTCS"});
     // The real-time page beside the side panel, at 80 % of 1920x1080 unscaled:
     // on the smaller ones the panel leaves less room than one of its columns needs.
     const QPair<QString, QSize> largest = desktops().first();
@@ -717,9 +718,9 @@ void TestWindowFit::pagesScrollOnlyUpAndDown_data()
     }
 }
 
-// The module settings, calibration and system debug pages lay their groups
-// one below the other where they have no room side by side: the page never
-// scrolls sideways, and each of its buttons comes into view, its text whole,
+// The module settings, calibration, system debug and parameter pages lay
+// their groups one below the other where they have no room side by side:
+// the page never scrolls sideways, and each of its buttons comes into view, its text whole,
 // by scrolling the page up and down alone; so too after a switch to the next
 // language while the page shows.
 void TestWindowFit::pagesScrollOnlyUpAndDown()

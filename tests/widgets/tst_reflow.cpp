@@ -28,6 +28,17 @@ void settle()
     }
 }
 
+// The area `width` wide, shown and laid out.
+void showAt(QScrollArea &area, int width)
+{
+    area.resize(width, 600);
+    if (!area.isVisible()) {
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+    }
+    settle();
+}
+
 bool below(const QWidget *lower, const QWidget *upper)
 {
     return lower->geometry().top() >= upper->geometry().bottom();
@@ -78,15 +89,7 @@ public:
         reflow->addPart(strip, {{{second, rows, 1}, {fields[2], second, 0}, {fields[3], second, 1}}});
     }
 
-    void show(int width)
-    {
-        area.resize(width, 600);
-        if (!area.isVisible()) {
-            area.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&area));
-        }
-        settle();
-    }
+    void show(int width) { showAt(area, width); }
 
     bool scrollsSideways() const { return area.horizontalScrollBar()->isVisible(); }
 
@@ -108,6 +111,8 @@ private slots:
     void groupsStackWhereNarrowAndComeBackWhereWide();
     void widestPartGoesNarrowerFirst();
     void remeasuredAfterTextsChange();
+    void gridGoesFewerPerRowInReadingOrder();
+    void gridHalvesGoOneBelowTheOther();
 };
 
 void TestReflow::groupsStackWhereNarrowAndComeBackWhereWide()
@@ -183,6 +188,97 @@ void TestReflow::remeasuredAfterTextsChange()
     page.show(400);
     QVERIFY(page.scrollsSideways());
     QVERIFY(below(page.right, page.left));
+}
+
+// A grid of groups as the parameter pages have it: three columns, one group
+// two rows tall, one hidden amid the rest, a spacer below. Narrower, they go
+// two to a row, then one, in the order they are read; the hidden one leaves
+// no hole.
+void TestReflow::gridGoesFewerPerRowInReadingOrder()
+{
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    auto *content = new QWidget;
+    auto *grid = new QGridLayout(content);
+    QWidget *a = group("a", 150, content), *b = group("b", 150, content), *c = group("c", 150, content);
+    QWidget *hidden = group("hidden", 150, content), *d = group("d", 150, content), *e = group("e", 150, content);
+    grid->addWidget(a, 0, 0);
+    grid->addWidget(b, 0, 1);
+    grid->addWidget(c, 0, 2);
+    grid->addWidget(hidden, 1, 0);
+    grid->addWidget(d, 1, 1, 2, 1);
+    grid->addWidget(e, 1, 2);
+    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 3, 0);
+    hidden->hide();
+    area.setWidget(content);
+    auto *reflow = new Reflow(content);
+    reflow->addFewerPerRow(content, grid);
+
+    showAt(area, 600);
+    QVERIFY(beside(b, a));
+    QVERIFY(beside(c, b));
+    QVERIFY(below(d, b));
+    QVERIFY(beside(e, d));
+
+    showAt(area, 360);
+    QVERIFY(!area.horizontalScrollBar()->isVisible());
+    QVERIFY(beside(b, a));
+    QVERIFY(below(c, a));
+    QCOMPARE(c->x(), a->x());
+    QVERIFY(beside(d, c));
+    QVERIFY(below(e, d));
+    QCOMPARE(e->x(), a->x());
+
+    showAt(area, 200);
+    QVERIFY(!area.horizontalScrollBar()->isVisible());
+    const QList<QWidget *> order{a, b, c, d, e};
+    for (int i = 1; i < order.size(); ++i) {
+        QVERIFY2(below(order[i], order[i - 1]), order[i]->objectName().toLatin1());
+        QCOMPARE(order[i]->x(), a->x());
+    }
+
+    showAt(area, 600);
+    QVERIFY(beside(c, b));
+    QVERIFY(beside(e, d));
+}
+
+// A group's rows of two fields (caption, value) each become two rows, the
+// right field below the left one, its caption at the left edge.
+void TestReflow::gridHalvesGoOneBelowTheOther()
+{
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    auto *content = new QWidget;
+    auto *grid = new QGridLayout(content);
+    QList<QWidget *> fields;
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            fields << group("field", 100, content);
+            grid->addWidget(fields.last(), row, column);
+        }
+    }
+    area.setWidget(content);
+    auto *reflow = new Reflow(content);
+    reflow->addHalvesOneBelowOther(content, grid);
+
+    showAt(area, 600);
+    QVERIFY(beside(fields[2], fields[1]));
+
+    showAt(area, 300);
+    QVERIFY(!area.horizontalScrollBar()->isVisible());
+    // Read row by row: left caption and value, then the right ones below them.
+    const int order[] = {0, 2, 4, 6};
+    for (int i = 0; i < 4; ++i) {
+        QWidget *caption = fields[order[i]], *value = fields[order[i] + 1];
+        QVERIFY(beside(value, caption));
+        QCOMPARE(caption->x(), fields[0]->x());
+        if (i > 0)
+            QVERIFY(below(caption, fields[order[i - 1]]));
+    }
+
+    showAt(area, 600);
+    QVERIFY(beside(fields[2], fields[1]));
+    QVERIFY(below(fields[4], fields[0]));
 }
 
 QTEST_MAIN(TestReflow)
