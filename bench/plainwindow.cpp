@@ -128,6 +128,8 @@ private:
 
 int main(int argc, char **argv)
 {
+    // Raster-only as the tool's window, so neither loads the GL driver.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, true);
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() < 2)

@@ -36,6 +36,9 @@ int StartUp::run(int argc, char **argv)
 {
     HeapSettings::apply();
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    // Nothing here draws with OpenGL: a raster-only window spares loading and
+    // setting up the GL driver at start, its time and its memory.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, true);
     installCrashHandler();
     DisableSetUnhandledExceptionFilter();
     qSetMessagePattern("%{file}:%{line} %{function}: %{message}");
