@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "core/accessstore.h"
 #include "core/deviceprofile.h"
 #include "core/global_function.h"
 #include "core/recordingstatus.h"
@@ -71,6 +72,9 @@ void StartUp::prepareFiles()
     WholeFile::removeLeftovers(cwdPath("config"));
     inputConfig();
     DeviceProfile::reload();
+    // Read again at each login; made now with the built-in values when
+    // missing, so the user finds it to change.
+    const AccessStore access;
     buildRealFile();
     buildPollFile();
     UpperIcon = getUpperIcon();

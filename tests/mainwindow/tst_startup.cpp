@@ -290,7 +290,7 @@ void TestStartUp::leftoversOfKilledSavesAreRemoved()
     Instance next(dir.path());
     QVERIFY(next.started());
     QCOMPARE(config.entryList(QDir::Files | QDir::Hidden, QDir::Name),
-             (QStringList{"config.json", "device.json", "title.txt"}));
+             (QStringList{"access.json", "config.json", "device.json", "title.txt"}));
     QCOMPARE(bytesOf(settings), saved);
     QVERIFY(next.end());
 }
