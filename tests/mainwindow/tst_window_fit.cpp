@@ -145,8 +145,12 @@ private slots:
     void pageActionsInView();
     void parallelPanelsFit_data() { sizes_data(); }
     void parallelPanelsFit();
-    void pagesScrollOnlyUpAndDown_data();
-    void pagesScrollOnlyUpAndDown();
+    void pagesScrollOnlyUpAndDownSimplified_data() { scrollingRows(0); }
+    void pagesScrollOnlyUpAndDownSimplified() { pageScrollsOnlyUpAndDown(); }
+    void pagesScrollOnlyUpAndDownTraditional_data() { scrollingRows(1); }
+    void pagesScrollOnlyUpAndDownTraditional() { pageScrollsOnlyUpAndDown(); }
+    void pagesScrollOnlyUpAndDownEnglish_data() { scrollingRows(2); }
+    void pagesScrollOnlyUpAndDownEnglish() { pageScrollsOnlyUpAndDown(); }
     void parameterPagesScrollOnce_data();
     void parameterPagesScrollOnce();
     void curveWindowsOpenOnTheScreen_data();
@@ -155,6 +159,8 @@ private slots:
 private:
     void openWindow();
     void pageShowsItsTexts();
+    static void scrollingRows(int language);
+    void pageScrollsOnlyUpAndDown();
     void screenshot(const QString &what);
     template <class T>
     T *child(const char *name) const
@@ -784,15 +790,16 @@ void TestWindowFit::parallelPanelsFit()
     }
 }
 
-void TestWindowFit::pagesScrollOnlyUpAndDown_data()
+// One language a test function, as for the captions.
+void TestWindowFit::scrollingRows(int language)
 {
     // The real-time, module settings, calibration, system debug, protection
     // parameters and configuration pages.
-    pageRows({"btnBasic", "btnSysSetting", "btnSysSet", "btnSysDebug", "btnXNCS", "btnXTCS"});
+    pageRows({"btnBasic", "btnSysSetting", "btnSysSet", "btnSysDebug", "btnXNCS", "btnXTCS"}, language);
     // The real-time page beside the side panel, at 80 % of 1920x1080 unscaled:
     // on the smaller ones the panel leaves less room than one of its columns needs.
     const QPair<QString, QSize> largest = desktops().first();
-    for (int language = 0; language < 3 && largest.second.width() >= 1536; ++language) {
+    if (largest.second.width() >= 1536) {
         QTest::newRow(qPrintable(QString("%1, %2, side panel").arg(kLanguages[language], largest.first)))
             << language << largest.second << QString("btnBasic+btnHide");
     }
@@ -803,7 +810,7 @@ void TestWindowFit::pagesScrollOnlyUpAndDown_data()
 // the page never scrolls sideways, and each of its buttons comes into view, its text whole,
 // by scrolling the page up and down alone; so too after a switch to the next
 // language while the page shows.
-void TestWindowFit::pagesScrollOnlyUpAndDown()
+void TestWindowFit::pageScrollsOnlyUpAndDown()
 {
     openWindow();
     m_window->logIn(2);
