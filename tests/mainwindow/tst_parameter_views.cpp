@@ -3,6 +3,7 @@
 // simulator on a pseudo-terminal, counting the words that go out on the line.
 // What a page shows is what goes out: nothing nobody supplied, nothing a
 // refresh took away, nothing of another unit without asking.
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QComboBox>
@@ -636,6 +637,14 @@ void TestParameterViews::unitsNamedAsTheCaptionNamesThem()
     const QString notice = child<OriginNotice>("label_origin")->text();
     QVERIFY2(notice.startsWith("参数读自 BMS01 ") && notice.endsWith("（当前选择 " + caption() + "）"),
              qPrintable(notice));
+
+    // In English too.
+    child<QAction>("actionEnglish_1")->trigger();
+    QCOMPARE(caption(), QString("BMS00"));
+    QVERIFY2(writeAllPrompt().startsWith("The parameters were read from BMS01 and will be written to BMS00\n"),
+             qPrintable(writeAllPrompt()));
+    const QString english = child<OriginNotice>("label_origin")->text();
+    QVERIFY2(english.startsWith("Read from BMS01 at ") && english.endsWith(" (BMS00 selected)"), qPrintable(english));
     QCOMPARE(writesOnLine().size(), 0);
 }
 
