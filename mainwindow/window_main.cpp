@@ -23,6 +23,7 @@
 #include "core/catalogue.h"
 #include "core/global_function.h"
 #include "core/recordingstatus.h"
+#include "core/unitname.h"
 #include "mainwindow/dialog_login.h"
 #include "mainwindow/startup.h"
 #include "monitor/customChart.h"
@@ -127,11 +128,6 @@ template <class Act, class... Parts>
 void eachBuilt(Act act, Parts *...parts)
 {
     ((parts ? act(parts) : void()), ...);
-}
-
-QString addressCaption(int address)
-{
-    return QString("BMS%1").arg(address - 1, 2, 10, QChar('0'));
 }
 
 } // namespace
@@ -1017,7 +1013,7 @@ void Window_Main::selectAddress(int address)
     if (address != g_config.curAddr)
         selectedFailed = false;
     g_config.curAddr = uint8_t(address);
-    ui->lab_num->setText(addressCaption(address));
+    ui->lab_num->setText(UnitName::of(address));
     addressScroll->ensureWidgetVisible(button, 0, 0);
     markShownValues();
     // The parameter pages say whether their values are the selected unit's.
@@ -1145,7 +1141,7 @@ void Window_Main::markShownValues()
         // The wording before the address is what gives way.
         const QString notice = tr("显示的数值来自 %1，%2");
         const int at = qMax(0, int(notice.indexOf(QLatin1String("%1"))));
-        labShownData->setParts(notice.left(at), notice.mid(at).arg(addressCaption(shownAddr),
+        labShownData->setParts(notice.left(at), notice.mid(at).arg(UnitName::of(shownAddr),
                                                                    shownAt.toString("yyyy-MM-dd hh:mm:ss")));
     }
     // Every live read comes here: the status bar is relaid out only when the
@@ -1301,7 +1297,7 @@ void Window_Main::showMainTexts()
     setWindowTitle(StartUp::windowTitle(&UpperTitle));
     if (g_config.f_comOpen == 1)
         ui->btnOpen->setText(tr("关闭"));
-    ui->lab_num->setText(addressCaption(g_config.curAddr));
+    ui->lab_num->setText(UnitName::of(g_config.curAddr));
     rebuildHelpMenu();
     fitConnectionCaptions();
     fitNavigation();
@@ -1388,6 +1384,7 @@ void Window_Main::showImportResult(ParameterImport::Result result, const Paramet
         break;
     }
     setAllArg();
+    fileImported = true;
     g_config.loadedArgMask.fetch_or(import.loadedSets());
     const QStringList refused = import.refusals();
     if (refused.isEmpty()) {
@@ -1479,6 +1476,7 @@ constexpr int kWriteAllCapacityBytes = 64;
 struct WriteAllSet {
     LoadedSet set;
     const char *missing;
+    const char *notInFile;
     const std::atomic<uint32_t> &mask;
     ParameterModel &model;
     int bytes;
@@ -1501,6 +1499,13 @@ QStringList leftOutCaptions(const WriteAllPlan &plan)
         }
     }
     return captions;
+}
+
+QList<int> sortedUnique(QList<int> units)
+{
+    std::sort(units.begin(), units.end());
+    units.erase(std::unique(units.begin(), units.end()), units.end());
+    return units;
 }
 
 // The register of each word of `set` the run sends.
@@ -1533,22 +1538,26 @@ bool Window_Main::leftOutAccepted(const WriteAllPlan &plan)
 // Checks that all three sets are present and that what the run would send
 // holds no typed text that is no value, names what nobody supplied, asks for
 // the typed code (saying which units the values came from when that is not
-// the selected one), takes the bus over and hands the worker the values and
-// the selection as they are now, so later edits, a change of the selected
-// unit or of the selection change nothing in the run. The button stays off
-// until the run has ended.
+// the selected one), takes the bus over and hands the worker the plan made at
+// the click: the values, the selection and the unit as they were then, so a
+// read that lands during the prompts or the wait for the bus, later edits, a
+// change of the selected unit or of the selection change nothing in the run.
+// The button stays off until the run has ended.
 void Window_Main::on_BtnWriteAll_clicked()
 {
     const WriteAllSet sets[] = {
-        {kLoadedProtection, QT_TR_NOOP("请先导入参数文件 或 读取告警保护参数"), g_config.writeAllMaskPerf,
-         ParameterModel::protection(), kWriteAllProtectionBytes},
-        {kLoadedPack, QT_TR_NOOP("请先导入参数文件 或 读取PACK参数"), g_config.writeAllMaskPack,
-         ParameterModel::pack(), kWriteAllPackBytes},
-        {kLoadedCapacity, QT_TR_NOOP("请先导入参数文件 或 读取容量参数"), g_config.writeAllMaskCap,
-         ParameterModel::capacity(), kWriteAllCapacityBytes}};
+        {kLoadedProtection, QT_TR_NOOP("请先导入参数文件 或 读取告警保护参数"),
+         QT_TR_NOOP("导入的文件中没有告警保护参数"), g_config.writeAllMaskPerf, ParameterModel::protection(),
+         kWriteAllProtectionBytes},
+        {kLoadedPack, QT_TR_NOOP("请先导入参数文件 或 读取PACK参数"), QT_TR_NOOP("导入的文件中没有PACK参数"),
+         g_config.writeAllMaskPack, ParameterModel::pack(), kWriteAllPackBytes},
+        {kLoadedCapacity, QT_TR_NOOP("请先导入参数文件 或 读取容量参数"), QT_TR_NOOP("导入的文件中没有容量参数"),
+         g_config.writeAllMaskCap, ParameterModel::capacity(), kWriteAllCapacityBytes}};
     for (const auto &set : sets) {
         if (!(g_config.loadedArgMask & set.set)) {
-            QMessageBox::warning(this, tr("提示"), tr(set.missing), QMessageBox::Ok);
+            // After an import the user expects its values: say why they are not enough.
+            const QString text = fileImported ? tr(set.notInFile) + QLatin1Char('\n') + tr(set.missing) : tr(set.missing);
+            QMessageBox::warning(this, tr("提示"), text, QMessageBox::Ok);
             return;
         }
     }
@@ -1556,33 +1565,35 @@ void Window_Main::on_BtnWriteAll_clicked()
     // A word under a typed text that is no value counts as one the run sends,
     // so that it stops the run where the selection would send it.
     WriteAllPlan plan;
-    for (const auto &set : sets)
+    for (const auto &set : sets) {
         plan.select(set.set, set.mask, set.model.suppliedWords() | set.model.refusedWords());
+        plan.setImage(set.set, set.model.bytes().left(set.bytes));
+    }
     QString refusal;
-    QList<int> units;
+    QList<int> readFrom, writtenTo;
     for (const auto &set : sets) {
         eachSent(plan, set, [&](int reg) {
             if (refusal.isEmpty() && set.model.refused(reg, 2))
                 refusal = refusalAt(reg);
-            for (int unit : set.model.units(reg, 2)) {
-                if (!units.contains(unit))
-                    units << unit;
-            }
+            for (int unit : set.model.units(reg, 2, false))
+                readFrom << unit;
+            for (int unit : set.model.units(reg, 2, true))
+                writtenTo << unit;
         });
     }
     if (!refusal.isEmpty()) {
         QMessageBox::critical(this, tr("一键写入参数"), refusal, QMessageBox::Ok);
         return;
     }
+    // The copy line is made now, with the plan, before any box lets a read land.
+    const QString copy = GroupWrite::copyLine(sortedUnique(readFrom), sortedUnique(writtenTo), addr);
     if (!leftOutAccepted(plan))
         return;
     // Copying one unit's settings to another is what write-all is for, but
     // never by mistake: the code is asked for below the addresses.
     QString prompt = tr("如果确定修改所有参数,\n请输入 5917ok");
-    std::sort(units.begin(), units.end());
-    const QList<int> others = GroupWrite::others(units, addr);
-    if (!others.isEmpty())
-        prompt = GroupWrite::copyLine(others, addr) + QLatin1Char('\n') + prompt;
+    if (!copy.isEmpty())
+        prompt = copy + QLatin1Char('\n') + prompt;
     const QString code = FileDialogs::getText(this, tr("重要操作"), prompt, QLineEdit::Password);
     if (code.isEmpty())
         return;
@@ -1595,7 +1606,5 @@ void Window_Main::on_BtnWriteAll_clicked()
         ui->BtnWriteAll->setEnabled(true);
         return;
     }
-    for (const auto &set : sets)
-        plan.setImage(set.set, set.model.bytes().left(set.bytes));
     emit sig_setAllArg(addr, plan);
 }

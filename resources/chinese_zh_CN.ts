@@ -292,8 +292,12 @@
         <translation>确定写入吗？</translation>
     </message>
     <message>
-        <source>参数读自 %1 号，将写入 %2 号</source>
-        <translation>参数读自 %1 号，将写入 %2 号</translation>
+        <source>参数读自 %1，将写入 %2</source>
+        <translation>参数读自 %1，将写入 %2</translation>
+    </message>
+    <message>
+        <source>参数已写入 %1，将写入 %2</source>
+        <translation>参数已写入 %1，将写入 %2</translation>
     </message>
     <message>
         <source>、</source>
@@ -346,12 +350,12 @@
 <context>
     <name>OriginNotice</name>
     <message>
-        <source>参数读自 %1 号 %2</source>
-        <translation>参数读自 %1 号 %2</translation>
+        <source>参数读自 %1 %2</source>
+        <translation>参数读自 %1 %2</translation>
     </message>
     <message>
-        <source>参数已写入 %1 号 %2</source>
-        <translation>参数已写入 %1 号 %2</translation>
+        <source>参数已写入 %1 %2</source>
+        <translation>参数已写入 %1 %2</translation>
     </message>
     <message>
         <source>参数导入自 %1</source>
@@ -374,8 +378,8 @@
         <translation>；</translation>
     </message>
     <message>
-        <source>（当前选择 %1 号）</source>
-        <translation>（当前选择 %1 号）</translation>
+        <source>（当前选择 %1）</source>
+        <translation>（当前选择 %1）</translation>
     </message>
 </context>
 <context>
@@ -2542,6 +2546,18 @@
     <message>
         <source>请先导入参数文件 或 读取容量参数</source>
         <translation>请先导入参数文件 或 读取容量参数</translation>
+    </message>
+    <message>
+        <source>导入的文件中没有告警保护参数</source>
+        <translation>导入的文件中没有告警保护参数</translation>
+    </message>
+    <message>
+        <source>导入的文件中没有PACK参数</source>
+        <translation>导入的文件中没有PACK参数</translation>
+    </message>
+    <message>
+        <source>导入的文件中没有容量参数</source>
+        <translation>导入的文件中没有容量参数</translation>
     </message>
     <message>
         <source>重要操作</source>

@@ -292,8 +292,12 @@
         <translation>Write them to the unit?</translation>
     </message>
     <message>
-        <source>参数读自 %1 号，将写入 %2 号</source>
-        <translation>The parameters were read from unit %1 and will be written to unit %2</translation>
+        <source>参数读自 %1，将写入 %2</source>
+        <translation>The parameters were read from %1 and will be written to %2</translation>
+    </message>
+    <message>
+        <source>参数已写入 %1，将写入 %2</source>
+        <translation>The parameters were written to %1 and will be written to %2</translation>
     </message>
     <message>
         <source>、</source>
@@ -346,12 +350,12 @@
 <context>
     <name>OriginNotice</name>
     <message>
-        <source>参数读自 %1 号 %2</source>
-        <translation>Read from unit %1 at %2</translation>
+        <source>参数读自 %1 %2</source>
+        <translation>Read from %1 at %2</translation>
     </message>
     <message>
-        <source>参数已写入 %1 号 %2</source>
-        <translation>Written to unit %1 at %2</translation>
+        <source>参数已写入 %1 %2</source>
+        <translation>Written to %1 at %2</translation>
     </message>
     <message>
         <source>参数导入自 %1</source>
@@ -374,8 +378,8 @@
         <translation>; </translation>
     </message>
     <message>
-        <source>（当前选择 %1 号）</source>
-        <translation> (unit %1 selected)</translation>
+        <source>（当前选择 %1）</source>
+        <translation> (%1 selected)</translation>
     </message>
 </context>
 <context>
@@ -2559,6 +2563,18 @@ current</translation>
     <message>
         <source>请先导入参数文件 或 读取容量参数</source>
         <translation>Import a parameter file or read the capacity parameters first</translation>
+    </message>
+    <message>
+        <source>导入的文件中没有告警保护参数</source>
+        <translation>The imported files held no protection parameters</translation>
+    </message>
+    <message>
+        <source>导入的文件中没有PACK参数</source>
+        <translation>The imported files held no PACK parameters</translation>
+    </message>
+    <message>
+        <source>导入的文件中没有容量参数</source>
+        <translation>The imported files held no capacity parameters</translation>
     </message>
     <message>
         <source>重要操作</source>
