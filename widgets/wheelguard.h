@@ -9,7 +9,7 @@ class QWidget;
 // Over a drop-down, spin box or slider inside a view that scrolls, the wheel
 // scrolls the view unless that control has the keyboard focus, which only a
 // click or Tab gives it (never the wheel). Elsewhere (a small dialog that
-// does not scroll) the wheel steps the control as before. Installed on the
+// does not scroll) the wheel still steps the control. Installed on the
 // application, so controls made later are covered too.
 class WheelGuard : public QObject
 {
