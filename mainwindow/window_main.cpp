@@ -46,6 +46,7 @@
 #include "widgets/groupwrite.h"
 #include "widgets/originnotice.h"
 #include "widgets/scanstyle.h"
+#include "widgets/wheelguard.h"
 #include "widgets/windowfitter.h"
 #include "widgets/windowplacement.h"
 #include "ui_window_main.h"
@@ -139,6 +140,8 @@ Window_Main::Window_Main(QWidget *parent)
     // Every window the program opens, message boxes and Qt's dialogs among
     // them, fits the screen it opens on.
     qApp->installEventFilter(new WindowFitter(this));
+    // On every page that scrolls the wheel scrolls the page, not a value.
+    qApp->installEventFilter(new WheelGuard(this));
     // The catalogue comes first: every part is built in the language in use.
     translator = new QTranslator(this);
     qtTranslator = new QTranslator(this);
