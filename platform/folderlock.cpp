@@ -63,8 +63,9 @@ FolderLock::State FolderLock::take(const QString &folder, QString *error)
         hold.fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
         const bool inUse = hold.fd >= 0 && ::flock(hold.fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
         if (hold.fd < 0 || inUse) {
+            const int why = errno;
             if (error)
-                *error = hold.fd < 0 ? QString("%1: %2").arg(kFileName, qt_error_string(errno)) : QString();
+                *error = hold.fd < 0 ? QString("%1: %2").arg(kFileName, qt_error_string(why)) : QString();
             if (hold.fd >= 0)
                 ::close(hold.fd);
             heldFolders().remove(id);
