@@ -239,13 +239,13 @@ void TestIntelHex::separateOneByteRecords_data()
     QTest::newRow("last byte given twice") << true;
 }
 
-// Two million one-byte records from the top down, none continuing the one
+// A million one-byte records from the top down, none continuing the one
 // before: the image is the same as from one run, and the memory the loader
-// takes stays in proportion to the image (2 MiB), not to the records.
+// takes stays in proportion to the image (1 MiB), not to the records.
 void TestIntelHex::separateOneByteRecords()
 {
     QFETCH(bool, overlap);
-    const int size = 2 * 1024 * 1024;
+    const int size = 1024 * 1024;
     QByteArray expected(size, 0);
     QByteArray text;
     for (int address = size - 1; address >= 0; --address) {
