@@ -1453,9 +1453,11 @@ void Window_Main::exportArg(ParameterFormat::Kind chosen)
         if (!ParameterTable::supplied(parameter) && !leftOut.contains(ParameterTable::caption(parameter)))
             leftOut << ParameterTable::caption(parameter);
     }
-    const bool saved = kind == ParameterFormat::Workbook ? ParameterWorkbook::save(name) : ParameterFile::save(name);
+    QString error;
+    const bool saved = kind == ParameterFormat::Workbook ? ParameterWorkbook::save(name, &error)
+                                                         : ParameterFile::save(name, &error);
     if (!saved)
-        QMessageBox::critical(this, tr("导出参数"), tr("导出参数失败"), QMessageBox::Ok);
+        QMessageBox::critical(this, tr("导出参数"), tr("导出参数失败") + "\n" + name + "\n" + error, QMessageBox::Ok);
     else if (!leftOut.isEmpty())
         QMessageBox::information(this, tr("导出参数"),
                                  tr("%1，未导出：").arg(GroupWrite::unsuppliedLine(leftOut.size()))

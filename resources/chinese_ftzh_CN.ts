@@ -224,6 +224,81 @@
     </message>
 </context>
 <context>
+    <name>FileError</name>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>磁盤空間不足</translation>
+    </message>
+    <message>
+        <source>超出磁盘配额</source>
+        <translation>超出磁盤配額</translation>
+    </message>
+    <message>
+        <source>文件过大</source>
+        <translation>檔案過大</translation>
+    </message>
+    <message>
+        <source>没有权限</source>
+        <translation>沒有權限</translation>
+    </message>
+    <message>
+        <source>磁盘只读</source>
+        <translation>磁盤只讀</translation>
+    </message>
+    <message>
+        <source>文件或文件夹不存在</source>
+        <translation>檔案或資料夾不存在</translation>
+    </message>
+    <message>
+        <source>路径中有一项不是文件夹</source>
+        <translation>路徑中有一項不是資料夾</translation>
+    </message>
+    <message>
+        <source>是文件夹</source>
+        <translation>是資料夾</translation>
+    </message>
+    <message>
+        <source>文件名过长</source>
+        <translation>檔案名過長</translation>
+    </message>
+    <message>
+        <source>链接层数过多</source>
+        <translation>鏈接層數過多</translation>
+    </message>
+    <message>
+        <source>文件已存在</source>
+        <translation>檔案已存在</translation>
+    </message>
+    <message>
+        <source>文件正被使用</source>
+        <translation>檔案正被使用</translation>
+    </message>
+    <message>
+        <source>打开的文件过多</source>
+        <translation>打開的檔案過多</translation>
+    </message>
+    <message>
+        <source>磁盘读写错误</source>
+        <translation>磁盤讀寫錯誤</translation>
+    </message>
+    <message>
+        <source>设备不存在</source>
+        <translation>設備不存在</translation>
+    </message>
+    <message>
+        <source>系统错误（代码 %1）</source>
+        <translation>系統錯誤（代碼 %1）</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>不是普通檔案</translation>
+    </message>
+    <message>
+        <source>文件只读</source>
+        <translation>檔案只讀</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareFile</name>
     <message>
         <source>文件不存在</source>
@@ -655,6 +730,10 @@
     <message>
         <source>网络错误（代码 %1）</source>
         <translation>網路錯誤（代碼 %1）</translation>
+    </message>
+    <message>
+        <source>服务器发来压缩的应答，已拒绝</source>
+        <translation>服務器發來壓縮的應答，已拒絕</translation>
     </message>
 </context>
 <context>

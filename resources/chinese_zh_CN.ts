@@ -224,6 +224,81 @@
     </message>
 </context>
 <context>
+    <name>FileError</name>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>磁盘空间不足</translation>
+    </message>
+    <message>
+        <source>超出磁盘配额</source>
+        <translation>超出磁盘配额</translation>
+    </message>
+    <message>
+        <source>文件过大</source>
+        <translation>文件过大</translation>
+    </message>
+    <message>
+        <source>没有权限</source>
+        <translation>没有权限</translation>
+    </message>
+    <message>
+        <source>磁盘只读</source>
+        <translation>磁盘只读</translation>
+    </message>
+    <message>
+        <source>文件或文件夹不存在</source>
+        <translation>文件或文件夹不存在</translation>
+    </message>
+    <message>
+        <source>路径中有一项不是文件夹</source>
+        <translation>路径中有一项不是文件夹</translation>
+    </message>
+    <message>
+        <source>是文件夹</source>
+        <translation>是文件夹</translation>
+    </message>
+    <message>
+        <source>文件名过长</source>
+        <translation>文件名过长</translation>
+    </message>
+    <message>
+        <source>链接层数过多</source>
+        <translation>链接层数过多</translation>
+    </message>
+    <message>
+        <source>文件已存在</source>
+        <translation>文件已存在</translation>
+    </message>
+    <message>
+        <source>文件正被使用</source>
+        <translation>文件正被使用</translation>
+    </message>
+    <message>
+        <source>打开的文件过多</source>
+        <translation>打开的文件过多</translation>
+    </message>
+    <message>
+        <source>磁盘读写错误</source>
+        <translation>磁盘读写错误</translation>
+    </message>
+    <message>
+        <source>设备不存在</source>
+        <translation>设备不存在</translation>
+    </message>
+    <message>
+        <source>系统错误（代码 %1）</source>
+        <translation>系统错误（代码 %1）</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>不是普通文件</translation>
+    </message>
+    <message>
+        <source>文件只读</source>
+        <translation>文件只读</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareFile</name>
     <message>
         <source>文件不存在</source>
@@ -655,6 +730,10 @@
     <message>
         <source>网络错误（代码 %1）</source>
         <translation>网络错误（代码 %1）</translation>
+    </message>
+    <message>
+        <source>服务器发来压缩的应答，已拒绝</source>
+        <translation>服务器发来压缩的应答，已拒绝</translation>
     </message>
 </context>
 <context>

@@ -224,6 +224,81 @@
     </message>
 </context>
 <context>
+    <name>FileError</name>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>No space left on the disk</translation>
+    </message>
+    <message>
+        <source>超出磁盘配额</source>
+        <translation>The disk quota is used up</translation>
+    </message>
+    <message>
+        <source>文件过大</source>
+        <translation>The file is too large</translation>
+    </message>
+    <message>
+        <source>没有权限</source>
+        <translation>Permission denied</translation>
+    </message>
+    <message>
+        <source>磁盘只读</source>
+        <translation>The disk is read-only</translation>
+    </message>
+    <message>
+        <source>文件或文件夹不存在</source>
+        <translation>No such file or folder</translation>
+    </message>
+    <message>
+        <source>路径中有一项不是文件夹</source>
+        <translation>A part of the path is not a folder</translation>
+    </message>
+    <message>
+        <source>是文件夹</source>
+        <translation>It is a folder</translation>
+    </message>
+    <message>
+        <source>文件名过长</source>
+        <translation>The file name is too long</translation>
+    </message>
+    <message>
+        <source>链接层数过多</source>
+        <translation>Too many levels of links</translation>
+    </message>
+    <message>
+        <source>文件已存在</source>
+        <translation>The file exists already</translation>
+    </message>
+    <message>
+        <source>文件正被使用</source>
+        <translation>The file is in use</translation>
+    </message>
+    <message>
+        <source>打开的文件过多</source>
+        <translation>Too many open files</translation>
+    </message>
+    <message>
+        <source>磁盘读写错误</source>
+        <translation>Input/output error on the disk</translation>
+    </message>
+    <message>
+        <source>设备不存在</source>
+        <translation>No such device</translation>
+    </message>
+    <message>
+        <source>系统错误（代码 %1）</source>
+        <translation>System error (code %1)</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>Not a regular file</translation>
+    </message>
+    <message>
+        <source>文件只读</source>
+        <translation>The file is read-only</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareFile</name>
     <message>
         <source>文件不存在</source>
@@ -654,6 +729,10 @@
     <message>
         <source>网络错误（代码 %1）</source>
         <translation>Network error (code %1)</translation>
+    </message>
+    <message>
+        <source>服务器发来压缩的应答，已拒绝</source>
+        <translation>The server sent a compressed answer: refused</translation>
     </message>
 </context>
 <context>
