@@ -1,8 +1,11 @@
 #include "core/intelhex.h"
 
+#include <QBitArray>
 #include <QVector>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -19,13 +22,6 @@ enum RecordType : uint8_t {
 constexpr int kRecordOverhead = 5;
 
 constexpr uint64_t kAddressSpace = uint64_t(1) << 32;
-
-struct Run {
-    uint64_t address;
-    QByteArray bytes;
-
-    uint64_t end() const { return address + uint64_t(bytes.size()); }
-};
 
 int hexValue(char c)
 {
@@ -89,16 +85,17 @@ int dataSizeOf(uint8_t type)
 
 constexpr uint64_t kNoAddress = ~uint64_t(0);
 
+// Where a data record's bytes go: their address, the bytes, the line.
+using DataSink = std::function<void(uint64_t address, const char *bytes, int count, int line)>;
+
 // What the records read so far have given.
 struct Reading {
-    QVector<Run> runs;
+    explicit Reading(DataSink sink) : data(std::move(sink)) {}
+    DataSink data;
     uint32_t base = 0;
     uint8_t addressKind = 0;  // the type of the first address record
     bool ended = false;
     QByteArray record;  // the line's bytes, kept to spare an allocation a line
-    // The lines of the data records that hold this address, in file order.
-    uint64_t watched = kNoAddress;
-    QVector<int> watchedLines;
 };
 
 // Takes one record line; false with the reason.
@@ -122,19 +119,13 @@ bool takeRecord(const char *text, int size, int number, Reading *reading, QStrin
     }
     const uint32_t offset = (uint32_t(uint8_t(rec[1])) << 8) | uint8_t(rec[2]);
     const uint32_t value = count >= 2 ? (uint32_t(uint8_t(rec[4])) << 8) | uint8_t(rec[5]) : 0;
-    QVector<Run> &runs = reading->runs;
     if (type == RecData && count > 0) {
         const uint64_t address = uint64_t(reading->base) + offset;
         if (address + uint64_t(count) > kAddressSpace) {
             *error = IntelHex::tr("第%1行的数据越过4GB地址上限").arg(number);
             return false;
         }
-        if (address <= reading->watched && reading->watched < address + uint64_t(count))
-            reading->watchedLines << number;
-        if (!runs.isEmpty() && runs.last().end() == address)
-            runs.last().bytes.append(rec.constData() + 4, count);
-        else
-            runs.append({address, rec.mid(4, count)});
+        reading->data(address, rec.constData() + 4, count, number);
     } else if (type == RecEnd) {
         reading->ended = true;
     } else if (type == RecSegment || type == RecLinear) {
@@ -145,35 +136,6 @@ bool takeRecord(const char *text, int size, int number, Reading *reading, QStrin
         reading->addressKind = type;
         reading->base = type == RecSegment ? value << 4 : value << 16;
     }
-    return true;
-}
-
-// Sorts the runs by address; the lowest address given twice, or kNoAddress.
-uint64_t sortAndFindOverlap(QVector<Run> *runs)
-{
-    std::sort(runs->begin(), runs->end(), [](const Run &a, const Run &b) { return a.address < b.address; });
-    uint64_t end = runs->first().address;
-    for (const Run &run : *runs) {
-        if (run.address < end)
-            return run.address;
-        end = run.end();
-    }
-    return kNoAddress;
-}
-
-// The sorted runs placed by their address, gaps filled with 0xFF.
-bool flatten(const QVector<Run> &runs, QByteArray *image, QString *error)
-{
-    const uint64_t origin = runs.first().address;
-    const uint64_t end = runs.last().end();
-    if (end - origin > uint64_t(IntelHex::kMaxImageBytes)) {
-        *error = IntelHex::tr("固件超过%1KB").arg(IntelHex::kMaxImageBytes / 1024);
-        return false;
-    }
-    QByteArray flat(int(end - origin), char(0xFF));
-    for (const Run &run : runs)
-        flat.replace(int(run.address - origin), run.bytes.size(), run.bytes);
-    *image = flat;
     return true;
 }
 
@@ -204,38 +166,110 @@ bool readRecords(const QByteArray &text, Reading *reading, QString *error)
 }
 
 // The refusal of an address given twice, naming both lines: found by a
-// second reading, so the first costs nothing for it.
+// reading of its own, so the others cost nothing for it.
 QString overlapText(const QByteArray &text, uint64_t address)
 {
-    Reading again;
-    again.watched = address;
+    QVector<int> lines;  // of the data records that hold the address, in file order
+    Reading again([address, &lines](uint64_t at, const char *, int count, int line) {
+        if (at <= address && address < at + uint64_t(count))
+            lines << line;
+    });
     QString unused;
     readRecords(text, &again, &unused);
     return IntelHex::tr("第%1行的地址0x%2已有第%3行的数据")
-        .arg(again.watchedLines.value(1))
+        .arg(lines.value(1))
         .arg(address, 8, 16, QChar('0'))
-        .arg(again.watchedLines.value(0));
+        .arg(lines.value(0));
+}
+
+// The image of an extent no larger than an image may be: each byte placed
+// as it comes, a bit a byte telling those given already. Memory stays in
+// proportion to the image, however the records split it.
+// The lowest address given twice is returned, or kNoAddress.
+uint64_t placeData(const QByteArray &text, uint64_t origin, uint64_t end, QByteArray *image)
+{
+    QByteArray flat(int(end - origin), char(0xFF));
+    QBitArray given(int(end - origin));
+    uint64_t twice = kNoAddress;
+    Reading reading([&](uint64_t address, const char *bytes, int count, int) {
+        const int at = int(address - origin);
+        for (int i = 0; i < count; ++i) {
+            if (given.testBit(at + i))
+                twice = qMin(twice, address + uint64_t(i));
+            given.setBit(at + i);
+            flat[at + i] = bytes[i];
+        }
+    });
+    QString unused;
+    readRecords(text, &reading, &unused);
+    *image = flat;
+    return twice;
+}
+
+// The lowest address given twice in an extent larger than any image, or
+// kNoAddress: the data's runs, those that continue the one before merged as
+// they come, sorted by address.
+uint64_t lowestGivenTwice(const QByteArray &text)
+{
+    // First and last address, 8 bytes a span: the last may be the top of
+    // the address space.
+    struct Span {
+        uint32_t first;
+        uint32_t last;
+    };
+    std::vector<Span> spans;
+    Reading reading([&spans](uint64_t address, const char *, int count, int) {
+        const auto last = uint32_t(address + uint64_t(count) - 1);
+        if (!spans.empty() && uint64_t(spans.back().last) + 1 == address)
+            spans.back().last = last;
+        else
+            spans.push_back({uint32_t(address), last});
+    });
+    QString unused;
+    readRecords(text, &reading, &unused);
+    std::sort(spans.begin(), spans.end(), [](const Span &a, const Span &b) { return a.first < b.first; });
+    uint64_t end = spans.front().first;
+    for (const Span &span : spans) {
+        if (span.first < end)
+            return span.first;
+        end = uint64_t(span.last) + 1;
+    }
+    return kNoAddress;
 }
 
 } // namespace
 
+// Read once for the records' faults and the data's extent, then again to
+// place the data: nothing of the data is held between the two.
 bool IntelHex::toImage(const QByteArray &text, QByteArray *image, QString *error)
 {
-    Reading reading;
+    uint64_t origin = kNoAddress;
+    uint64_t end = 0;
+    Reading reading([&origin, &end](uint64_t address, const char *, int count, int) {
+        origin = qMin(origin, address);
+        end = qMax(end, address + uint64_t(count));
+    });
     if (!readRecords(text, &reading, error))
         return false;
     if (!reading.ended) {
         *error = tr("文件没有结束记录，可能不完整");
         return false;
     }
-    if (reading.runs.isEmpty()) {
+    if (origin == kNoAddress) {
         *error = tr("文件没有数据记录");
         return false;
     }
-    const uint64_t twice = sortAndFindOverlap(&reading.runs);
+    const bool fits = end - origin <= uint64_t(kMaxImageBytes);
+    QByteArray flat;
+    const uint64_t twice = fits ? placeData(text, origin, end, &flat) : lowestGivenTwice(text);
     if (twice != kNoAddress) {
         *error = overlapText(text, twice);
         return false;
     }
-    return flatten(reading.runs, image, error);
+    if (!fits) {
+        *error = tr("固件超过%1KB").arg(kMaxImageBytes / 1024);
+        return false;
+    }
+    *image = flat;
+    return true;
 }

@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <QDir>
 
+#include <cerrno>
+
 #include "platform/wholefile.h"
 
 namespace {
@@ -12,7 +14,12 @@ struct Finding {
     UnusedConfig::Why why = UnusedConfig::Why::None;
     int line = 0;
     bool kept = false;
+    QString keptAs{};
 };
+
+// Files kept aside from earlier starts stay: the first free name of
+// <name>.bad, <name>.bad.1, <name>.bad.2 ... takes the file.
+constexpr int kKeptNames = 1000;
 
 Finding &finding()
 {
@@ -20,18 +27,23 @@ Finding &finding()
     return f;
 }
 
-QString keptName(const QString &path)
+QString keptName(const QString &path, int number)
 {
-    return path + ".bad";
+    return path + ".bad" + (number > 0 ? "." + QString::number(number) : QString());
 }
 
 bool moveAside()
 {
     Finding &f = finding();
     QString error;
-    f.kept = WholeFile::move(f.path, keptName(f.path), &error);
+    for (int number = 0; number < kKeptNames && !f.kept; ++number) {
+        f.keptAs = keptName(f.path, number);
+        f.kept = WholeFile::moveNew(f.path, f.keptAs, &error);
+        if (!f.kept && errno != EEXIST)
+            break;
+    }
     if (!f.kept)
-        qWarning() << "unused settings file not kept aside:" << keptName(f.path) << error;
+        qWarning() << "unused settings file not kept aside:" << f.keptAs << error;
     return f.kept;
 }
 
@@ -63,7 +75,7 @@ QString UnusedConfig::message()
     const QString text = f.kept
         ? tr("设置文件 %1 未使用：%2。本次使用默认设置，原文件已另存为 %3。")
         : tr("设置文件 %1 未使用：%2。本次使用默认设置；原文件无法另存为 %3，在此之前设置更改不会保存。");
-    return text.arg(QDir::toNativeSeparators(f.path), reason(), QDir::toNativeSeparators(keptName(f.path)));
+    return text.arg(QDir::toNativeSeparators(f.path), reason(), QDir::toNativeSeparators(f.keptAs));
 }
 
 QString UnusedConfig::reason()

@@ -6,8 +6,9 @@
 
 // The settings file (config/config.json) when the tool found it at start and
 // could not use it: the user is told why, and the file is kept beside it as
-// <name>.bad, so that the first saved setting cannot replace what the user
-// may want back (a recording folder, a file count, a hand edit).
+// <name>.bad (<name>.bad.1, .bad.2 ... when earlier ones are kept there), so
+// that the first saved setting cannot replace what the user may want back
+// (a recording folder, a file count, a hand edit).
 class UnusedConfig
 {
     Q_DECLARE_TR_FUNCTIONS(UnusedConfig)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
@@ -68,8 +69,10 @@ int StartUp::run(int argc, char **argv)
 void StartUp::prepareFiles()
 {
     dataInit();
-    // Saves killed midway (a crash, a power cut) left their temporaries here.
+    // Saves killed midway (a crash, a power cut) left their temporaries here:
+    // the settings' in config/, a program update's download beside them.
     WholeFile::removeLeftovers(cwdPath("config"));
+    WholeFile::removeLeftovers(QDir::currentPath());
     inputConfig();
     DeviceProfile::reload();
     // Read again at each login; made now with the built-in values when

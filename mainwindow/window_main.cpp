@@ -23,6 +23,7 @@
 #include "core/catalogue.h"
 #include "core/global_function.h"
 #include "core/recordingstatus.h"
+#include "core/unitname.h"
 #include "mainwindow/dialog_login.h"
 #include "mainwindow/startup.h"
 #include "monitor/customChart.h"
@@ -45,6 +46,7 @@
 #include "widgets/groupwrite.h"
 #include "widgets/originnotice.h"
 #include "widgets/scanstyle.h"
+#include "widgets/wheelguard.h"
 #include "widgets/windowfitter.h"
 #include "widgets/windowplacement.h"
 #include "ui_window_main.h"
@@ -130,11 +132,6 @@ void eachBuilt(Act act, Parts *...parts)
     ((parts ? act(parts) : void()), ...);
 }
 
-QString addressCaption(int address)
-{
-    return QString("BMS%1").arg(address - 1, 2, 10, QChar('0'));
-}
-
 } // namespace
 
 Window_Main::Window_Main(QWidget *parent)
@@ -144,6 +141,8 @@ Window_Main::Window_Main(QWidget *parent)
     // Every window the program opens, message boxes and Qt's dialogs among
     // them, fits the screen it opens on.
     qApp->installEventFilter(new WindowFitter(this));
+    // On every page that scrolls the wheel scrolls the page, not a value.
+    qApp->installEventFilter(new WheelGuard(this));
     // The catalogue comes first: every part is built in the language in use.
     translator = new QTranslator(this);
     qtTranslator = new QTranslator(this);
@@ -1023,7 +1022,7 @@ void Window_Main::selectAddress(int address)
     if (address != g_config.curAddr)
         selectedFailed = false;
     g_config.curAddr = uint8_t(address);
-    ui->lab_num->setText(addressCaption(address));
+    ui->lab_num->setText(UnitName::of(address));
     addressScroll->ensureWidgetVisible(button, 0, 0);
     markShownValues();
     // The parameter pages say whether their values are the selected unit's.
@@ -1151,7 +1150,7 @@ void Window_Main::markShownValues()
         // The wording before the address is what gives way.
         const QString notice = tr("显示的数值来自 %1，%2");
         const int at = qMax(0, int(notice.indexOf(QLatin1String("%1"))));
-        labShownData->setParts(notice.left(at), notice.mid(at).arg(addressCaption(shownAddr),
+        labShownData->setParts(notice.left(at), notice.mid(at).arg(UnitName::of(shownAddr),
                                                                    shownAt.toString("yyyy-MM-dd hh:mm:ss")));
     }
     // Every live read comes here: the status bar is relaid out only when the
@@ -1316,7 +1315,7 @@ void Window_Main::showMainTexts()
     setWindowTitle(StartUp::windowTitle(&UpperTitle));
     if (g_config.f_comOpen == 1)
         ui->btnOpen->setText(tr("关闭"));
-    ui->lab_num->setText(addressCaption(g_config.curAddr));
+    ui->lab_num->setText(UnitName::of(g_config.curAddr));
     rebuildHelpMenu();
     fitConnectionCaptions();
     fitNavigation();
@@ -1403,6 +1402,7 @@ void Window_Main::showImportResult(ParameterImport::Result result, const Paramet
         break;
     }
     setAllArg();
+    fileImported = true;
     g_config.loadedArgMask.fetch_or(import.loadedSets());
     const QStringList refused = import.refusals();
     if (refused.isEmpty()) {
@@ -1468,9 +1468,11 @@ void Window_Main::exportArg(ParameterFormat::Kind chosen)
         if (!ParameterTable::supplied(parameter) && !leftOut.contains(ParameterTable::caption(parameter)))
             leftOut << ParameterTable::caption(parameter);
     }
-    const bool saved = kind == ParameterFormat::Workbook ? ParameterWorkbook::save(name) : ParameterFile::save(name);
+    QString error;
+    const bool saved = kind == ParameterFormat::Workbook ? ParameterWorkbook::save(name, &error)
+                                                         : ParameterFile::save(name, &error);
     if (!saved)
-        QMessageBox::critical(this, tr("导出参数"), tr("导出参数失败"), QMessageBox::Ok);
+        QMessageBox::critical(this, tr("导出参数"), tr("导出参数失败") + "\n" + name + "\n" + error, QMessageBox::Ok);
     else if (!leftOut.isEmpty())
         QMessageBox::information(this, tr("导出参数"),
                                  tr("%1，未导出：").arg(GroupWrite::unsuppliedLine(leftOut.size()))
@@ -1494,6 +1496,7 @@ constexpr int kWriteAllCapacityBytes = 64;
 struct WriteAllSet {
     LoadedSet set;
     const char *missing;
+    const char *notInFile;
     const std::atomic<uint32_t> &mask;
     ParameterModel &model;
     int bytes;
@@ -1516,6 +1519,13 @@ QStringList leftOutCaptions(const WriteAllPlan &plan)
         }
     }
     return captions;
+}
+
+QList<int> sortedUnique(QList<int> units)
+{
+    std::sort(units.begin(), units.end());
+    units.erase(std::unique(units.begin(), units.end()), units.end());
+    return units;
 }
 
 // The register of each word of `set` the run sends.
@@ -1548,22 +1558,26 @@ bool Window_Main::leftOutAccepted(const WriteAllPlan &plan)
 // Checks that all three sets are present and that what the run would send
 // holds no typed text that is no value, names what nobody supplied, asks for
 // the typed code (saying which units the values came from when that is not
-// the selected one), takes the bus over and hands the worker the values and
-// the selection as they are now, so later edits, a change of the selected
-// unit or of the selection change nothing in the run. The button stays off
-// until the run has ended.
+// the selected one), takes the bus over and hands the worker the plan made at
+// the click: the values, the selection and the unit as they were then, so a
+// read that lands during the prompts or the wait for the bus, later edits, a
+// change of the selected unit or of the selection change nothing in the run.
+// The button stays off until the run has ended.
 void Window_Main::on_BtnWriteAll_clicked()
 {
     const WriteAllSet sets[] = {
-        {kLoadedProtection, QT_TR_NOOP("请先导入参数文件 或 读取告警保护参数"), g_config.writeAllMaskPerf,
-         ParameterModel::protection(), kWriteAllProtectionBytes},
-        {kLoadedPack, QT_TR_NOOP("请先导入参数文件 或 读取PACK参数"), g_config.writeAllMaskPack,
-         ParameterModel::pack(), kWriteAllPackBytes},
-        {kLoadedCapacity, QT_TR_NOOP("请先导入参数文件 或 读取容量参数"), g_config.writeAllMaskCap,
-         ParameterModel::capacity(), kWriteAllCapacityBytes}};
+        {kLoadedProtection, QT_TR_NOOP("请先导入参数文件 或 读取告警保护参数"),
+         QT_TR_NOOP("导入的文件中没有告警保护参数"), g_config.writeAllMaskPerf, ParameterModel::protection(),
+         kWriteAllProtectionBytes},
+        {kLoadedPack, QT_TR_NOOP("请先导入参数文件 或 读取PACK参数"), QT_TR_NOOP("导入的文件中没有PACK参数"),
+         g_config.writeAllMaskPack, ParameterModel::pack(), kWriteAllPackBytes},
+        {kLoadedCapacity, QT_TR_NOOP("请先导入参数文件 或 读取容量参数"), QT_TR_NOOP("导入的文件中没有容量参数"),
+         g_config.writeAllMaskCap, ParameterModel::capacity(), kWriteAllCapacityBytes}};
     for (const auto &set : sets) {
         if (!(g_config.loadedArgMask & set.set)) {
-            QMessageBox::warning(this, tr("提示"), tr(set.missing), QMessageBox::Ok);
+            // After an import the user expects its values: say why they are not enough.
+            const QString text = fileImported ? tr(set.notInFile) + QLatin1Char('\n') + tr(set.missing) : tr(set.missing);
+            QMessageBox::warning(this, tr("提示"), text, QMessageBox::Ok);
             return;
         }
     }
@@ -1571,33 +1585,35 @@ void Window_Main::on_BtnWriteAll_clicked()
     // A word under a typed text that is no value counts as one the run sends,
     // so that it stops the run where the selection would send it.
     WriteAllPlan plan;
-    for (const auto &set : sets)
+    for (const auto &set : sets) {
         plan.select(set.set, set.mask, set.model.suppliedWords() | set.model.refusedWords());
+        plan.setImage(set.set, set.model.bytes().left(set.bytes));
+    }
     QString refusal;
-    QList<int> units;
+    QList<int> readFrom, writtenTo;
     for (const auto &set : sets) {
         eachSent(plan, set, [&](int reg) {
             if (refusal.isEmpty() && set.model.refused(reg, 2))
                 refusal = refusalAt(reg);
-            for (int unit : set.model.units(reg, 2)) {
-                if (!units.contains(unit))
-                    units << unit;
-            }
+            for (int unit : set.model.units(reg, 2, false))
+                readFrom << unit;
+            for (int unit : set.model.units(reg, 2, true))
+                writtenTo << unit;
         });
     }
     if (!refusal.isEmpty()) {
         QMessageBox::critical(this, tr("一键写入参数"), refusal, QMessageBox::Ok);
         return;
     }
+    // The copy line is made now, with the plan, before any box lets a read land.
+    const QString copy = GroupWrite::copyLine(sortedUnique(readFrom), sortedUnique(writtenTo), addr);
     if (!leftOutAccepted(plan))
         return;
     // Copying one unit's settings to another is what write-all is for, but
     // never by mistake: the code is asked for below the addresses.
     QString prompt = tr("如果确定修改所有参数,\n请输入 5917ok");
-    std::sort(units.begin(), units.end());
-    const QList<int> others = GroupWrite::others(units, addr);
-    if (!others.isEmpty())
-        prompt = GroupWrite::copyLine(others, addr) + QLatin1Char('\n') + prompt;
+    if (!copy.isEmpty())
+        prompt = copy + QLatin1Char('\n') + prompt;
     const QString code = FileDialogs::getText(this, tr("重要操作"), prompt, QLineEdit::Password);
     if (code.isEmpty())
         return;
@@ -1610,7 +1626,5 @@ void Window_Main::on_BtnWriteAll_clicked()
         ui->BtnWriteAll->setEnabled(true);
         return;
     }
-    for (const auto &set : sets)
-        plan.setImage(set.set, set.model.bytes().left(set.bytes));
     emit sig_setAllArg(addr, plan);
 }

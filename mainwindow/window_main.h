@@ -238,6 +238,8 @@ private:
     // Whether the status bar marks the values shown as kept: it starts with
     // the fields at their reserved width and the notice hidden.
     bool shownStale = false;
+    // Whether a parameter file was imported since the start.
+    bool fileImported = false;
 };
 
 #endif

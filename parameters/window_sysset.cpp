@@ -149,8 +149,14 @@ Window_SysSet::Window_SysSet(QWidget *parent)
     bindFields();
     ParameterModel &module = ParameterModel::module();
     ParameterModel &pack = ParameterModel::pack();
-    m_notice = new OriginNotice(this, {{&module, module.registers().start, module.registers().length()},
-                                       {&pack, RegisterMap::bluetoothName.start, kNameBytes}});
+    // A row of bytes shown together is one value: its first field holds the last byte.
+    QVector<OriginNotice::Span> values;
+    for (const Shown &shown : qAsConst(m_fields)) {
+        if (shown.place == 0)
+            values.append({&shown.binding.model(), shown.binding.reg() - (shown.count - 1),
+                           shown.binding.bytes() * shown.count});
+    }
+    m_notice = new OriginNotice(this, values);
     connect(&module, &ParameterModel::changed, this, [this] { showSpan(ParameterModel::module().registers()); });
     connect(&pack, &ParameterModel::changed, this, &Window_SysSet::setBlueThData);
     showSpan(module.registers());

@@ -46,7 +46,10 @@ void Window_XNCS::classInit()
     // row, in the order they are read.
     m_reflow = new Reflow(ui->scrollAreaWidgetContents);
     m_reflow->addFewerPerRow(ui->scrollAreaWidgetContents, ui->gridLayout_37);
-    m_notice = new OriginNotice(this, {{&model, model.registers().start, model.registers().length()}});
+    QVector<OriginNotice::Span> values;
+    for (const FieldBinding &field : qAsConst(m_fields))
+        values.append({&model, field.reg(), field.bytes()});
+    m_notice = new OriginNotice(this, values);
     connect(&model, &ParameterModel::changed, this, &Window_XNCS::showProArg);
     showProArg();
     FieldFit::keepTextsWhole(this);

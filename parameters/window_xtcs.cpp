@@ -78,12 +78,12 @@ void Window_XTCS::classInit()
         for (int i = 0; i < block->fields; ++i) {
             const ConfigField &f = block->field(i);
             bind(*block, f);
+            spans.append({&block->model(), f.address, f.bytes});
             if (f.button)
                 connect(findChild<QPushButton *>(f.button), &QPushButton::clicked, this,
                         [this, block, i] { setItem(*block, i); });
         }
         ParameterModel &model = block->model();
-        spans.append({&model, model.registers().start, model.registers().length()});
         connect(&model, &ParameterModel::changed, this, [this, block] { showBlock(*block); });
         showBlock(*block);
     }

@@ -70,9 +70,9 @@ void Excel_Function::addStoredCfg(const QString &name, const QString &value, con
     ++curRow;
 }
 
-bool Excel_Function::saveExcel(const QString &path)
+bool Excel_Function::saveExcel(const QString &path, QString *error)
 {
-    return xlsx->saveAs(path);
+    return xlsx->saveAs(path, error);
 }
 
 void Excel_Function::openExcel(const QString &path)

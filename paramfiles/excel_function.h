@@ -21,7 +21,7 @@ public:
 
     void setStoredCfgStyle();
     void addStoredCfg(const QString &name, const QString &value, const QString &unit, const QString &code);
-    bool saveExcel(const QString &path);
+    bool saveExcel(const QString &path, QString *error = nullptr);
 
     void openExcel(const QString &path);
     int getEcxelRow();

@@ -28,7 +28,7 @@ QByteArray ParameterFile::toBytes()
     return bytes;
 }
 
-bool ParameterFile::save(const QString &path)
+bool ParameterFile::save(const QString &path, QString *error)
 {
-    return WholeFile::save(path, toBytes());
+    return WholeFile::save(path, toBytes(), error);
 }

@@ -14,7 +14,7 @@ public:
     // The file's bytes, from the models.
     static QByteArray toBytes();
     // Replaces the file whole; false (the old file untouched) when it cannot be written.
-    static bool save(const QString &path);
+    static bool save(const QString &path, QString *error = nullptr);
 };
 
 #endif

@@ -22,10 +22,10 @@ void ParameterWorkbook::addRows(Excel_Function &excel)
     }
 }
 
-bool ParameterWorkbook::save(const QString &path)
+bool ParameterWorkbook::save(const QString &path, QString *error)
 {
     Excel_Function excel;
     excel.setStoredCfgStyle();
     addRows(excel);
-    return excel.saveExcel(path);
+    return excel.saveExcel(path, error);
 }

@@ -12,8 +12,9 @@ class ParameterWorkbook
 {
 public:
     static void addRows(Excel_Function &excel);
-    // Writes the whole workbook; false (the old file untouched) when it cannot be saved.
-    static bool save(const QString &path);
+    // Writes the whole workbook; false (the old file untouched), with *error
+    // saying why when given, when it cannot be saved.
+    static bool save(const QString &path, QString *error = nullptr);
 };
 
 #endif

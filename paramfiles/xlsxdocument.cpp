@@ -55,11 +55,11 @@ bool Document::setRowHeight(int firstRow, int lastRow, double height)
     return sheet && sheet->setRowHeight(firstRow, lastRow, height);
 }
 
-bool Document::saveAs(const QString &name) const
+bool Document::saveAs(const QString &name, QString *error) const
 {
     const Worksheet empty(kFirstSheetName);
     const QByteArray package = WorkbookSaver(m_sheet ? *m_sheet : empty).package();
-    return !package.isEmpty() && WholeFile::save(name, package);
+    return !package.isEmpty() && WholeFile::save(name, package, error);
 }
 
 Worksheet *Document::currentWorksheet()

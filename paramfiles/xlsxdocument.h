@@ -30,7 +30,7 @@ public:
     bool setRowHeight(int firstRow, int lastRow, double height);
 
     // Replaces the file whole, or leaves the old one as it was when saving fails.
-    bool saveAs(const QString &name) const;
+    bool saveAs(const QString &name, QString *error = nullptr) const;
 
     // The active sheet; a new document's first sheet is made on first use.
     // Null when the loaded workbook's active sheet is not a worksheet.

@@ -58,17 +58,21 @@ FolderLock::State FolderLock::take(const QString &folder, QString *error)
     Hold &hold = heldFolders()[id];
     if (hold.users == 0) {
         const QByteArray name = QFile::encodeName(folder + "/" + kFileName);
-        hold.fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-        const bool taken = hold.fd >= 0 && ::flock(hold.fd, LOCK_EX | LOCK_NB) == 0;
-        if (!taken) {
-            const bool inUse = hold.fd >= 0 && errno == EWOULDBLOCK;
+        // Read-only: a lock needs no more, and in a folder shared by several
+        // users the lock file may be another user's, readable but not writable.
+        hold.fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const bool inUse = hold.fd >= 0 && ::flock(hold.fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (hold.fd < 0 || inUse) {
+            const int why = errno;
             if (error)
-                *error = qt_error_string(errno);
+                *error = hold.fd < 0 ? QString("%1: %2").arg(kFileName, qt_error_string(why)) : QString();
             if (hold.fd >= 0)
                 ::close(hold.fd);
             heldFolders().remove(id);
             return inUse ? State::InUse : State::Failed;
         }
+        // Any other failure of the lock (a network folder without a lock
+        // service: ENOLCK, EOPNOTSUPP) leaves the folder held unguarded.
     }
     ++hold.users;
     m_held = true;

@@ -7,6 +7,8 @@
 // second running instance of the tool finds taken. The system drops it when
 // the process ends, however it ends, so a crashed instance leaves nothing
 // to clean up. Several locks of one process on one folder share the hold.
+// Where the file system has no locks, the folder is held all the same:
+// the lock guards what it can, and its absence stops no recording.
 class FolderLock
 {
 public:
@@ -22,7 +24,7 @@ public:
 
     // Takes `folder` for this process, giving up what was held before. InUse
     // when another process holds it; Failed, with *error, when the lock file
-    // cannot be made (a read-only or missing folder).
+    // cannot be made or opened (a read-only or missing folder).
     State take(const QString &folder, QString *error = nullptr);
     void release();
     // True while the folder at `folder` is the one held: false once it was

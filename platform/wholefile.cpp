@@ -3,14 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/fileerror.h"
 
 namespace {
 
@@ -25,7 +28,7 @@ bool fail(const QString &reason, QString *error)
 
 QString systemError()
 {
-    return qt_error_string(errno);
+    return FileError::of(errno);
 }
 
 QByteArray nativeName(const QString &path)
@@ -33,78 +36,22 @@ QByteArray nativeName(const QString &path)
     return QFile::encodeName(path);
 }
 
-// A save writes beside the file under a hidden name no user gives a file:
-// "." + the file's name + ".saving-" + six letters.
-const char kTemporaryMark[] = ".saving-";
-
-QString temporaryName(const QString &path)
-{
-    QString letters;
-    for (int i = 0; i < 6; ++i)
-        letters += QChar('a' + QRandomGenerator::global()->bounded(26));
-    const QFileInfo info(path);
-    return info.dir().filePath("." + info.fileName() + kTemporaryMark + letters);
-}
-
 bool isTemporaryName(const QString &name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\..+%1[a-z]{6}$").arg(QLatin1String(kTemporaryMark)));
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\..+%1[a-z]{6}$").arg(QLatin1String(SavingFile::kTemporaryMark)));
     return pattern.match(name).hasMatch();
 }
 
-bool sameFile(int fd, const QString &name)
-{
-    struct stat opened, named;
-    return ::fstat(fd, &opened) == 0 && ::lstat(nativeName(name).constData(), &named) == 0
-        && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
+// A leftover that a save still running holds cannot be locked; where the file
+// system has no locks at all, one untouched for this long is a killed save's.
+constexpr time_t kUnlockedLeftoverSeconds = 3600;
 
-// A new file of its own beside `path`, locked for as long as it stays open so
-// that a start-up clearing the leftovers of killed saves passes it by; -1
-// with errno set when none can be made.
-int createTemporary(const QString &path, mode_t mode, QString *name)
+bool leftoverOfKilledSave(int fd, const struct stat &st)
 {
-    for (int tries = 0; tries < 100; ++tries) {
-        *name = temporaryName(path);
-        const int fd = ::open(nativeName(*name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST)
-            return -1;
-        if (fd < 0)
-            continue;
-        // A clean-up that took the lock first has removed the name: start again.
-        if (::flock(fd, LOCK_EX) == 0 && sameFile(fd, *name))
-            return fd;
-        ::close(fd);
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-bool writable(const QString &path)
-{
-    const int fd = ::open(nativeName(path).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
-
-bool writeAll(int fd, const QByteArray &bytes, QString *error)
-{
-    // A short write is retried; the try that moves nothing says why.
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return fail(n < 0 ? systemError() : QStringLiteral("no byte written"), error);
-        written += n;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || st.st_size != bytes.size())
-        return fail(QStringLiteral("%1 of %2 bytes on disk").arg(qint64(st.st_size)).arg(bytes.size()), error);
-    return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    return errno != EWOULDBLOCK && st.st_mtime + kUnlockedLeftoverSeconds < ::time(nullptr);
 }
 
 WholeFile::Refusal refuse(WholeFile::Refusal why, const QString &reason, QString *detail)
@@ -124,14 +71,14 @@ WholeFile::Refusal openChecked(QFile *file, QString *detail)
     // Looked at before opening: opening a named pipe waits for a writer that
     // may never come, and opening a device can act on it.
     if (!S_ISREG(st.st_mode))
-        return refuse(Refusal::NotRegular, QStringLiteral("not a regular file"), detail);
+        return refuse(Refusal::NotRegular, FileError::notRegular(), detail);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return refuse(Refusal::Unreadable, systemError(), detail);
     // What was opened counts: a name swapped for a pipe meanwhile is refused too.
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return refuse(Refusal::NotRegular, QStringLiteral("not a regular file"), detail);
+        return refuse(Refusal::NotRegular, FileError::notRegular(), detail);
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -145,32 +92,8 @@ WholeFile::Refusal openChecked(QFile *file, QString *detail)
 
 bool WholeFile::save(const QString &path, const QByteArray &bytes, QString *error, Readers readers)
 {
-    struct stat old;
-    const bool exists = ::lstat(nativeName(path).constData(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
-        return fail(QStringLiteral("not a regular file"), error);
-    // A file its owner made read-only stays as it is, though the folder would
-    // let a rename replace it.
-    if (exists && S_ISREG(old.st_mode) && !writable(path))
-        return fail(QStringLiteral("the file is read-only: ") + systemError(), error);
-    // A replaced file keeps who may read it; a file of secrets is its owner's alone from the start.
-    const bool keepMode = exists && S_ISREG(old.st_mode) && readers == Readers::Anyone;
-    QString temporary;
-    const int fd = createTemporary(path, readers == Readers::OwnerOnly ? 0600 : 0666, &temporary);
-    if (fd < 0)
-        return fail(systemError(), error);
-    bool saved = writeAll(fd, bytes, error);
-    if (saved && keepMode)
-        ::fchmod(fd, old.st_mode & 07777);
-    if (saved && ::fsync(fd) != 0)
-        saved = fail(systemError(), error);
-    // Renaming replaces a link itself: nothing is written where it points.
-    if (saved && ::rename(nativeName(temporary).constData(), nativeName(path).constData()) != 0)
-        saved = fail(systemError(), error);
-    if (!saved)
-        ::unlink(nativeName(temporary).constData());
-    ::close(fd);
-    return saved;
+    SavingFile file(path, readers);
+    return file.open(error) && file.write(bytes.constData(), bytes.size(), error) && file.commit(error);
 }
 
 bool WholeFile::read(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *error)
@@ -221,6 +144,23 @@ bool WholeFile::move(const QString &from, const QString &to, QString *error)
     return fail(systemError(), error);
 }
 
+bool WholeFile::moveNew(const QString &from, const QString &to, QString *error)
+{
+    const QByteArray target = nativeName(to);
+    if (::renameat2(AT_FDCWD, nativeName(from).constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    int why = errno;
+    // A file system without the no-replace rename: looked at first instead.
+    struct stat st;
+    if ((why == EINVAL || why == ENOSYS) && ::lstat(target.constData(), &st) != 0)
+        return move(from, to, error);
+    if (why == EINVAL || why == ENOSYS)
+        why = EEXIST;
+    fail(FileError::of(why), error);
+    errno = why;  // the caller tells a taken name by it
+    return false;
+}
+
 void WholeFile::removeLeftovers(const QString &folder)
 {
     const QDir dir(folder);
@@ -234,7 +174,7 @@ void WholeFile::removeLeftovers(const QString &folder)
             continue;
         struct stat st;
         // A save that still runs holds its lock; a killed one held it no longer.
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && leftoverOfKilledSave(fd, st))
             ::unlink(path.constData());
         ::close(fd);
     }

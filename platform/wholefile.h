@@ -4,13 +4,16 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/savingfile.h"
+
 class QFile;
 
 // The one way a whole file is replaced or read in full. A save writes the new
 // content aside and renames it over the old file only when every byte reached
-// the file system, so a full or failing disk leaves the old file as it was.
-// A read takes only a regular file and at most as many bytes as a valid file
-// could hold, whatever size the file system reports.
+// the file system (SavingFile), so a full or failing disk leaves the old file
+// as it was. A read takes only a regular file and at most as many bytes as a
+// valid file could hold, whatever size the file system reports. Errors are
+// told in the tool's words.
 class WholeFile
 {
 public:
@@ -18,9 +21,8 @@ public:
     // far below this, even with long folder names in them.
     static constexpr qint64 kMaxSettingsBytes = 64 * 1024;
 
-    // Who may read a saved file: whoever the folder lets in, or its owner only
-    // (a file of secrets, such as the password hashes).
-    enum class Readers { Anyone, OwnerOnly };
+    // Who may read a saved file.
+    using Readers = SavingFile::Readers;
     // Why a file was not read.
     enum class Refusal { None, Missing, NotRegular, TooLarge, Unreadable };
 
@@ -42,8 +44,12 @@ public:
     // Renames `from` to `to`, replacing a file there: a link or a special file
     // is moved itself, never opened or copied.
     static bool move(const QString &from, const QString &to, QString *error = nullptr);
+    // The same, but only when nothing is at `to` (not even a dangling link):
+    // false otherwise, with errno EEXIST, and nothing changes.
+    static bool moveNew(const QString &from, const QString &to, QString *error = nullptr);
     // Removes from `folder` the temporaries that saves killed midway left
-    // behind; those of saves still running (another instance's) stay.
+    // behind; those of saves still running (another instance's) stay. Where
+    // the file system has no locks, only those untouched for an hour go.
     static void removeLeftovers(const QString &folder);
 };
 

@@ -164,12 +164,12 @@ ParameterModel::Origin ParameterModel::origin(int reg) const
     return m_origins.at(firstWord(reg));
 }
 
-QList<int> ParameterModel::units(int reg, int count) const
+QList<int> ParameterModel::units(int reg, int count, bool written) const
 {
     QList<int> units;
     for (int w = firstWord(reg); w < endWord(reg, count); ++w) {
         const int unit = m_origins.at(w).unit;
-        if (unit != 0 && !units.contains(unit))
+        if (unit != 0 && m_origins.at(w).toUnit == written && !units.contains(unit))
             units << unit;
     }
     std::sort(units.begin(), units.end());
@@ -240,11 +240,13 @@ void ParameterModel::setUnsupplied(int reg, int count)
 void ParameterModel::setWritten(int reg, const QByteArray &bytes, int unit)
 {
     const QBitArray refused = refusedWords();
-    const Origin origin{Origin::Written, unit, QDateTime::currentDateTime(), QString()};
+    const Origin origin{Origin::Written, unit, QDateTime::currentDateTime(), QString(), true};
     for (int i = 0; i + 2 <= bytes.size(); i += 2) {
         const int w = (offset(reg) + i) / 2;
-        if (refused.testBit(w) || m_bytes.mid(2 * w, 2) != bytes.mid(i, 2))
+        const bool same = m_bytes.mid(2 * w, 2) == bytes.mid(i, 2);
+        if (refused.testBit(w) || (!same && m_origins.at(w).kind == Origin::Typed))
             continue;
+        m_bytes.replace(2 * w, 2, bytes.mid(i, 2));
         m_known[2 * w] = m_known[2 * w + 1] = char(0xFF);
         m_origins[w] = origin;
     }

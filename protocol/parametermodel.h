@@ -39,6 +39,8 @@ public:
         int unit = 0;
         QDateTime at;
         QString file;  // Kind File: the file's name
+        // The unit's bits were written to it (and answered), not read from it.
+        bool toUnit = false;
     };
 
     static ParameterModel &protection();
@@ -75,8 +77,9 @@ public:
     // The text typed at `reg` that is no value of its field; null when none.
     QString refusedText(int reg) const;
     Origin origin(int reg) const;
-    // The units, ascending, some bits of the words the bytes touch came from.
-    QList<int> units(int reg, int count) const;
+    // The units, ascending, some bits of the words the bytes touch were read
+    // from (`written` false) or were written to and answered (true).
+    QList<int> units(int reg, int count, bool written) const;
 
     // A whole read of the block from `unit`: the reply's bytes from the block
     // base; a reply too short to hold the block changes nothing.
@@ -91,8 +94,10 @@ public:
     void setRefused(int reg, int count, const QString &text);
     // The user emptied the field at `reg`: nobody supplies it now.
     void setUnsupplied(int reg, int count);
-    // `unit` answered a write of `bytes` to `reg`: each word it holds as the
-    // model does now is the unit's.
+    // `unit` answered a write of `bytes` to `reg`: each word is the unit's
+    // now, with the bytes written, whichever page sent it. Only a word the user
+    // typed otherwise since (or typed no value into) keeps the typing: it is
+    // newer than the write.
     void setWritten(int reg, const QByteArray &bytes, int unit);
     void clear();
 

@@ -607,6 +607,10 @@ void Task_Bms::sendWrite(uint8_t version, int startAddr, const QByteArray &bytes
     std::memcpy(m_request + kWriteGuardSize, bytes.constData(), size_t(bytes.size()));
     (this->*slot)(g_config.curAddr, ORDER_WRITE, uint16_t(startAddr), uint16_t(startAddr + bytes.size()),
                   uint16_t(bytes.size() + kWriteGuardSize), m_request);
+    // Whichever page sent it (a parameter page, the protocol box), an answered
+    // write of a parameter reaches the model every page shows.
+    if (m_writeAnswered)
+        tellWritten(m_writeAddr, startAddr, bytes);
 }
 
 // A write without bytes, past the register space or too long for the request
@@ -736,10 +740,7 @@ void Task_Bms::reportWriteAll(const QVector<WriteAllOutcome> &outcomes, bool fai
 
 void Task_Bms::task_setArg(int ver, int startAddr, QByteArray bytes)
 {
-    const bool answered = registerWrite(ver, startAddr, bytes, &Task_Bms::slot_setReg);
-    if (answered)
-        tellWritten(m_writeAddr, startAddr, bytes);
-    emit sig_setArgResult(startAddr, answered);
+    emit sig_setArgResult(startAddr, registerWrite(ver, startAddr, bytes, &Task_Bms::slot_setReg));
 }
 
 // The unit now holds what it acknowledged: the model of the block learns it.

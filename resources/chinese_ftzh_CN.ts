@@ -224,6 +224,81 @@
     </message>
 </context>
 <context>
+    <name>FileError</name>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>磁盤空間不足</translation>
+    </message>
+    <message>
+        <source>超出磁盘配额</source>
+        <translation>超出磁盤配額</translation>
+    </message>
+    <message>
+        <source>文件过大</source>
+        <translation>檔案過大</translation>
+    </message>
+    <message>
+        <source>没有权限</source>
+        <translation>沒有權限</translation>
+    </message>
+    <message>
+        <source>磁盘只读</source>
+        <translation>磁盤只讀</translation>
+    </message>
+    <message>
+        <source>文件或文件夹不存在</source>
+        <translation>檔案或資料夾不存在</translation>
+    </message>
+    <message>
+        <source>路径中有一项不是文件夹</source>
+        <translation>路徑中有一項不是資料夾</translation>
+    </message>
+    <message>
+        <source>是文件夹</source>
+        <translation>是資料夾</translation>
+    </message>
+    <message>
+        <source>文件名过长</source>
+        <translation>檔案名過長</translation>
+    </message>
+    <message>
+        <source>链接层数过多</source>
+        <translation>鏈接層數過多</translation>
+    </message>
+    <message>
+        <source>文件已存在</source>
+        <translation>檔案已存在</translation>
+    </message>
+    <message>
+        <source>文件正被使用</source>
+        <translation>檔案正被使用</translation>
+    </message>
+    <message>
+        <source>打开的文件过多</source>
+        <translation>打開的檔案過多</translation>
+    </message>
+    <message>
+        <source>磁盘读写错误</source>
+        <translation>磁盤讀寫錯誤</translation>
+    </message>
+    <message>
+        <source>设备不存在</source>
+        <translation>設備不存在</translation>
+    </message>
+    <message>
+        <source>系统错误（代码 %1）</source>
+        <translation>系統錯誤（代碼 %1）</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>不是普通檔案</translation>
+    </message>
+    <message>
+        <source>文件只读</source>
+        <translation>檔案只讀</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareFile</name>
     <message>
         <source>文件不存在</source>
@@ -292,8 +367,12 @@
         <translation>確定寫入嗎？</translation>
     </message>
     <message>
-        <source>参数读自 %1 号，将写入 %2 号</source>
-        <translation>參數讀自 %1 號，將寫入 %2 號</translation>
+        <source>参数读自 %1，将写入 %2</source>
+        <translation>參數讀自 %1，將寫入 %2</translation>
+    </message>
+    <message>
+        <source>参数已写入 %1，将写入 %2</source>
+        <translation>參數已寫入 %1，將寫入 %2</translation>
     </message>
     <message>
         <source>、</source>
@@ -346,12 +425,12 @@
 <context>
     <name>OriginNotice</name>
     <message>
-        <source>参数读自 %1 号 %2</source>
-        <translation>參數讀自 %1 號 %2</translation>
+        <source>参数读自 %1 %2</source>
+        <translation>參數讀自 %1 %2</translation>
     </message>
     <message>
-        <source>参数已写入 %1 号 %2</source>
-        <translation>參數已寫入 %1 號 %2</translation>
+        <source>参数已写入 %1 %2</source>
+        <translation>參數已寫入 %1 %2</translation>
     </message>
     <message>
         <source>参数导入自 %1</source>
@@ -374,8 +453,8 @@
         <translation>；</translation>
     </message>
     <message>
-        <source>（当前选择 %1 号）</source>
-        <translation>（當前選擇 %1 號）</translation>
+        <source>（当前选择 %1）</source>
+        <translation>（當前選擇 %1）</translation>
     </message>
 </context>
 <context>
@@ -651,6 +730,10 @@
     <message>
         <source>网络错误（代码 %1）</source>
         <translation>網路錯誤（代碼 %1）</translation>
+    </message>
+    <message>
+        <source>服务器发来压缩的应答，已拒绝</source>
+        <translation>服務器發來壓縮的應答，已拒絕</translation>
     </message>
 </context>
 <context>
@@ -2542,6 +2625,18 @@
     <message>
         <source>请先导入参数文件 或 读取容量参数</source>
         <translation>請先導入參數檔案 或 讀取容量參數</translation>
+    </message>
+    <message>
+        <source>导入的文件中没有告警保护参数</source>
+        <translation>導入的檔案中沒有告警保護參數</translation>
+    </message>
+    <message>
+        <source>导入的文件中没有PACK参数</source>
+        <translation>導入的檔案中沒有PACK參數</translation>
+    </message>
+    <message>
+        <source>导入的文件中没有容量参数</source>
+        <translation>導入的檔案中沒有容量參數</translation>
     </message>
     <message>
         <source>重要操作</source>

@@ -224,6 +224,81 @@
     </message>
 </context>
 <context>
+    <name>FileError</name>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>No space left on the disk</translation>
+    </message>
+    <message>
+        <source>超出磁盘配额</source>
+        <translation>The disk quota is used up</translation>
+    </message>
+    <message>
+        <source>文件过大</source>
+        <translation>The file is too large</translation>
+    </message>
+    <message>
+        <source>没有权限</source>
+        <translation>Permission denied</translation>
+    </message>
+    <message>
+        <source>磁盘只读</source>
+        <translation>The disk is read-only</translation>
+    </message>
+    <message>
+        <source>文件或文件夹不存在</source>
+        <translation>No such file or folder</translation>
+    </message>
+    <message>
+        <source>路径中有一项不是文件夹</source>
+        <translation>A part of the path is not a folder</translation>
+    </message>
+    <message>
+        <source>是文件夹</source>
+        <translation>It is a folder</translation>
+    </message>
+    <message>
+        <source>文件名过长</source>
+        <translation>The file name is too long</translation>
+    </message>
+    <message>
+        <source>链接层数过多</source>
+        <translation>Too many levels of links</translation>
+    </message>
+    <message>
+        <source>文件已存在</source>
+        <translation>The file exists already</translation>
+    </message>
+    <message>
+        <source>文件正被使用</source>
+        <translation>The file is in use</translation>
+    </message>
+    <message>
+        <source>打开的文件过多</source>
+        <translation>Too many open files</translation>
+    </message>
+    <message>
+        <source>磁盘读写错误</source>
+        <translation>Input/output error on the disk</translation>
+    </message>
+    <message>
+        <source>设备不存在</source>
+        <translation>No such device</translation>
+    </message>
+    <message>
+        <source>系统错误（代码 %1）</source>
+        <translation>System error (code %1)</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>Not a regular file</translation>
+    </message>
+    <message>
+        <source>文件只读</source>
+        <translation>The file is read-only</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareFile</name>
     <message>
         <source>文件不存在</source>
@@ -292,8 +367,12 @@
         <translation>Write them to the unit?</translation>
     </message>
     <message>
-        <source>参数读自 %1 号，将写入 %2 号</source>
-        <translation>The parameters were read from unit %1 and will be written to unit %2</translation>
+        <source>参数读自 %1，将写入 %2</source>
+        <translation>The parameters were read from %1 and will be written to %2</translation>
+    </message>
+    <message>
+        <source>参数已写入 %1，将写入 %2</source>
+        <translation>The parameters were written to %1 and will be written to %2</translation>
     </message>
     <message>
         <source>、</source>
@@ -346,12 +425,12 @@
 <context>
     <name>OriginNotice</name>
     <message>
-        <source>参数读自 %1 号 %2</source>
-        <translation>Read from unit %1 at %2</translation>
+        <source>参数读自 %1 %2</source>
+        <translation>Read from %1 at %2</translation>
     </message>
     <message>
-        <source>参数已写入 %1 号 %2</source>
-        <translation>Written to unit %1 at %2</translation>
+        <source>参数已写入 %1 %2</source>
+        <translation>Written to %1 at %2</translation>
     </message>
     <message>
         <source>参数导入自 %1</source>
@@ -374,8 +453,8 @@
         <translation>; </translation>
     </message>
     <message>
-        <source>（当前选择 %1 号）</source>
-        <translation> (unit %1 selected)</translation>
+        <source>（当前选择 %1）</source>
+        <translation> (%1 selected)</translation>
     </message>
 </context>
 <context>
@@ -650,6 +729,10 @@
     <message>
         <source>网络错误（代码 %1）</source>
         <translation>Network error (code %1)</translation>
+    </message>
+    <message>
+        <source>服务器发来压缩的应答，已拒绝</source>
+        <translation>The server sent a compressed answer: refused</translation>
     </message>
 </context>
 <context>
@@ -2559,6 +2642,18 @@ current</translation>
     <message>
         <source>请先导入参数文件 或 读取容量参数</source>
         <translation>Import a parameter file or read the capacity parameters first</translation>
+    </message>
+    <message>
+        <source>导入的文件中没有告警保护参数</source>
+        <translation>The imported files held no protection parameters</translation>
+    </message>
+    <message>
+        <source>导入的文件中没有PACK参数</source>
+        <translation>The imported files held no PACK parameters</translation>
+    </message>
+    <message>
+        <source>导入的文件中没有容量参数</source>
+        <translation>The imported files held no capacity parameters</translation>
     </message>
     <message>
         <source>重要操作</source>

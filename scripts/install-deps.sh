@@ -10,7 +10,7 @@ packages=(
     libqt5charts5-dev libqt5svg5 libquazip1-qt5-dev
     qttranslations5-l10n
     xvfb xauth fonts-noto-cjk
-    binutils srecord imagemagick
+    binutils srecord imagemagick zlib1g-dev
     python3 python3-openpyxl
 )
 # A serial terminal users already run: the start-up benchmark's yardstick.

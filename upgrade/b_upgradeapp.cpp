@@ -125,8 +125,15 @@ QByteArray b_UpgradeApp::fetch(const QUrl &url, QString *reason)
     // stopped at the bound, however fast or long the server sends.
     QByteArray body;
     bool tooLarge = false;
-    const auto take = [reply, &body, &tooLarge] {
-        if (!reply->isOpen())
+    bool encoded = false;
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, &encoded] {
+        if (!encoded && UpdateTransfer::encoded(reply)) {
+            encoded = true;
+            reply->abort();
+        }
+    });
+    const auto take = [reply, &body, &tooLarge, &encoded] {
+        if (!reply->isOpen() || encoded)
             return;
         body += reply->read(kMaxAnswerBytes + 1 - body.size());
         if (body.size() > kMaxAnswerBytes && !tooLarge) {
@@ -149,7 +156,9 @@ QByteArray b_UpgradeApp::fetch(const QUrl &url, QString *reason)
     if (!reply->isFinished())
         loop.exec();
     take();
-    if (tooLarge)
+    if (encoded)
+        *reason = tr("无法从更新服务器获取版本信息：%1").arg(UpdateTransfer::encodedText());
+    else if (tooLarge)
         *reason = tr("更新服务器的应答超过%1KB").arg(kMaxAnswerBytes / 1024);
     else if (late)
         *reason = tr("更新服务器未在%1秒内答完").arg(s_deadlineMs / 1000.0);

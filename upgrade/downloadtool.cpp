@@ -13,11 +13,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "core/programfile.h"
+#include "platform/savingfile.h"
+#include "platform/wholefile.h"
 #include "upgrade/updatetransfer.h"
 #include "widgets/boxparent.h"
 
@@ -69,23 +68,21 @@ void DownloadTool::startDownload()
     }
     if (!QFileInfo(saveDir).isDir())
         QDir().mkpath(saveDir);
-    outFile = openFileForWrite(QDir(saveDir).filePath(m_fileName + kUnverifiedSuffix));
+    QString error;
+    outFile = openFileForWrite(QDir(saveDir).filePath(m_fileName + kUnverifiedSuffix), &error);
     if (!outFile) {
-        fail();
+        fail(tr("无法写入文件：%1").arg(error));
         return;
     }
     rateTimer.start(s_rateWindowMs);
     startRequest(url);
 }
 
-std::unique_ptr<QSaveFile> DownloadTool::openFileForWrite(const QString &fileName)
+std::unique_ptr<SavingFile> DownloadTool::openFileForWrite(const QString &fileName, QString *error)
 {
-    auto file = std::make_unique<QSaveFile>(fileName);
-    // Unbuffered: each chunk goes to the system as it arrives, and a failed
-    // write is told with the system's reason at once.
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        qDebug() << QString("Unable to save the file %1: %2.")
-                        .arg(QDir::toNativeSeparators(fileName), file->errorString());
+    auto file = std::make_unique<SavingFile>(fileName);
+    if (!file->open(error)) {
+        qDebug() << QString("Unable to save the file %1: %2.").arg(QDir::toNativeSeparators(fileName), *error);
         return nullptr;
     }
     return file;
@@ -111,6 +108,11 @@ void DownloadTool::httpMetaDataChanged()
 {
     if (!currentReply || m_stopped)
         return;
+    if (UpdateTransfer::encoded(currentReply)) {
+        qDebug() << "download refused: encoded" << currentReply->rawHeader("Content-Encoding");
+        stop(UpdateTransfer::encodedText());
+        return;
+    }
     bool known = false;
     const qint64 announced = currentReply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
     if (known && announced > s_maxProgramBytes) {
@@ -138,24 +140,12 @@ void DownloadTool::httpReadyRead()
         return;
     }
     const QByteArray chunk = currentReply->readAll();
-    if (!writeWhole(chunk)) {
-        stop(tr("无法写入文件：%1").arg(outFile->errorString()));
+    QString error;
+    if (!outFile->write(chunk.constData(), chunk.size(), &error)) {
+        stop(tr("无法写入文件：%1").arg(error));
         return;
     }
     m_written += chunk.size();
-}
-
-// A short write is tried on: the write that fails says why (a full disk).
-bool DownloadTool::writeWhole(const QByteArray &chunk)
-{
-    qint64 done = 0;
-    while (done < chunk.size()) {
-        const qint64 step = outFile->write(chunk.constData() + done, chunk.size() - done);
-        if (step <= 0)
-            return false;
-        done += step;
-    }
-    return true;
 }
 
 void DownloadTool::checkRate()
@@ -219,10 +209,11 @@ void DownloadTool::httpFinished()
         return;
     }
     QString reason = failureReason();
+    QString error;
     // Only a complete file replaces the name; a failed one is dropped whole.
-    if (reason.isEmpty() && !outFile->commit())
-        reason = tr("无法写入文件：%1").arg(outFile->errorString());
-    const QString path = outFile->fileName();
+    if (reason.isEmpty() && !outFile->commit(&error))
+        reason = tr("无法写入文件：%1").arg(error);
+    const QString path = outFile->path();
     outFile.reset();
     if (!reason.isEmpty()) {
         fail(reason);
@@ -240,12 +231,12 @@ void DownloadTool::httpFinished()
         QMessageBox::warning(BoxParent::of(nullptr), tr("检测更新"), tr("已下载%1，但无法校验，不会启动").arg(saved.fileName()));
         return;
     }
-    // One step replaces an earlier file of the name (POSIX rename).
+    // One step replaces an earlier file of the name, or a link in its place,
+    // as a save does.
     const QString program = QDir(saveDir).filePath(m_fileName);
-    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(program).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+    if (!SavingFile::replaceable(program, &error) || !WholeFile::move(path, program, &error)) {
         qDebug() << "verified download not renamed to" << program;
-        fail(tr("无法写入文件：%1").arg(why));
+        fail(tr("无法写入文件：%1").arg(error));
         return;
     }
     offerRestart(m_fileName);

@@ -4,19 +4,20 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
-#include <QSaveFile>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
 #include <memory>
 
 class QFrame;
+class SavingFile;
 class QLabel;
 class QNetworkReply;
 
 // One download of a newer program file into the working directory. It is
 // written to its file as it arrives, under the name with kUnverifiedSuffix,
-// in place only when complete; read back from disk and checked against the
+// in place only when complete (as every save: a link in its place, or in the
+// program file's, is replaced, never written through); read back from disk and checked against the
 // SHA-256 the update server announced, only then does it take the program
 // file's name (over an earlier one) and is offered to start. A file that
 // cannot be verified keeps the suffix. The progress window can cancel it; a
@@ -58,9 +59,8 @@ private slots:
 
 private:
     void startRequest(const QUrl &requestedUrl);
-    std::unique_ptr<QSaveFile> openFileForWrite(const QString &fileName);
-    // False when the file did not take all of it.
-    bool writeWhole(const QByteArray &chunk);
+    // The file opened, or none with *error saying why.
+    std::unique_ptr<SavingFile> openFileForWrite(const QString &fileName, QString *error);
     // Ends the transfer; the reason is told once it has ended.
     void stop(const QString &reason);
     // Why the transfer that has just ended cannot be used; empty when it can.
@@ -84,7 +84,7 @@ private:
     QUrl currentUrl;
     QNetworkAccessManager netManager;
     QPointer<QNetworkReply> currentReply;
-    std::unique_ptr<QSaveFile> outFile;
+    std::unique_ptr<SavingFile> outFile;
     QTimer rateTimer;
     QString m_fileName;  // the program file's name, without the suffix
     QByteArray m_expectedSha256;

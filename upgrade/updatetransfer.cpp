@@ -10,12 +10,26 @@ int UpdateTransfer::s_timeoutMs = UpdateTransfer::kTimeoutMs;
 QNetworkReply *UpdateTransfer::get(QNetworkAccessManager &manager, const QUrl &url)
 {
     QNetworkRequest request(url);
+    // Asked for by name: left unset, the network layer asks for gzip itself
+    // and inflates each chunk whole before the read buffer's bound applies.
+    request.setRawHeader("Accept-Encoding", "identity");
     request.setTransferTimeout(s_timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     QNetworkReply *reply = manager.get(request);
     reply->setReadBufferSize(kReadBufferBytes);
     return reply;
+}
+
+bool UpdateTransfer::encoded(const QNetworkReply *reply)
+{
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    return !encoding.isEmpty() && encoding != "identity";
+}
+
+QString UpdateTransfer::encodedText()
+{
+    return tr("服务器发来压缩的应答，已拒绝");
 }
 
 QString UpdateTransfer::failureText(const QNetworkReply *reply)

@@ -10,7 +10,7 @@ class QUrl;
 
 // The rules every transfer from the update server follows, the check's and
 // the download's alike: a time-out without data, at most kMaxRedirects
-// redirects and never from https to http, a bounded read buffer (the bytes
+// redirects and never from https to http, the identity encoding, a bounded read buffer (the bytes
 // wait in the network layer, not in our memory, until they are taken), and
 // failures told in the tool's words.
 class UpdateTransfer
@@ -26,6 +26,11 @@ public:
 
     // A GET with these rules, the reply owned by manager.
     static QNetworkReply *get(QNetworkAccessManager &manager, const QUrl &url);
+    // True when the server encoded its answer (gzip, deflate) though the
+    // request asked for none: its bytes are not what was asked for, and are
+    // never inflated here. encodedText() says so in the tool's words.
+    static bool encoded(const QNetworkReply *reply);
+    static QString encodedText();
     // Why the reply failed, in the tool's words: Qt's own texts are English only.
     static QString failureText(const QNetworkReply *reply);
 

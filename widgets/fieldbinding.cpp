@@ -34,6 +34,37 @@ bool parseHexByte(const QString &typed, uint8_t *byte)
     return true;
 }
 
+// A value no item of the list stands for is shown as its number, in an item
+// of its own after the list's, so that the user sees what a Set or write-all
+// would send; the item holds the value in this role.
+constexpr int kValueRole = Qt::UserRole + 1;
+
+void showChoice(QComboBox *combo, int value)
+{
+    const int last = combo->count() - 1;
+    const QVariant shown = last >= 0 ? combo->itemData(last, kValueRole) : QVariant();
+    if (shown.isValid() && shown.toInt() == value) {
+        combo->setCurrentIndex(last);
+        return;
+    }
+    if (shown.isValid())
+        combo->removeItem(last);
+    if (value < combo->count()) {
+        combo->setCurrentIndex(value);  // -1: no choice
+        return;
+    }
+    combo->addItem(QString::number(value));
+    combo->setItemData(combo->count() - 1, value, kValueRole);
+    combo->setCurrentIndex(combo->count() - 1);
+}
+
+// The value of the item chosen; -1 for none.
+int chosenValue(const QComboBox *combo)
+{
+    const QVariant value = combo->currentData(kValueRole);
+    return value.isValid() ? value.toInt() : combo->currentIndex();
+}
+
 void showText(QLineEdit *edit, const QString &text)
 {
     // Setting the same text again would only lose the edit's undo steps.
@@ -57,7 +88,9 @@ FieldBinding FieldBinding::number(QLineEdit *edit, ParameterModel &model, int re
 
 FieldBinding FieldBinding::text(QLineEdit *edit, ParameterModel &model, int reg, int bytes)
 {
-    return FieldBinding(Kind::Text, edit, model, reg, bytes);
+    FieldBinding binding(Kind::Text, edit, model, reg, bytes);
+    binding.m_untyped = std::make_shared<QByteArray>();
+    return binding;
 }
 
 FieldBinding FieldBinding::choice(QComboBox *combo, ParameterModel &model, int reg)
@@ -89,9 +122,7 @@ void FieldBinding::show() const
         return;
     const bool known = m_model->known(m_reg, m_bytes);
     if (m_kind == Kind::Choice) {
-        auto *combo = static_cast<QComboBox *>(m_widget);
-        const int value = m_model->word(m_reg);
-        combo->setCurrentIndex(known && value < combo->count() ? value : -1);
+        showChoice(static_cast<QComboBox *>(m_widget), known ? m_model->word(m_reg) : -1);
     } else if (m_kind == Kind::Check) {
         const auto knownBits = uint16_t((m_model->knownBits(m_reg) << 8) | m_model->knownBits(m_reg + 1));
         static_cast<QCheckBox *>(m_widget)->setChecked((knownBits & m_mask) == m_mask
@@ -99,6 +130,10 @@ void FieldBinding::show() const
     } else {
         const QString refused = m_model->refusedText(m_reg);
         showText(edit(), !refused.isNull() ? refused : known ? valueText() : QString());
+        if (m_untyped && refused.isNull() && !known)
+            m_untyped->clear();
+        else if (m_untyped && refused.isNull() && m_model->origin(m_reg).kind != ParameterModel::Origin::Typed)
+            *m_untyped = m_model->bytes(m_reg, m_bytes);
     }
 }
 
@@ -155,9 +190,12 @@ void FieldBinding::take() const
         takeByte(edit()->text());
         break;
     case Kind::Choice: {
-        const int index = static_cast<QComboBox *>(m_widget)->currentIndex();
-        if (index >= 0)
-            m_model->setTyped(m_reg, bigEndian(quint32(index), 2));
+        auto *combo = static_cast<QComboBox *>(m_widget);
+        const int value = chosenValue(combo);
+        if (value >= 0)
+            m_model->setTyped(m_reg, bigEndian(quint32(value), 2));
+        // An item of the list chosen: the number shown before goes.
+        showChoice(combo, value);
         break;
     }
     case Kind::Check:
@@ -179,10 +217,14 @@ void FieldBinding::takeNumber(const QString &typed) const
 }
 
 // A text longer than the field is no value of it: nothing is cut in silence.
-// A text nobody edits keeps its bytes as they are (also bytes that are no UTF-8).
+// A text nobody edits keeps its bytes as they are (also bytes that are no
+// UTF-8, which show as U+FFFD), and so does one edited back to what was
+// shown; only a changed text is encoded anew, and its size is what goes out.
 void FieldBinding::takeText(const QString &typed) const
 {
-    if (typed.toUtf8().size() > m_bytes)
+    if (!m_untyped->isEmpty() && typed == RegisterText::fromBytes(bytesOf(*m_untyped), m_bytes))
+        m_model->setTyped(m_reg, *m_untyped);
+    else if (typed.toUtf8().size() > m_bytes)
         m_model->setRefused(m_reg, m_bytes, typed);
     else
         m_model->setTyped(m_reg, RegisterText::toBytes(typed, m_bytes));

@@ -1,9 +1,11 @@
 #ifndef FIELDBINDING_H
 #define FIELDBINDING_H
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 #include "core/fieldscale.h"
 
@@ -65,6 +67,10 @@ private:
     FieldScale m_scale;
     uint16_t m_mask = 0;
     uint16_t m_on = 0;
+    // A text field: the bytes of the value it last showed that nobody typed
+    // (read, written, imported), shared by every copy of the binding, so that
+    // a text edited back to what was shown goes out as those bytes.
+    std::shared_ptr<QByteArray> m_untyped;
 };
 
 #endif

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/globalconfig.h"
+#include "core/unitname.h"
 #include "protocol/parametermodel.h"
 #include "widgets/bustakeover.h"
 #include "widgets/fieldbinding.h"
@@ -34,9 +35,9 @@ bool GroupWrite::confirm(QWidget *page, const QString &title, const ParameterMod
             unsupplied << field.caption;
     }
     QStringList lines;
-    const QList<int> otherUnits = others(model.units(reg, count), unit);
-    if (!otherUnits.isEmpty())
-        lines << copyLine(otherUnits, unit);
+    const QString copy = copyLine(model.units(reg, count, false), model.units(reg, count, true), unit);
+    if (!copy.isEmpty())
+        lines << copy;
     if (!unsupplied.isEmpty())
         lines << tr("%1：").arg(unsuppliedLine(unsupplied.size())) + QLatin1Char('\n') + unsupplied.join('\n');
     if (lines.isEmpty())
@@ -47,22 +48,27 @@ bool GroupWrite::confirm(QWidget *page, const QString &title, const ParameterMod
     return box.exec() == QMessageBox::Ok;
 }
 
-QString GroupWrite::copyLine(const QList<int> &units, int unit)
+QString GroupWrite::copyLine(const QList<int> &readFrom, const QList<int> &writtenTo, int unit)
 {
-    QStringList texts;
-    for (int other : units)
-        texts << QString::number(other);
-    return tr("参数读自 %1 号，将写入 %2 号").arg(texts.join(tr("、"))).arg(unit);
+    // The units as the address caption names them, the one written to left out.
+    const auto others = [unit](const QList<int> &units) {
+        QStringList names;
+        for (int other : units) {
+            if (other != unit)
+                names << UnitName::of(other);
+        }
+        return names.join(tr("、"));
+    };
+    const QString read = others(readFrom), written = others(writtenTo);
+    QStringList lines;
+    if (!read.isEmpty())
+        lines << tr("参数读自 %1，将写入 %2").arg(read, UnitName::of(unit));
+    if (!written.isEmpty())
+        lines << tr("参数已写入 %1，将写入 %2").arg(written, UnitName::of(unit));
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString GroupWrite::unsuppliedLine(int count)
 {
     return tr("%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入）").arg(count);
-}
-
-QList<int> GroupWrite::others(const QList<int> &units, int unit)
-{
-    QList<int> result = units;
-    result.removeAll(unit);
-    return result;
 }

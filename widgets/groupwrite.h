@@ -40,12 +40,11 @@ public:
     static bool send(QWidget *page, const QString &title, const ParameterModel &model, int reg, int count,
                      const QVector<Field> &fields, uint8_t *image, const std::function<void()> &request);
 
-    // The words write-all and a Set share: values of other units go to `unit`;
-    // `count` values nobody supplied.
-    static QString copyLine(const QList<int> &units, int unit);
+    // The words write-all and a Set share: values read from the units
+    // `readFrom` or written to the units `writtenTo` go to `unit` (a line for
+    // each; empty when they are all that unit's); `count` values nobody supplied.
+    static QString copyLine(const QList<int> &readFrom, const QList<int> &writtenTo, int unit);
     static QString unsuppliedLine(int count);
-    // The other units among `units`.
-    static QList<int> others(const QList<int> &units, int unit);
 
 private:
     // Whether to send the group to `unit`: false when a field refuses its

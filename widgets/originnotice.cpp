@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "core/globalconfig.h"
+#include "core/unitname.h"
 #include "protocol/parametermodel.h"
 
 namespace {
@@ -66,14 +67,15 @@ void OriginNotice::refresh()
     QStringList files;
     bool typed = false;
     bool theSelectedUnits = true;
-    int words = 0, unsupplied = 0;
+    int unsupplied = 0;
     for (const Span &span : qAsConst(m_spans)) {
-        for (int reg = span.reg; reg < span.reg + span.bytes; reg += 2, ++words) {
-            if (!span.model->supplied(reg, 2)) {
-                ++unsupplied;
-                theSelectedUnits = false;
+        if (!span.model->supplied(span.reg, span.bytes)) {
+            ++unsupplied;
+            theSelectedUnits = false;
+        }
+        for (int reg = span.reg; reg < span.reg + span.bytes; reg += 2) {
+            if (!span.model->supplied(reg, 2))
                 continue;
-            }
             const Origin origin = span.model->origin(reg);
             if (origin.kind == Origin::Read)
                 keepLatest(&units[origin.unit].read, origin.at);
@@ -89,21 +91,21 @@ void OriginNotice::refresh()
     QStringList parts;
     for (auto it = units.cbegin(); it != units.cend(); ++it) {
         if (it->read.isValid())
-            parts << tr("参数读自 %1 号 %2").arg(it.key()).arg(timeText(it->read));
+            parts << tr("参数读自 %1 %2").arg(UnitName::of(it.key()), timeText(it->read));
         if (it->written.isValid())
-            parts << tr("参数已写入 %1 号 %2").arg(it.key()).arg(timeText(it->written));
+            parts << tr("参数已写入 %1 %2").arg(UnitName::of(it.key()), timeText(it->written));
     }
     for (const QString &file : qAsConst(files))
         parts << tr("参数导入自 %1").arg(file);
     if (typed)
         parts << tr("含输入的值");
-    if (unsupplied == words)
+    if (unsupplied == m_spans.size())
         parts << tr("未读取");
     else if (unsupplied > 0)
         parts << tr("%1 个值未读取").arg(unsupplied);
     QString text = parts.join(tr("；"));
     if (!theSelectedUnits)
-        text += tr("（当前选择 %1 号）").arg(selected);
+        text += tr("（当前选择 %1）").arg(UnitName::of(selected));
     setText(text);
     // The style changes with the state, not with every refresh.
     if (m_marked != !theSelectedUnits) {

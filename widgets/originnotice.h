@@ -15,7 +15,9 @@ class OriginNotice : public QLabel
     Q_OBJECT
 
 public:
-    // The registers a page shows.
+    // One value a page shows (a word, a text, a date, a 32-bit total, a
+    // group of bytes shown together): its registers. The line counts values
+    // as the export does.
     struct Span {
         ParameterModel *model;
         int reg;

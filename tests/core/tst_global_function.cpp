@@ -74,6 +74,7 @@ private slots:
     void unusedSettingsAreToldWhy_data();
     void unusedSettingsAreToldWhy();
     void unusedSettingsAreNeverReplacedUnkept();
+    void earlierKeptSettingsStay();
     void unusablePathFallsBackToDefault_data();
     void unusablePathFallsBackToDefault();
     void writtenBytesAreExact();
@@ -312,6 +313,27 @@ void TestGlobalFunction::unusedSettingsAreNeverReplacedUnkept()
     QVERIFY(readFile("config/config.json").contains("\"g_config.f_language\": 2,"));
 }
 
+// Each unusable file of a start is kept under a name of its own: the one an
+// earlier start kept aside is never replaced, not even by a link's name.
+void TestGlobalFunction::earlierKeptSettingsStay()
+{
+    const QString file = QDir::toNativeSeparators(m_dir->path() + "/config/config.json");
+    QVERIFY(QDir().mkpath("config"));
+    QVERIFY(QFile::link("nowhere", "config/config.json.bad.1"));
+    const QList<QByteArray> unusable = {"{\"g_config.f_language\": 2", "[1]", "{,}"};
+    const QStringList names = {".bad", ".bad.2", ".bad.3"};
+    for (int i = 0; i < unusable.size(); ++i) {
+        writeFile("config/config.json", unusable[i]);
+        inputConfig();
+        QVERIFY2(UnusedConfig::message().endsWith("原文件已另存为 " + file + names[i] + "。"),
+                 qPrintable(UnusedConfig::message()));
+    }
+    for (int i = 0; i < unusable.size(); ++i)
+        QCOMPARE(readFile("config/config.json" + names[i]), unusable[i]);
+    QCOMPARE(SpecialFiles::kindOf("config/config.json.bad.1"), QString("link"));
+    QVERIFY(!QFile::exists("config/config.json"));
+}
+
 void TestGlobalFunction::unusablePathFallsBackToDefault_data()
 {
     QTest::addColumn<QByteArray>("json");
@@ -493,7 +515,7 @@ void TestGlobalFunction::namedPipeInPlaceOfAFile()
     const bool byItself = SpecialFiles::returnsWithoutWriter(file, read);
     qInstallMessageHandler(previous);
     QVERIFY(byItself);
-    QVERIFY2(warnings.size() == 1 && warnings.first().contains("not a regular file"), qPrintable(warnings.join('\n')));
+    QVERIFY2(warnings.size() == 1 && (warnings.first().contains("不是普通文件") || warnings.first().contains("not a regular file")), qPrintable(warnings.join('\n')));
     QVERIFY(!QFileInfo(file).isFile());
 }
 

@@ -5,6 +5,8 @@
 
 #include "core/intelhex.h"
 #include "tests/support/firmwarefixtures.h"
+#include "tests/support/processstats.h"
+#include "tests/support/residentpeak.h"
 
 namespace {
 
@@ -80,6 +82,8 @@ private slots:
     void topOfTheAddressSpace();
     void refused_data();
     void refused();
+    void separateOneByteRecords_data();
+    void separateOneByteRecords();
 
 private:
     QTemporaryDir m_dir;
@@ -226,6 +230,50 @@ void TestIntelHex::refused()
     QString error;
     QCOMPARE(load(text, &error), QByteArray("refused"));
     QCOMPARE(error, reason);
+}
+
+void TestIntelHex::separateOneByteRecords_data()
+{
+    QTest::addColumn<bool>("overlap");
+    QTest::newRow("whole image") << false;
+    QTest::newRow("last byte given twice") << true;
+}
+
+// A million one-byte records from the top down, none continuing the one
+// before: the image is the same as from one run, and the memory the loader
+// takes stays in proportion to the image (1 MiB), not to the records.
+void TestIntelHex::separateOneByteRecords()
+{
+    QFETCH(bool, overlap);
+    const int size = 1024 * 1024;
+    QByteArray expected(size, 0);
+    QByteArray text;
+    for (int address = size - 1; address >= 0; --address) {
+        if (address == size - 1 || (address & 0xFFFF) == 0xFFFF)
+            text += record(4, 0, QByteArray::fromHex(QByteArray::number(address >> 16, 16).rightJustified(4, '0')));
+        expected[address] = char(address * 7);
+        text += record(0, uint16_t(address), QByteArray(1, expected[address]));
+    }
+    const int lines = size + size / 65536;
+    if (overlap)
+        text += record(0, 0, "\x01");
+    text += kEnd;
+    const long before = residentKiB();
+    ResidentPeak peak;
+    QString error;
+    const QByteArray image = load(text, &error);
+    const long grown = peak.stop() - before;
+    if (overlap) {
+        QCOMPARE(error, QString("第%1行的地址0x00000000已有第%2行的数据").arg(lines + 1).arg(lines));
+    } else {
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(image == expected);
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    QVERIFY2(grown < 16 * 1024, qPrintable(QString("resident memory grew by %1 KiB").arg(grown)));
+#else
+    Q_UNUSED(grown)
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestIntelHex)

@@ -10,8 +10,10 @@
 
 #include "core/recordingfile.h"
 #include "platform/folderlock.h"
+#include "tests/support/lockfailure.h"
 #include "tests/support/readonlyguard.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -75,6 +77,7 @@ private slots:
     void goneFileBeginsAgainWithItsHeader();
     void folderInUseIsLeftAlone();
     void bothRecordingsShareAFolder();
+    void recordsWhereTheFolderHasNoLocks();
 
 private:
     RecordingFolder folder(const QString &path) const { return RecordingFolder(path, kPrefix, kFormat); }
@@ -249,6 +252,23 @@ void TestRecordingFile::bothRecordingsShareAFolder()
     poll.append("poll,\n");
     QCOMPARE(readFile(m_file), local(kHeader + "real,\n"));
     QCOMPARE(readFile(pollFile), local("序号,\npoll,\n"));
+    QCOMPARE(statusText(), QString());
+}
+
+// A network folder without its lock service: the recording goes on, and
+// rotates its own files as usual.
+void TestRecordingFile::recordsWhereTheFolderHasNoLocks()
+{
+    const QString path = m_dir->path() + "/dataReal";
+    QVERIFY(QDir().mkdir(path));
+    LockFailure noLocks(ENOLCK);
+    m_recording->start(folder(path), 2, kHeader, kStart);
+    m_recording->append("a,1,\n");
+    QCOMPARE(readFile(m_file), local(kHeader + "a,1,\n"));
+    m_recording->start(folder(path), 1, kHeader, kStart.addSecs(60));
+    m_recording->append("b,2,\n");
+    QCOMPARE(readFile(m_file), local(kHeader + "b,2,\n"));
+    QCOMPARE(folder(path).ownFiles(), QStringList{QFileInfo(m_file).fileName()});
     QCOMPARE(statusText(), QString());
 }
 

@@ -3,7 +3,9 @@
 // simulator on a pseudo-terminal, counting the words that go out on the line.
 // What a page shows is what goes out: nothing nobody supplied, nothing a
 // refresh took away, nothing of another unit without asking.
+#include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QFile>
 #include <QJsonDocument>
@@ -22,6 +24,7 @@
 #include "core/globalconfig.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/window_main.h"
+#include "monitor/window_basicinfo.h"
 #include "parameters/window_sysset.h"
 #include "parameters/window_xncs.h"
 #include "parameters/window_xtcs.h"
@@ -52,6 +55,22 @@ constexpr int kCellCountBit = 23;
 constexpr int kBlocksStart = 0x1800;
 constexpr int kBlocksBytes = 0x2050 - 0x1800;
 
+// The bytes of the write at `start` among `writes`; null when none went there.
+QByteArray sentTo(const QList<Write> &writes, int start)
+{
+    for (const Write &write : writes) {
+        if (write.start == start)
+            return write.bytes;
+    }
+    return QByteArray();
+}
+
+bool readFromSelected(const ParameterModel &model, int reg)
+{
+    const ParameterModel::Origin origin = model.origin(reg);
+    return origin.kind == ParameterModel::Origin::Read && origin.unit == g_config.curAddr;
+}
+
 } // namespace
 
 class TestParameterViews : public QObject
@@ -69,6 +88,14 @@ private slots:
     void oneRegisterOneValueOnTwoPages();
     void everySetAsksBeforeWritingAnotherUnitsValues();
     void badValueStopsWriteAllOnlyWhereItWouldGoOut();
+    void writeAllSendsWhatTheClickTook();
+    void protocolBoxWriteReachesEveryPage();
+    void readTextGoesBackAsItsBytes_data();
+    void readTextGoesBackAsItsBytes();
+    void unitsNamedAsTheCaptionNamesThem();
+    void copiedValuesSayWhereTheyWereWritten();
+    void valueNoItemShowsIsShownAsItsNumber();
+    void originLineCountsValuesAsTheExport();
 
 private:
     template <class T>
@@ -85,8 +112,11 @@ private:
     void readProtection();
     void readConfiguration();
     void readModule();
-    // Confirms write-all with its code and waits for the result: the prompts shown.
-    QStringList writeAll();
+    // Confirms write-all with its code and waits for the result: the prompts
+    // shown. `duringPrompt` runs while the code is asked for.
+    QStringList writeAll(const std::function<void()> &duringPrompt = nullptr);
+    // The prompt for write-all's code, which is then cancelled.
+    QString writeAllPrompt();
     // The writes the line carried since the last call.
     QList<Write> writesOnLine();
     QString exportParameterFile();
@@ -155,15 +185,15 @@ void TestParameterViews::readProtection()
 {
     open("btnXNCS");
     child<QPushButton>("btnReadArg")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(ParameterModel::protection().origin(0x1800).kind == ParameterModel::Origin::Read, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(readFromSelected(ParameterModel::protection(), 0x1800), 10000);
 }
 
 void TestParameterViews::readConfiguration()
 {
     open("btnXTCS");
     child<QPushButton>("btnReadArg")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(ParameterModel::capacity().origin(0x2000).kind == ParameterModel::Origin::Read, 10000);
-    QCOMPARE(ParameterModel::pack().origin(0x1C00).kind, ParameterModel::Origin::Read);
+    QTRY_VERIFY_WITH_TIMEOUT(readFromSelected(ParameterModel::capacity(), 0x2000), 10000);
+    QVERIFY(readFromSelected(ParameterModel::pack(), 0x1C00));
 }
 
 void TestParameterViews::readModule()
@@ -173,14 +203,18 @@ void TestParameterViews::readModule()
     QTRY_VERIFY_WITH_TIMEOUT(ParameterModel::module().supplied(0x2400, 78), 10000);
 }
 
-QStringList TestParameterViews::writeAll()
+QStringList TestParameterViews::writeAll(const std::function<void()> &duringPrompt)
 {
     QStringList asked;
-    FileDialogs::setText([&asked](QWidget *, const QString &, const QString &label, QLineEdit::EchoMode) {
+    int before = m_boxes->boxes.size();
+    FileDialogs::setText([&](QWidget *, const QString &, const QString &label, QLineEdit::EchoMode) {
         asked << label;
+        if (duringPrompt)
+            duringPrompt();
+        // What the prompt's own work showed is no result of the run.
+        before = m_boxes->boxes.size();
         return QStringLiteral("5917ok");
     });
-    const int before = m_boxes->boxes.size();
     child<QPushButton>("BtnWriteAll")->click();
     // The run's result follows the code; only the notice of what is left out is a warning.
     const auto ended = [&] {
@@ -188,6 +222,18 @@ QStringList TestParameterViews::writeAll()
     };
     if (!asked.isEmpty() && !QTest::qWaitFor(ended, 30000))
         qWarning("write-all showed no result");
+    FileDialogs::setText(nullptr);
+    return asked;
+}
+
+QString TestParameterViews::writeAllPrompt()
+{
+    QString asked;
+    FileDialogs::setText([&asked](QWidget *, const QString &, const QString &label, QLineEdit::EchoMode) {
+        asked = label;
+        return QString();
+    });
+    child<QPushButton>("BtnWriteAll")->click();
     FileDialogs::setText(nullptr);
     return asked;
 }
@@ -242,7 +288,7 @@ void TestParameterViews::unreadValuesNeverGoOut()
     open("btnXTCS");
     QCOMPARE(child<QLineEdit>("editTempHotOpen")->text(), QString());
     QCOMPARE(child<QComboBox>("comPackType")->currentIndex(), -1);
-    QCOMPARE(child<OriginNotice>("label_origin")->text(), QString("未读取（当前选择 1 号）"));
+    QCOMPARE(child<OriginNotice>("label_origin")->text(), QString("未读取（当前选择 BMS00）"));
     readProtection();
     const QByteArray unit = m_sim.registers(1, kBlocksStart, kBlocksBytes);
 
@@ -259,7 +305,7 @@ void TestParameterViews::unreadValuesNeverGoOut()
     QCOMPARE(m_boxes->boxes.last().text, QString("导入参数成功"));
     QCOMPARE(child<QLineEdit>("editTempHotOpen")->text(), QString());
     QVERIFY(writeAll().isEmpty());
-    QCOMPARE(m_boxes->boxes.last().text, QString("请先导入参数文件 或 读取PACK参数"));
+    QCOMPARE(m_boxes->boxes.last().text, QString("导入的文件中没有PACK参数\n请先导入参数文件 或 读取PACK参数"));
     QCOMPARE(writesOnLine().size(), 0);
 
     // Read whole, the unit gets back exactly what it holds.
@@ -407,7 +453,7 @@ void TestParameterViews::everySetAsksBeforeWritingAnotherUnitsValues()
     m_sim.setRegisters(2, 0x243A, QByteArray(20, '\x11'));
     const QByteArray unit2 = m_sim.registers(2, kBlocksStart, kBlocksBytes);
     const QString notice = child<OriginNotice>("label_origin")->text();
-    QVERIFY2(notice.startsWith("参数读自 1 号 ") && notice.endsWith("（当前选择 2 号）"), qPrintable(notice));
+    QVERIFY2(notice.startsWith("参数读自 BMS00 ") && notice.endsWith("（当前选择 BMS01）"), qPrintable(notice));
     writesOnLine();
 
     // Each page's own buttons: the live page has a button of one of these names too.
@@ -430,7 +476,7 @@ void TestParameterViews::everySetAsksBeforeWritingAnotherUnitsValues()
         const int before = m_boxes->boxes.size();
         set->click();
         QVERIFY2(m_boxes->boxes.size() == before + 1, qPrintable(set->objectName()));
-        QVERIFY2(m_boxes->boxes.last().text.startsWith("参数读自 1 号，将写入 2 号\n"), qPrintable(set->objectName()));
+        QVERIFY2(m_boxes->boxes.last().text.startsWith("参数读自 BMS00，将写入 BMS01\n"), qPrintable(set->objectName()));
         QCOMPARE(m_boxes->boxes.last().icon, QMessageBox::Question);
     }
     m_boxes->whileOpen = nullptr;
@@ -466,6 +512,194 @@ void TestParameterViews::badValueStopsWriteAllOnlyWhereItWouldGoOut()
     QCOMPARE(m_boxes->boxes.last().text,
              QString("“单体过压告警值”的值“abc”无效：不是数字或超出范围（0 至 65535）"));
     QCOMPARE(writesOnLine().size(), 0);
+}
+
+// A value typed before the click, and unit 1 selected at the click: while the
+// code is asked for, unit 2 is selected and read on both pages. What goes out
+// to unit 1 is what the prompt was about: the typed value and unit 1's own.
+void TestParameterViews::writeAllSendsWhatTheClickTook()
+{
+    readProtection();
+    readConfiguration();
+    const QByteArray unit1 = m_sim.registers(1, kBlocksStart, kBlocksBytes);
+    QByteArray own(kBlocksBytes, '\0');
+    for (int i = 0; i < own.size(); ++i)
+        own[i] = char(i * 5 + 3);
+    m_sim.setRegisters(2, kBlocksStart, own);
+    open("btnXNCS");
+    typeInto(child<QLineEdit>("edit_cellOV_alarmValue"), "1234");
+
+    const QStringList asked = writeAll([&] {
+        child<QPushButton>("btnBms2")->click();
+        readProtection();
+        readConfiguration();
+    });
+    QCOMPARE(asked, QStringList{"如果确定修改所有参数,\n请输入 5917ok"});
+    QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    const QList<Write> writes = writesOnLine();
+    QCOMPARE(writes.size(), 1 + 21 + 29);
+    QByteArray expected = unit1;
+    expected.replace(0, 2, QByteArray::fromHex("04d2"));
+    for (const Write &write : writes)
+        QCOMPARE(write.bytes.toHex(), expected.mid(write.start - kBlocksStart, write.bytes.size()).toHex());
+    QCOMPARE(m_sim.registers(1, kBlocksStart, kBlocksBytes).toHex(), expected.toHex());
+    QCOMPARE(m_sim.registers(2, kBlocksStart, kBlocksBytes), own);
+}
+
+// The real-time page's protocol box writes one word around the parameter
+// pages: once the unit answered, the configuration page shows it as written
+// and write-all sends it, not the protocol read before.
+void TestParameterViews::protocolBoxWriteReachesEveryPage()
+{
+    readProtection();
+    readConfiguration();
+    QCOMPARE(int(g_config.f_firstOpenPoll), 0);
+    const uint16_t before = get16be(reinterpret_cast<const uint8_t *>(m_sim.registers(1, 0x1C7E, 2).constData()));
+    const int chosen = before == 5 ? 6 : 5;
+    open("btnBasic");
+    auto *live = m_window->findChild<Window_BasicInfo *>();
+    auto *box = live->findChild<QComboBox *>("com485DealConfig");
+    box->setCurrentIndex(chosen);
+    emit box->activated(chosen);
+    live->findChild<QPushButton *>("btnSet485DealConfig")->click();
+    QTRY_COMPARE(m_sim.registers(1, 0x1C7E, 2).toHex(), QByteArray::fromHex("000" + QByteArray::number(chosen)).toHex());
+    QTRY_COMPARE(ParameterModel::pack().word(0x1C7E), uint16_t(chosen));
+    QCOMPARE(ParameterModel::pack().origin(0x1C7E).kind, ParameterModel::Origin::Written);
+
+    open("btnXTCS");
+    auto *configuration = m_window->findChild<Window_XTCS *>();
+    QCOMPARE(configuration->findChild<QComboBox *>("com485DealConfig")->currentIndex(), chosen);
+    const QString notice = configuration->findChild<OriginNotice *>()->text();
+    QVERIFY2(notice.contains("参数已写入 BMS00 "), qPrintable(notice));
+    writesOnLine();
+    writeAll();
+    QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    QCOMPARE(sentTo(writesOnLine(), 0x1C7E).toHex(), QByteArray::fromHex("000" + QByteArray::number(chosen)).toHex());
+    QCOMPARE(get16be(reinterpret_cast<const uint8_t *>(m_sim.registers(1, 0x1C7E, 2).constData())), uint16_t(chosen));
+}
+
+void TestParameterViews::readTextGoesBackAsItsBytes_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("one byte no UTF-8") << QByteArray::fromHex("41ff42");
+    // 24 bytes, five of them no UTF-8: as U+FFFD they would take 34.
+    QTest::newRow("24 bytes, five no UTF-8") << QByteArray("SN-\xff\xfe-2024-\xc0\xc1-XY-\xf8-00001");
+}
+
+// A bar code read with bytes that are no UTF-8 shows them as U+FFFD; one key
+// typed and undone, the field shows what was read, and what was read goes out.
+void TestParameterViews::readTextGoesBackAsItsBytes()
+{
+    QFETCH(QByteArray, text);
+    const QByteArray field = text + QByteArray(30 - text.size(), '\0');
+    m_sim.setRegisters(1, 0x1C10, field);
+    readProtection();
+    readConfiguration();
+    auto *edit = child<QLineEdit>("editBmsBarCode");
+    const QString shown = edit->text();
+    QVERIFY(shown.contains(QChar(0xFFFD)));
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_X);
+    QCOMPARE(edit->text(), shown + "x");
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->text(), shown);
+
+    writeAll();
+    QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    QCOMPARE(sentTo(writesOnLine(), 0x1C10).toHex(), field.toHex());
+    QCOMPARE(m_sim.registers(1, 0x1C10, 30).toHex(), field.toHex());
+}
+
+// Whatever is selected, the origin line and the prompts name the units as the
+// caption above the address buttons does.
+void TestParameterViews::unitsNamedAsTheCaptionNamesThem()
+{
+    readProtection();
+    readConfiguration();
+    const auto caption = [this] { return child<QLabel>("lab_num")->text(); };
+    QCOMPARE(caption(), QString("BMS00"));
+    child<QPushButton>("btnBms2")->click();
+    QCOMPARE(caption(), QString("BMS01"));
+    QCOMPARE(child<QPushButton>("btnBms2")->text(), QString("1"));
+    QCOMPARE(writeAllPrompt(), QString("参数读自 BMS00，将写入 BMS01\n如果确定修改所有参数,\n请输入 5917ok"));
+    open("btnXTCS");
+    QVERIFY2(child<OriginNotice>("label_origin")->text().endsWith("（当前选择 " + caption() + "）"),
+             qPrintable(child<OriginNotice>("label_origin")->text()));
+
+    // Unit 2's values, unit 1 selected.
+    readConfiguration();
+    readProtection();
+    child<QPushButton>("btnBms1")->click();
+    QCOMPARE(caption(), QString("BMS00"));
+    QCOMPARE(writeAllPrompt(), QString("参数读自 BMS01，将写入 BMS00\n如果确定修改所有参数,\n请输入 5917ok"));
+    open("btnXTCS");
+    const QString notice = child<OriginNotice>("label_origin")->text();
+    QVERIFY2(notice.startsWith("参数读自 BMS01 ") && notice.endsWith("（当前选择 " + caption() + "）"),
+             qPrintable(notice));
+
+    // In English too.
+    child<QAction>("actionEnglish_1")->trigger();
+    QCOMPARE(caption(), QString("BMS00"));
+    QVERIFY2(writeAllPrompt().startsWith("The parameters were read from BMS01 and will be written to BMS00\n"),
+             qPrintable(writeAllPrompt()));
+    const QString english = child<OriginNotice>("label_origin")->text();
+    QVERIFY2(english.startsWith("Read from BMS01 at ") && english.endsWith(" (BMS00 selected)"), qPrintable(english));
+    QCOMPARE(writesOnLine().size(), 0);
+}
+
+// Unit 1 copied to unit 2, then to unit 3: nothing was read from unit 2, its
+// values were written there, and the prompt says so.
+void TestParameterViews::copiedValuesSayWhereTheyWereWritten()
+{
+    SimDevice::install(m_sim, 3);
+    readProtection();
+    readConfiguration();
+    child<QPushButton>("btnBms2")->click();
+    QCOMPARE(writeAll(), QStringList{"参数读自 BMS00，将写入 BMS01\n如果确定修改所有参数,\n请输入 5917ok"});
+    QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    writesOnLine();
+    child<QPushButton>("btnBms3")->click();
+    QCOMPARE(writeAllPrompt(), QString("参数已写入 BMS01，将写入 BMS02\n如果确定修改所有参数,\n请输入 5917ok"));
+    QCOMPARE(writesOnLine().size(), 0);
+}
+
+// A protocol number no item of the list stands for is shown as its number,
+// and goes out as read.
+void TestParameterViews::valueNoItemShowsIsShownAsItsNumber()
+{
+    m_sim.setRegisters(1, 0x1C76, QByteArray::fromHex("0014"));
+    readProtection();
+    readConfiguration();
+    auto *configuration = m_window->findChild<Window_XTCS *>();
+    auto *combo = configuration->findChild<QComboBox *>("comDealConfig");
+    QCOMPARE(combo->currentText(), QString("20"));
+    // Another unit's value in the list: the number goes.
+    ParameterModel::pack().setTyped(0x1C76, QByteArray::fromHex("0003"));
+    QCOMPARE(combo->currentIndex(), 3);
+    QCOMPARE(combo->count(), 16);
+    ParameterModel::pack().setTyped(0x1C76, QByteArray::fromHex("0014"));
+    QCOMPARE(combo->currentText(), QString("20"));
+    QCOMPARE(combo->count(), 17);
+
+    writesOnLine();
+    writeAll();
+    QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    QCOMPARE(sentTo(writesOnLine(), 0x1C76).toHex(), QByteArray("0014"));
+}
+
+// Two 32-bit totals emptied: two values, as the export names them, not four words.
+void TestParameterViews::originLineCountsValuesAsTheExport()
+{
+    readProtection();
+    readConfiguration();
+    open("btnXTCS");
+    typeInto(child<QLineEdit>("editCapAllChg"), "");
+    typeInto(child<QLineEdit>("editCapAllDsg"), "");
+    const QString notice = m_window->findChild<Window_XTCS *>()->findChild<OriginNotice *>()->text();
+    QVERIFY2(notice.contains("；2 个值未读取"), qPrintable(notice));
+    exportParameterFile();
+    QVERIFY2(m_boxes->boxes.last().text.startsWith("2 个值没有人提供"), qPrintable(m_boxes->boxes.last().text));
 }
 
 QTEST_MAIN(TestParameterViews)

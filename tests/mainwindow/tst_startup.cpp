@@ -270,28 +270,37 @@ void TestStartUp::folderIsFreeOnceTheInstanceEnds()
     QVERIFY(next.end());
 }
 
-// A save cut short leaves its temporary beside the settings it did not
-// replace; the next start removes it and keeps the settings.
+// A save cut short leaves its temporary beside the file it did not replace
+// (the settings, a program update's download); the next start removes it and
+// keeps the file.
 void TestStartUp::leftoversOfKilledSavesAreRemoved()
 {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("config"));
     const QString settings = dir.filePath("config/config.json");
+    const QString download = dir.filePath("KYZ-TQ-NV-V2.0.0.exe.unverified");
     const QByteArray saved = R"({"g_config.saveRealMaxNum": 3})";
     QVERIFY(WholeFile::save(settings, saved));
-    QProcess cut;
-    cut.setStandardErrorFile(QProcess::nullDevice());
-    cut.start(INSTANCE_HELPER, {"cut-save", settings, "200000"});
-    QVERIFY(cut.waitForFinished(60000));
-    QCOMPARE(cut.exitStatus(), QProcess::CrashExit);
+    QVERIFY(WholeFile::save(download, "an earlier download"));
+    for (const QString &file : {settings, download}) {
+        QProcess cut;
+        cut.setStandardErrorFile(QProcess::nullDevice());
+        cut.start(INSTANCE_HELPER, {"cut-save", file, "200000"});
+        QVERIFY(cut.waitForFinished(60000));
+        QCOMPARE(cut.exitStatus(), QProcess::CrashExit);
+    }
     const QDir config(dir.filePath("config"));
+    const QDir work(dir.path());
     QCOMPARE(config.entryList(QDir::Files | QDir::Hidden).size(), 2);
+    QCOMPARE(work.entryList(QDir::Files | QDir::Hidden).size(), 2);
 
     Instance next(dir.path());
     QVERIFY(next.started());
     QCOMPARE(config.entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{"access.json", "config.json", "device.json", "title.txt"}));
     QCOMPARE(bytesOf(settings), saved);
+    QCOMPARE(work.entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList{QFileInfo(download).fileName()});
+    QCOMPARE(bytesOf(download), QByteArray("an earlier download"));
     QVERIFY(next.end());
 }
 

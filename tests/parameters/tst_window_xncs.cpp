@@ -126,7 +126,7 @@ void TestWindowXncs::opensUnreadEmpty()
     page->showProArg();
     for (int i = 0; i < ProtectionTable::kWords; ++i)
         QCOMPARE(edit(i)->text(), QString());
-    QCOMPARE(notice(), QString("未读取（当前选择 1 号）"));
+    QCOMPARE(notice(), QString("未读取（当前选择 BMS00）"));
 }
 
 void TestWindowXncs::readShowsTheUnitsBlock()
@@ -145,7 +145,7 @@ void TestWindowXncs::readShowsTheUnitsBlock()
     QCOMPARE(edit(44)->text(), QString("55.0"));
     QCOMPARE(edit(86)->text(), QString("15.0"));  // hidden group, filled all the same
     QCOMPARE(boxes.boxes.size(), 0);
-    QVERIFY2(QRegularExpression("^参数读自 1 号 \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(notice()).hasMatch(),
+    QVERIFY2(QRegularExpression("^参数读自 BMS00 \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(notice()).hasMatch(),
              qPrintable(notice()));
     QCOMPARE(page->findChild<OriginNotice *>()->styleSheet(), QString());
 }
@@ -161,7 +161,7 @@ void TestWindowXncs::typingGoesIntoTheModel()
     QCOMPARE(model.origin(0x1818).kind, ParameterModel::Origin::Typed);
     QVERIFY(model.supplied(0x1818, 2));
     QCOMPARE(edit(12)->text(), QString("58.4"));  // as typed, not as it shows back
-    QCOMPARE(notice(), QString("含输入的值；103 个值未读取（当前选择 1 号）"));
+    QCOMPARE(notice(), QString("含输入的值；103 个值未读取（当前选择 BMS00）"));
 
     page->showProArg();
     QCOMPARE(edit(12)->text(), QString("58.40"));
@@ -299,7 +299,7 @@ void TestWindowXncs::anotherUnitsWordAsksFirst()
     QTRY_COMPARE(edit(0)->text(), QString("3600"));
     g_config.curAddr = 2;
     page->findChild<OriginNotice *>()->refresh();
-    QVERIFY2(notice().endsWith("（当前选择 2 号）"), qPrintable(notice()));
+    QVERIFY2(notice().endsWith("（当前选择 BMS01）"), qPrintable(notice()));
     QCOMPARE(page->findChild<OriginNotice *>()->styleSheet(), QString("color: rgb(200, 0, 0);"));
     const QByteArray unit2 = f->sim.registers(2, 0x1800, 208);
     f->sim.clearReceived();
@@ -308,7 +308,7 @@ void TestWindowXncs::anotherUnitsWordAsksFirst()
     settleWorker();
     QCOMPARE(f->sim.receivedCount(), 0);
     QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.boxes[0].text, QString("参数读自 1 号，将写入 2 号\n确定写入吗？"));
+    QCOMPARE(boxes.boxes[0].text, QString("参数读自 BMS00，将写入 BMS01\n确定写入吗？"));
 
     boxes.whileOpen = nullptr;
     button(3)->click();

@@ -326,7 +326,9 @@ void TestWindowXtcs::comboWithoutSelectionKeepsTheValueRead()
     wire();
     MessageBoxAnswerer boxes;
     readPack(SimDevice::packBlock(1).replace(0x76, 2, word(20)));
-    QCOMPARE(w<QComboBox>("comDealConfig")->currentIndex(), -1);
+    // No item stands for it: it shows as its number, after the list's items.
+    QCOMPARE(w<QComboBox>("comDealConfig")->currentText(), QString("20"));
+    QCOMPARE(w<QComboBox>("comDealConfig")->currentIndex(), 16);
     w<QPushButton>("btnSetDealConfig")->click();
     QTRY_VERIFY(f->events().contains(kWritten));
     QCOMPARE(f->sim.registers(1, 0x1C76, 2), QByteArray::fromHex("0014"));
@@ -337,6 +339,7 @@ void TestWindowXtcs::comboWithoutSelectionKeepsTheValueRead()
     emit combo->activated(4);
     QCOMPARE(packInfo.dealType, uint16_t(4));
     QCOMPARE(ParameterModel::pack().origin(0x1C76).kind, ParameterModel::Origin::Typed);
+    QCOMPARE(combo->count(), 16);
     QCOMPARE(boxes.boxes.size(), 0);
 }
 

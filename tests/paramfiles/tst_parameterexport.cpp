@@ -24,6 +24,7 @@
 #include "protocol/parametermodel.h"
 #include "tests/support/fulldisk.h"
 #include "tests/support/messageboxanswerer.h"
+#include "tests/support/specialfiles.h"
 #include "tests/support/typing.h"
 #include "widgets/filedialogs.h"
 #include "widgets/scanstyle.h"
@@ -62,6 +63,7 @@ private slots:
     void nameSaysTheForm_data();
     void nameSaysTheForm();
     void cancelledQuestionSaysNothing();
+    void failedWriteKeepsOldFileAndTells_data();
     void failedWriteKeepsOldFileAndTells();
     void fullDiskKeepsTheEarlierExport_data();
     void fullDiskKeepsTheEarlierExport();
@@ -265,21 +267,35 @@ void TestParameterExport::cancelledQuestionSaysNothing()
     QCOMPARE(m_dir.entryList(QDir::Files), QStringList());
 }
 
+void TestParameterExport::failedWriteKeepsOldFileAndTells_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("named pipe") << "pipe";
+    QTest::newRow("device") << "device";
+}
+
+// A folder, a named pipe or a device stands where the file should go: it
+// cannot be replaced, and the user is told why. It carries the suffix, so the
+// save question gives its name unchanged.
 void TestParameterExport::failedWriteKeepsOldFileAndTells()
 {
-    // A folder stands where the file should go: it cannot be replaced. It
-    // carries the suffix, so the save question gives its name unchanged.
+    QFETCH(QString, kind);
     for (bool workbook : {false, true}) {
-        const QString taken = m_dir.filePath(workbook ? "taken.xls" : "taken.cfig");
-        QVERIFY(QDir().mkpath(taken));
+        const QString taken = m_dir.filePath(kind + (workbook ? ".xls" : ".cfig"));
+        const bool made = kind == "folder" ? QDir().mkpath(taken)
+            : kind == "pipe"               ? SpecialFiles::makePipe(taken)
+                                           : SpecialFiles::makeDevice(taken);
+        if (!made)
+            QSKIP("device nodes cannot be made here");
         answerSaveWith(taken);
         MessageBoxAnswerer boxes;
         exportThrough(workbook);
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes.first().title, QStringLiteral("导出参数"));
-        QCOMPARE(boxes.boxes.first().text, QStringLiteral("导出参数失败"));
+        QCOMPARE(boxes.boxes.first().text, "导出参数失败\n" + taken + "\n不是普通文件");
         QCOMPARE(boxes.boxes.first().icon, QMessageBox::Critical);
-        QVERIFY(QFileInfo(taken).isDir());
+        QCOMPARE(SpecialFiles::kindOf(taken), kind);
     }
 }
 
@@ -309,7 +325,8 @@ void TestParameterExport::fullDiskKeepsTheEarlierExport()
     exportThrough(workbook);
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes.first().title, QStringLiteral("导出参数"));
-    QCOMPARE(boxes.boxes.first().text, QStringLiteral("导出参数失败"));
+    const QString reason = disk.isMounted() ? "磁盘空间不足" : "文件过大";
+    QCOMPARE(boxes.boxes.first().text, "导出参数失败\n" + disk.filePath(name) + "\n" + reason);
     QCOMPARE(disk.bytesOf(name), earlier);
     QCOMPARE(disk.files(), QStringList{name});
 

@@ -343,7 +343,7 @@ void TestWriteAllCommand::copiesOneUnitToAnother()
     g_config.curAddr = 2;
     QStringList asked;
     const QList<MessageBoxAnswerer::Box> boxes = writeAll(window, &asked);
-    QCOMPARE(asked, QStringList{"参数读自 1 号，将写入 2 号\n如果确定修改所有参数,\n请输入 5917ok"});
+    QCOMPARE(asked, QStringList{"参数读自 BMS00，将写入 BMS01\n如果确定修改所有参数,\n请输入 5917ok"});
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().text, QStringLiteral("设置成功"));
     QCOMPARE(sim.registers(2, 0x1800, 202), sim.registers(1, 0x1800, 202));

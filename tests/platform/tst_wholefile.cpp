@@ -4,12 +4,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include "platform/wholefile.h"
 #include "tests/support/fulldisk.h"
+#include "tests/support/lockfailure.h"
 #include "tests/support/readonlyguard.h"
 #include "tests/support/specialfiles.h"
 
@@ -76,6 +79,9 @@ private slots:
     void savedFileReaders();
     void readOnlyFileStays();
     void leftoversOfKilledSavesAreRemoved();
+    void saveNeedsNoLock_data();
+    void saveNeedsNoLock();
+    void unlockedLeftoversGoByAge();
 };
 
 void TestWholeFile::savePutsExactlyTheBytes_data()
@@ -261,7 +267,7 @@ void TestWholeFile::saveLeavesSpecialFilesAsTheyAre()
         QSKIP("device nodes cannot be made here");
     QString error;
     QVERIFY(!WholeFile::save(path, "a,b,\r\n", &error));
-    QCOMPARE(error, QString("not a regular file"));
+    QCOMPARE(error, QString("不是普通文件"));
     QCOMPARE(SpecialFiles::kindOf(path), kind);
     QCOMPARE(namesIn(dir.path()),
              QStringList{"export.csv"});
@@ -298,7 +304,7 @@ void TestWholeFile::readOnlyFileStays()
         ReadOnlyGuard readOnly(path);
         QString error;
         QVERIFY(!WholeFile::save(path, "new", &error));
-        QVERIFY(error.startsWith("the file is read-only"));
+        QCOMPARE(error, QString("文件只读"));
         QCOMPARE(bytesOf(path), QByteArray("frozen"));
         QCOMPARE(namesIn(dir.path()), QStringList{"config.json"});
     }
@@ -328,6 +334,53 @@ void TestWholeFile::leftoversOfKilledSavesAreRemoved()
     QCOMPARE(namesIn(dir.path()),
              expected);
     ::close(running);
+}
+
+void TestWholeFile::saveNeedsNoLock_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::newRow("no lock service") << ENOLCK;
+    QTest::newRow("locks not supported") << EOPNOTSUPP;
+}
+
+// Where the file system has no locks (a network folder without its lock
+// service) a save works all the same and leaves nothing beside its file; one
+// that fails removes its temporary at once and tells the real reason.
+void TestWholeFile::saveNeedsNoLock()
+{
+    QFETCH(int, error);
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    QVERIFY(disk.plant("a.cfig", "earlier"));
+    LockFailure noLocks(error);
+    QString why;
+    for (int size : {337, 5000}) {
+        QVERIFY2(WholeFile::save(disk.filePath("a.cfig"), content(size), &why), qPrintable(why));
+        QCOMPARE(disk.bytesOf("a.cfig"), content(size));
+        QCOMPARE(disk.files(), QStringList{"a.cfig"});
+    }
+    QVERIFY(disk.fill(0));
+    QVERIFY(!WholeFile::save(disk.filePath("a.cfig"), content(9000), &why));
+    QCOMPARE(why, QString(disk.isMounted() ? "磁盘空间不足" : "文件过大"));
+    QCOMPARE(disk.bytesOf("a.cfig"), content(5000));
+    QCOMPARE(disk.files(), QStringList{"a.cfig"});
+}
+
+// Without locks a leftover cannot tell whether its save still runs: one
+// untouched for hours is a killed save's and goes, a fresh one stays.
+void TestWholeFile::unlockedLeftoversGoByAge()
+{
+    QTemporaryDir dir;
+    const QString fresh = ".config.json.saving-abcdef";
+    const QString old = ".title.txt.saving-zzzzzz";
+    QVERIFY(make("file", dir.filePath(fresh), "x"));
+    QVERIFY(make("file", dir.filePath(old), "x"));
+    const time_t twoHoursAgo = ::time(nullptr) - 2 * 3600;
+    const utimbuf times{twoHoursAgo, twoHoursAgo};
+    QCOMPARE(::utime(QFile::encodeName(dir.filePath(old)).constData(), &times), 0);
+    LockFailure noLocks(ENOLCK);
+    WholeFile::removeLeftovers(dir.path());
+    QCOMPARE(namesIn(dir.path()), QStringList{fresh});
 }
 
 QTEST_GUILESS_MAIN(TestWholeFile)

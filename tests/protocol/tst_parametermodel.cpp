@@ -39,6 +39,7 @@ private slots:
     void refusedTextIsNoValue();
     void emptiedWordComesFromNowhere();
     void answeredWriteMakesEqualWordsTheUnits();
+    void answeredWriteReachesTheModelWhoeverSentIt();
     void unitsOfAGroup();
 };
 
@@ -128,16 +129,16 @@ void TestParameterModel::typingWholeAndInPart()
     model.setTypedBits(0x203C, 0x000F, 0);
     QCOMPARE(model.word(0x203C), uint16_t(0x5550));
     QCOMPARE(model.origin(0x203C).kind, Origin::Typed);
-    QCOMPARE(model.units(0x203C, 2), QList<int>{2});
+    QCOMPARE(model.units(0x203C, 2, false), QList<int>{2});
     // A byte of a word typed: the other byte still the unit's.
     ParameterModel &module = ParameterModel::module();
     module.setRead(QByteArray(78, '\x01'), 5);
     module.setTyped(0x2401, "\x09");
     QCOMPARE(module.word(0x2400), uint16_t(0x0109));
-    QCOMPARE(module.units(0x2400, 2), QList<int>{5});
+    QCOMPARE(module.units(0x2400, 2, false), QList<int>{5});
     // Typed whole, a word is nobody's unit's any more.
     model.setTyped(0x203C, words({0x0055}));
-    QCOMPARE(model.units(0x203C, 2), QList<int>());
+    QCOMPARE(model.units(0x203C, 2, false), QList<int>());
 }
 
 void TestParameterModel::refusedTextIsNoValue()
@@ -171,14 +172,14 @@ void TestParameterModel::emptiedWordComesFromNowhere()
     QCOMPARE(bmsProInfo.cellOV_alarmValue, uint16_t(0));
     QCOMPARE(model.origin(0x1800).kind, Origin::Nothing);
     QVERIFY(!model.supplied(0x1800, 2));
-    QCOMPARE(model.units(0x1800, 2), QList<int>());
+    QCOMPARE(model.units(0x1800, 2, false), QList<int>());
     // One byte of a module word emptied: the word is no value, its other byte still the unit's.
     ParameterModel &module = ParameterModel::module();
     module.setRead(QByteArray(78, '\x01'), 5);
     module.setUnsupplied(0x2412, 1);
     QVERIFY(!module.supplied(0x2412, 2));
     QVERIFY(module.known(0x2413, 1));
-    QCOMPARE(module.units(0x2412, 2), QList<int>{5});
+    QCOMPARE(module.units(0x2412, 2, false), QList<int>{5});
 }
 
 // A write is the unit's value only where the model still holds what was sent.
@@ -199,7 +200,36 @@ void TestParameterModel::answeredWriteMakesEqualWordsTheUnits()
     ParameterModel::capacity().setTypedBits(0x203E, 0x0003, 0x0001);
     ParameterModel::written(3, 0x203E, words({0x0001}));
     QVERIFY(ParameterModel::capacity().supplied(0x203E, 2));
-    QCOMPARE(ParameterModel::capacity().units(0x2000, 64), QList<int>{3});
+    QCOMPARE(ParameterModel::capacity().units(0x2000, 64, true), QList<int>{3});
+}
+
+// A write sent around the pages (the protocol box) is what the unit holds now:
+// the model takes its bytes over read or imported ones, so every page shows
+// them and write-all sends them; only the user's newer typing stays.
+void TestParameterModel::answeredWriteReachesTheModelWhoeverSentIt()
+{
+    ParameterModel &model = ParameterModel::pack();
+    model.setRead(QByteArray(138, '\0'), 1);
+    model.setImported(0x1C7E, words({3}), "a.cfig");
+    model.setTyped(0x1C7A, words({1}));
+    QSignalSpy changed(&model, &ParameterModel::changed);
+    ParameterModel::written(1, 0x1C76, words({5}));
+    ParameterModel::written(1, 0x1C7E, words({7}));
+    ParameterModel::written(1, 0x1C7A, words({2}));
+    QCOMPARE(changed.count(), 3);
+    QCOMPARE(model.word(0x1C76), uint16_t(5));
+    QCOMPARE(packInfo.dealType, uint16_t(5));
+    QCOMPARE(model.origin(0x1C76).kind, Origin::Written);
+    QCOMPARE(model.word(0x1C7E), uint16_t(7));
+    QCOMPARE(model.origin(0x1C7E).kind, Origin::Written);
+    QCOMPARE(model.word(0x1C7A), uint16_t(1));
+    QCOMPARE(model.origin(0x1C7A).kind, Origin::Typed);
+    // Nobody supplied it before: the unit's answer makes it a value.
+    ParameterModel::capacity().clear();
+    ParameterModel::written(4, 0x2000, words({100}));
+    QVERIFY(ParameterModel::capacity().supplied(0x2000, 2));
+    QCOMPARE(ParameterModel::capacity().word(0x2000), uint16_t(100));
+    QVERIFY(!ParameterModel::capacity().supplied(0x2002, 2));
 }
 
 void TestParameterModel::unitsOfAGroup()
@@ -209,8 +239,14 @@ void TestParameterModel::unitsOfAGroup()
     model.setRead(pack, 4);
     model.setImported(0x1C00, words({1}), "f.cfig");
     ParameterModel::written(1, 0x1C02, words({0}));
-    QCOMPARE(model.units(0x1C00, 6), (QList<int>{1, 4}));
-    QCOMPARE(model.units(0x1C00, 2), QList<int>());
+    QCOMPARE(model.units(0x1C00, 6, false), QList<int>{4});
+    QCOMPARE(model.units(0x1C00, 6, true), QList<int>{1});
+    QCOMPARE(model.units(0x1C00, 2, false), QList<int>());
+    QCOMPARE(model.units(0x1C00, 2, true), QList<int>());
+    // Copied on to another unit, the words were written there, not read there.
+    ParameterModel::written(2, 0x1C04, words({0}));
+    QCOMPARE(model.units(0x1C04, 2, false), QList<int>());
+    QCOMPARE(model.units(0x1C04, 2, true), QList<int>{2});
 }
 
 QTEST_GUILESS_MAIN(TestParameterModel)

@@ -58,6 +58,8 @@ void HttpServer::serve(QTcpSocket *socket)
         const qint64 length = answer.announced == -1 ? answer.body.size() : answer.announced;
         head += "Content-Length: " + QByteArray::number(length) + "\r\n";
     }
+    if (!answer.encoding.isEmpty())
+        head += "Content-Encoding: " + answer.encoding + "\r\n";
     if (!answer.location.isEmpty())
         head += "Location: " + answer.location + "\r\n";
     const QByteArray body = answer.cutAt >= 0 ? answer.body.left(answer.cutAt) : answer.body;

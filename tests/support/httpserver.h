@@ -28,6 +28,7 @@ public:
         // length, as fast as the client takes them (-1: without end).
         qint64 stream = 0;
         bool reset = false;  // the connection reset once the answer is sent
+        QByteArray encoding{};  // the Content-Encoding announced, when given
     };
     // Bytes the server keeps queued for a streaming client at most.
     static constexpr qint64 kStreamQueueBytes = 256 * 1024;

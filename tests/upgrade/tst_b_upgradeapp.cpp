@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -10,9 +12,11 @@
 #include <memory>
 #include <sys/mount.h>
 
+#include "tests/support/gzipbomb.h"
 #include "tests/support/httpserver.h"
 #include "tests/support/processstats.h"
 #include "tests/support/residentpeak.h"
+#include "tests/support/specialfiles.h"
 #include "upgrade/b_upgradeapp.h"
 #include "upgrade/downloadtool.h"
 #include "upgrade/updatetransfer.h"
@@ -98,6 +102,9 @@ private slots:
     void oversizedDownload_data();
     void oversizedDownload();
     void endlessDownloadRefusedAtTheBound();
+    void encodedAnswerComesAsSent();
+    void encodedAnswersRefused_data();
+    void encodedAnswersRefused();
     void failureTexts_data();
     void failureTexts();
     void trickleCancelled();
@@ -107,12 +114,15 @@ private slots:
     void notVerified_data();
     void notVerified();
     void noSecondCheckMeanwhile();
+    void plantedLinkReplacedNeverWrittenThrough_data();
+    void plantedLinkReplacedNeverWrittenThrough();
     // Last: it ends with the program asked to quit.
     void restartIntoTheNewVersion();
 
 private:
     void check(uint8_t mode = 1);
     void waitForDownload();
+    void checkInFlatMemory();
     QStringList files() const;
     void touch(const QString &name);
     // The program file's answers in the check and the download.
@@ -192,6 +202,24 @@ void TestUpgradeApp::check(uint8_t mode)
 void TestUpgradeApp::waitForDownload()
 {
     QTRY_VERIFY_WITH_TIMEOUT(!DownloadTool::running(), 120000);
+}
+
+// A check, and the download it starts, with the resident memory staying
+// within 64 MiB of what it was: holding what the server sends would take
+// 256 MiB and more. (The address sanitizer keeps freed memory aside a while:
+// there the figure says nothing.)
+void TestUpgradeApp::checkInFlatMemory()
+{
+    const long before = residentKiB();
+    ResidentPeak peak;
+    check();
+    waitForDownload();
+    const long grown = peak.stop() - before;
+#if !defined(__SANITIZE_ADDRESS__)
+    QVERIFY2(grown < 64 * 1024, qPrintable(QString("resident memory grew by %1 KiB").arg(grown)));
+#else
+    Q_UNUSED(grown)
+#endif
 }
 
 void TestUpgradeApp::offer(HttpServer *server, const QString &name, const HttpServer::Answer &file)
@@ -440,24 +468,64 @@ void TestUpgradeApp::endlessDownloadRefusedAtTheBound()
     HttpServer::Answer endless;
     endless.stream = -1;
     offer(http.get(), name, endless);
-    const long before = residentKiB();
-    ResidentPeak peak;
-    check();
-    waitForDownload();
-    const long grown = peak.stop() - before;
+    checkInFlatMemory();
     QTRY_COMPARE(boxes->seen.size(), 2);
     QCOMPARE(boxes->seen.last(), QString("错误: 下载失败\n文件超过256MB，不是本程序的文件"));
     QCOMPARE(files(), QStringList({"KYZ-TQ-NV-V1.0.0.exe", "notes.txt"}));
-    // Holding what arrived would take 256 MiB and more. (The address
-    // sanitizer keeps freed memory aside a while: there the figure says nothing.)
-#if !defined(__SANITIZE_ADDRESS__)
-    QVERIFY2(grown < 64 * 1024, qPrintable(QString("resident memory grew by %1 KiB").arg(grown)));
-#else
-    Q_UNUSED(grown)
-#endif
     const qint64 bound = DownloadTool::kMaxProgramBytes;
     QVERIFY2(http->streamed >= bound && http->streamed < bound + 32 * 1024 * 1024,
              qPrintable(QString("%1 bytes sent").arg(http->streamed)));
+}
+
+// Asked for no encoding, the network layer inflates nothing, even when the
+// server encodes its answer anyway: the bytes come as they were sent.
+void TestUpgradeApp::encodedAnswerComesAsSent()
+{
+    const QByteArray gzip = gzipOfZeros(4 * 1024 * 1024);
+    HttpServer::Answer answer{200, gzip, {}, -1, 0};
+    answer.encoding = "gzip";
+    http->answers["/latestApp.txt"] = answer;
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = UpdateTransfer::get(manager, QUrl(http->base() + "/latestApp.txt"));
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+    QVERIFY(UpdateTransfer::encoded(reply));
+    QCOMPARE(reply->readAll(), gzip);
+}
+
+void TestUpgradeApp::encodedAnswersRefused_data()
+{
+    QTest::addColumn<bool>("download");  // the program file encoded, else the check's answer
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::newRow("check, gzip") << false << QByteArray("gzip");
+    QTest::newRow("download, gzip") << true << QByteArray("gzip");
+    QTest::newRow("download, deflate named in capitals") << true << QByteArray("Deflate");
+}
+
+// An answer of 256 KB that inflates to 256 MiB: refused with its reason, and
+// the memory stays flat meanwhile, in the check and in the download.
+void TestUpgradeApp::encodedAnswersRefused()
+{
+    QFETCH(bool, download);
+    QFETCH(QByteArray, encoding);
+    static const QByteArray bomb = gzipOfZeros(256 * 1024 * 1024);
+    HttpServer::Answer answer{200, bomb, {}, -1, 0};
+    answer.encoding = encoding;
+    const QString name = "KYZ-TQ-NV-V2.0.0.exe";
+    if (download)
+        offer(http.get(), name, answer);
+    else
+        http->answers["/latestApp.txt"] = answer;
+    checkInFlatMemory();
+    const QString refused = "服务器发来压缩的应答，已拒绝";
+    if (download) {
+        QTRY_COMPARE(boxes->seen.size(), 2);
+        QCOMPARE(boxes->seen.last(), "错误: 下载失败\n" + refused);
+    } else {
+        QCOMPARE(boxes->seen, QStringList{"检测更新: 无法从更新服务器获取版本信息：" + refused});
+    }
+    QCOMPARE(files(), QStringList({"KYZ-TQ-NV-V1.0.0.exe", "notes.txt"}));
 }
 
 void TestUpgradeApp::failureTexts_data()
@@ -587,7 +655,7 @@ void TestUpgradeApp::failedWriteKeepsTheEarlierFile()
     check();
     waitForDownload();
     QTRY_COMPARE(boxes->seen.size(), 2);
-    QCOMPARE(boxes->seen.last(), QString("错误: 下载失败\n无法写入文件：No space left on device"));
+    QCOMPARE(boxes->seen.last(), QString("错误: 下载失败\n无法写入文件：磁盘空间不足"));
     QFile earlier(name);
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("x"));
@@ -623,6 +691,57 @@ void TestUpgradeApp::notVerified()
     QCOMPARE(earlier.readAll(), QByteArray("x"));
     QTest::qWait(200);
     QVERIFY(!QFile::exists("started.txt"));
+}
+
+void TestUpgradeApp::plantedLinkReplacedNeverWrittenThrough_data()
+{
+    QTest::addColumn<QString>("suffix");  // of the program file's name where the link stands
+    QTest::addColumn<bool>("dangling");
+    QTest::addColumn<bool>("verified");
+    const QString unverified = DownloadTool::kUnverifiedSuffix;
+    QTest::newRow("download's name, dangling") << unverified << true << true;
+    QTest::newRow("download's name, to a file") << unverified << false << true;
+    QTest::newRow("download's name, to a file, not verified") << unverified << false << false;
+    QTest::newRow("program's name, dangling") << QString() << true << true;
+    QTest::newRow("program's name, to a file") << QString() << false << true;
+}
+
+// A link planted where the download or the program file goes is replaced by
+// the folder's own file: nothing is created or changed where it points.
+void TestUpgradeApp::plantedLinkReplacedNeverWrittenThrough()
+{
+    QFETCH(QString, suffix);
+    QFETCH(bool, dangling);
+    QFETCH(bool, verified);
+    const QString name = "KYZ-TQ-NV-V2.0.0.exe";
+    const QString outside = dir->filePath("elsewhere.exe");
+    const QByteArray theirs = "a file outside the working directory";
+    if (!dangling) {
+        QFile file(outside);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(theirs);
+    }
+    QVERIFY(QFile::link(outside, name + suffix));
+    http->answers["/latestApp.txt"] = {200, latest(http->base() + "/files/" + name, verified ? sha256(kProgram) : QByteArray()), {}, -1, 0};
+    http->answers["/files/" + name] = {200, kProgram, {}, -1, 0};
+    boxes->answers = QStringList{"立即下载", "继续↪"};
+    check();
+    waitForDownload();
+    QTRY_COMPARE(boxes->seen.size(), 2);
+    const QString kept = verified ? name : name + DownloadTool::kUnverifiedSuffix;
+    QCOMPARE(boxes->seen.last(), verified ? QString("检测更新: 更新成功") : "检测更新: 已下载" + kept + "，但无法校验，不会启动");
+    QCOMPARE(SpecialFiles::kindOf(kept), QString("file"));
+    QFile saved(kept);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), kProgram);
+    if (dangling) {
+        QCOMPARE(SpecialFiles::kindOf(outside), QString("missing"));
+    } else {
+        QFile file(outside);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), theirs);
+    }
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), dangling ? QStringList() : QStringList{"elsewhere.exe"});
 }
 
 void TestUpgradeApp::noSecondCheckMeanwhile()

@@ -201,7 +201,7 @@ void TestCsvTableExport::failureIsTold()
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes.first().title, QString("提示"));
     QCOMPARE(boxes.boxes.first().icon, QMessageBox::Critical);
-    QVERIFY(boxes.boxes.first().text.contains(path));
+    QCOMPARE(boxes.boxes.first().text, "导出文件失败\n" + path + "\n不是普通文件");
     QCOMPARE(SpecialFiles::kindOf(path), kind);
 }
 
@@ -224,7 +224,7 @@ void TestCsvTableExport::fullDiskKeepsTheEarlierFile()
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[0], QString("导出文件失败"));
     QCOMPARE(lines[1], disk.filePath("t.csv"));
-    QVERIFY(!lines[2].isEmpty());
+    QCOMPARE(lines[2], QString(disk.isMounted() ? "磁盘空间不足" : "文件过大"));
     QCOMPARE(disk.bytesOf("t.csv"), QByteArray("earlier,\r\n"));
     QCOMPARE(disk.files(), QStringList{"t.csv"});
 }

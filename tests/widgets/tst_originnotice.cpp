@@ -18,6 +18,16 @@ ParameterModel &capacity()
     return ParameterModel::capacity();
 }
 
+// The capacity block as a page shows it: a 32-bit total at 0x2004, a word
+// each value else.
+QVector<OriginNotice::Span> capacityValues()
+{
+    QVector<OriginNotice::Span> values;
+    for (int reg = 0x2000; reg < 0x2040; reg += reg == 0x2004 ? 4 : 2)
+        values.append({&capacity(), reg, reg == 0x2004 ? 4 : 2});
+    return values;
+}
+
 // When the last word was read or written.
 QString stamp()
 {
@@ -53,17 +63,18 @@ void TestOriginNotice::saysWhoseValues_data()
     QTest::addColumn<bool>("marked");
 
     const QByteArray block(64, '\0');
-    QTest::newRow("nothing read") << Change([] {}) << 1 << "未读取（当前选择 1 号）" << true;
+    QTest::newRow("nothing read") << Change([] {}) << 1 << "未读取（当前选择 BMS00）" << true;
     QTest::newRow("the selected unit's") << Change([block] { capacity().setRead(block, 1); }) << 1
-                                         << "参数读自 1 号 %1" << false;
+                                         << "参数读自 BMS00 %1" << false;
     QTest::newRow("another unit's") << Change([block] { capacity().setRead(block, 1); }) << 2
-                                    << "参数读自 1 号 %1（当前选择 2 号）" << true;
+                                    << "参数读自 BMS00 %1（当前选择 BMS01）" << true;
     QTest::newRow("written to the selected unit")
         << Change([block] {
                capacity().setRead(block, 1);
                ParameterModel::written(2, 0x2000, block);
            })
-        << 2 << "参数已写入 2 号 %1" << false;
+        << 2 << "参数已写入 BMS01 %1" << false;
+    // The total emptied is one value, as the export counts it.
     QTest::newRow("read, imported, typed and emptied")
         << Change([block] {
                capacity().setRead(block, 3);
@@ -71,9 +82,9 @@ void TestOriginNotice::saysWhoseValues_data()
                capacity().setTyped(0x2002, QByteArray(2, '\2'));
                capacity().setUnsupplied(0x2004, 4);
            })
-        << 3 << "参数读自 3 号 %1；参数导入自 pack.cfig；含输入的值；2 个值未读取（当前选择 3 号）" << true;
+        << 3 << "参数读自 BMS02 %1；参数导入自 pack.cfig；含输入的值；1 个值未读取（当前选择 BMS02）" << true;
     QTest::newRow("a file alone") << Change([] { capacity().setImported(0x2000, QByteArray(64, '\0'), "a.xls"); })
-                                  << 1 << "参数导入自 a.xls（当前选择 1 号）" << true;
+                                  << 1 << "参数导入自 a.xls（当前选择 BMS00）" << true;
 }
 
 void TestOriginNotice::saysWhoseValues()
@@ -84,7 +95,7 @@ void TestOriginNotice::saysWhoseValues()
     QFETCH(bool, marked);
     QWidget page;
     new QGridLayout(&page);
-    OriginNotice notice(&page, {{&capacity(), 0x2000, 64}});
+    OriginNotice notice(&page, capacityValues());
     change();
     g_config.curAddr = uint8_t(selected);
     notice.refresh();
@@ -109,7 +120,7 @@ void TestOriginNotice::standsAboveThePage()
     grid->getItemPosition(grid->indexOf(right), &row, &column, &rows, &columns);
     QCOMPARE(QList<int>({row, column}), QList<int>({1, 1}));
     capacity().setRead(QByteArray(64, '\0'), 1);
-    QCOMPARE(notice->text(), QString("参数读自 1 号 %1").arg(stamp()));
+    QCOMPARE(notice->text(), QString("参数读自 BMS00 %1").arg(stamp()));
 }
 
 QTEST_MAIN(TestOriginNotice)

@@ -1,0 +1,365 @@
+// The mouse wheel over the pages of the main window, as a user scrolls them:
+// over a drop-down the page scrolls and nothing changes, nothing goes out on
+// the line and write-all sends what the unit holds; a control the user has
+// clicked or tabbed into takes the wheel. The storage settings, a dialog that
+// does not scroll, keep stepping their counts with it.
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QtTest>
+#include <algorithm>
+#include <memory>
+
+#include "core/deviceprofile.h"
+#include "core/global_function.h"
+#include "core/globalconfig.h"
+#include "mainwindow/startup.h"
+#include "mainwindow/window_main.h"
+#include "protocol/parametermodel.h"
+#include "protocol/receivemachine.h"
+#include "tests/support/messageboxanswerer.h"
+#include "tests/support/wheelturn.h"
+#include "tools/bmssim/bmssimulator.h"
+#include "tools/bmssim/simdevice.h"
+#include "widgets/filedialogs.h"
+#include "widgets/scanstyle.h"
+#include "widgets/wheelguard.h"
+
+namespace {
+
+// The parameter blocks of a unit, 0x1800 up to the module block.
+constexpr int kBlocksStart = 0x1800;
+constexpr int kBlocksBytes = 0x2050 - 0x1800;
+// 80 % of a 1366x768 desktop: every page is taller than that.
+const QSize kWindowSize(1093, 614);
+
+// Every control shown in `scope` whose value a wheel turn could step.
+QList<QWidget *> valueControls(QWidget *scope)
+{
+    QList<QWidget *> found;
+    for (QWidget *widget : scope->findChildren<QWidget *>()) {
+        if (widget->isVisibleTo(scope) && WheelGuard::holdsValue(widget))
+            found << widget;
+    }
+    return found;
+}
+
+QStringList namesOf(const QList<QWidget *> &widgets)
+{
+    QStringList names;
+    for (const QWidget *widget : widgets)
+        names << widget->objectName();
+    names.sort();
+    return names;
+}
+
+// The vertical scroll bars of the views around a control, innermost first.
+QList<QScrollBar *> barsAround(QWidget *control)
+{
+    QList<QScrollBar *> bars;
+    for (QWidget *up = control->parentWidget(); up; up = up->parentWidget()) {
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(up))
+            bars << area->verticalScrollBar();
+    }
+    return bars;
+}
+
+QList<int> positions(const QList<QScrollBar *> &bars)
+{
+    QList<int> at;
+    for (const QScrollBar *bar : bars)
+        at << bar->value();
+    return at;
+}
+
+// Brings the control into view in each scroll area around it, innermost first.
+void scrollTo(QWidget *control)
+{
+    for (QWidget *up = control->parentWidget(); up; up = up->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(up))
+            area->ensureWidgetVisible(control);
+    }
+}
+
+} // namespace
+
+class TestWheelOverPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void wheelScrollsAndChangesNothing_data();
+    void wheelScrollsAndChangesNothing();
+    void controlClickedOrTabbedIntoTakesTheWheel_data();
+    void controlClickedOrTabbedIntoTakesTheWheel();
+    void connectionChoicesKeepTheirValue();
+    void storageCountsStepWithTheWheel();
+
+private:
+    template <class T>
+    T *child(const QString &name, QWidget *scope = nullptr) const
+    {
+        T *found = (scope ? scope : m_window.get())->findChild<T *>(name);
+        if (!found)
+            qWarning("no %s", qPrintable(name));
+        return found;
+    }
+    // The tool started in `language`, logged in, shown at the size of a
+    // small desktop, its port open to the simulator.
+    void startTool(int language);
+    // The protection and configuration pages read from unit 1.
+    void readParameters();
+    // The window active again after the boxes the reads showed.
+    void activate();
+    // The register writes the line carried since the last call.
+    int writesOnLine();
+    // Write-all as the user confirms it; true when every word it sent is
+    // the word the unit already held.
+    bool writeAllSendsWhatTheUnitHolds();
+
+    BmsSimulator m_sim;
+    std::unique_ptr<Window_Main> m_window;
+    std::unique_ptr<MessageBoxAnswerer> m_boxes;
+    int m_framesSeen = 0;
+};
+
+void TestWheelOverPages::initTestCase()
+{
+    qRegisterMetaType<unsigned char>("uint8_t");
+    DeviceProfile::reload();
+    QVERIFY(m_sim.start());
+}
+
+void TestWheelOverPages::init()
+{
+    SimDevice::install(m_sim, 1);
+}
+
+void TestWheelOverPages::cleanup()
+{
+    FileDialogs::setText(nullptr);
+    m_boxes.reset();
+    m_window.reset();
+    myScan = nullptr;
+}
+
+void TestWheelOverPages::startTool(int language)
+{
+    QFile::remove("config/config.json");
+    dataInit();
+    g_config.f_openPoll = 0;
+    g_config.f_language = uint8_t(language);
+    // The cell count pauses a run 5 s; it is a word like the others here.
+    g_config.writeAllMaskCap = g_config.writeAllMaskCap & ~(1u << 23);
+    m_window = std::make_unique<Window_Main>();
+    myScan = new ScanStyle(m_window.get());
+    myScan->hide();
+    m_window->logIn(2);
+    m_boxes = std::make_unique<MessageBoxAnswerer>();
+    m_window->resize(kWindowSize);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    // The test screen is smaller than the desktop: the window is given its size again.
+    m_window->resize(kWindowSize);
+    child<QComboBox>("comPort")->setEditText(m_sim.portName());
+    child<QComboBox>("comBaud")->setCurrentText("115200");
+    child<QPushButton>("btnOpen")->click();
+    QTRY_COMPARE(int(g_config.f_comOpen), 1);
+    writesOnLine();
+}
+
+void TestWheelOverPages::readParameters()
+{
+    child<QToolButton>("btnXNCS")->click();
+    child<QPushButton>("btnReadArg")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(ParameterModel::protection().origin(0x1800).kind == ParameterModel::Origin::Read, 10000);
+    child<QToolButton>("btnXTCS")->click();
+    child<QPushButton>("btnReadArg")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(ParameterModel::capacity().origin(0x2000).kind == ParameterModel::Origin::Read, 10000);
+}
+
+void TestWheelOverPages::activate()
+{
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+int TestWheelOverPages::writesOnLine()
+{
+    const QList<QByteArray> frames = m_sim.receivedFrames();
+    int writes = 0;
+    for (int i = m_framesSeen; i < frames.size(); ++i) {
+        if (frames[i].size() > 12 && uint8_t(frames[i][1]) == ORDER_WRITE)
+            ++writes;
+    }
+    m_framesSeen = frames.size();
+    return writes;
+}
+
+bool TestWheelOverPages::writeAllSendsWhatTheUnitHolds()
+{
+    const QByteArray unit = m_sim.registers(1, kBlocksStart, kBlocksBytes);
+    FileDialogs::setText([](QWidget *, const QString &, const QString &, QLineEdit::EchoMode) {
+        return QStringLiteral("5917ok");
+    });
+    const int before = m_boxes->boxes.size();
+    child<QPushButton>("BtnWriteAll")->click();
+    const bool ended = QTest::qWaitFor(
+        [&] { return m_boxes->boxes.size() > before && m_boxes->boxes.last().icon != QMessageBox::Warning; }, 30000);
+    FileDialogs::setText(nullptr);
+    return ended && m_boxes->boxes.last().icon == QMessageBox::Information
+           && m_sim.registers(1, kBlocksStart, kBlocksBytes) == unit && writesOnLine() > 0;
+}
+
+void TestWheelOverPages::wheelScrollsAndChangesNothing_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("navigation");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("controls");
+    const char *const languages[] = {"simplified", "traditional", "English"};
+    for (int language = 0; language < 3; ++language) {
+        QTest::addRow("real-time page, %s", languages[language])
+            << language << "btnBasic" << "Window_BasicInfo" << QStringList{"com485DealConfig", "comDealConfig"};
+        QTest::addRow("configuration page, %s", languages[language])
+            << language << "btnXTCS" << "Window_XTCS"
+            << QStringList{"com485DealConfig", "comBalanceMode", "comDealConfig"};
+    }
+}
+
+// Over every drop-down of the page, the wheel turned down the page (or up,
+// where the page is at its end) moves a scroll bar around it and leaves the
+// value and the focus as they were; the line carries no write, and write-all
+// then sends the unit exactly what it holds.
+void TestWheelOverPages::wheelScrollsAndChangesNothing()
+{
+    QFETCH(int, language);
+    QFETCH(QString, navigation);
+    QFETCH(QString, page);
+    QFETCH(QStringList, controls);
+    startTool(language);
+    readParameters();
+    child<QToolButton>(navigation)->click();
+    QWidget *shown = child<QWidget>(page);
+    QVERIFY(shown && shown->isVisible());
+    const QList<QWidget *> found = valueControls(shown);
+    QCOMPARE(namesOf(found), controls);
+    activate();
+    child<QComboBox>("comPort")->setFocus();
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    writesOnLine();
+
+    for (QWidget *control : found) {
+        scrollTo(control);
+        const QList<QScrollBar *> bars = barsAround(control);
+        const bool down = std::any_of(bars.begin(), bars.end(), [](QScrollBar *bar) { return bar->value() < bar->maximum(); });
+        const bool up = std::any_of(bars.begin(), bars.end(), [](QScrollBar *bar) { return bar->value() > bar->minimum(); });
+        QVERIFY2(down || up, qPrintable(control->objectName() + " is on no page that scrolls"));
+        const QString value = valueShown(control);
+        const QList<int> before = positions(bars);
+
+        QVERIFY2(turnWheel(control, down ? -1 : 1), qPrintable(control->objectName()));
+        QVERIFY2(positions(bars) != before, qPrintable(control->objectName()));
+        QCOMPARE(valueShown(control), value);
+        QCOMPARE(QApplication::focusWidget(), focused);
+    }
+    QCOMPARE(writesOnLine(), 0);
+    QVERIFY(writeAllSendsWhatTheUnitHolds());
+}
+
+void TestWheelOverPages::controlClickedOrTabbedIntoTakesTheWheel_data()
+{
+    QTest::addColumn<QString>("navigation");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("clicked");
+    QTest::newRow("balancing mode clicked") << "btnXTCS" << "Window_XTCS" << "comBalanceMode" << true;
+    QTest::newRow("balancing mode tabbed into") << "btnXTCS" << "Window_XTCS" << "comBalanceMode" << false;
+    QTest::newRow("RS485 protocol clicked") << "btnBasic" << "Window_BasicInfo" << "com485DealConfig" << true;
+    QTest::newRow("CAN protocol tabbed into") << "btnBasic" << "Window_BasicInfo" << "comDealConfig" << false;
+}
+
+// What the user clicked or tabbed into takes the wheel: its value steps and
+// the page stays where it is.
+void TestWheelOverPages::controlClickedOrTabbedIntoTakesTheWheel()
+{
+    QFETCH(QString, navigation);
+    QFETCH(QString, page);
+    QFETCH(QString, control);
+    QFETCH(bool, clicked);
+    startTool(0);
+    readParameters();
+    child<QToolButton>(navigation)->click();
+    auto *box = child<QComboBox>(control, child<QWidget>(page));
+    QVERIFY(box);
+    scrollTo(box);
+    activate();
+    if (clicked) {
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(4, box->height() / 2));
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        box->hidePopup();
+    } else {
+        QWidget *before = box->previousInFocusChain();
+        while (!(before->focusPolicy() & Qt::TabFocus) || !before->isVisible() || !before->isEnabled())
+            before = before->previousInFocusChain();
+        before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+    }
+    QVERIFY(box->hasFocus());
+    const int index = box->currentIndex();
+    const QList<QScrollBar *> bars = barsAround(box);
+    const QList<int> at = positions(bars);
+
+    QVERIFY(turnWheel(box, index > 0 ? 1 : -1));
+    QCOMPARE(box->currentIndex(), index > 0 ? index - 1 : index + 1);
+    QCOMPARE(positions(bars), at);
+}
+
+// The port and rate boxes sit in the window's body, which scrolls where the
+// window is too small for it: not clicked into, they keep their choice under
+// the wheel, and the port settings stay as they were.
+void TestWheelOverPages::connectionChoicesKeepTheirValue()
+{
+    startTool(0);
+    activate();
+    QWidget *focused = child<QWidget>("btnOpen");
+    focused->setFocus();
+    for (const char *name : {"comBaud", "comPort"}) {
+        auto *box = child<QComboBox>(name);
+        const QString text = box->currentText();
+        QVERIFY(turnWheel(box, box->currentIndex() > 0 ? 1 : -1));
+        QCOMPARE(box->currentText(), text);
+        QCOMPARE(QApplication::focusWidget(), focused);
+    }
+}
+
+// A wheel over a file count of the storage settings steps it, clicked into
+// or not, and the tool keeps the new count.
+void TestWheelOverPages::storageCountsStepWithTheWheel()
+{
+    startTool(0);
+    child<QAction>("actionSave")->trigger();
+    auto *count = child<QSpinBox>("spin_saveRealNum");
+    QTRY_VERIFY(count && count->isVisible());
+    const int before = count->value();
+
+    QVERIFY(turnWheel(count, 1));
+    QCOMPARE(count->value(), before + 1);
+    QCOMPARE(int(g_config.saveRealMaxNum), before + 1);
+    QVERIFY(turnWheel(count, -2));
+    QCOMPARE(count->value(), before - 1);
+    QCOMPARE(int(g_config.saveRealMaxNum), before - 1);
+}
+
+QTEST_MAIN(TestWheelOverPages)
+#include "tst_wheel_over_pages.moc"
