@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include "core/accessstore.h"
 #include "widgets/fieldfit.h"
 #include "widgets/windowplacement.h"
 #include "ui_dialog_login.h"
@@ -16,7 +17,7 @@ Dialog_LogIn::Dialog_LogIn(QWidget *parent)
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(tr("用户登录"));
     FieldFit::keepTextsWhole(this);
-    setAccount(access.account());
+    setAccount(account());
 }
 
 Dialog_LogIn::~Dialog_LogIn()
@@ -25,6 +26,11 @@ Dialog_LogIn::~Dialog_LogIn()
         checkThread->wait();
     delete ui;
     qDebug() << "析构登录界面";
+}
+
+QString Dialog_LogIn::account() const
+{
+    return AccessStore().account();
 }
 
 void Dialog_LogIn::clearUi()
@@ -52,7 +58,7 @@ void Dialog_LogIn::on_Button_LogIn_clicked()
     const QString account = ui->Edit_Account->text();
     const QString password = ui->Edit_Password->text();
     checkThread = QThread::create([this, account, password] {
-        const uint8_t level = access.loginLevel(account, password);
+        const uint8_t level = AccessStore().loginLevel(account, password);
         QMetaObject::invokeMethod(this, [this, level] { finishLogIn(level); }, Qt::QueuedConnection);
     });
     connect(checkThread, &QThread::finished, checkThread, &QObject::deleteLater);

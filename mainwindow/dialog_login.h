@@ -7,15 +7,14 @@
 #include <QMessageBox>
 #include <QPointer>
 
-#include "core/accessstore.h"
-
 class QThread;
 class Ui_Dialog_LogIn;
 
 // The login dialog: grants access level 1 or 2 for the account and the
 // password of that level. The passwords are checked against their hashes in
 // the access file, off the GUI thread so the windows keep answering; the
-// dialog keeps no level and nothing typed beyond its fields.
+// dialog keeps no level and nothing typed beyond its fields. The file is read
+// at each opening and each attempt, so a changed entry counts at once.
 class Dialog_LogIn : public QDialog
 {
     Q_OBJECT
@@ -25,7 +24,7 @@ public:
 
     void clearUi();
     // The login account of the access file, which every opening shows.
-    QString account() const { return access.account(); }
+    QString account() const;
     void setAccount(QString account);
     void refLanguage();
 
@@ -40,7 +39,6 @@ private:
     void showResult(QMessageBox::Icon icon, const QString &text);
 
     Ui_Dialog_LogIn *ui;
-    AccessStore access;
     QPointer<QThread> checkThread;
 };
 

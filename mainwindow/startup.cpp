@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "core/accessstore.h"
 #include "core/deviceprofile.h"
 #include "core/global_function.h"
 #include "core/recordingstatus.h"
@@ -74,6 +75,9 @@ void StartUp::prepareFiles()
     WholeFile::removeLeftovers(QDir::currentPath());
     inputConfig();
     DeviceProfile::reload();
+    // Read again at each login; made now with the built-in values when
+    // missing, so the user finds it to change.
+    const AccessStore access;
     buildRealFile();
     buildPollFile();
     UpperIcon = getUpperIcon();

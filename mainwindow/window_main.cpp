@@ -84,10 +84,11 @@ const int kStripSpacing = 3;
 const char *const kAddressSelected = "background-color: rgb(100, 255, 255);font: 16px \"黑体\";";
 // Width the frame counters keep in reserve beyond their text.
 const int kCounterReserve = 50;
-// Room the status bar takes beside its fields: the gaps of each field and
-// between them, and the size grip.
-const int kStatusFieldGap = 14;
-const int kStatusGrip = 20;
+// Between a status field's caption and its value: about a space.
+const int kStatusCaptionGap = 3;
+// Room the status bar takes beside its fields: the gap of each field and
+// the status bar's own between them.
+const int kStatusFieldGap = kStatusCaptionGap + 8;
 // The height the form gives a navigation button, kept when it may shrink.
 const char *const kNavHeight = "formHeight";
 
@@ -434,6 +435,7 @@ void Window_Main::buildStatusBar()
         auto *container = new QWidget(this);
         auto *layout = new QHBoxLayout(container);
         layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(kStatusCaptionGap);
         *f.title = new QLabel(container);
         *f.value = new QLabel(QString::fromUtf8(f.start), container);
         (*f.value)->setObjectName(f.name);
@@ -466,6 +468,9 @@ void Window_Main::buildStatusBar()
     labShownData = addNote(new ElidedLabel(this), "labShownData", "rgb(160, 90, 0)");
     ui->statusbar->setMaximumHeight(30);
     ui->statusbar->setContentsMargins(20, 0, 0, 0);
+    // Its room goes to the fields, so they show whole on a narrow desktop:
+    // the window's frame resizes the window.
+    ui->statusbar->setSizeGripEnabled(false);
 }
 
 void Window_Main::showRecordingStatus()
@@ -814,7 +819,7 @@ void Window_Main::on_btnOpen_clicked()
         g_config.f_comOpen = 0;
         QMetaObject::invokeMethod(serial, &Serial_BMS::closeConnection, Qt::QueuedConnection);
         ui->btnOpen->setText(tr("打开"));
-        labPortStatus->setText("<font color=\"#FF0000\">NotOpen</font>");
+        setStatusText(labPortStatus, "<font color=\"#FF0000\">NotOpen</font>");
         labPortStatus->setToolTip(QString());
         g_config.f_firstOpenPoll = 0;
         if (myScan)
@@ -874,9 +879,10 @@ void Window_Main::showPortInUse()
 {
     const QString where = QString(" (%1 , %2)").arg(lastPortName.toHtmlEscaped()).arg(lastBaudText.toInt());
     if (portLost)
-        labPortStatus->setText(QString("<font color=\"#FF0000\">Lost%1</font>").arg(where));
+        setStatusText(labPortStatus, QString("<font color=\"#FF0000\">Lost%1</font>").arg(where));
     else
-        labPortStatus->setText(QString("<font color=\"#00C000\">Open</font><font color=\"#000000\">%1</font>").arg(where));
+        setStatusText(labPortStatus,
+                      QString("<font color=\"#00C000\">Open</font><font color=\"#000000\">%1</font>").arg(where));
     // Whole here when a narrow window cuts the field.
     labPortStatus->setToolTip(QString("%1 (%2 , %3)").arg(portLost ? "Lost" : "Open", lastPortName).arg(lastBaudText.toInt()));
 }
@@ -1116,11 +1122,11 @@ void Window_Main::setMainUiData()
 
 void Window_Main::onLiveData()
 {
-    labVersion->setText(QString("V%1").arg(bmsInfo.softVer & 0xFF));
+    setStatusText(labVersion, QString("V%1").arg(bmsInfo.softVer & 0xFF));
     QString sn;
     for (int i = 0; i < 30 && bmsInfo.snCode[i] != 0; ++i)
         sn += QChar(uchar(bmsInfo.snCode[i]));
-    labSn->setText(sn);
+    setStatusText(labSn, sn);
     ui->lab_pollNum->setText(bmsInfo.pollNum == 0xFFFF ? QString("-") : QString::number(bmsInfo.pollNum));
 
     uint64_t map = uint64_t(bmsInfo.linkStatus0) | (uint64_t(bmsInfo.linkStatus1) << 16)
@@ -1183,10 +1189,19 @@ void Window_Main::fitStatusFields()
     holdCounters();
 }
 
+// A longer text may leave no room for the reserves the fields hold.
+void Window_Main::setStatusText(QLabel *field, const QString &text)
+{
+    if (field->text() == text)
+        return;
+    field->setText(text);
+    fitStatusFields();
+}
+
 int Window_Main::statusWidthWithReserves() const
 {
     const QMargins margins = ui->statusbar->contentsMargins();
-    int width = margins.left() + margins.right() + kStatusGrip;
+    int width = margins.left() + margins.right();
     for (QLabel *title : {labTxTitle, labRxTitle, labPortTitle, labVersionTitle, labSnTitle})
         width += title->sizeHint().width() + kStatusFieldGap;
     for (QLabel *counter : {labTxCount, labRxCount})

@@ -149,6 +149,7 @@ private:
     void fitConnectionCaptions();
     void fitNavigation();
     void fitStatusFields();
+    void setStatusText(QLabel *field, const QString &text);
     int statusWidthWithReserves() const;
     void showPortInUse();
     void markShownValues();

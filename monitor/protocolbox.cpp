@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "core/accessstore.h"
 #include "core/globalconfig.h"
 #include "protocol/bms_records.h"
 #include "widgets/bustakeover.h"
@@ -91,7 +92,8 @@ bool ProtocolBox::passwordAccepted()
 {
     // A cancelled dialog gives an empty text, which never matches.
     const QString typed = QInputDialog::getText(page, tr("提示"), tr("请输入登录密码"), QLineEdit::Password);
-    if (access.check(AccessEntry::ProtocolSet, typed))
+    // Read now: a changed entry counts at once.
+    if (AccessStore().check(AccessEntry::ProtocolSet, typed))
         return true;
     QMessageBox::critical(page, tr("错误"), tr("密码错误"), QMessageBox::Ok);
     return false;

@@ -4,8 +4,6 @@
 #include <QObject>
 #include <cstdint>
 
-#include "core/accessstore.h"
-
 class QComboBox;
 class QPushButton;
 class QWidget;
@@ -67,7 +65,6 @@ private:
     QPushButton *readButton;
     Port rs485;
     Port can;
-    AccessStore access;
 };
 
 #endif

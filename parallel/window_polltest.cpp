@@ -1,6 +1,5 @@
 #include "parallel/window_polltest.h"
 
-#include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,6 +15,7 @@
 #include "widgets/bustakeover.h"
 #include "widgets/csvtableexport.h"
 #include "widgets/flowlayout.h"
+#include "widgets/reflow.h"
 #include "widgets/tablecolumns.h"
 #include "ui_window_polltest.h"
 
@@ -75,8 +75,8 @@ Window_PollTest::Window_PollTest(QWidget *parent)
 
     pollData = new PollDataTable(this);
     pollData->attach(ui->tabPollData);
+    placePanels();
     fitTexts();
-    ui->scrollArea->viewport()->installEventFilter(this);
 }
 
 Window_PollTest::~Window_PollTest()
@@ -226,33 +226,21 @@ void Window_PollTest::fitTexts()
         box->setMinimumWidth(qMax(content, title));
     }
     TableColumns::fitTitles(ui->tabPollData, kTimeColumn);
-    placePanels();
-}
-
-bool Window_PollTest::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Resize && watched == ui->scrollArea->viewport())
-        placePanels();
-    return QWidget::eventFilter(watched, event);
+    m_reflow->remeasure();
 }
 
 // The slave panel stands beside the master panel where both fit, below it
-// otherwise: the page then scrolls up and down, never sideways.
+// otherwise; where a panel alone has no room, its state groups go below its
+// values. The page then scrolls up and down, never sideways.
 void Window_PollTest::placePanels()
 {
-    QGridLayout *grid = ui->gridLayout_22;
-    const QMargins margins = grid->contentsMargins();
-    const int sideBySide = margins.left() + margins.right() + grid->horizontalSpacing() +
-                           ui->groupBox->minimumSizeHint().width() + ui->group->minimumSizeHint().width();
-    const bool stacked = ui->scrollArea->viewport()->width() < sideBySide;
-    if (stacked == panelsStacked)
-        return;
-    panelsStacked = stacked;
-    for (QWidget *panel : {ui->groupBox, ui->group, ui->groupBox_5})
-        grid->removeWidget(panel);
-    grid->addWidget(ui->groupBox, 0, 0, 1, stacked ? 2 : 1);
-    grid->addWidget(ui->group, stacked ? 1 : 0, stacked ? 0 : 1, 1, stacked ? 2 : 1);
-    grid->addWidget(ui->groupBox_5, stacked ? 2 : 1, 0, 1, 2);
+    QGridLayout *panels = ui->gridLayout_22;
+    m_reflow = new Reflow(ui->scrollAreaWidgetContents);
+    m_reflow->addPart(ui->scrollAreaWidgetContents, {{{ui->groupBox, panels, 0, 0, 1, 2},
+                                                      {ui->group, panels, 1, 0, 1, 2},
+                                                      {ui->groupBox_5, panels, 2, 0, 1, 2}}});
+    m_reflow->addPart(ui->groupBox, {{{ui->verticalLayout_3, ui->gridLayout_9, 1, 0}}});
+    m_reflow->addPart(ui->group, {{{ui->verticalLayout, ui->gridLayout_10, 1, 0}}});
 }
 
 void Window_PollTest::onTimer()

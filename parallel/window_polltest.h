@@ -10,6 +10,7 @@ class PollDataTable;
 class QLabel;
 class QLineEdit;
 class QTimer;
+class Reflow;
 class Ui_Window_PollTest;
 struct SlaveRecord;
 
@@ -42,9 +43,6 @@ signals:
     void sig_getRQMasterData();
     void sig_getRQSlaveData();
     void sig_pollRQSlaveData();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void on_btnClearPoll_clicked();
@@ -88,7 +86,7 @@ private:
     QList<QLineEdit *> slaveCells;
     QTimer *readTimer;
     uint8_t lastSource = 0;
-    bool panelsStacked = false;
+    Reflow *m_reflow = nullptr;
     PollDataTable *pollData;
     Ui_Window_PollTest *ui;
 };

@@ -25,6 +25,16 @@ const QScreen *screenOf(const QWidget *window)
     return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
 }
 
+// Empty while the platform has not told it (a window it never framed
+// reports a frame one pixel short of its size).
+QMargins knownFrame(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(std::max(0, inner.left() - frame.left()), std::max(0, inner.top() - frame.top()),
+                    std::max(0, frame.right() - inner.right()), std::max(0, frame.bottom() - inner.bottom()));
+}
+
 } // namespace
 
 int WindowPlacement::titleWidth(const QWidget *window)
@@ -67,14 +77,29 @@ void WindowPlacement::placeOver(QWidget *window, const QWidget *owner)
     window->move(inside(area, placed));
 }
 
+QMargins WindowPlacement::frameOf(const QWidget *window)
+{
+    const QMargins own = knownFrame(window);
+    if (!own.isNull() || window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return own;
+    for (const QWidget *other : QApplication::topLevelWidgets()) {
+        if (other != window && other->isVisible() && other->windowType() == window->windowType()
+            && !knownFrame(other).isNull())
+            return knownFrame(other);
+    }
+    return own;
+}
+
 void WindowPlacement::keepOnScreen(QWidget *window)
 {
     const QRect area = screenOf(window)->availableGeometry();
-    const QSize frame = window->frameGeometry().size() - window->size();
+    const QMargins margins = frameOf(window);
+    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
     const QSize room = area.size() - frame;
     if (window->width() > room.width() || window->height() > room.height())
         window->resize(window->size().boundedTo(room));
     // A window nobody placed is placed by the platform, inside the screen.
-    if (window->testAttribute(Qt::WA_Moved) && !area.contains(window->frameGeometry()))
-        window->move(inside(area, window->frameGeometry()));
+    const QRect framed = window->geometry().marginsAdded(margins);
+    if (window->testAttribute(Qt::WA_Moved) && !area.contains(framed))
+        window->move(inside(area, framed));
 }

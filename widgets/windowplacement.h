@@ -1,6 +1,8 @@
 #ifndef WINDOWPLACEMENT_H
 #define WINDOWPLACEMENT_H
 
+#include <QMargins>
+
 class QMessageBox;
 class QWidget;
 
@@ -25,9 +27,14 @@ public:
     // then as little as needed to lie inside the available area of that screen.
     static void placeOver(QWidget *window, const QWidget *owner);
     // Makes a top-level window no larger than the available area of its
-    // screen (down to its minimum size) and moves one that was placed back
-    // inside that area.
+    // screen (down to its minimum size), its frame included, and moves one
+    // that was placed back inside that area.
     static void keepOnScreen(QWidget *window);
+    // The frame the window manager puts around a top-level window: its own
+    // once known; before that (a window not yet mapped, whose frame comes
+    // with its first showing) the frame of another window of the program
+    // on screen, which the same window manager drew.
+    static QMargins frameOf(const QWidget *window);
 };
 
 #endif

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,6 +10,7 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include "core/accessstore.h"
 #include "core/catalogue.h"
 #include "mainwindow/dialog_login.h"
 #include "tests/support/accessfile.h"
@@ -41,6 +44,7 @@ private slots:
     void openingFillsGivenAccountAndClearsPassword();
     void windowAnswersWhileTheCheckRuns();
     void accountFromTheAccessFile();
+    void changedEntryCountsAtOnce();
 
 private:
     QLineEdit *edit(const char *name) { return dialog->findChild<QLineEdit *>(name); }
@@ -259,6 +263,46 @@ void TestDialogLogIn::accountFromTheAccessFile()
     }
     QCOMPARE(granted.count(), 1);
     QCOMPARE(granted[0][0].value<uint8_t>(), uint8_t(1));
+}
+
+// An entry changed in the access file while the tool runs counts at the next
+// attempt, and a changed account at the next opening: no restart is needed.
+void TestDialogLogIn::changedEntryCountsAtOnce()
+{
+    delete dialog;
+    writeAccessFile(AccessStore::filePath(), "QWT2473", 2000);
+    dialog = new Dialog_LogIn;
+    dialog->show();
+    // The level granted, 0 for none, -1 when the check never ended.
+    const auto attempt = [this](const QString &account, const QString &password) {
+        QSignalSpy granted(dialog, &Dialog_LogIn::result_lodin);
+        MessageBoxAnswerer answerer;
+        edit("Edit_Account")->setText(account);
+        edit("Edit_Password")->setText(password);
+        QTest::mouseClick(button(), Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return answerer.boxes.size() == 1 && button()->isEnabled(); }, 60000))
+            return -1;
+        return granted.isEmpty() ? 0 : int(granted[0][0].value<uint8_t>());
+    };
+    QCOMPARE(attempt("QWT2473", "HXN730451"), 2);
+
+    // A new level-2 password, as tools/access_entry.py makes it, and a new account.
+    QFile file(AccessStore::filePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QJsonObject top = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    QJsonObject entries = top.value("entries").toObject();
+    entries.insert(AccessEntry::LoginLevel2, hashedAccessEntry("new level 2", 2000));
+    top.insert("entries", entries);
+    top.insert("account", "SERVICE-7");
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(top).toJson());
+    file.close();
+
+    QCOMPARE(attempt("SERVICE-7", "HXN730451"), 0);
+    QCOMPARE(attempt("SERVICE-7", "new level 2"), 2);
+    QCOMPARE(attempt("SERVICE-7", "514207"), 1);
+    QCOMPARE(dialog->account(), QString("SERVICE-7"));
 }
 
 QTEST_MAIN(TestDialogLogIn)

@@ -297,7 +297,7 @@ void TestStartUp::leftoversOfKilledSavesAreRemoved()
     Instance next(dir.path());
     QVERIFY(next.started());
     QCOMPARE(config.entryList(QDir::Files | QDir::Hidden, QDir::Name),
-             (QStringList{"config.json", "device.json", "title.txt"}));
+             (QStringList{"access.json", "config.json", "device.json", "title.txt"}));
     QCOMPARE(bytesOf(settings), saved);
     QCOMPARE(work.entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList{QFileInfo(download).fileName()});
     QCOMPARE(bytesOf(download), QByteArray("an earlier download"));

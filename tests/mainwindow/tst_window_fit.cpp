@@ -6,11 +6,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -26,6 +28,7 @@
 #include "core/recordingstatus.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/window_main.h"
+#include "monitor/customChart.h"
 #include "monitor/window_basicinfo.h"
 #include "monitor/window_history.h"
 #include "parallel/window_polltest.h"
@@ -34,6 +37,8 @@
 #include "protocol/serial_bms.h"
 #include "protocol/task_bms.h"
 #include "tests/support/liverecordbuilder.h"
+#include "tools/bmssim/bmssimulator.h"
+#include "tools/bmssim/simdevice.h"
 #include "widgets/elidedlabel.h"
 #include "widgets/scanstyle.h"
 
@@ -128,17 +133,34 @@ private slots:
     void keptValuesNoticeReadable();
     void recordingNoticeReadable_data();
     void recordingNoticeReadable();
-    void pagesShowTheirTexts_data();
-    void pagesShowTheirTexts();
+    void statusFieldsWhileConnected_data() { sizes_data(); }
+    void statusFieldsWhileConnected();
+    void pagesShowTheirTextsSimplified_data();
+    void pagesShowTheirTextsSimplified() { pageShowsItsTexts(); }
+    void pagesShowTheirTextsTraditional_data();
+    void pagesShowTheirTextsTraditional() { pageShowsItsTexts(); }
+    void pagesShowTheirTextsEnglish_data();
+    void pagesShowTheirTextsEnglish() { pageShowsItsTexts(); }
     void pageActionsInView_data() { sizes_data(); }
     void pageActionsInView();
     void parallelPanelsFit_data() { sizes_data(); }
     void parallelPanelsFit();
-    void pagesScrollOnlyUpAndDown_data();
-    void pagesScrollOnlyUpAndDown();
+    void pagesScrollOnlyUpAndDownSimplified_data() { scrollingRows(0); }
+    void pagesScrollOnlyUpAndDownSimplified() { pageScrollsOnlyUpAndDown(); }
+    void pagesScrollOnlyUpAndDownTraditional_data() { scrollingRows(1); }
+    void pagesScrollOnlyUpAndDownTraditional() { pageScrollsOnlyUpAndDown(); }
+    void pagesScrollOnlyUpAndDownEnglish_data() { scrollingRows(2); }
+    void pagesScrollOnlyUpAndDownEnglish() { pageScrollsOnlyUpAndDown(); }
+    void parameterPagesScrollOnce_data();
+    void parameterPagesScrollOnce();
+    void curveWindowsOpenOnTheScreen_data();
+    void curveWindowsOpenOnTheScreen();
 
 private:
     void openWindow();
+    void pageShowsItsTexts();
+    static void scrollingRows(int language);
+    void pageScrollsOnlyUpAndDown();
     void screenshot(const QString &what);
     template <class T>
     T *child(const char *name) const
@@ -150,6 +172,7 @@ private:
     }
 
     Window_Main *m_window = nullptr;
+    BmsSimulator *m_sim = nullptr;
 };
 
 void TestWindowFit::initTestCase()
@@ -161,6 +184,8 @@ void TestWindowFit::cleanup()
 {
     delete m_window;
     m_window = nullptr;
+    delete m_sim;
+    m_sim = nullptr;
     myScan = nullptr;
     bmsInfo = BmsBasicInfo{};
     // Written again: the status bar's red line goes.
@@ -592,14 +617,48 @@ void TestWindowFit::recordingNoticeReadable()
     }
 }
 
-// Rows of each language and desktop on each of the pages its navigation
-// buttons name.
-void pageRows(std::initializer_list<const char *> pages)
+// Connected to a unit, each status field shows its text whole beside the
+// others (the port with its path and rate, the unit's version and serial
+// number) in every language from 80 % of 1024x768 on.
+void TestWindowFit::statusFieldsWhileConnected()
+{
+    openWindow();
+    m_sim = new BmsSimulator;
+    SimDevice::install(*m_sim, 1);
+    QVERIFY(m_sim->start());
+    // The unit's own reply, not the scan's.
+    g_config.f_firstOpenPoll = 0;
+    child<QComboBox>("comPort")->setEditText(m_sim->portName());
+    child<QAbstractButton>("btnOpen")->click();
+    auto *sn = child<QLabel>("labSn");
+    QTRY_VERIFY_WITH_TIMEOUT(sn->text().startsWith("SN00"), 10000);
+    settleLayouts();
+    screenshot("status");
+    auto *port = child<QLabel>("labPortStatus");
+    QVERIFY2(port->text().contains(QString("%1 , 9600").arg(m_sim->portName())), qPrintable(port->text()));
+    QStringList cut;
+    for (const char *name : {"labTxCount", "labRxCount", "labPortStatus", "labVersion", "labSn"}) {
+        auto *field = child<QLabel>(name);
+        if (field->contentsRect().width() < neededWidth(field) || !cutOff(field).isEmpty())
+            cut << QString("%1 \"%2\" %3 of %4 px %5")
+                       .arg(name, field->text())
+                       .arg(field->contentsRect().width())
+                       .arg(neededWidth(field))
+                       .arg(cutOff(field));
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+}
+
+// Rows of each language (or of one) and desktop on each of the pages its
+// navigation buttons name.
+void pageRows(std::initializer_list<const char *> pages, int onlyLanguage = -1)
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("button");
     for (int language = 0; language < 3; ++language) {
+        if (onlyLanguage >= 0 && language != onlyLanguage)
+            continue;
         for (const auto &[desktop, size] : desktops()) {
             for (const char *page : pages) {
                 QTest::newRow(qPrintable(QString("%1, %2, %3").arg(kLanguages[language], desktop, page)))
@@ -609,13 +668,29 @@ void pageRows(std::initializer_list<const char *> pages)
     }
 }
 
-void TestWindowFit::pagesShowTheirTexts_data()
+// The pages whose captions are checked, one language a test function: all
+// of them in one would outlast Qt Test's time for a function under the
+// sanitizers.
+const std::initializer_list<const char *> kCaptionedPages = {
+    "btnXNCS", "btnXTCS", "btnSysSet", "btnPollSlave", "btnSysDebug", "btnSysSetting", "btnPollTest"};
+
+void TestWindowFit::pagesShowTheirTextsSimplified_data()
 {
-    pageRows({"btnXNCS", "btnXTCS", "btnSysSet", "btnPollSlave", "btnSysDebug", "btnSysSetting", "btnPollTest"});
+    pageRows(kCaptionedPages, 0);
+}
+
+void TestWindowFit::pagesShowTheirTextsTraditional_data()
+{
+    pageRows(kCaptionedPages, 1);
+}
+
+void TestWindowFit::pagesShowTheirTextsEnglish_data()
+{
+    pageRows(kCaptionedPages, 2);
 }
 
 // Every caption of the other pages shows whole, one that wraps on all its lines.
-void TestWindowFit::pagesShowTheirTexts()
+void TestWindowFit::pageShowsItsTexts()
 {
     openWindow();
     // The level that shows every page and control.
@@ -682,14 +757,16 @@ void TestWindowFit::pageActionsInView()
 }
 
 // The parallel test page's two panels stand side by side where they fit and
-// one below the other where not: the page scrolls sideways only where one
-// panel alone is wider than it, and never at 80 % of 1920x1080.
+// one below the other where not; where one panel alone is wider than the page,
+// its state groups go below its values. The page never scrolls sideways, and
+// the master panel's right-hand column, its state groups, shows whole.
 void TestWindowFit::parallelPanelsFit()
 {
     openWindow();
     m_window->logIn(2);
     child<QAbstractButton>("btnPollTest")->click();
-    QCoreApplication::processEvents();
+    settleLayouts();
+    screenshot("paralleltest");
     auto *page = m_window->findChild<Window_PollTest *>();
     auto *area = page->findChild<QScrollArea *>("scrollArea");
     auto *master = page->findChild<QWidget *>("groupBox");
@@ -699,20 +776,30 @@ void TestWindowFit::parallelPanelsFit()
     const bool panelTooWide = qMax(master->minimumSizeHint().width(), slave->minimumSizeHint().width()) > room;
     QCOMPARE(area->horizontalScrollBar()->isVisible(), panelTooWide);
     QVERIFY(!master->geometry().intersects(slave->geometry()));
-    QFETCH(QSize, size);
-    if (size.width() >= 1536)
-        QVERIFY2(!area->horizontalScrollBar()->isVisible(), "the parallel test page scrolls sideways");
+    QVERIFY2(!area->horizontalScrollBar()->isVisible(), "the parallel test page scrolls sideways");
+    for (const char *name : {"groupBox_8", "groupBox_10"}) {
+        auto *group = page->findChild<QGroupBox *>(name);
+        const QRect at = inViewport(group, area);
+        QVERIFY2(at.left() >= 0 && at.right() < area->viewport()->width() && group->width() >= group->minimumWidth(),
+                 qPrintable(QString("\"%1\" at %2 %3 px wide of %4 in %5 px")
+                                .arg(group->title())
+                                .arg(at.left())
+                                .arg(group->width())
+                                .arg(group->minimumWidth())
+                                .arg(area->viewport()->width())));
+    }
 }
 
-void TestWindowFit::pagesScrollOnlyUpAndDown_data()
+// One language a test function, as for the captions.
+void TestWindowFit::scrollingRows(int language)
 {
     // The real-time, module settings, calibration, system debug, protection
     // parameters and configuration pages.
-    pageRows({"btnBasic", "btnSysSetting", "btnSysSet", "btnSysDebug", "btnXNCS", "btnXTCS"});
+    pageRows({"btnBasic", "btnSysSetting", "btnSysSet", "btnSysDebug", "btnXNCS", "btnXTCS"}, language);
     // The real-time page beside the side panel, at 80 % of 1920x1080 unscaled:
     // on the smaller ones the panel leaves less room than one of its columns needs.
     const QPair<QString, QSize> largest = desktops().first();
-    for (int language = 0; language < 3 && largest.second.width() >= 1536; ++language) {
+    if (largest.second.width() >= 1536) {
         QTest::newRow(qPrintable(QString("%1, %2, side panel").arg(kLanguages[language], largest.first)))
             << language << largest.second << QString("btnBasic+btnHide");
     }
@@ -723,7 +810,7 @@ void TestWindowFit::pagesScrollOnlyUpAndDown_data()
 // the page never scrolls sideways, and each of its buttons comes into view, its text whole,
 // by scrolling the page up and down alone; so too after a switch to the next
 // language while the page shows.
-void TestWindowFit::pagesScrollOnlyUpAndDown()
+void TestWindowFit::pageScrollsOnlyUpAndDown()
 {
     openWindow();
     m_window->logIn(2);
@@ -770,6 +857,90 @@ void TestWindowFit::pagesScrollOnlyUpAndDown()
                                   .arg(needed.height());
         }
         QVERIFY2(outOfReach.isEmpty(), qPrintable(kLanguages[shown] + QString(": ") + outOfReach.join("; ")));
+    }
+}
+
+void TestWindowFit::parameterPagesScrollOnce_data()
+{
+    pageRows({"btnXNCS", "btnXTCS"});
+}
+
+// The protection and configuration pages scroll in their own area below the
+// line that says whose values they show: the window's area around the page
+// never scrolls too, so the page has one scroll bar, at its right edge, and
+// the wheel there scrolls the page's area while the line stays in view.
+void TestWindowFit::parameterPagesScrollOnce()
+{
+    openWindow();
+    m_window->logIn(2);
+    QFETCH(QString, button);
+    child<QAbstractButton>(qPrintable(button))->click();
+    settleLayouts();
+    QWidget *page = child<QStackedWidget>("stackedWidget")->currentWidget()->findChild<QScrollArea *>()->widget();
+    auto *outer = qobject_cast<QScrollArea *>(page->parentWidget()->parentWidget());
+    auto *inner = page->findChild<QScrollArea *>("scrollArea");
+    auto *origin = page->findChild<QLabel *>("label_origin");
+    QVERIFY(outer && inner && origin);
+    QVERIFY2(!outer->verticalScrollBar()->isVisible(), "the window's area scrolls the page up and down");
+    QVERIFY2(!outer->horizontalScrollBar()->isVisible(), "the window's area scrolls the page sideways");
+    QScrollBar *bar = inner->verticalScrollBar();
+    QCOMPARE(bar->isVisible(), inner->widget()->height() > inner->viewport()->height());
+    QVERIFY2(cutOff(origin).isEmpty(), qPrintable(cutOff(origin)));
+
+    // The wheel at the right edge of the page, half-way down its area.
+    const QPoint atEdge(outer->viewport()->width() - 1, inner->mapTo(outer->viewport(), inner->rect().center()).y());
+    QWidget *under = outer->viewport()->childAt(atEdge);
+    QVERIFY(under);
+    const QPoint local = under->mapFrom(outer->viewport(), atEdge);
+    const QPoint originAt = origin->mapTo(m_window, QPoint(0, 0));
+    QWheelEvent wheel(local, under->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(under, &wheel);
+    if (bar->isVisible())
+        QVERIFY2(bar->value() > 0, qPrintable(under->metaObject()->className()));
+    QCOMPARE(origin->mapTo(m_window, QPoint(0, 0)), originAt);
+    QVERIFY2(cutOff(origin).isEmpty(), qPrintable(cutOff(origin)));
+}
+
+void TestWindowFit::curveWindowsOpenOnTheScreen_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QSize>("size");
+    const auto [desktop, size] = desktops().last();
+    QTest::newRow(qPrintable(QString("English, %1").arg(desktop))) << 2 << size;
+}
+
+// Each curve window opens inside the screen's free area, its frame included,
+// as large as that leaves room for: at its minimum size where the area is
+// smaller, its title bar then in the area.
+void TestWindowFit::curveWindowsOpenOnTheScreen()
+{
+    openWindow();
+    const QRect area = m_window->screen()->availableGeometry();
+    const QPair<const char *, Window_BasicInfo::CurveWindow> curves[] = {{"actionVolCur", Window_BasicInfo::VolCur},
+                                                                         {"actionMaxMinVol", Window_BasicInfo::CellVol},
+                                                                         {"actionMaxMinTemp", Window_BasicInfo::Temp}};
+    for (const auto &[action, which] : curves) {
+        child<QAction>(action)->trigger();
+        QWidget *chart = m_window->findChild<Window_BasicInfo *>()->curveWindow(which);
+        QVERIFY(QTest::qWaitForWindowExposed(chart));
+        const QRect frame = chart->frameGeometry();
+        const QSize room = area.size() - (frame.size() - chart->size());
+        const QString where = QString("%1 at %2,%3 %4x%5 in %6x%7")
+                                  .arg(action)
+                                  .arg(frame.x())
+                                  .arg(frame.y())
+                                  .arg(frame.width())
+                                  .arg(frame.height())
+                                  .arg(area.width())
+                                  .arg(area.height());
+        if (chart->minimumWidth() <= room.width() && chart->minimumHeight() <= room.height()) {
+            QVERIFY2(area.contains(frame), qPrintable(where));
+        } else {
+            QVERIFY2(area.contains(frame.topLeft()), qPrintable(where));
+            QCOMPARE(chart->size(), chart->minimumSize().expandedTo(room.boundedTo(chart->size())));
+        }
+        chart->close();
     }
 }
 

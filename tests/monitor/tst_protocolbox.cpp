@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPasswordDigestor>
@@ -13,6 +14,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "core/accessstore.h"
 #include "core/globalconfig.h"
 #include "monitor/protocolbox.h"
 #include "protocol/bms_records.h"
@@ -255,7 +257,8 @@ void TestProtocolBox::set()
 
 void TestProtocolBox::passwordFromAccessFile()
 {
-    // An installation that changed the protocol password in its access file.
+    // An installation that changed the protocol password in its access file
+    // while the tool runs.
     const QByteArray salt = "0123456789abcdef";
     const int iterations = 2000;
     const QByteArray hash = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, "changed 42", salt,
@@ -264,12 +267,12 @@ void TestProtocolBox::passwordFromAccessFile()
                             {"iterations", iterations},
                             {"salt", QString::fromLatin1(salt.toBase64())},
                             {"hash", QString::fromLatin1(hash.toBase64())}};
+    QVERIFY(QDir().mkpath(QFileInfo(AccessStore::filePath()).path()));
     QFile file(AccessStore::filePath());
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(QJsonDocument(QJsonObject{{"entries", QJsonObject{{AccessEntry::ProtocolSet, entry}}}}).toJson());
     file.close();
-    box.reset(new ProtocolBox({page.get(), ui.com485DealConfig, ui.comDealConfig, ui.btnSet485DealConfig,
-                               ui.btnSetDealConfig, ui.btnGetDealCfg}));
+    // The box made before the change: the file is read when the password is asked.
     g_config.f_firstOpenPoll = 1;
     QSignalSpy setCan(box.get(), &ProtocolBox::sig_setCanDeal);
     pick(ui.comDealConfig, 4);

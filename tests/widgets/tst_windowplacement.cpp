@@ -21,6 +21,7 @@ private slots:
     void narrowWindowShowsItsTitle();
     void shortMessageShowsItsTitle();
     void windowsOpenOnTheScreen();
+    void frameNotYetKnownTakesItsRoom();
     void everyMessageBoxShowsItsTitle_data();
     void everyMessageBoxShowsItsTitle();
 };
@@ -125,6 +126,36 @@ void TestWindowPlacement::windowsOpenOnTheScreen()
     QCOMPARE(small.pos(), area.topLeft() + QPoint(20, 30));
     QCOMPARE(small.size(), QSize(300, 200));
     qApp->removeEventFilter(&fitter);
+}
+
+// A window manager frames a window only once it is mapped: until then the
+// window is sized with the frame another window of the program has, so the
+// frame it gets does not push it over the screen's edge.
+void TestWindowPlacement::frameNotYetKnownTakesItsRoom()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget shown;
+    shown.resize(300, 200);
+    shown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown));
+    const QSize frame = shown.frameGeometry().size() - shown.size();
+    QVERIFY2(!frame.isNull(), "the test platform frames its windows");
+
+    QWidget unmapped;
+    unmapped.setMinimumSize(200, 150);
+    unmapped.resize(area.width() + 300, area.height() + 200);
+    QVERIFY(unmapped.frameGeometry().width() <= unmapped.width());
+    const QMargins guessed = WindowPlacement::frameOf(&unmapped);
+    QCOMPARE(QSize(guessed.left() + guessed.right(), guessed.top() + guessed.bottom()), frame);
+    WindowPlacement::keepOnScreen(&unmapped);
+    QCOMPARE(unmapped.size(), area.size() - frame);
+
+    // A window without a frame gets none.
+    QWidget frameless(nullptr, Qt::FramelessWindowHint);
+    frameless.resize(area.width() + 300, area.height() + 200);
+    QVERIFY(WindowPlacement::frameOf(&frameless).isNull());
+    WindowPlacement::keepOnScreen(&frameless);
+    QCOMPARE(frameless.size(), area.size());
 }
 
 void TestWindowPlacement::everyMessageBoxShowsItsTitle_data()

@@ -14,8 +14,9 @@ import os
 import re
 import sys
 
-from uixml import (Bool, Enum, Font, Num, Rect, Set, Str, QWIDGETSIZE_MAX, layout, max_size,
-                   min_size, prop, spacer, style, text, title, widget, write_form)
+from uixml import (PAGE_SCROLL_MARGINS, PAGE_SCROLL_POLICY, Bool, Enum, Font, Num, Rect, Set, Str,
+                   QWIDGETSIZE_MAX, layout, max_size, min_size, prop, spacer, style, text, title, widget,
+                   write_form)
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 TABLE = os.path.join(ROOT, "parameters", "protectiontable.cpp")
@@ -169,12 +170,14 @@ def main():
     contents = widget("QWidget", "scrollAreaWidgetContents", [("geometry", Rect(0, 0, 1442, 966))],
                       layout=layout("QGridLayout", "gridLayout_37", page_items))
     scroll = widget("QScrollArea", "scrollArea",
-                    [("frameShape", Enum("QFrame::NoFrame")), ("frameShadow", Enum("QFrame::Sunken")),
-                     ("widgetResizable", Bool(True))], children=[contents])
+                    [PAGE_SCROLL_POLICY, ("frameShape", Enum("QFrame::NoFrame")),
+                     ("frameShadow", Enum("QFrame::Sunken")), ("widgetResizable", Bool(True))],
+                    children=[contents])
     page = widget("QWidget", "Window_XNCS",
                   [("geometry", Rect(0, 0, 1234, 1001)), ("windowTitle", Str("Form")),
                    style('font: 13px "黑体";')],
-                  layout=layout("QGridLayout", "gridLayout_38", [(scroll, (0, 0, 1, 2))]))
+                  layout=layout("QGridLayout", "gridLayout_38", [(scroll, (0, 0, 1, 2))],
+                                margins=PAGE_SCROLL_MARGINS))
     write_form(out, "Window_XNCS", page)
 
 

@@ -12,8 +12,8 @@ import xml.etree.ElementTree as ET
 
 from gen_window_basicinfo import PROTOCOL_COMBO_STYLE
 from inverter_protocols import CAN_PROTOCOLS, RS485_PROTOCOLS
-from uixml import (Bool, Font, Rect, Str, QWIDGETSIZE_MAX, layout, max_size, min_size, prop, spacer,
-                   style, text, title, widget, write_form)
+from uixml import (PAGE_SCROLL_MARGINS, PAGE_SCROLL_POLICY, Bool, Enum, Font, Rect, Str, QWIDGETSIZE_MAX,
+                   layout, max_size, min_size, prop, spacer, style, text, title, widget, write_form)
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
@@ -283,10 +283,13 @@ def main():
     ]
     contents = widget("QWidget", "scrollAreaWidgetContents", [("geometry", Rect(0, 0, 1174, 901))],
                       layout=layout("QGridLayout", "gridLayout_12", page_items))
-    scroll = widget("QScrollArea", "scrollArea", [("widgetResizable", Bool(True))], children=[contents])
+    # No frame: the scroll bar is the page's right edge.
+    scroll = widget("QScrollArea", "scrollArea",
+                    [PAGE_SCROLL_POLICY, ("frameShape", Enum("QFrame::NoFrame")), ("widgetResizable", Bool(True))],
+                    children=[contents])
     page = widget("QWidget", "Window_XTCS",
                   [("geometry", Rect(0, 0, 1194, 921)), ("windowTitle", Str("Form")), style(PAGE_STYLE)],
-                  layout=layout("QGridLayout", "gridLayout_9", [(scroll, (0, 0))]))
+                  layout=layout("QGridLayout", "gridLayout_9", [(scroll, (0, 0))], margins=PAGE_SCROLL_MARGINS))
     write_form(out, "Window_XTCS", page)
 
 

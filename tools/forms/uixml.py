@@ -136,13 +136,13 @@ class Icon(Value):
 
 
 class SizePolicy(Value):
-    def __init__(self, h, v):
-        self.h, self.v = h, v
+    def __init__(self, h, v, vstretch=0):
+        self.h, self.v, self.vstretch = h, v, vstretch
 
     def element(self):
         e = ET.Element("sizepolicy", hsizetype=self.h, vsizetype=self.v)
         e.append(_leaf("horstretch", 0))
-        e.append(_leaf("verstretch", 0))
+        e.append(_leaf("verstretch", self.vstretch))
         return e
 
 
@@ -193,6 +193,13 @@ def title(t):
 
 
 CENTRED = ("alignment", Set("Qt::AlignCenter"))
+
+# A page that scrolls in an area of its own below a line that stays in view:
+# the area takes the height the line leaves whatever its contents would like,
+# so the window's area around the page has nothing to scroll, and it reaches
+# the page's right edge, where its scroll bar is the page's one.
+PAGE_SCROLL_POLICY = ("sizePolicy", SizePolicy("Expanding", "Ignored", vstretch=1))
+PAGE_SCROLL_MARGINS = {"right": 0}
 
 
 # ---- tree nodes --------------------------------------------------------------
