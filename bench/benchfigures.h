@@ -29,7 +29,7 @@ inline QString ratiosText(double ms, double wire, double gaps, double bound)
     return QString("%1 x wire, %2 x (wire + %3 ms of gaps) (bound %4 x)")
         .arg(ms / wire, 0, 'f', 2)
         .arg(ms / (wire + gaps), 0, 'f', 2)
-        .arg(gaps, 0, 'f', 1)
+        .arg(gaps, 0, 'f', 2)
         .arg(bound, 0, 'f', 2);
 }
 
