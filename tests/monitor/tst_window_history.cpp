@@ -283,7 +283,9 @@ void TestWindowHistory::lateUnit_data()
 void TestWindowHistory::lateUnit()
 {
     QFETCH(int, baud);
-    constexpr int kLateMs = 700;  // beyond the shortened try of 600 ms
+    // Beyond the shortened try of 600 ms, and far enough beyond it that the
+    // first record's second try goes out before the unit begins its answer.
+    constexpr int kLateMs = 900;
     f->sim.setHistory(1, SimDevice::historyRecords(1, 5));
     f->sim.setPacingBaud(baud, BmsSimulator::Pacing::Bytes);
     f->sim.setTwoWire(true);
