@@ -353,7 +353,8 @@ void TestWindowDebug::autoSendPausesAndContinues()
 
     unblockFrames();
     QTRY_VERIFY(log()->toPlainText().contains("自动发送继续"));
-    QVERIFY(!framesStartingWith(defaultBytes()).isEmpty());
+    // Written, the frame reaches the unit a moment later.
+    QTRY_VERIFY(!framesStartingWith(defaultBytes()).isEmpty());
     console->findChild<QCheckBox *>("checkAutoSend")->setChecked(false);
 }
 
