@@ -665,8 +665,10 @@ void TestSerialBms::nothingSentOverAFrame_data()
     QTest::newRow("2400, reply about to begin") << 2400 << false << 0;
     QTest::newRow("2400, reply under way") << 2400 << true << 0;
     QTest::newRow("9600, reply under way") << 9600 << true << 0;
-    QTest::newRow("2400, unit 150 ms late") << 2400 << false << 150;
-    QTest::newRow("115200, unit 150 ms late") << 115200 << false << 150;
+    // Given up before the unit began an answer it begins later than a
+    // frame's wire time and 100 ms.
+    QTest::newRow("1200, unit 150 ms late") << 1200 << false << 150;
+    QTest::newRow("2400, unit 120 ms late") << 2400 << false << 120;
 }
 
 // A read of unit 2 is given up (a page took the bus over) while its reply is
