@@ -691,7 +691,11 @@ void TestSerialBms::nothingSentOverAFrame()
     cut = replyBegun ? connect(m_link->port(), &QSerialPort::readyRead, abort)
                      : connect(m_link, &Serial_BMS::sig_isSend, abort);
     g_config.linkState = LINK_BUSY;
-    QVERIFY(!m_link->sendOrder_RQ(2, ORDER_READ, 0x1800, 0x1900, 0, nullptr, 3, 1500, 50));
+    // The late unit's answer is short (its clock): it has passed long before
+    // its try's time would be over.
+    const uint16_t start = lateMs > 0 ? 0x2800 : 0x1800;
+    const uint16_t end = lateMs > 0 ? 0x280C : 0x1900;
+    QVERIFY(!m_link->sendOrder_RQ(2, ORDER_READ, start, end, 0, nullptr, 3, 1500, 50));
     g_config.linkState = LINK_BUSY;
     QVERIFY(read160(1));
     g_config.linkState = LINK_IDLE;
