@@ -60,6 +60,9 @@ void runPoll(int baud, QTextStream &out)
     const double presentWire = wireMs(kRequestBytes + replyBytes, baud);
     const double absentCost = kRequestPlan.tries * (wireMs(kRequestBytes, baud) + kRequestPlan.timeout);
     const double expected = present * presentWire + absent * absentCost;
+    // Every frame, each try to an absent address among them, waits for the gap first.
+    const double gap = gapMs(baud);
+    const double gaps = (present + absent * kRequestPlan.tries) * gap;
 
     double presentSum = 0;
     double absentSum = 0;
@@ -73,10 +76,13 @@ void runPoll(int baud, QTextStream &out)
     out << "baud " << baud << ": " << present << " units, " << absent << " absent addresses\n";
     out << "  measured total            " << total << " ms\n";
     out << "  wire times + timeouts     " << qRound(expected) << " ms (difference " << qRound(total - expected)
-        << " ms, ratio " << QString::number(total / expected, 'f', 3) << ")\n";
+        << " ms, ratio " << QString::number(total / expected, 'f', 3) << "; with "
+        << QString::number(gaps, 'f', 1) << " ms of gaps " << QString::number(total / (expected + gaps), 'f', 3)
+        << ")\n";
     out << "  answering unit, average   " << QString::number(presentSum / present, 'f', 1) << " ms (wire "
         << QString::number(presentWire, 'f', 1) << " ms, ratio "
-        << QString::number(presentSum / present / presentWire, 'f', 2) << ")\n";
+        << QString::number(presentSum / present / presentWire, 'f', 2) << "; with the gap "
+        << QString::number(presentSum / present / (presentWire + gap), 'f', 2) << ")\n";
     out << "  absent address, average   " << QString::number(absentSum / absent, 'f', 1) << " ms (specified "
         << QString::number(absentCost, 'f', 1) << " ms)\n";
     out.flush();

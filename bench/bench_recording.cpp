@@ -36,7 +36,8 @@ constexpr int kBaud = 115200;
 constexpr int kRecords = 500;
 constexpr int kHistoryRequestBytes = 12;       // 8 header bytes, the mode word, CRC
 constexpr int kHistoryReplyBytes = 10 + 89;    // 8 header bytes, the record, CRC
-// The bound of the history read with the port kept open, in times the wire time.
+// The bound of the history read with the port kept open, in times the wire
+// time with the gap before each request.
 constexpr double kBound = 1.25;
 
 void benchAppend(int lines, QTextStream &out)
@@ -122,8 +123,8 @@ void benchHistory(QTextStream &out)
     const double wire = kRecords * wireMs(kHistoryRequestBytes + kHistoryReplyBytes, kBaud);
     out << "History read at " << kBaud << " baud: " << table->rowCount() << " records, wire time " << qRound(wire)
         << " ms (" << QString::number(wire / kRecords, 'f', 1) << " ms a record)\n";
-    out << "  connection on, port kept open    " << kept << " ms, " << QString::number(kept / wire, 'f', 2)
-        << " x wire (bound " << QString::number(kBound, 'f', 2) << " x)\n";
+    out << "  connection on, port kept open    " << kept << " ms, "
+        << ratiosText(kept, wire, kRecords * gapMs(kBaud), kBound) << "\n";
     out << "  connection off, opened per read  " << closed << " ms, " << QString::number(closed / wire, 'f', 2)
         << " x wire\n";
     out.flush();

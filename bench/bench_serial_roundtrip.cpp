@@ -14,7 +14,6 @@
 #include "bench/benchfigures.h"
 #include "bench/benchsetup.h"
 #include "core/globalconfig.h"
-#include "protocol/linewatch.h"
 #include "protocol/serial_bms.h"
 #include "protocol/task_bms.h"
 #include "tests/support/enginefixture.h"
@@ -24,7 +23,8 @@ namespace {
 
 constexpr int kReads = 50;
 constexpr int kRequestBytes = 10;
-// The bound of a live read with the port kept open, in times the wire time.
+// The bound of a live read with the port kept open, in times the wire time
+// with the gap before the request.
 constexpr double kBound = 1.15;
 
 // Milliseconds per read of `kReads` reads through task_getBasicData.
@@ -64,16 +64,9 @@ void run(int baud, QTextStream &out)
                .arg(wire, 0, 'f', 1)
                .arg(answered)
                .arg(2 * kReads);
-    out << QString("  connection on, port kept open    %1 ms, %2 x wire (bound %3 x)\n")
+    out << QString("  connection on, port kept open    %1 ms, %2\n")
                .arg(kept, 0, 'f', 1)
-               .arg(kept / wire, 0, 'f', 2)
-               .arg(kBound, 0, 'f', 2);
-    LineWatch line;
-    line.setRate(baud);
-    const double floor = wire + line.gapMs();
-    out << QString("    with the %1 ms gap between frames counted: %2 x (wire + gap)\n")
-               .arg(line.gapMs())
-               .arg(kept / floor, 0, 'f', 2);
+               .arg(ratiosText(kept, wire, gapMs(baud), kBound));
     out << QString("  connection off, opened per read  %1 ms, %2 x wire\n")
                .arg(closed, 0, 'f', 1)
                .arg(closed / wire, 0, 'f', 2);

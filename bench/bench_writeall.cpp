@@ -4,8 +4,8 @@
 // its own, the window's timer polling meanwhile, the bus taken over from the
 // polling and the sequence run by the window's own worker. The sequence
 // pauses 5 s after the cell count by design; what it takes beyond that pause
-// is printed beside the time its frames take on the wire, and their ratio
-// (bound 1.2). Median of several runs. Needs an X display, for example
+// is printed beside the time its frames take on the wire, with and without
+// the gap before each frame, and their ratios (bound 1.2). Median of several runs. Needs an X display, for example
 //     xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_writeall
 #include <QApplication>
 #include <QBitArray>
@@ -38,6 +38,9 @@ constexpr int kWrites = 52;
 constexpr int kWriteRequestOverhead = 8 + 4 + 2; // header, guard, CRC
 constexpr int kWriteReplyBytes = 8 + 2;          // header, CRC
 constexpr double kPauseMs = 5000.0;
+// The bound of the time beyond the pause, in times the wire time with the gap
+// before each write.
+constexpr double kBound = 1.2;
 
 } // namespace
 
@@ -125,9 +128,9 @@ int main(int argc, char **argv)
                .arg(kRuns)
                .arg(beyond + kPauseMs, 0, 'f', 1)
                .arg(kPauseMs, 0, 'f', 0);
-    out << QString("  beyond the pause %1 ms, wire time %2 ms, ratio %3 (bound 1.2)\n")
+    out << QString("  beyond the pause %1 ms, wire time %2 ms, %3\n")
                .arg(beyond, 0, 'f', 1)
                .arg(wire, 0, 'f', 1)
-               .arg(beyond / wire, 0, 'f', 2);
+               .arg(ratiosText(beyond, wire, kWrites * gapMs(kBaud), kBound));
     return 0;
 }

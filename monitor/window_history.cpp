@@ -122,12 +122,14 @@ void Window_History::requestRecord(int mode)
 
 // A request the worker dropped while it was busy, or one the BMS did not
 // answer, is sent once more (taking the bus first); when that brings nothing
-// either, the user is told the history shown is incomplete.
-void Window_History::historyMissed()
+// either, the user is told the history shown is incomplete. A request for the
+// next record that went out may have moved the unit on: sent again it could
+// pass over a record, so the read ends there and the user is told at once.
+void Window_History::historyMissed(bool moved)
 {
     if (isStop)
         return;
-    if (!retried) {
+    if (!retried && !moved) {
         retried = true;
         const bool free = BusTakeover::takeBus();
         if (isStop)

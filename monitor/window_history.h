@@ -35,7 +35,7 @@ public:
 public slots:
     void setHistory();
     // The request for a record brought none (Task_Bms::sig_historyMissed).
-    void historyMissed();
+    void historyMissed(bool moved);
 
 signals:
     void sig_getHistory(int mode);

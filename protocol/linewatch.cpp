@@ -9,18 +9,21 @@
 namespace {
 
 constexpr int kHeader = 8;
-constexpr int kMinGapMs = 2;
+// Above this rate the gap is fixed, as 3.5 characters there would be too
+// short for adapters and units to tell frames apart.
+constexpr qint32 kFixedGapAbove = 19200;
+constexpr qint64 kFixedGapUs = 1750;
 
 } // namespace
 
-qint64 LineWatch::wireMs(int bytes) const
+qint64 LineWatch::wireUs(int bytes) const
 {
-    return (qint64(bytes) * 10 * 1000 + m_baud - 1) / m_baud;
+    return (qint64(bytes) * 10 * 1000000 + m_baud - 1) / m_baud;
 }
 
-qint64 LineWatch::gapMs() const
+qint64 LineWatch::gapUs() const
 {
-    return std::max<qint64>(kMinGapMs, (35 * 1000 + m_baud - 1) / m_baud);
+    return m_baud > kFixedGapAbove ? kFixedGapUs : (qint64(35) * 1000000 + m_baud - 1) / m_baud;
 }
 
 // Any byte may start a frame: once its header is in, the place its frame
@@ -70,13 +73,22 @@ void LineWatch::settle(bool answered)
     if (!answered)
         return;
     m_settled = true;
-    m_owedUntil = 0;
+    if (m_owedAnswers > 0)
+        --m_owedAnswers;
+    if (m_owedAnswers == 0)
+        m_owedUntil = 0;
+}
+
+void LineWatch::owe(qint64 until, int answers)
+{
+    m_owedAnswers = std::max(answers, 0);
+    m_owedUntil = m_owedAnswers > 0 ? until : 0;
 }
 
 void LineWatch::sent(const uint8_t *frame, int len, qint64 now)
 {
     m_sent = QByteArray(reinterpret_cast<const char *>(frame), len);
-    m_lastAt = now + wireMs(len);
+    m_lastAt = now + wireUs(len);
     m_settled = false;
 }
 
@@ -88,6 +100,6 @@ void LineWatch::restart()
 
 qint64 LineWatch::freeAt() const
 {
-    const qint64 quiet = m_settled ? gapMs() : std::max<qint64>(gapMs(), kHoldMs);
+    const qint64 quiet = m_settled ? gapUs() : std::max(gapUs(), kHoldUs);
     return std::max(m_lastAt + quiet, m_owedUntil);
 }

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QMetaMethod>
 #include <QSerialPort>
+#include <QThread>
 #include <algorithm>
 
 #include "core/bytes.h"
@@ -42,6 +43,7 @@ void Serial_BMS::writeFrame(RxMode mode, int len, const ReceiveMachine::ReplyChe
 {
     m_rx.expect(mode, len, check);
     m_port->write(reinterpret_cast<const char *>(m_txBuf), len);
+    m_requestSent = true;
     m_line.sent(m_txBuf, len, now());
     emit sig_isSend();
     trace(m_txBuf, len, true);
@@ -59,6 +61,9 @@ void Serial_BMS::trace(const uint8_t *data, int len, bool sent)
 bool Serial_BMS::sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                               const uint8_t *data, int tries, int timeout, int interval, const WholeCheck &whole)
 {
+    // What is told of the request is of this one, also when it cannot go out.
+    m_answerCut = false;
+    m_requestSent = false;
     if (!m_port->isOpen())
         return false;
     if (len > kMaxRequestData || (len > 0 && data == nullptr))
@@ -95,37 +100,42 @@ Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, const std::function<int()>
     if (wait != Wait::Quiet)
         return wait == Wait::Aborted ? Outcome::Aborted : Outcome::Failed;
     const int len = build();
-    bool timedOut = false, owing = false;
+    const qint64 tryUs = qint64(plan.polls()) * plan.interval * 1000;
+    int timedOut = 0;
     qint64 firstSentAt = 0, sentAt = 0;
     for (int attempt = 0; attempt < plan.tries; ++attempt) {
         if (attempt > 0)
             wait = awaitQuietLine(abortable, true);
         Outcome outcome = Outcome::Failed;
         if (wait == Wait::Quiet) {
-            owing = owing || timedOut;
             writeFrame(mode, len, check);
             sentAt = now();
             firstSentAt = attempt == 0 ? sentAt : firstSentAt;
+            // Its answer, and those of the tries whose time ran out, are owed
+            // until this try's time is over: also when the request is given
+            // up meanwhile, the next frame waits for them.
+            m_line.owe(sentAt + tryUs, timedOut + 1);
             outcome = awaitReply(plan, abortable);
         } else {
             outcome = wait == Wait::Reply ? Outcome::Accepted : wait == Wait::Aborted ? Outcome::Aborted
                                                                                       : Outcome::PortLost;
         }
-        timedOut = outcome == Outcome::Failed;
         switch (outcome) {
         case Outcome::Accepted:
             // Sent again after a try's time ran out, the frame may still bring
-            // an answer, as late after its last sending as this one came after
-            // its first: the next frame waits for it, so it is never taken for
-            // that frame's answer.
-            if (owing)
-                m_line.owe(now() + (sentAt - firstSentAt) + LineWatch::kHoldMs);
+            // answers, the last as late after its last sending as this one
+            // came after its first: the next frame waits for them, so none is
+            // taken for that frame's answer.
+            if (timedOut > 0)
+                m_line.owe(now() + (sentAt - firstSentAt) + LineWatch::kHoldUs, timedOut);
             return outcome;
         case Outcome::Aborted:
         case Outcome::PortLost:
             m_answerCut = true;
             return outcome == Outcome::Aborted ? outcome : Outcome::Failed;
         case Outcome::Failed:
+            ++timedOut;
+            break;
         case Outcome::Refused:
             break;
         }
@@ -144,7 +154,7 @@ Serial_BMS::Outcome Serial_BMS::awaitReply(const RetryPlan &plan, bool abortable
                                                                                     : Outcome::Failed;
     };
     const auto taken = [this] { return m_rx.refused() ? Outcome::Refused : Outcome::Accepted; };
-    const int polls = plan.interval > 0 ? plan.timeout / plan.interval : 0;
+    const int polls = plan.polls();
     for (int poll = 0, quiet = 0; quiet < polls && poll < 2 * polls; ++poll, ++quiet) {
         if (interrupted() != Outcome::Failed)
             return interrupted();
@@ -155,12 +165,12 @@ Serial_BMS::Outcome Serial_BMS::awaitReply(const RetryPlan &plan, bool abortable
         if (m_rx.othersBytes() != others)
             quiet = 0;
     }
-    const qint64 bound = now() + m_line.wireMs(m_rx.longestReply()) + LineWatch::kHoldMs;
+    const qint64 bound = now() + m_line.wireUs(m_rx.longestReply()) + LineWatch::kHoldUs;
     while (m_rx.holding()) {
-        const qint64 left = std::min(bound, m_line.lastByteAt() + LineWatch::kHoldMs) - now();
+        const qint64 left = std::min(bound, m_line.lastByteAt() + LineWatch::kHoldUs) - now();
         if (left <= 0 || interrupted() != Outcome::Failed)
             return interrupted();
-        waitForFrame(int(left));
+        waitForFrame(int((left + 999) / 1000));
         if (m_rx.complete())
             return taken();
     }
@@ -170,7 +180,10 @@ Serial_BMS::Outcome Serial_BMS::awaitReply(const RetryPlan &plan, bool abortable
 Serial_BMS::Wait Serial_BMS::awaitQuietLine(bool abortable, bool takeReply)
 {
     m_line.setRate(m_port->baudRate());
-    const qint64 bound = now() + m_line.wireMs(ReceiveMachine::kMaxReplyDataMaster + 10) + LineWatch::kHoldMs;
+    // Bytes that keep coming hold the line for no longer than the longest
+    // frame; an answer still owed, until its time is over.
+    const qint64 bound = std::max(now() + m_line.wireUs(ReceiveMachine::kMaxReplyDataMaster + 10) + LineWatch::kHoldUs,
+                                  m_line.owedUntil());
     const auto replied = [this] { return m_rx.complete() && !m_rx.refused(); };
     for (bool looked = false;;) {
         if (abortable && requestAborted())
@@ -188,7 +201,12 @@ Serial_BMS::Wait Serial_BMS::awaitQuietLine(bool abortable, bool takeReply)
             looked = true;
             continue;
         }
-        waitEvents(int(left), takeReply ? std::function<bool()>(replied) : nullptr, &m_frameWait);
+        // The last fraction of a millisecond is slept: the event loop's
+        // timers count whole milliseconds.
+        if (left >= 1000)
+            waitEvents(int(left / 1000), takeReply ? std::function<bool()>(replied) : nullptr, &m_frameWait);
+        else
+            QThread::usleep(unsigned(left));
         looked = false;
     }
 }
@@ -270,6 +288,7 @@ void Serial_BMS::setPortSettings(QString portName, QString baud)
         m_rx.forgetEcho();
     m_portName = portName;
     m_baud = baud;
+    ++m_lineChanges;
     // Whether the new port is there is told afresh by its next opening.
     m_available = true;
     if (!m_port->isOpen())
@@ -319,6 +338,7 @@ void Serial_BMS::retryLostPort()
 void Serial_BMS::closeConnection()
 {
     m_connected = false;
+    ++m_lineChanges;
     closePort();
 }
 

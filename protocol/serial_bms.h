@@ -21,6 +21,9 @@ struct RetryPlan {
     int tries;
     int timeout;
     int interval;
+
+    // The polls of a try: its time is as many intervals (none without an interval).
+    int polls() const { return interval > 0 ? timeout / interval : 0; }
 };
 
 constexpr RetryPlan kRequestPlan{3, 1500, 50};
@@ -63,6 +66,8 @@ public:
     // The last request's frame went out and the wait for its answer was cut
     // short (it was asked to give up, or the port went): it may have landed.
     bool answerCut() const { return m_answerCut; }
+    // The last request's frame went out, at least once.
+    bool requestSent() const { return m_requestSent; }
 
     // Register write of the boot protocol (DdFrame) to the wire address addr.
     // True when the reply echoed the register with status 0; the reply's data
@@ -102,6 +107,9 @@ public:
     // Whether the line hands every request back before the BMS answers, as
     // learnt from the reads since the port name last changed.
     bool lineEchoes() const { return m_rx.lineEchoes(); }
+    // Counts the times the connection was switched off or the port settings
+    // changed: work left off on one line is not taken up on another.
+    uint32_t lineChanges() const { return m_lineChanges; }
     void setUpgradeBaudText(const QString &baud) { m_upgradeBaud = baud; }
 
     // What became of a console frame (sig_sendResult).
@@ -155,7 +163,8 @@ private:
     // What ended the wait for a quiet line.
     enum class Wait { Quiet, Reply, Aborted, PortLost };
 
-    qint64 now() const { return m_clock.elapsed(); }
+    // Microseconds on the link's clock: the line's gaps are finer than a millisecond.
+    qint64 now() const { return m_clock.nsecsElapsed() / 1000; }
     // Sends the len bytes of the transmit buffer, the receive side expecting
     // their reply in mode.
     void writeFrame(RxMode mode, int len, const ReceiveMachine::ReplyCheck &check);
@@ -188,10 +197,12 @@ private:
     LineWatch m_line;
     QElapsedTimer m_clock;
     bool m_answerCut = false;
+    bool m_requestSent = false;
     QEventLoop *m_frameWait = nullptr;
     bool m_connected = false;    // the connection is on: the port stays open between requests
     bool m_settingsChanged = false;  // changed while a request ran: the next one reopens
     bool m_available = true;     // as last told by sig_portAvailable
+    uint32_t m_lineChanges = 0;
 };
 
 #endif

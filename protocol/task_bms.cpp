@@ -208,22 +208,28 @@ void Task_Bms::timerRequest(void (Task_Bms::*request)())
 // ---- exchanges --------------------------------------------------------------
 
 bool Task_Bms::exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                        const uint8_t *data, const RetryPlan &plan)
+{
+    return m_serial->sendOrder_RQ(mAddr, order, startAddr, endAddr, len, data, plan.tries, plan.timeout,
+                                  plan.interval, holdsWholeRecord);
+}
+
+bool Task_Bms::exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                         const uint8_t *data)
 {
-    return m_serial->sendOrder_RQ(mAddr, order, startAddr, endAddr, len, data, m_plan.tries, m_plan.timeout,
-                                  m_plan.interval, holdsWholeRecord);
+    return exchange(mAddr, order, startAddr, endAddr, len, data, m_plan);
 }
 
 void Task_Bms::slot_sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                               uint8_t *data)
 {
-    sendOrder(mAddr, order, startAddr, endAddr, len, data);
+    sendOrder(mAddr, order, startAddr, endAddr, len, data, m_plan);
 }
 
 bool Task_Bms::sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
-                         const uint8_t *data)
+                         const uint8_t *data, const RetryPlan &plan)
 {
-    if (exchange(mAddr, order, startAddr, endAddr, len, data)) {
+    if (exchange(mAddr, order, startAddr, endAddr, len, data, plan)) {
         emit sig_setBmsLinkStatus(mAddr, true);
         decodeReply();
         return true;
@@ -433,7 +439,7 @@ void Task_Bms::task_getBasicData()
 {
     taskFrame(Origin::Periodic, [this] {
         const uint8_t addr = g_config.curAddr;
-        const bool answered = sendOrder(addr, ORDER_READ, Map::live.start, Map::live.end, 0, nullptr);
+        const bool answered = sendOrder(addr, ORDER_READ, Map::live.start, Map::live.end, 0, nullptr, m_plan);
         // A check the take-over cut off, or one of a unit that did not
         // answer, stays due for the next read.
         if (answered && !requestAborted() && g_config.f_checkTime.exchange(0))
@@ -474,8 +480,12 @@ void Task_Bms::checkClock(uint8_t mAddr)
 void Task_Bms::task_firstOpenComPoll()
 {
     taskFrame(Origin::Periodic, [this] {
+        // A scan on another line, or after the connection was off, is a new one.
+        if (m_scanLine != m_serial->lineChanges())
+            m_scanFrom = 1;
+        m_scanLine = m_serial->lineChanges();
         for (int address = m_scanFrom; address <= kBusAddresses && g_config.f_firstOpenPoll.load(); ++address) {
-            // A take-over stops the scan at this address; the next scan goes on from it.
+            // A take-over stops the scan at this address; the scan goes on from it.
             m_scanFrom = address;
             if (requestAborted())
                 return;
@@ -586,17 +596,24 @@ void Task_Bms::task_getBmsDP(int startAddr)
 // unanswered request is reported to the page, which retries or tells the user
 // (instead of the general "port occupied" box). An exchange given up on
 // request reports nothing: whoever asked for that knows.
+//
+// A request for the next record moves the unit on to it: sent again, it
+// would move the unit twice and the record between would be lost. It goes out
+// once and its answer is awaited as long as all the tries would take, so a
+// late answer is the record it asked for.
 void Task_Bms::task_getHistory(int mode)
 {
-    bool missed = true;
+    bool missed = true, sent = false;
     taskFrame(Origin::Periodic, [&] {
         put16be(m_request, uint16_t(mode));
+        const RetryPlan plan = mode == 0 ? m_plan : RetryPlan{1, m_plan.tries * m_plan.timeout, m_plan.interval};
         const bool answered =
-            sendOrder(g_config.curAddr, ORDER_READ, Map::history.start, Map::history.end, 2, m_request);
+            sendOrder(g_config.curAddr, ORDER_READ, Map::history.start, Map::history.end, 2, m_request, plan);
         missed = !answered && g_config.linkState.load() == LINK_BUSY;
+        sent = m_serial->requestSent();
     });
     if (missed)
-        emit sig_historyMissed();
+        emit sig_historyMissed(sent && mode != 0);
 }
 
 // ---- writes and commands ----------------------------------------------------

@@ -118,8 +118,9 @@ signals:
     void sig_setDPData();
     void sig_setHistory();
     // A history request brought no record: it was dropped because the bus was
-    // busy, or no reply came although nobody asked it to give up.
-    void sig_historyMissed();
+    // busy, or no reply came although nobody asked it to give up. `moved`: it
+    // asked for the next record and went out, so the unit may have moved on.
+    void sig_historyMissed(bool moved);
     void sig_showInfomation(QString str);
     void sig_showCritical(QString str);
     // The end of a register write asked for by sig_setArg: false when it was
@@ -153,12 +154,14 @@ private:
     using ExchangeSlot = void (Task_Bms::*)(uint8_t, uint8_t, uint16_t, uint16_t, uint16_t, uint8_t *);
     using RegisterDecoder = void (Task_Bms::*)(uint8_t, uint16_t, const uint8_t *, int);
 
-    // One exchange with the standard plan; true when a verified reply arrived.
+    // One exchange with `plan`, or the standard plan; true when a verified reply arrived.
+    bool exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                  const uint8_t *data, const RetryPlan &plan);
     bool exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                   const uint8_t *data);
     // The exchange of slot_sendOrder; true when a verified reply was decoded.
     bool sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
-                   const uint8_t *data);
+                   const uint8_t *data, const RetryPlan &plan);
     void reportWrite(bool ok, uint8_t mAddr, const QString &text);
     bool m_writeAnswered = false;  // whether the last reported write was answered
     uint8_t m_writeAddr = 0;       // and the unit it went to
@@ -201,8 +204,10 @@ private:
     RetryPlan m_plan = kRequestPlan;
     // The take-overs seen when the last request began.
     uint32_t m_seenTakeovers = 0;
-    // Where the start-up scan goes on: an interrupted scan resumes there.
+    // Where the start-up scan goes on: an interrupted scan resumes there, on
+    // the line it ran on (Serial_BMS::lineChanges).
     int m_scanFrom = 1;
+    uint32_t m_scanLine = 0;
 };
 
 #endif

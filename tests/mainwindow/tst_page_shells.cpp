@@ -80,7 +80,7 @@ const WiredMember kWired[] = {
     {"Window_History", Sig, "sig_clearHistory()"},
     {"Window_History", Sig, "sig_getHistory(int)"},
     {"Window_History", Slot, "setHistory()"},
-    {"Window_History", Slot, "historyMissed()"},
+    {"Window_History", Slot, "historyMissed(bool)"},
     {"Window_XNCS", Sig, "sig_getBmsProArgData()"},
     {"Window_XNCS", Sig, "sig_setArg(int,int,int,uint8_t)"},
     {"Window_XNCS", Slot, "showProArg()"},

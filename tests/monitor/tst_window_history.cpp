@@ -53,6 +53,9 @@ private slots:
     void recordThatDoesNotCome_data();
     void recordThatDoesNotCome();
     void droppedRequestIsRetried();
+    void lateUnit_data();
+    void lateUnit();
+    void nextRecordLostIsNotAskedAgain();
     void busStaysBusy();
     void exportLeavesOutEmptyLastRow();
     void clear_data();
@@ -220,14 +223,13 @@ void TestWindowHistory::recordThatDoesNotCome_data()
     QTest::addColumn<int>("frames");
     QTest::addColumn<QStringList>("shown");
 
-    // Three records, then the fourth asked for with three tries and once more
-    // with three tries.
-    QTest::newRow("silent BMS") << false << 3 + 3 + 3 << QStringList{"读取记录: " + kInterrupted};
-    QTest::newRow("stopped meanwhile") << true << 3 + 3 << QStringList();
+    // Three records, then the fourth asked for once: the unit may have moved on.
+    QTest::newRow("silent BMS") << false << 3 + 1 << QStringList{"读取记录: " + kInterrupted};
+    QTest::newRow("stopped meanwhile") << true << 3 + 1 << QStringList();
 }
 
 // A partial history is never left looking complete: the read that loses its
-// record is retried once, then the user is told; a stopped read ends silently.
+// record tells the user; a stopped read ends silently.
 void TestWindowHistory::recordThatDoesNotCome()
 {
     QFETCH(bool, stop);
@@ -261,8 +263,56 @@ void TestWindowHistory::droppedRequestIsRetried()
     for (int row = 0; row < 8; ++row)
         QCOMPARE(table()->item(row, 2)->text(), QString("2024/5/7 %1:3:5").arg(9 + row));
     QCOMPARE(texts(boxes->boxes), QStringList{"提示: 无记录"});
-    QVERIFY(f->events().contains("sig_historyMissed()"));
+    QVERIFY(f->events().contains("sig_historyMissed(false)"));
     QVERIFY(!f->events().contains("sig_setBmsProArgData()"));  // given up for the page
+}
+
+void TestWindowHistory::lateUnit_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::newRow("2400") << 2400;
+    QTest::newRow("9600") << 9600;
+    QTest::newRow("19200") << 19200;
+    QTest::newRow("115200") << 115200;
+}
+
+// A unit that begins every answer later than a try's time, on a 2-wire line
+// passing bytes at its rate: each record is shown once, in order, and nothing
+// goes out over an answer. The first record's request, sent again, brings a
+// second answer that is waited for, however fast the line.
+void TestWindowHistory::lateUnit()
+{
+    QFETCH(int, baud);
+    // Beyond the shortened try of 600 ms, and far enough beyond it that the
+    // first record's second try goes out before the unit begins its answer.
+    constexpr int kLateMs = 900;
+    f->sim.setHistory(1, SimDevice::historyRecords(1, 5));
+    f->sim.setPacingBaud(baud, BmsSimulator::Pacing::Bytes);
+    f->sim.setTwoWire(true);
+    f->run([this, baud] { f->engine()->serial()->setPortSettings(f->sim.portName(), QString::number(baud)); });
+    f->sim.injectFault(BmsSimulator::Fault::Slow, 100, kLateMs);
+    readAll();
+
+    QCOMPARE(table()->rowCount(), 6);
+    for (int row = 0; row < 5; ++row)
+        QCOMPARE(table()->item(row, 2)->text(), QString("2024/5/7 %1:3:5").arg(9 + row));
+    QCOMPARE(texts(boxes->boxes), QStringList{"提示: 无记录"});
+    // The first record asked for twice (its try ran out), every next one once.
+    QCOMPARE(f->sim.receivedCount(), 2 + 5);
+    QCOMPARE(f->sim.framesOverReplies(), QList<QByteArray>());
+}
+
+// The answer to a request for the next record is lost: the unit may have
+// moved on, so the request is not sent again (that could pass over a record);
+// the read ends with the user told the table is incomplete.
+void TestWindowHistory::nextRecordLostIsNotAskedAgain()
+{
+    f->sim.setHistory(1, SimDevice::historyRecords(1, 5));
+    atRecord(2, [this] { f->sim.injectFault(BmsSimulator::Fault::BadCrc, 1); });
+    readAll();
+    QCOMPARE(table()->rowCount(), 2);
+    QCOMPARE(f->sim.receivedCount(), 3);
+    QCOMPARE(texts(boxes->boxes), QStringList{"读取记录: " + kInterrupted});
 }
 
 void TestWindowHistory::busStaysBusy()

@@ -97,6 +97,7 @@ private slots:
     void busyBusIsTold();
     void itemOnTheLineWhenCutIsNotConfirmed_data();
     void itemOnTheLineWhenCutIsNotConfirmed();
+    void portGoneBeforeTheRunWritesNothing();
 
 private:
     void runAll(int addr, quint32 perf, quint32 pack, quint32 cap);
@@ -345,6 +346,22 @@ void TestWriteAll::itemOnTheLineWhenCutIsNotConfirmed()
     QTRY_VERIFY(f->events().contains("sig_setAllArgEnded()"));
     QCOMPARE(resultOf(f->events()),
              QStringLiteral("sig_showCritical(设置失败\n已写入：无\n未写入：电池类型\n未确认：性能参数)"));
+}
+
+// An earlier read's wait was cut short, then the port went away: the run
+// sends nothing, and every selected item is told as not written, none as not
+// confirmed (that was the read's, not the run's).
+void TestWriteAll::portGoneBeforeTheRunWritesNothing()
+{
+    f->sim.injectFault(BmsSimulator::Fault::Slow, 1, 3000);
+    f->post([this] { f->engine()->task_getBmsProArgData(); });
+    QTRY_COMPARE(f->sim.receivedCount(), 1);
+    abortRunningRequest();
+    QVERIFY(f->waitIdle());
+    f->usePort(QDir::temp().filePath("no-such-port"));
+    runAll(1, kAll, 1u << 0, 0);
+    QVERIFY(f->sim.receivedFrames().isEmpty());
+    QCOMPARE(resultOf(f->events()), QStringLiteral("sig_showCritical(设置失败\n已写入：无\n未写入：性能参数、电池类型)"));
 }
 
 QTEST_GUILESS_MAIN(TestWriteAll)

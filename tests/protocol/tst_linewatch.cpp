@@ -60,25 +60,28 @@ void TestLineWatch::frameEnds()
 void TestLineWatch::gapAtTheRate_data()
 {
     QTest::addColumn<int>("baud");
-    QTest::addColumn<int>("gapMs");
-    QTest::newRow("1200") << 1200 << 30;
-    QTest::newRow("2400") << 2400 << 15;
-    QTest::newRow("9600") << 9600 << 4;
-    QTest::newRow("115200: at least 2 ms") << 115200 << 2;
+    QTest::addColumn<int>("gapUs");
+    QTest::newRow("1200") << 1200 << 29167;
+    QTest::newRow("2400") << 2400 << 14584;
+    QTest::newRow("9600") << 9600 << 3646;
+    QTest::newRow("19200: still 3.5 characters") << 19200 << 1823;
+    QTest::newRow("38400: 1.75 ms") << 38400 << 1750;
+    QTest::newRow("115200: 1.75 ms") << 115200 << 1750;
 }
 
-// After a reply the line is free once it has been quiet for 3.5 characters;
-// after bytes that end no frame, for the hold.
+// After a reply the line is free once it has been quiet for 3.5 characters
+// (1.75 ms above 19200 baud), to the microsecond; after bytes that end no
+// frame, for the hold.
 void TestLineWatch::gapAtTheRate()
 {
     QFETCH(int, baud);
-    QFETCH(int, gapMs);
+    QFETCH(int, gapUs);
     LineWatch line;
     line.setRate(baud);
-    endsIn(line, kReply, 1000);
-    QCOMPARE(line.freeAt(), 1000 + gapMs);
-    endsIn(line, kReply.left(5), 2000);
-    QCOMPARE(line.freeAt(), 2000 + LineWatch::kHoldMs);
+    endsIn(line, kReply, 1000000);
+    QCOMPARE(line.freeAt(), 1000000 + gapUs);
+    endsIn(line, kReply.left(5), 2000000);
+    QCOMPARE(line.freeAt(), 2000000 + LineWatch::kHoldUs);
 }
 
 // The line's copy of the frame just sent ends a frame, but the answer is
@@ -88,24 +91,32 @@ void TestLineWatch::ownCopyIsNoAnswer()
     const QByteArray request = BmsSimulator::frame(0, 0x78, 0x2800, 0x280F, QByteArray());
     LineWatch line;
     line.setRate(9600);
-    line.sent(reinterpret_cast<const uint8_t *>(request.constData()), request.size(), 1000);
-    QCOMPARE(line.freeAt(), 1000 + line.wireMs(request.size()) + LineWatch::kHoldMs);
-    QCOMPARE(endsIn(line, request, 1020), QList<int>{request.size()});
-    QCOMPARE(line.freeAt(), 1020 + LineWatch::kHoldMs);
-    endsIn(line, kReply, 1100);
-    QCOMPARE(line.freeAt(), 1100 + line.gapMs());
+    line.sent(reinterpret_cast<const uint8_t *>(request.constData()), request.size(), 1000000);
+    QCOMPARE(line.freeAt(), 1000000 + line.wireUs(request.size()) + LineWatch::kHoldUs);
+    QCOMPARE(endsIn(line, request, 1020000), QList<int>{request.size()});
+    QCOMPARE(line.freeAt(), 1020000 + LineWatch::kHoldUs);
+    endsIn(line, kReply, 1100000);
+    QCOMPARE(line.freeAt(), 1100000 + line.gapUs());
 }
 
-// An answer still owed holds the line until it comes, or its time is up.
+// Answers still owed hold the line until each has come, or their time is up;
+// the line's copy of the link's own frame is none of them.
 void TestLineWatch::owedAnswer()
 {
+    const QByteArray request = BmsSimulator::frame(0, 0x78, 0x2800, 0x280F, QByteArray());
     LineWatch line;
     line.setRate(9600);
-    endsIn(line, kReply, 1000);
-    line.owe(3000);
-    QCOMPARE(line.freeAt(), 3000);
-    endsIn(line, kReply, 1500);
-    QCOMPARE(line.freeAt(), 1500 + line.gapMs());
+    endsIn(line, kReply, 1000000);
+    line.owe(3000000, 2);
+    QCOMPARE(line.freeAt(), 3000000);
+    line.sent(reinterpret_cast<const uint8_t *>(request.constData()), request.size(), 1200000);
+    endsIn(line, request, 1210000);
+    QCOMPARE(line.freeAt(), 3000000);
+    endsIn(line, kReply, 1500000);
+    QCOMPARE(line.freeAt(), 3000000);
+    endsIn(line, kReply, 1800000);
+    QCOMPARE(line.freeAt(), 1800000 + line.gapUs());
+    QCOMPARE(line.owedUntil(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestLineWatch)

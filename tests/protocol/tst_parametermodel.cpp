@@ -195,7 +195,19 @@ void TestParameterModel::answeredWriteMakesEqualWordsTheUnits()
     QCOMPARE(model.origin(0x1802).kind, Origin::Typed);
     QCOMPARE(model.origin(0x1804).kind, Origin::Written);
     // A write no model holds changes nothing.
+    QCOMPARE(ParameterModel::holding(0x2100), nullptr);
+    const auto state = [] {
+        QList<QByteArray> blocks;
+        for (ParameterModel *m : {&ParameterModel::protection(), &ParameterModel::pack(),
+                                  &ParameterModel::capacity(), &ParameterModel::module()})
+            blocks << m->bytes();
+        return blocks;
+    };
+    const QList<QByteArray> before = state();
     ParameterModel::written(2, 0x2100, words({1}));
+    QCOMPARE(state(), before);
+    QCOMPARE(model.origin(0x1800).unit, 2);
+    QCOMPARE(model.origin(0x1802).kind, Origin::Typed);
     // What nobody supplied, sent on the user's word, is the unit's once it answered.
     ParameterModel::capacity().setTypedBits(0x203E, 0x0003, 0x0001);
     ParameterModel::written(3, 0x203E, words({0x0001}));

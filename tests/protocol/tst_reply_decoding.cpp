@@ -681,7 +681,7 @@ void TestReplyDecoding::shortReplyIsNoRead_data()
     QTest::newRow("clock, 11 bytes") << int(Clock) << 11 << notAnswering;
     QTest::newRow("debug, 10 bytes") << int(Debug) << 10 << notAnswering;
     QTest::newRow("DV, 1 byte") << int(Dv) << 1 << notAnswering;
-    QTest::newRow("history, 50 bytes") << int(History) << 50 << notAnswering + QStringList{"sig_historyMissed()"};
+    QTest::newRow("history, 50 bytes") << int(History) << 50 << notAnswering + QStringList{"sig_historyMissed(false)"};
     QTest::newRow("master, 100 bytes") << int(Master) << 100 << notAnswering;
     QTest::newRow("slave, 77 bytes: a bar code cut short") << int(Slave) << 77 << notAnswering;
 }

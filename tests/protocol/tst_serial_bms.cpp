@@ -660,25 +660,42 @@ void TestSerialBms::replyLongerThanItsTry()
 void TestSerialBms::nothingSentOverAFrame_data()
 {
     QTest::addColumn<int>("baud");
-    QTest::addColumn<int>("abortAfterMs");
-    // Given up before the other unit's reply began, or while it is coming.
-    QTest::newRow("2400, reply about to begin") << 2400 << 5;
-    QTest::newRow("2400, reply under way") << 2400 << 150;
-    QTest::newRow("9600, reply under way") << 9600 << 60;
+    QTest::addColumn<bool>("replyBegun");  // given up once its first bytes are in, or as soon as it went out
+    QTest::addColumn<int>("lateMs");       // how late the unit begins its answer
+    QTest::newRow("2400, reply about to begin") << 2400 << false << 0;
+    QTest::newRow("2400, reply under way") << 2400 << true << 0;
+    QTest::newRow("9600, reply under way") << 9600 << true << 0;
+    // Given up before the unit began an answer it begins later than a
+    // frame's wire time and 100 ms.
+    QTest::newRow("1200, unit 150 ms late") << 1200 << false << 150;
+    QTest::newRow("2400, unit 120 ms late") << 2400 << false << 120;
 }
 
 // A read of unit 2 is given up (a page took the bus over) while its reply is
-// coming or about to: the next request, to unit 1, goes out only once that
+// coming or still owed: the next request, to unit 1, goes out only once that
 // reply has passed, and is answered at once.
 void TestSerialBms::nothingSentOverAFrame()
 {
     QFETCH(int, baud);
-    QFETCH(int, abortAfterMs);
+    QFETCH(bool, replyBegun);
+    QFETCH(int, lateMs);
     SimDevice::install(*m_sim, 2);
     twoWireLine(baud);
-    QTimer::singleShot(abortAfterMs, [] { g_config.linkState = LINK_ABORT; });
+    if (lateMs > 0)
+        m_sim->injectFault(BmsSimulator::Fault::Slow, 1, lateMs);
+    QMetaObject::Connection cut;
+    const auto abort = [&cut] {
+        QObject::disconnect(cut);
+        g_config.linkState = LINK_ABORT;
+    };
+    cut = replyBegun ? connect(m_link->port(), &QSerialPort::readyRead, abort)
+                     : connect(m_link, &Serial_BMS::sig_isSend, abort);
     g_config.linkState = LINK_BUSY;
-    QVERIFY(!m_link->sendOrder_RQ(2, ORDER_READ, 0x1800, 0x1900, 0, nullptr, 3, 1500, 50));
+    // The late unit's answer is short (its clock): it has passed long before
+    // its try's time would be over.
+    const uint16_t start = lateMs > 0 ? 0x2800 : 0x1800;
+    const uint16_t end = lateMs > 0 ? 0x280C : 0x1900;
+    QVERIFY(!m_link->sendOrder_RQ(2, ORDER_READ, start, end, 0, nullptr, 3, 1500, 50));
     g_config.linkState = LINK_BUSY;
     QVERIFY(read160(1));
     g_config.linkState = LINK_IDLE;

@@ -145,22 +145,30 @@ void TestSharedBus::pageWriteGoesOutOnce_data()
     QTest::addColumn<Request>("request");
     QTest::addColumn<int>("start");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lateMs");  // how late the units begin every answer
 
     const QByteArray word = QByteArray::fromHex("0055");
     const Request setArg = [word](Task_Bms *e) { e->task_setArg(0x11, Map::debug.start, word); };
     const Request adj = [word](Task_Bms *e) { e->task_adj(0x11, Map::calibration.start, word); };
     const Request restart = [](Task_Bms *e) { e->task_resSys(); };
     for (int baud : {2400, 9600}) {
-        QTest::addRow("debug word at %d", baud) << baud << 1 << setArg << int(Map::debug.start) << "设置成功";
-        QTest::addRow("calibration at %d", baud) << baud << 1 << adj << int(Map::calibration.start) << "校准成功";
-        QTest::addRow("restart at %d", baud) << baud << 1 << restart << int(Map::restartWord) << "操作成功";
+        QTest::addRow("debug word at %d", baud) << baud << 1 << setArg << int(Map::debug.start) << "设置成功" << 0;
+        QTest::addRow("calibration at %d", baud)
+            << baud << 1 << adj << int(Map::calibration.start) << "校准成功" << 0;
+        QTest::addRow("restart at %d", baud) << baud << 1 << restart << int(Map::restartWord) << "操作成功" << 0;
         QTest::addRow("debug word at %d, four units polled", baud)
-            << baud << 4 << setArg << int(Map::debug.start) << "设置成功";
+            << baud << 4 << setArg << int(Map::debug.start) << "设置成功" << 0;
+        // The poll's answer is still to begin when the take-over cuts its wait.
+        QTest::addRow("restart at %d, units 150 ms late", baud)
+            << baud << 1 << restart << int(Map::restartWord) << "操作成功" << 150;
+        QTest::addRow("debug word at %d, four units 150 ms late", baud)
+            << baud << 4 << setArg << int(Map::debug.start) << "设置成功" << 150;
     }
 }
 
-// The page takes the bus while the poll's reply is on its way: that reply
-// lands in the write's try and is no answer to it; the write goes out once.
+// The page takes the bus while the poll's reply is on its way, or still
+// owed: the write waits for it (nothing goes out over it, cleanup checks),
+// it is no answer to the write, and the write goes out once.
 void TestSharedBus::pageWriteGoesOutOnce()
 {
     QFETCH(int, baud);
@@ -168,8 +176,11 @@ void TestSharedBus::pageWriteGoesOutOnce()
     QFETCH(Request, request);
     QFETCH(int, start);
     QFETCH(QString, text);
+    QFETCH(int, lateMs);
     for (int unit = 1; unit <= units; ++unit)
         SimDevice::install(f->sim, unit);
+    if (lateMs > 0)
+        f->sim.injectFault(BmsSimulator::Fault::Slow, 1000, lateMs);
     g_config.pollMask = maskOf(1, units);
     pace(baud);
     startPolling(units > 1);
@@ -276,8 +287,8 @@ void TestSharedBus::userReadsAnsweredFirstTry_data()
     QTest::addColumn<int>("clicks");
     // At 1200 a live reply takes 1.4 s on the line, a protection reply 2.2 s.
     QTest::newRow("1200") << 1200 << 2;
-    QTest::newRow("2400") << 2400 << 4;
-    QTest::newRow("9600") << 9600 << 6;
+    QTest::newRow("2400") << 2400 << 8;
+    QTest::newRow("9600") << 9600 << 12;
 }
 
 // The window polls units 1-4 while the protection page's read is clicked

@@ -57,6 +57,8 @@ private slots:
     void scanFindsNothing();
     void scanDisarmedMidway();
     void scanGoesOnWhereItStopped();
+    void newScanStartsAtFirstAddress_data();
+    void newScanStartsAtFirstAddress();
     void pollData();
     void pollStopsWhenFlagCleared();
     void slavePoll();
@@ -106,7 +108,7 @@ void TestTaskBms::droppedWhileBusy_data()
 
     QTest::newRow("parameter read asked by the user") << "pack" << "sig_showCritical(串口被占用)";
     QTest::newRow("write asked by the user") << "write" << "sig_showCritical(串口被占用)";
-    QTest::newRow("history read: the page retries") << "history" << "sig_historyMissed()";
+    QTest::newRow("history read: the page retries") << "history" << "sig_historyMissed(false)";
     QTest::newRow("periodic live read") << "live" << QString();
     QTest::newRow("periodic scan") << "scan" << QString();
     QTest::newRow("master read") << "master" << QString();
@@ -323,6 +325,43 @@ void TestTaskBms::scanGoesOnWhereItStopped()
     QCOMPARE(f->events().first(), QString("sig_scanProgress(1)"));
 }
 
+void TestTaskBms::newScanStartsAtFirstAddress_data()
+{
+    QTest::addColumn<bool>("otherPort");
+    QTest::newRow("another port") << true;
+    QTest::newRow("the connection off and on") << false;
+}
+
+// A scan cut at address 10, then another bus (another port, or the
+// connection switched off and on): the new scan begins with address 1 and
+// finds the unit there in its first pass.
+void TestTaskBms::newScanStartsAtFirstAddress()
+{
+    QFETCH(bool, otherPort);
+    g_config.pollMask = maskOf({1, 10, 11});
+    f->run([this] { f->engine()->serial()->openConnection(); });
+    f->post([this] { f->engine()->task_firstOpenComPoll(); });
+    QTRY_VERIFY(addressesOf(f->sim.receivedFrames()).contains(10));
+    uint16_t busy = LINK_BUSY;
+    QVERIFY(g_config.linkState.compare_exchange_strong(busy, LINK_ABORT));
+    QVERIFY(f->waitIdle());
+
+    BmsSimulator other;
+    QVERIFY(other.start());
+    if (otherPort) {
+        SimDevice::install(other, 1);
+        f->usePort(other.portName());
+    } else {
+        f->run([this] { f->engine()->serial()->closeConnection(); });
+        SimDevice::install(f->sim, 1);
+        f->run([this] { f->engine()->serial()->openConnection(); });
+    }
+    f->clearEvents();
+    f->run([this] { f->engine()->task_firstOpenComPoll(); });
+    QCOMPARE(f->events().first(), QString("sig_scanProgress(1)"));
+    QVERIFY(f->events().contains("sig_firstOpenComPollResult(1)"));
+}
+
 void TestTaskBms::pollData()
 {
     SimDevice::install(f->sim, 2);
@@ -505,25 +544,41 @@ void TestTaskBms::historySequence()
 void TestTaskBms::historyMissed_data()
 {
     QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("mode");
     QTest::addColumn<QStringList>("events");
+    QTest::addColumn<int>("frames");
 
-    QTest::newRow("answered") << "healthy" << QStringList{link(1, true), "sig_setHistory()"};
-    QTest::newRow("no reply") << "silent" << QStringList{link(1, false), "sig_historyMissed()"};
-    QTest::newRow("reply spoilt on every try") << "bad crc" << QStringList{link(1, false), "sig_historyMissed()"};
+    QTest::newRow("answered") << "healthy" << 0 << QStringList{link(1, true), "sig_setHistory()"} << 1;
+    QTest::newRow("no reply") << "silent" << 0 << QStringList{link(1, false), "sig_historyMissed(false)"} << 3;
+    QTest::newRow("reply spoilt on every try")
+        << "bad crc" << 0 << QStringList{link(1, false), "sig_historyMissed(false)"} << 3;
+    // The next record moves the unit on: asked for once, and the page hears
+    // that the unit may have moved.
+    QTest::newRow("next record, no reply") << "silent" << 1 << QStringList{link(1, false), "sig_historyMissed(true)"}
+                                           << 1;
+    QTest::newRow("next record, reply spoilt")
+        << "bad crc" << 1 << QStringList{link(1, false), "sig_historyMissed(true)"} << 1;
+    QTest::newRow("next record, port gone") << "gone" << 1 << QStringList{link(1, false), "sig_historyMissed(false)"}
+                                            << 0;
     // A reply without a record is no answer either.
-    QTest::newRow("reply without a record") << "empty" << QStringList{link(1, true), "sig_setHistory()"};
+    QTest::newRow("reply without a record") << "empty" << 0 << QStringList{link(1, true), "sig_setHistory()"} << 2;
     // A late reply to an earlier request is no answer: the record is asked for again.
-    QTest::newRow("late reply of another request") << "stale" << QStringList{link(1, true), "sig_setHistory()"};
+    QTest::newRow("late reply of another request")
+        << "stale" << 0 << QStringList{link(1, true), "sig_setHistory()"} << 2;
     // Whoever asked the request to give up knows; nothing is reported.
-    QTest::newRow("given up on request") << "aborted" << QStringList();
+    QTest::newRow("given up on request") << "aborted" << 0 << QStringList() << 1;
 }
 
 // The history page must learn of a record that did not come, and only then.
 void TestTaskBms::historyMissed()
 {
     QFETCH(QString, line);
+    QFETCH(int, mode);
     QFETCH(QStringList, events);
+    QFETCH(int, frames);
     SimDevice::install(f->sim, 1);
+    if (line == "gone")
+        f->usePort(QDir::temp().filePath("no-such-port"));
     if (line == "silent")
         f->sim.injectFault(BmsSimulator::Fault::Silence, 3);
     if (line == "bad crc")
@@ -543,9 +598,10 @@ void TestTaskBms::historyMissed()
         QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
         f->run([] {});  // the request has returned
     } else {
-        f->run([this] { f->engine()->task_getHistory(0); });
+        f->run([this, mode] { f->engine()->task_getHistory(mode); });
     }
     QCOMPARE(f->events(), events);
+    QCOMPARE(f->sim.receivedCount(), frames);
     QCOMPARE(int(g_config.linkState), int(LINK_IDLE));
 }
 

@@ -353,7 +353,8 @@ void TestWindowDebug::autoSendPausesAndContinues()
 
     unblockFrames();
     QTRY_VERIFY(log()->toPlainText().contains("自动发送继续"));
-    QVERIFY(!framesStartingWith(defaultBytes()).isEmpty());
+    // Written, the frame reaches the unit a moment later.
+    QTRY_VERIFY(!framesStartingWith(defaultBytes()).isEmpty());
     console->findChild<QCheckBox *>("checkAutoSend")->setChecked(false);
 }
 
@@ -548,19 +549,28 @@ void TestWindowDebug::closedConsoleKeepsTheLinksFramesAsTheyCame()
     console->hide();
     log()->clear();
     Task_Bms *engine = f->engine();
+    // The times the link traced the frames at, as this thread hears of them.
+    QStringList traced;
+    QObject receiver;
+    connect(engine->serial(), &Serial_BMS::sig_trace, &receiver,
+            [&traced](const TraceLine &line) {
+                traced << QRegularExpression("\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d").match(line.text()).captured();
+            });
     f->run([engine] { engine->task_getBmsVersionData(); });
-    const QTime sent = QTime::currentTime();
-    QTest::qWait(1100);
+    QTRY_COMPARE(traced.size(), 2);
+    // Opened once the clock has gone past them: a line stamped when shown
+    // would show another time.
+    const QTime last = QTime::fromString(traced.last(), "hh:mm:ss:zzz");
+    QVERIFY(last.isValid());
+    QTRY_VERIFY(last.msecsTo(QTime::currentTime()) > 0);
     QCOMPARE(log()->document()->characterCount(), 1);
     console->show();
     QTRY_COMPARE(shownLines().size(), 2);
     const QStringList shown = shownLines();
     QCOMPARE(shown[0].mid(13, 2), QString("tx"));
     QCOMPARE(shown[1].mid(13, 2), QString("rx"));
-    for (const QString &line : shown) {
-        const QTime at = QTime::fromString(line.left(12), "hh:mm:ss:zzz");
-        QVERIFY2(at.isValid() && qAbs(at.msecsTo(sent)) < 1000, qPrintable(line));
-    }
+    for (int i = 0; i < shown.size(); ++i)
+        QCOMPARE(shown[i].left(12), traced[i]);
     QVERIFY(shown[0].mid(18).startsWith("01 78 "));
     QVERIFY(shown[1].mid(18).startsWith("01 78 "));
 }

@@ -1,6 +1,7 @@
 // The page side of the bus take-over, against the request engine working a
 // simulated unit in its own thread.
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -221,10 +222,14 @@ void TestBusTakeover::workThatIsNotCut()
 void TestBusTakeover::timerRequestQueuedBeforeIsDropped()
 {
     Task_Bms *engine = f->engine();
-    f->post([] { QThread::msleep(200); });  // the worker is still on its way to the queue
+    // The worker is still on its way to the queue until the page has taken the bus.
+    QSemaphore takenOver;
+    f->post([&takenOver] { takenOver.tryAcquire(1, 10000); });
     f->post([engine] { engine->timerRequest(&Task_Bms::task_getBasicData); });
-    QVERIFY(BusTakeover::waitSerialIdle(&page, button, "读取告警保护参数",
-                                        [this, engine] { f->post([engine] { engine->task_getBmsProArgData(); }); }));
+    QVERIFY(BusTakeover::waitSerialIdle(&page, button, "读取告警保护参数", [this, engine, &takenOver] {
+        takenOver.release();
+        f->post([engine] { engine->task_getBmsProArgData(); });
+    }));
     QVERIFY(f->waitIdle());
     const QList<QByteArray> frames = f->sim.receivedFrames();
     QCOMPARE(frames.size(), 1);
