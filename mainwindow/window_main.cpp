@@ -141,7 +141,7 @@ Window_Main::Window_Main(QWidget *parent)
     // Every window the program opens, message boxes and Qt's dialogs among
     // them, fits the screen it opens on.
     qApp->installEventFilter(new WindowFitter(this));
-    // On every page that scrolls the wheel scrolls the page, not a value.
+    // In every window the wheel steps only a value the user clicked or tabbed into.
     qApp->installEventFilter(new WheelGuard(this));
     // The catalogue comes first: every part is built in the language in use.
     translator = new QTranslator(this);

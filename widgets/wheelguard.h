@@ -5,12 +5,12 @@
 
 class QWidget;
 
-// Keeps the mouse wheel from changing a value the user is not working on.
-// Over a drop-down, spin box or slider inside a view that scrolls, the wheel
-// scrolls the view unless that control has the keyboard focus, which only a
-// click or Tab gives it (never the wheel). Elsewhere (a small dialog that
-// does not scroll) the wheel still steps the control. Installed on the
-// application, so controls made later are covered too.
+// Keeps the mouse wheel from changing a value the user is not working on, in
+// every window. Over a drop-down, spin box or slider the wheel goes on to the
+// control's parents (a view that scrolls scrolls) unless that control has the
+// keyboard focus, which only a click or Tab gives it (never the wheel, nor
+// the opening of its window). Installed on the application, so controls and
+// windows made later are covered too.
 class WheelGuard : public QObject
 {
 public:
@@ -21,6 +21,12 @@ public:
     static bool holdsValue(const QWidget *widget);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // A window that opens with the focus on a value control (the first of
+    // its focus chain, or the one it had when it was closed) opens with the
+    // focus on the next control that holds no value instead.
+    static void keepFocusOffValues(QWidget *window);
 };
 
 #endif

@@ -1,11 +1,14 @@
-// The mouse wheel over the pages of the main window, as a user scrolls them:
-// over a drop-down the page scrolls and nothing changes, nothing goes out on
-// the line and write-all sends what the unit holds; a control the user has
-// clicked or tabbed into takes the wheel. The storage settings, a dialog that
-// does not scroll, keep stepping their counts with it.
+// The mouse wheel over the pages and windows of the tool, as a user scrolls
+// them: over a drop-down the page scrolls and nothing changes, nothing goes
+// out on the line and write-all sends what the unit holds; in a window that
+// does not scroll (the storage settings, the upgrade window) the wheel
+// changes nothing and nothing is saved. A control the user has clicked or
+// tabbed into takes the wheel.
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -38,6 +41,13 @@ constexpr int kBlocksStart = 0x1800;
 constexpr int kBlocksBytes = 0x2050 - 0x1800;
 // 80 % of a 1366x768 desktop: every page is taller than that.
 const QSize kWindowSize(1093, 614);
+
+// The saved settings, as the configuration file holds them.
+QByteArray readConfigFile()
+{
+    QFile file("config/config.json");
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // Every control shown in `scope` whose value a wheel turn could step.
 QList<QWidget *> valueControls(QWidget *scope)
@@ -102,7 +112,10 @@ private slots:
     void controlClickedOrTabbedIntoTakesTheWheel_data();
     void controlClickedOrTabbedIntoTakesTheWheel();
     void connectionChoicesKeepTheirValue();
-    void storageCountsStepWithTheWheel();
+    void wheelChangesNothingInAnyWindow_data();
+    void wheelChangesNothingInAnyWindow();
+    void windowOpenedAgainKeepsItsValues_data();
+    void windowOpenedAgainKeepsItsValues();
 
 private:
     template <class T>
@@ -120,6 +133,9 @@ private:
     void readParameters();
     // The window active again after the boxes the reads showed.
     void activate();
+    // Triggers the main window's action or clicks its button `name`, and
+    // waits for the window `window` it opens to be active.
+    QWidget *openWindow(const QString &name, const QString &window);
     // The register writes the line carried since the last call.
     int writesOnLine();
     // Write-all as the user confirms it; true when every word it sent is
@@ -343,22 +359,135 @@ void TestWheelOverPages::connectionChoicesKeepTheirValue()
     }
 }
 
-// A wheel over a file count of the storage settings steps it, clicked into
-// or not, and the tool keeps the new count.
-void TestWheelOverPages::storageCountsStepWithTheWheel()
+QWidget *TestWheelOverPages::openWindow(const QString &name, const QString &window)
 {
-    startTool(0);
-    child<QAction>("actionSave")->trigger();
-    auto *count = child<QSpinBox>("spin_saveRealNum");
-    QTRY_VERIFY(count && count->isVisible());
-    const int before = count->value();
+    if (auto *action = m_window->findChild<QAction *>(name))
+        action->trigger();
+    else if (auto *button = child<QAbstractButton>(name))
+        button->click();
+    QWidget *opened = nullptr;
+    const auto find = [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == window && top->isVisible())
+                opened = top;
+        }
+        return opened != nullptr;
+    };
+    if (!QTest::qWaitFor(find, 5000))
+        return nullptr;
+    QApplication::setActiveWindow(opened);
+    return QTest::qWaitForWindowActive(opened) ? opened : nullptr;
+}
 
-    QVERIFY(turnWheel(count, 1));
-    QCOMPARE(count->value(), before + 1);
-    QCOMPARE(int(g_config.saveRealMaxNum), before + 1);
-    QVERIFY(turnWheel(count, -2));
-    QCOMPARE(count->value(), before - 1);
-    QCOMPARE(int(g_config.saveRealMaxNum), before - 1);
+void TestWheelOverPages::wheelChangesNothingInAnyWindow_data()
+{
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("tick");
+    QTest::addColumn<QStringList>("controls");
+    QTest::newRow("login") << "actionLogin" << "Dialog_LogIn" << "" << QStringList();
+    QTest::newRow("write-all selection") << "action_setAllCfg" << "Window_WriteAllConfig" << "" << QStringList();
+    QTest::newRow("export choice") << "BtnDeriveArg" << "Dialog_ExportArg" << "" << QStringList();
+    QTest::newRow("poll selection") << "actionPoll_1" << "Window_Poll" << "" << QStringList();
+    QTest::newRow("console") << "actionCom_1" << "Window_Debug" << "" << QStringList();
+    for (const char *curve : {"actionVolCur", "actionMaxMinVol", "actionMaxMinTemp"})
+        QTest::addRow("curve window %s", curve) << curve << "CustomChart" << "" << QStringList();
+    QTest::newRow("storage settings") << "actionSave" << "Window_Save" << ""
+                                      << QStringList{"spin_savePollNum", "spin_saveRealNum"};
+    const QStringList upgrade{"box_CanBaud", "box_CanChannel", "box_CanType", "comBaud"};
+    QTest::newRow("upgrade window") << "actionUpgrade_1" << "Window_Upgrade" << "" << upgrade;
+    QTest::newRow("upgrade window, CAN chosen") << "actionUpgrade_1" << "Window_Upgrade" << "box_chkCan" << upgrade;
+}
+
+// Each window as it opens (with the group `tick` ticked, where given): the wheel
+// turned down and up over each of its value controls changes no value, keeps
+// the focus where the window put it, and leaves the saved settings as they
+// were. The list of controls names every value control the window shows.
+void TestWheelOverPages::wheelChangesNothingInAnyWindow()
+{
+    QFETCH(QString, opening);
+    QFETCH(QString, window);
+    QFETCH(QString, tick);
+    QFETCH(QStringList, controls);
+    startTool(0);
+    QWidget *opened = openWindow(opening, window);
+    QVERIFY(opened);
+    if (!tick.isEmpty()) {
+        auto *group = child<QGroupBox>(tick, opened);
+        QVERIFY(group);
+        group->setChecked(true);
+        QVERIFY(group->findChild<QComboBox *>()->isEnabled());
+    }
+    const QList<QWidget *> found = valueControls(opened);
+    QCOMPARE(namesOf(found), controls);
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(!found.contains(focused));
+    outputConfig();
+    const QByteArray saved = readConfigFile();
+
+    for (QWidget *control : found) {
+        const QString value = valueShown(control);
+        for (int steps : {-1, 1}) {
+            QVERIFY2(turnWheel(control, steps), qPrintable(control->objectName()));
+            QCOMPARE(valueShown(control), value);
+            QCOMPARE(QApplication::focusWidget(), focused);
+        }
+    }
+    QCOMPARE(readConfigFile(), saved);
+    opened->close();
+}
+
+void TestWheelOverPages::windowOpenedAgainKeepsItsValues_data()
+{
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("real-time file count") << "actionSave" << "Window_Save" << "spin_saveRealNum";
+    QTest::newRow("parallel file count") << "actionSave" << "Window_Save" << "spin_savePollNum";
+    QTest::newRow("upgrade rate") << "actionUpgrade_1" << "Window_Upgrade" << "comBaud";
+}
+
+// Clicked into, a control of a window that does not scroll takes the wheel
+// (a count is saved at each step). The window closed and opened again, the
+// control is no longer the focus: the wheel over it changes nothing more.
+void TestWheelOverPages::windowOpenedAgainKeepsItsValues()
+{
+    QFETCH(QString, opening);
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    startTool(0);
+    QWidget *opened = openWindow(opening, window);
+    QVERIFY(opened);
+    QWidget *value = child<QWidget>(control, opened);
+    QVERIFY(value);
+    QTest::mouseClick(value, Qt::LeftButton, Qt::NoModifier, QPoint(4, value->height() / 2));
+    if (QWidget *list = QApplication::activePopupWidget())
+        list->close();
+    QTRY_VERIFY(value->hasFocus());
+    outputConfig();
+    QByteArray saved = readConfigFile();
+    const QString before = valueShown(value);
+
+    QVERIFY(turnWheel(value, -1));
+    QVERIFY(valueShown(value) != before);
+    QCOMPARE(QApplication::focusWidget(), value);
+    if (auto *count = qobject_cast<QSpinBox *>(value)) {
+        QVERIFY(readConfigFile() != saved);
+        QCOMPARE(int(control == "spin_saveRealNum" ? g_config.saveRealMaxNum : g_config.savePollMaxNum),
+                 count->value());
+    }
+
+    opened->close();
+    QVERIFY(openWindow(opening, window) == opened);
+    QVERIFY(QApplication::focusWidget() != value);
+    saved = readConfigFile();
+    const QString stepped = valueShown(value);
+    for (int steps : {-1, 1}) {
+        QVERIFY(turnWheel(value, steps));
+        QCOMPARE(valueShown(value), stepped);
+    }
+    QCOMPARE(readConfigFile(), saved);
+    opened->close();
 }
 
 QTEST_MAIN(TestWheelOverPages)

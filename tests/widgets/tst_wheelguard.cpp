@@ -1,12 +1,15 @@
-// The wheel over a page that scrolls: it scrolls the page unless the control
-// under the pointer has the keyboard focus; in a window that does not scroll
-// it steps the control as before.
+// The mouse wheel over value controls, in a page that scrolls and in a small
+// window that does not: a control takes the wheel only once the user has
+// clicked or tabbed into it, the wheel never moves the focus, and a window
+// never opens with the focus on a value control.
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -20,16 +23,18 @@
 
 namespace {
 
-// A page taller than its view: a text field first, then one control of each
-// kind, then filler.
+// A text field first, then one control of each kind: a page taller than its
+// view (filler below the controls), or a small dialog that does not scroll.
 struct Page {
     QScrollArea area;
     QWidget *contents = new QWidget;
     QVBoxLayout *column = new QVBoxLayout(contents);
     QLineEdit *first = new QLineEdit;
     QMap<QString, QWidget *> controls;
+    const bool scrolls;
 
-    Page()
+    explicit Page(bool inAView = true)
+        : scrolls(inAView)
     {
         column->addWidget(first);
         auto *combo = new QComboBox;
@@ -53,6 +58,8 @@ struct Page {
             controls.insert(name, control);
             column->addWidget(control);
         }
+        if (!scrolls)
+            return;
         for (int i = 0; i < 40; ++i)
             column->addWidget(new QLabel(QString("行 %1").arg(i)));
         area.setWidget(contents);
@@ -60,21 +67,68 @@ struct Page {
         area.resize(240, 320);
     }
 
+    ~Page()
+    {
+        if (!scrolls)
+            delete contents;
+    }
+
+    QWidget *window() { return scrolls ? static_cast<QWidget *>(&area) : contents; }
+
     void show()
     {
-        area.show();
-        QApplication::setActiveWindow(&area);
-        QVERIFY(QTest::qWaitForWindowActive(&area));
+        window()->show();
+        QApplication::setActiveWindow(window());
+        QVERIFY(QTest::qWaitForWindowActive(window()));
         first->setFocus();
     }
 
     int scrolled() const { return area.verticalScrollBar()->value(); }
 };
 
+const char *const kKinds[] = {"drop-down", "editable drop-down", "spin box", "number spin box", "date and time", "slider"};
+
+// A small dialog: its controls in the order given, each named by its kind.
+struct Dialog {
+    QDialog window;
+    QMap<QString, QWidget *> controls;
+
+    explicit Dialog(const QStringList &kinds)
+    {
+        auto *column = new QVBoxLayout(&window);
+        for (const QString &kind : kinds) {
+            QWidget *control = nullptr;
+            if (kind == "drop-down") {
+                auto *combo = new QComboBox;
+                combo->addItems({"9600", "19200", "38400", "57600"});
+                combo->setCurrentIndex(2);
+                control = combo;
+            } else if (kind == "spin box") {
+                auto *spin = new QSpinBox;
+                spin->setValue(10);
+                control = spin;
+            } else if (kind == "button") {
+                control = new QPushButton("浏览...");
+            } else {
+                control = new QLineEdit;
+            }
+            controls.insert(kind, control);
+            column->addWidget(control);
+        }
+    }
+
+    void open()
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+};
+
 void addKinds()
 {
     QTest::addColumn<QString>("kind");
-    for (const char *kind : {"drop-down", "editable drop-down", "spin box", "number spin box", "date and time", "slider"})
+    for (const char *kind : kKinds)
         QTest::newRow(kind) << QString(kind);
 }
 
@@ -88,9 +142,13 @@ private slots:
     void unfocusedControlLetsThePageScroll_data();
     void unfocusedControlLetsThePageScroll();
     void controlMadeAfterThePageWasShown();
+    void unfocusedControlInAWindowThatDoesNotScroll_data();
+    void unfocusedControlInAWindowThatDoesNotScroll();
     void focusedControlTakesTheWheel_data();
     void focusedControlTakesTheWheel();
-    void controlOutsideAScrollingViewKeepsItsSteps();
+    void windowOpensWithTheFocusOffValues_data();
+    void windowOpensWithTheFocusOffValues();
+    void windowOpenedAgainHasTheFocusOffValues();
 };
 
 void TestWheelGuard::initTestCase()
@@ -143,13 +201,40 @@ void TestWheelGuard::controlMadeAfterThePageWasShown()
     QVERIFY(!added->hasFocus());
 }
 
+void TestWheelGuard::unfocusedControlInAWindowThatDoesNotScroll_data()
+{
+    addKinds();
+}
+
+// In a dialog that does not scroll, the wheel turned either way over a
+// control not clicked into changes nothing, and the focus stays in the text
+// field.
+void TestWheelGuard::unfocusedControlInAWindowThatDoesNotScroll()
+{
+    QFETCH(QString, kind);
+    Page dialog(false);
+    dialog.show();
+    QWidget *control = dialog.controls.value(kind);
+    const QString before = valueShown(control);
+
+    for (int steps : {-1, 1, 3}) {
+        QVERIFY(turnWheel(control, steps));
+        QCOMPARE(valueShown(control), before);
+        QVERIFY(dialog.first->hasFocus());
+    }
+}
+
 void TestWheelGuard::focusedControlTakesTheWheel_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("clicked");
-    for (const char *kind : {"drop-down", "editable drop-down", "spin box", "number spin box", "date and time", "slider"}) {
-        QTest::addRow("%s clicked", kind) << QString(kind) << true;
-        QTest::addRow("%s tabbed into", kind) << QString(kind) << false;
+    QTest::addColumn<bool>("scrolls");
+    for (const char *kind : kKinds) {
+        for (bool scrolls : {true, false}) {
+            const char *where = scrolls ? "page" : "dialog";
+            QTest::addRow("%s clicked, %s", kind, where) << QString(kind) << true << scrolls;
+            QTest::addRow("%s tabbed into, %s", kind, where) << QString(kind) << false << scrolls;
+        }
     }
 }
 
@@ -159,7 +244,8 @@ void TestWheelGuard::focusedControlTakesTheWheel()
 {
     QFETCH(QString, kind);
     QFETCH(bool, clicked);
-    Page page;
+    QFETCH(bool, scrolls);
+    Page page(scrolls);
     page.show();
     QWidget *control = page.controls.value(kind);
     if (clicked) {
@@ -181,28 +267,55 @@ void TestWheelGuard::focusedControlTakesTheWheel()
     QVERIFY(control->hasFocus());
 }
 
-// A spin box of a small dialog that does not scroll (the storage settings)
-// steps with the wheel without being clicked first, and keeps the focus where
-// it was.
-void TestWheelGuard::controlOutsideAScrollingViewKeepsItsSteps()
+void TestWheelGuard::windowOpensWithTheFocusOffValues_data()
 {
-    QWidget dialog;
-    auto *layout = new QVBoxLayout(&dialog);
-    auto *first = new QLineEdit;
-    auto *count = new QSpinBox;
-    count->setValue(10);
-    layout->addWidget(first);
-    layout->addWidget(count);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    first->setFocus();
+    QTest::addColumn<QStringList>("kinds");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("drop-down first") << QStringList{"drop-down", "button", "text"} << "button";
+    QTest::newRow("two value controls first") << QStringList{"spin box", "drop-down", "text"} << "text";
+    QTest::newRow("text field first") << QStringList{"text", "spin box", "button"} << "text";
+}
 
+// A dialog whose focus chain starts with a value control opens with the
+// focus on the first control after it that holds no value, so a wheel turn
+// as it opens changes nothing.
+void TestWheelGuard::windowOpensWithTheFocusOffValues()
+{
+    QFETCH(QStringList, kinds);
+    QFETCH(QString, focused);
+    Dialog dialog(kinds);
+    dialog.open();
+    QTRY_COMPARE(QApplication::focusWidget(), dialog.controls.value(focused));
+
+    for (const char *kind : {"drop-down", "spin box"}) {
+        QWidget *control = dialog.controls.value(kind);
+        if (!control)
+            continue;
+        const QString before = valueShown(control);
+        QVERIFY(turnWheel(control, -1));
+        QCOMPARE(valueShown(control), before);
+        QCOMPARE(QApplication::focusWidget(), dialog.controls.value(focused));
+    }
+}
+
+// A dialog kept for the next opening, closed while the user was in its count,
+// opens again with the focus beside it: the count is safe from the wheel.
+void TestWheelGuard::windowOpenedAgainHasTheFocusOffValues()
+{
+    Dialog dialog({"text", "spin box", "button"});
+    dialog.open();
+    auto *count = static_cast<QSpinBox *>(dialog.controls.value("spin box"));
+    QTest::mouseClick(count, Qt::LeftButton, Qt::NoModifier, QPoint(4, count->height() / 2));
+    QVERIFY(count->hasFocus());
     QVERIFY(turnWheel(count, 1));
     QCOMPARE(count->value(), 11);
-    QVERIFY(turnWheel(count, -2));
-    QCOMPARE(count->value(), 9);
-    QVERIFY(first->hasFocus());
+
+    dialog.window.hide();
+    dialog.open();
+    QTRY_COMPARE(QApplication::focusWidget(), dialog.controls.value("button"));
+    QVERIFY(turnWheel(count, -1));
+    QCOMPARE(count->value(), 11);
+    QCOMPARE(QApplication::focusWidget(), dialog.controls.value("button"));
 }
 
 QTEST_MAIN(TestWheelGuard)
