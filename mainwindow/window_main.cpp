@@ -294,8 +294,7 @@ Window_XTCS *Window_Main::xtcs()
     return built(winXTCS, 7, [this](Window_XTCS *page) {
         connect(taskBms, &Task_Bms::sig_setBmsPackArgData, page, &Window_XTCS::showPackArg);
         connect(taskBms, &Task_Bms::sig_setBmsAdjData, page, &Window_XTCS::showAdjArg);
-        connect(page, &Window_XTCS::sig_getBmsPackData, taskBms, &Task_Bms::task_getBmsPackArgData);
-        connect(page, &Window_XTCS::sig_getBmsAdjData, taskBms, &Task_Bms::task_getBmsAdjData);
+        connect(page, &Window_XTCS::sig_getBmsPackData, taskBms, &Task_Bms::task_getBmsPackAndAdjData);
         connect(page, &Window_XTCS::sig_setArg, writeRelay, &WriteRelay::setArg);
     });
 }

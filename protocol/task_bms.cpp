@@ -557,6 +557,15 @@ void Task_Bms::task_getBmsAdjData()
     readBlock(Origin::User, ORDER_READ, Map::capacity.start, Map::capacity.end);
 }
 
+void Task_Bms::task_getBmsPackAndAdjData()
+{
+    taskFrame(Origin::User, [this] {
+        const uint8_t addr = g_config.curAddr;
+        if (sendOrder(addr, ORDER_READ, Map::pack.start, Map::pack.end, 0, nullptr, m_plan) && !requestAborted())
+            sendOrder(addr, ORDER_READ, Map::capacity.start, Map::capacity.end, 0, nullptr, m_plan);
+    });
+}
+
 void Task_Bms::task_getBmsModuleData()
 {
     readBlock(Origin::User, ORDER_READ, Map::module.start, Map::module.end);

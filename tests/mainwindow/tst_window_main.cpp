@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "core/bytes.h"
 #include "core/deviceprofile.h"
 #include "core/global_function.h"
 #include "core/recordingstatus.h"
@@ -124,6 +125,15 @@ QStringList qtTextsShown()
             lookIn ? lookIn->text() : QString()};
 }
 
+// The register reads of the block at `start` the bus has carried.
+int readsOf(const BmsSimulator &sim, int start)
+{
+    int n = 0;
+    for (const QByteArray &frame : sim.receivedFrames())
+        n += frame.size() >= 4 && uint8_t(frame[1]) == 0x78 && get16be(bytesOf(frame) + 2) == start;
+    return n;
+}
+
 } // namespace
 
 // The main window headless, with its real worker thread, against the simulator.
@@ -156,6 +166,8 @@ private slots:
     void portBackWhileTheUpgradeWindowIsOpen();
     void userReadDuringPoll_data();
     void userReadDuringPoll();
+    void configurationReadHoldsTheBus_data();
+    void configurationReadHoldsTheBus();
     void keptValuesMarkedStale();
     void addressButtonsRestyledOnChangeOnly();
     void statusBarStillWhileStateHolds_data();
@@ -671,6 +683,51 @@ void TestWindowMain::userReadDuringPoll()
     QCOMPARE(page(6)->findChild<QLineEdit *>("edit_cellOV_alarmValue")->text(), QString("3600"));
     // The polls the user's reads took the bus from brought no live data.
     QVERIFY(live.count() < clicks);
+}
+
+void TestWindowMain::configurationReadHoldsTheBus_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::newRow("115200 baud") << 115200;
+    QTest::newRow("2400 baud, byte by byte") << 2400;
+}
+
+// The configuration page reads two blocks. Ticks of the window's timer as the
+// pack block's answer arrives, and again once the bus is idle, start no live
+// read between the blocks: both are read once, and nothing is refused.
+void TestWindowMain::configurationReadHoldsTheBus()
+{
+    QFETCH(int, baud);
+    SimDevice::install(*m_sim, 1);
+    m_sim->setPacingBaud(baud == 115200 ? 0 : baud, BmsSimulator::Pacing::Bytes);
+    ParameterModel::clearAll();
+    makeWindow();
+    MessageBoxAnswerer boxes;
+    connectTo(m_sim->portName(), QString::number(baud));
+    g_config.curAddr = 1;
+    // Connected before the page is built: the ticks come before the page hears of the answer.
+    int ticks = 0;
+    connect(m_window->engine(), &Task_Bms::sig_setBmsPackArgData, m_window, [this, &ticks] {
+        m_window->slot_timerTask();
+        QVERIFY(QTest::qWaitFor([] { return g_config.linkState.load() == LINK_IDLE; }, 10000));
+        m_window->slot_timerTask();
+        ++ticks;
+    });
+    open("btnXTCS");
+    QTRY_COMPARE_WITH_TIMEOUT(int(g_config.linkState), int(LINK_IDLE), 10000);
+    m_sim->clearReceived();
+    child<QPushButton>("btnReadArg")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(ParameterModel::capacity().origin(0x2000).kind == ParameterModel::Origin::Read, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(g_config.linkState), int(LINK_IDLE), 10000);
+    QCOMPARE(ticks, 1);
+    QCOMPARE(readsOf(*m_sim, 0x1C00), 1);
+    QCOMPARE(readsOf(*m_sim, 0x2000), 1);
+    QStringList texts;
+    for (const MessageBoxAnswerer::Box &box : boxes.boxes)
+        texts << box.text;
+    QVERIFY2(texts.contains("读取PACK参数成功") && texts.contains("读取校准信息成功"), qPrintable(texts.join('|')));
+    QVERIFY2(!texts.contains("串口被占用"), qPrintable(texts.join('|')));
+    QCOMPARE(ParameterModel::capacity().origin(0x2000).unit, 1);
 }
 
 // Values kept from an earlier read stay shown but greyed, with the status bar
