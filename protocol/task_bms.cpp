@@ -166,6 +166,9 @@ Task_Bms::Task_Bms(QObject *parent)
 
 bool Task_Bms::beginTask(Origin origin, LinkState hold)
 {
+    // The program closes: what was queued behind the running request starts no more.
+    if (QThread::currentThread()->isInterruptionRequested())
+        return false;
     uint16_t idle = LINK_IDLE;
     if (!g_config.linkState.compare_exchange_strong(idle, hold)) {
         qDebug() << "request dropped: another request holds the bus";

@@ -183,6 +183,8 @@ private slots:
     void firmwareUpgradeFromTheMenu();
     void workerTextsOverTheWindowInUse();
     void closingMainWindowEndsProgram();
+    void closingEndsTheWorker_data();
+    void closingEndsTheWorker();
 
     // The parts built when first needed.
     void builtOnFirstNeed();
@@ -1131,6 +1133,49 @@ void TestWindowMain::closingMainWindowEndsProgram()
     QCOMPARE(qApp->exec(), 0);
 }
 
+void TestWindowMain::closingEndsTheWorker_data()
+{
+    QTest::addColumn<bool>("scanAsItCloses");
+    QTest::newRow("a read waits for a silent unit, more queued") << false;
+    QTest::newRow("a scan of silent units starts as it closes") << true;
+}
+
+// The window closes while the worker works on a bus of silent units: the
+// running request gives up, nothing queued or starting meanwhile goes on,
+// and the engine and its thread end with the window.
+void TestWindowMain::closingEndsTheWorker()
+{
+    QFETCH(bool, scanAsItCloses);
+    makeWindow();
+    connectTo(m_sim->portName());
+    QPointer<Task_Bms> engine(m_window->engine());
+    QPointer<QThread> worker(engine->thread());
+    if (scanAsItCloses) {
+        g_config.pollMask = ~uint64_t(0);
+        // Once the window has asked the worker's thread to quit, no event loop
+        // runs in it any more: the scan starts after everything the window
+        // asked before it ended.
+        QMetaObject::invokeMethod(engine, [engine] {
+            for (;;) {
+                QEventLoop loop;
+                QTimer::singleShot(10, &loop, &QEventLoop::quit);
+                if (loop.exec() != 0)
+                    break;
+            }
+            g_config.f_firstOpenPoll = 1;
+            engine->task_firstOpenComPoll();
+        }, Qt::QueuedConnection);
+    } else {
+        for (int i = 0; i < 3; ++i)
+            QMetaObject::invokeMethod(engine, &Task_Bms::task_getBmsProArgData, Qt::QueuedConnection);
+        QTRY_VERIFY(readsOf(*m_sim, 0x1800) > 0);
+    }
+    delete m_window;
+    m_window = nullptr;
+    myScan = nullptr;
+    QVERIFY(worker.isNull());
+    QVERIFY(engine.isNull());
+}
 
 // The upgrade window opened from the menu pauses the polling, and its start
 // reaches the engine: the simulated unit takes the image and the result comes
