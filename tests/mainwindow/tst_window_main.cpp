@@ -125,6 +125,14 @@ QStringList qtTextsShown()
             lookIn ? lookIn->text() : QString()};
 }
 
+QStringList warnings;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        warnings.append(message);
+}
+
 // The register reads of the block at `start` the bus has carried.
 int readsOf(const BmsSimulator &sim, int start)
 {
@@ -1142,7 +1150,7 @@ void TestWindowMain::closingEndsTheWorker_data()
 
 // The window closes while the worker works on a bus of silent units: the
 // running request gives up, nothing queued or starting meanwhile goes on,
-// and the engine and its thread end with the window.
+// and the engine and its thread end with the window, within its bound.
 void TestWindowMain::closingEndsTheWorker()
 {
     QFETCH(bool, scanAsItCloses);
@@ -1170,11 +1178,15 @@ void TestWindowMain::closingEndsTheWorker()
             QMetaObject::invokeMethod(engine, &Task_Bms::task_getBmsProArgData, Qt::QueuedConnection);
         QTRY_VERIFY(readsOf(*m_sim, 0x1800) > 0);
     }
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
     delete m_window;
+    qInstallMessageHandler(previous);
     m_window = nullptr;
     myScan = nullptr;
     QVERIFY(worker.isNull());
     QVERIFY(engine.isNull());
+    QVERIFY2(!warnings.join('\n').contains("worker"), qPrintable(warnings.join('\n')));
 }
 
 // The upgrade window opened from the menu pauses the polling, and its start
