@@ -96,6 +96,10 @@ const char *const kNavHeight = "formHeight";
 // keeps asking from holding up the window.
 const int kLayoutPasses = 8;
 
+// How long the closing window waits for the worker before it says so: its
+// requests give up at once, so only a blocked system call takes longer.
+const unsigned long kWorkerEndMs = 5000;
+
 // Counts the layout requests delivered while the window settles its layout.
 class LayoutRequestCount : public QObject
 {
@@ -169,17 +173,21 @@ Window_Main::Window_Main(QWidget *parent)
     applyStartState(ports.get());
 }
 
-// The worker is stopped and waited for (bounded) so that no request runs
-// while the process takes its globals down; a running request is asked to give
-// up first.
+// The worker is stopped and waited for so that no request runs while the
+// process takes its globals down: the running request gives up, what is
+// queued behind it starts no more, and no wait of the worker goes on. The
+// engine and its thread end in every case, never left running.
 Window_Main::~Window_Main()
 {
+    workThread->requestInterruption();
     abortRunningRequest();
     workThread->quit();
-    if (workThread->wait(5000)) {
-        delete taskBms;
-        delete workThread;
+    if (!workThread->wait(kWorkerEndMs)) {
+        qWarning() << "the worker has not ended" << kWorkerEndMs << "ms after the window closed; waiting for it";
+        workThread->wait();
     }
+    delete taskBms;
+    delete workThread;
     delete ui;
 }
 
@@ -294,8 +302,7 @@ Window_XTCS *Window_Main::xtcs()
     return built(winXTCS, 7, [this](Window_XTCS *page) {
         connect(taskBms, &Task_Bms::sig_setBmsPackArgData, page, &Window_XTCS::showPackArg);
         connect(taskBms, &Task_Bms::sig_setBmsAdjData, page, &Window_XTCS::showAdjArg);
-        connect(page, &Window_XTCS::sig_getBmsPackData, taskBms, &Task_Bms::task_getBmsPackArgData);
-        connect(page, &Window_XTCS::sig_getBmsAdjData, taskBms, &Task_Bms::task_getBmsAdjData);
+        connect(page, &Window_XTCS::sig_getBmsPackData, taskBms, &Task_Bms::task_getBmsPackAndAdjData);
         connect(page, &Window_XTCS::sig_setArg, writeRelay, &WriteRelay::setArg);
     });
 }

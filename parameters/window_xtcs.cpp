@@ -12,7 +12,6 @@
 #include "protocol/bms_records.h"
 #include "protocol/parametermodel.h"
 #include "protocol/register_images.h"
-#include "protocol/task_bms.h"
 #include "widgets/bustakeover.h"
 #include "widgets/fieldfit.h"
 #include "widgets/groupwrite.h"
@@ -21,10 +20,6 @@
 #include "ui_window_xtcs.h"
 
 namespace {
-
-// A pack refresh this long after the page's read is not that read's answer
-// (three tries of 1500 ms at most): it no longer starts the capacity read.
-constexpr int kChainWindowMs = 5000;
 
 const char *const kContext = "Window_XTCS";
 
@@ -69,7 +64,6 @@ Window_XTCS::~Window_XTCS()
 
 void Window_XTCS::classInit()
 {
-    f_chainRead = 0;
     ui->groupBox_OCV->hide();
     ui->groupBox_set->hide();
     ui->btn_readArg->hide();
@@ -168,24 +162,13 @@ void Window_XTCS::refLanguage()
 
 void Window_XTCS::readArg()
 {
-    if (!BusTakeover::waitSerialIdle(this, tr("读取PACK参数")))
-        return;
-    f_chainRead = 1;
-    m_chainArmed.start();
-    emit sig_getBmsPackData();
+    if (BusTakeover::waitSerialIdle(this, tr("读取PACK参数")))
+        emit sig_getBmsPackData();
 }
 
 void Window_XTCS::showPackArg()
 {
     showBlock(packBlock());
-    // Only the engine's answer to this page's own read goes on to the capacity block;
-    // opening the page or an import shows the record and reads nothing.
-    const bool refresh = qobject_cast<Task_Bms *>(sender()) != nullptr;
-    if (f_chainRead && refresh) {
-        f_chainRead = 0;
-        if (m_chainArmed.elapsed() <= kChainWindowMs)
-            emit sig_getBmsAdjData();
-    }
 }
 
 void Window_XTCS::showAdjArg()

@@ -1,7 +1,6 @@
 #ifndef WINDOW_XTCS_H
 #define WINDOW_XTCS_H
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QVector>
 #include <QWidget>
@@ -38,8 +37,9 @@ public slots:
 
 signals:
     void sig_setArg(int ver, int startAddr, int len, uint8_t flag);
+    // The page's read: the engine reads the pack block and then the capacity
+    // block without letting the bus go between them.
     void sig_getBmsPackData();
-    void sig_getBmsAdjData();
 
 private:
     struct Block;
@@ -54,8 +54,6 @@ private:
     void showAdvanced(bool shown);
 
     Ui_Window_XTCS *ui;
-    uint8_t f_chainRead = 0;
-    QElapsedTimer m_chainArmed;
     uint8_t m_level = 0;
     QVector<FieldBinding> m_fields;
     // The caption of each field that holds a typed value, by its binding.

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QSerialPort>
 #include <QSerialPortInfo>
+#include <QThread>
 #include <QTime>
 #include <QTimer>
 
@@ -56,7 +57,11 @@ void waitEvents(int ms, const std::function<bool()> &done, QEventLoop **waiting)
     clock.start();
     // Sleeps in the event loop until the deadline instead of spinning; a nested
     // loop that quits early (another wait above this one) only shortens a pass.
-    for (qint64 left = ms; left > 0 && !(done && done()); left = ms - clock.elapsed()) {
+    // A thread asked to end (the program closes) waits no more: its event
+    // loops return at once then, and it has nothing left to wait for.
+    QThread *thread = QThread::currentThread();
+    for (qint64 left = ms; left > 0 && !(done && done()) && !thread->isInterruptionRequested();
+         left = ms - clock.elapsed()) {
         QEventLoop loop;
         QTimer timer;
         timer.setSingleShot(true);
@@ -74,7 +79,7 @@ void waitEvents(int ms, const std::function<bool()> &done, QEventLoop **waiting)
 
 bool requestAborted()
 {
-    return g_config.linkState.load() == LINK_ABORT;
+    return g_config.linkState.load() == LINK_ABORT || QThread::currentThread()->isInterruptionRequested();
 }
 
 void abortRunningRequest()

@@ -25,8 +25,9 @@ void delayMs(int ms);
 // given) is the running loop, which whoever makes `done` true may quit.
 void waitEvents(int ms, const std::function<bool()> &done, QEventLoop **waiting);
 
-// Whether the running request was asked to give up (a page took the bus over):
-// nothing more of it may go out.
+// Whether the running request was asked to give up (a page took the bus over,
+// or its thread was asked to end as the program closes): nothing more of it
+// may go out.
 bool requestAborted();
 // Asks the running request to give up, whatever it is (the program ends).
 void abortRunningRequest();

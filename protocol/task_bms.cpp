@@ -166,6 +166,9 @@ Task_Bms::Task_Bms(QObject *parent)
 
 bool Task_Bms::beginTask(Origin origin, LinkState hold)
 {
+    // The program closes: what was queued behind the running request starts no more.
+    if (QThread::currentThread()->isInterruptionRequested())
+        return false;
     uint16_t idle = LINK_IDLE;
     if (!g_config.linkState.compare_exchange_strong(idle, hold)) {
         qDebug() << "request dropped: another request holds the bus";
@@ -555,6 +558,15 @@ void Task_Bms::task_getBmsPackArgData()
 void Task_Bms::task_getBmsAdjData()
 {
     readBlock(Origin::User, ORDER_READ, Map::capacity.start, Map::capacity.end);
+}
+
+void Task_Bms::task_getBmsPackAndAdjData()
+{
+    taskFrame(Origin::User, [this] {
+        const uint8_t addr = g_config.curAddr;
+        if (sendOrder(addr, ORDER_READ, Map::pack.start, Map::pack.end, 0, nullptr, m_plan) && !requestAborted())
+            sendOrder(addr, ORDER_READ, Map::capacity.start, Map::capacity.end, 0, nullptr, m_plan);
+    });
 }
 
 void Task_Bms::task_getBmsModuleData()

@@ -51,6 +51,10 @@ public:
     void task_getBmsProArgData();
     void task_getBmsPackArgData();
     void task_getBmsAdjData();
+    // The configuration page's read: the pack block and, once it is answered,
+    // the capacity block, both of the unit selected at the start, in one hold
+    // of the bus, so no other request comes between them.
+    void task_getBmsPackAndAdjData();
     void task_getBmsModuleData();
     void task_getBmsTimeData();
     void task_getBmsVersionData();

@@ -247,14 +247,19 @@ void TestIntelHex::separateOneByteRecords()
     QFETCH(bool, overlap);
     const int size = 1024 * 1024;
     QByteArray expected(size, 0);
-    QByteArray text;
-    for (int address = size - 1; address >= 0; --address) {
-        if (address == size - 1 || (address & 0xFFFF) == 0xFFFF)
-            text += record(4, 0, QByteArray::fromHex(QByteArray::number(address >> 16, 16).rightJustified(4, '0')));
-        expected[address] = char(address * 7);
-        text += record(0, uint16_t(address), QByteArray(1, expected[address]));
-    }
     const int lines = size + size / 65536;
+    // Made without an allocation a record: a sanitized build takes minutes over a million.
+    QByteArray text;
+    text.reserve(lines * 16 + 64);
+    char *bytes = expected.data();
+    for (int address = size - 1; address >= 0; --address) {
+        if (address == size - 1 || (address & 0xFFFF) == 0xFFFF) {
+            const char upper[2] = {char(address >> 24), char(address >> 16)};
+            FirmwareFixtures::appendHexRecord(&text, 4, 0, upper, 2);
+        }
+        bytes[address] = char(address * 7);
+        FirmwareFixtures::appendHexRecord(&text, 0, uint16_t(address), bytes + address, 1);
+    }
     if (overlap)
         text += record(0, 0, "\x01");
     text += kEnd;

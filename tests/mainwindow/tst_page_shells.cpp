@@ -85,7 +85,6 @@ const WiredMember kWired[] = {
     {"Window_XNCS", Sig, "sig_setArg(int,int,int,uint8_t)"},
     {"Window_XNCS", Slot, "showProArg()"},
     {"Window_XTCS", Sig, "sig_getBmsPackData()"},
-    {"Window_XTCS", Sig, "sig_getBmsAdjData()"},
     {"Window_XTCS", Sig, "sig_setArg(int,int,int,uint8_t)"},
     {"Window_XTCS", Slot, "showPackArg()"},
     {"Window_XTCS", Slot, "showAdjArg()"},

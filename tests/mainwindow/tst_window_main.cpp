@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "core/bytes.h"
 #include "core/deviceprofile.h"
 #include "core/global_function.h"
 #include "core/recordingstatus.h"
@@ -124,6 +125,23 @@ QStringList qtTextsShown()
             lookIn ? lookIn->text() : QString()};
 }
 
+QStringList warnings;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        warnings.append(message);
+}
+
+// The register reads of the block at `start` the bus has carried.
+int readsOf(const BmsSimulator &sim, int start)
+{
+    int n = 0;
+    for (const QByteArray &frame : sim.receivedFrames())
+        n += frame.size() >= 4 && uint8_t(frame[1]) == 0x78 && get16be(bytesOf(frame) + 2) == start;
+    return n;
+}
+
 } // namespace
 
 // The main window headless, with its real worker thread, against the simulator.
@@ -156,6 +174,8 @@ private slots:
     void portBackWhileTheUpgradeWindowIsOpen();
     void userReadDuringPoll_data();
     void userReadDuringPoll();
+    void configurationReadHoldsTheBus_data();
+    void configurationReadHoldsTheBus();
     void keptValuesMarkedStale();
     void addressButtonsRestyledOnChangeOnly();
     void statusBarStillWhileStateHolds_data();
@@ -171,6 +191,8 @@ private slots:
     void firmwareUpgradeFromTheMenu();
     void workerTextsOverTheWindowInUse();
     void closingMainWindowEndsProgram();
+    void closingEndsTheWorker_data();
+    void closingEndsTheWorker();
 
     // The parts built when first needed.
     void builtOnFirstNeed();
@@ -673,6 +695,51 @@ void TestWindowMain::userReadDuringPoll()
     QVERIFY(live.count() < clicks);
 }
 
+void TestWindowMain::configurationReadHoldsTheBus_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::newRow("115200 baud") << 115200;
+    QTest::newRow("2400 baud, byte by byte") << 2400;
+}
+
+// The configuration page reads two blocks. Ticks of the window's timer as the
+// pack block's answer arrives, and again once the bus is idle, start no live
+// read between the blocks: both are read once, and nothing is refused.
+void TestWindowMain::configurationReadHoldsTheBus()
+{
+    QFETCH(int, baud);
+    SimDevice::install(*m_sim, 1);
+    m_sim->setPacingBaud(baud == 115200 ? 0 : baud, BmsSimulator::Pacing::Bytes);
+    ParameterModel::clearAll();
+    makeWindow();
+    MessageBoxAnswerer boxes;
+    connectTo(m_sim->portName(), QString::number(baud));
+    g_config.curAddr = 1;
+    // Connected before the page is built: the ticks come before the page hears of the answer.
+    int ticks = 0;
+    connect(m_window->engine(), &Task_Bms::sig_setBmsPackArgData, m_window, [this, &ticks] {
+        m_window->slot_timerTask();
+        QVERIFY(QTest::qWaitFor([] { return g_config.linkState.load() == LINK_IDLE; }, 10000));
+        m_window->slot_timerTask();
+        ++ticks;
+    });
+    open("btnXTCS");
+    QTRY_COMPARE_WITH_TIMEOUT(int(g_config.linkState), int(LINK_IDLE), 10000);
+    m_sim->clearReceived();
+    child<QPushButton>("btnReadArg")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(ParameterModel::capacity().origin(0x2000).kind == ParameterModel::Origin::Read, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(g_config.linkState), int(LINK_IDLE), 10000);
+    QCOMPARE(ticks, 1);
+    QCOMPARE(readsOf(*m_sim, 0x1C00), 1);
+    QCOMPARE(readsOf(*m_sim, 0x2000), 1);
+    QStringList texts;
+    for (const MessageBoxAnswerer::Box &box : boxes.boxes)
+        texts << box.text;
+    QVERIFY2(texts.contains("读取PACK参数成功") && texts.contains("读取校准信息成功"), qPrintable(texts.join('|')));
+    QVERIFY2(!texts.contains("串口被占用"), qPrintable(texts.join('|')));
+    QCOMPARE(ParameterModel::capacity().origin(0x2000).unit, 1);
+}
+
 // Values kept from an earlier read stay shown but greyed, with the status bar
 // naming their address and time, until the selected unit answers again.
 void TestWindowMain::keptValuesMarkedStale()
@@ -1074,6 +1141,53 @@ void TestWindowMain::closingMainWindowEndsProgram()
     QCOMPARE(qApp->exec(), 0);
 }
 
+void TestWindowMain::closingEndsTheWorker_data()
+{
+    QTest::addColumn<bool>("scanAsItCloses");
+    QTest::newRow("a read waits for a silent unit, more queued") << false;
+    QTest::newRow("a scan of silent units starts as it closes") << true;
+}
+
+// The window closes while the worker works on a bus of silent units: the
+// running request gives up, nothing queued or starting meanwhile goes on,
+// and the engine and its thread end with the window, within its bound.
+void TestWindowMain::closingEndsTheWorker()
+{
+    QFETCH(bool, scanAsItCloses);
+    makeWindow();
+    connectTo(m_sim->portName());
+    QPointer<Task_Bms> engine(m_window->engine());
+    QPointer<QThread> worker(engine->thread());
+    if (scanAsItCloses) {
+        g_config.pollMask = ~uint64_t(0);
+        // Once the window has asked the worker's thread to quit, no event loop
+        // runs in it any more: the scan starts after everything the window
+        // asked before it ended.
+        QMetaObject::invokeMethod(engine, [engine] {
+            for (;;) {
+                QEventLoop loop;
+                QTimer::singleShot(10, &loop, &QEventLoop::quit);
+                if (loop.exec() != 0)
+                    break;
+            }
+            g_config.f_firstOpenPoll = 1;
+            engine->task_firstOpenComPoll();
+        }, Qt::QueuedConnection);
+    } else {
+        for (int i = 0; i < 3; ++i)
+            QMetaObject::invokeMethod(engine, &Task_Bms::task_getBmsProArgData, Qt::QueuedConnection);
+        QTRY_VERIFY(readsOf(*m_sim, 0x1800) > 0);
+    }
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    delete m_window;
+    qInstallMessageHandler(previous);
+    m_window = nullptr;
+    myScan = nullptr;
+    QVERIFY(worker.isNull());
+    QVERIFY(engine.isNull());
+    QVERIFY2(!warnings.join('\n').contains("worker"), qPrintable(warnings.join('\n')));
+}
 
 // The upgrade window opened from the menu pauses the polling, and its start
 // reaches the engine: the simulated unit takes the image and the result comes

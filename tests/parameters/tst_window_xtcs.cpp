@@ -1,5 +1,5 @@
 // The configuration page against a simulated unit, a view of the pack and
-// capacity models: the chained read of both blocks, typing into the models,
+// capacity models: the read of both blocks, typing into the models,
 // one slice per Set click behind the guard (asked about first when a value of
 // it is nobody's), refused entries, combo boxes, option words and texts that
 // keep what was read, and the access levels.
@@ -77,8 +77,8 @@ private slots:
     void cleanup();
     void startsLoggedOut();
     void levels();
-    void chainedReadShowsBothBlocks();
-    void failedPackReadLeavesNoChain();
+    void readShowsBothBlocks();
+    void failedPackReadReadsNoCapacity();
     void openingThePageReadsNothing();
     void setWritesItsSlice_data();
     void setWritesItsSlice();
@@ -138,8 +138,7 @@ void TestWindowXtcs::cleanup()
 void TestWindowXtcs::wire()
 {
     Task_Bms *engine = f->engine();
-    connect(page.get(), &Window_XTCS::sig_getBmsPackData, engine, &Task_Bms::task_getBmsPackArgData);
-    connect(page.get(), &Window_XTCS::sig_getBmsAdjData, engine, &Task_Bms::task_getBmsAdjData);
+    connect(page.get(), &Window_XTCS::sig_getBmsPackData, engine, &Task_Bms::task_getBmsPackAndAdjData);
     connect(page.get(), &Window_XTCS::sig_setArg, &f->writes(), &WriteRelay::setArg);
     connect(engine, &Task_Bms::sig_setBmsPackArgData, page.get(), &Window_XTCS::showPackArg);
     connect(engine, &Task_Bms::sig_setBmsAdjData, page.get(), &Window_XTCS::showAdjArg);
@@ -189,7 +188,7 @@ void TestWindowXtcs::levels()
     QVERIFY(advanced->isHidden());
 }
 
-void TestWindowXtcs::chainedReadShowsBothBlocks()
+void TestWindowXtcs::readShowsBothBlocks()
 {
     wire();
     MessageBoxAnswerer boxes;
@@ -227,19 +226,17 @@ void TestWindowXtcs::chainedReadShowsBothBlocks()
     QCOMPARE(boxes.boxes.size(), 0);
 }
 
-// A pack read that got no answer leaves nothing behind: a later refresh of the
-// pack block (another page's read) does not read the capacity block.
-void TestWindowXtcs::failedPackReadLeavesNoChain()
+// A pack read that got no answer asks for no capacity block, then or later:
+// a later refresh of the pack block (another page's read) reads nothing more.
+void TestWindowXtcs::failedPackReadReadsNoCapacity()
 {
     wire();
     MessageBoxAnswerer boxes;
     f->sim.injectFault(BmsSimulator::Fault::Silence, 3);
-    QElapsedTimer sinceRead;
-    sinceRead.start();
     page->readArg();
     QTRY_VERIFY_WITH_TIMEOUT(f->events().contains("sig_setBmsLinkStatus(1,false)"), 10000);
-    // Past the time an answer to the page's read could take, however fast the tries failed.
-    QTest::qWait(int(qMax<qint64>(1000, 5500 - sinceRead.elapsed())));
+    settleWorker();
+    QCOMPARE(f->sim.receivedCount(), 3);  // the three tries of the pack block
     f->clearEvents();
     f->sim.clearReceived();
     f->run([this] { f->engine()->task_getBmsPackArgData(); });

@@ -99,6 +99,9 @@ void TestSerialBmsBoot::cleanup()
 {
     m_link.reset();
     m_sim.reset();
+    // A test that wrote a profile of its own leaves the defaults behind, also when it failed.
+    QFile::remove(DeviceProfile::filePath());
+    DeviceProfile::reload();
 }
 
 void TestSerialBmsBoot::negotiation()
@@ -270,9 +273,6 @@ void TestSerialBmsBoot::profileValuesReachTheWire()
     QCOMPARE(uint8_t(frames[0][5]), uint8_t(0xC7));
     QCOMPARE(uint8_t(frames[1][3]), uint8_t(0x66));
     QCOMPARE(frames[2].mid(3, 2), QByteArray::fromHex("1234"));
-
-    QFile::remove(DeviceProfile::filePath());
-    DeviceProfile::reload();
 }
 
 void TestSerialBmsBoot::bootLoaderAnswersOnlyAtItsRate()

@@ -271,13 +271,18 @@ void TestWindowDebug::autoSendInterval()
     QTest::qWait(300);
     QCOMPARE(framesStartingWith(head).size(), stopped);
 
-    // An interval of 0 is taken as the shortest one, not as back to back.
+    // An interval of 0 is taken as the shortest one, not as back to back:
+    // no more frames than that interval allows in the time it ran.
     QSignalSpy sent(console.get(), &Window_Debug::sig_sendData);
     edit("editAutoDelay")->setText("0");
+    QElapsedTimer running;
+    running.start();
     console->findChild<QCheckBox *>("checkAutoSend")->setChecked(true);
-    QTest::qWait(500);
+    QTRY_VERIFY_WITH_TIMEOUT(sent.count() >= 5, 5000);
     console->findChild<QCheckBox *>("checkAutoSend")->setChecked(false);
-    QVERIFY2(sent.count() <= 500 / Window_Debug::kMinAutoSendMs + 2, qPrintable(QString::number(sent.count())));
+    const qint64 ranMs = running.elapsed();
+    QVERIFY2(sent.count() <= ranMs / Window_Debug::kMinAutoSendMs + 2,
+             qPrintable(QString("%1 frames in %2 ms").arg(sent.count()).arg(ranMs)));
     QVERIFY(sent.count() >= 5);
 }
 

@@ -20,13 +20,29 @@ void handOver(const QByteArray &image)
 
 QByteArray hexRecord(uint8_t type, uint16_t address, const QByteArray &data, const QByteArray &lineEnd)
 {
-    QByteArray bytes;
-    bytes.append(char(data.size())).append(char(address >> 8)).append(char(address)).append(char(type)).append(data);
+    QByteArray text;
+    appendHexRecord(&text, type, address, data.constData(), data.size(), lineEnd.constData());
+    return text;
+}
+
+void appendHexRecord(QByteArray *text, uint8_t type, uint16_t address, const char *data, int size,
+                     const char *lineEnd)
+{
+    static const char digits[] = "0123456789ABCDEF";
     uint8_t sum = 0;
-    for (char b : bytes)
-        sum = uint8_t(sum + uint8_t(b));
-    bytes.append(char(uint8_t(-sum)));
-    return ":" + bytes.toHex().toUpper() + lineEnd;
+    const auto put = [&](uint8_t byte) {
+        sum = uint8_t(sum + byte);
+        text->append(digits[byte >> 4]).append(digits[byte & 0x0F]);
+    };
+    text->append(':');
+    put(uint8_t(size));
+    put(uint8_t(address >> 8));
+    put(uint8_t(address));
+    put(type);
+    for (int i = 0; i < size; ++i)
+        put(uint8_t(data[i]));
+    put(uint8_t(-sum));
+    text->append(lineEnd);
 }
 
 QStringList startingWith(const QStringList &events, const QString &prefix)
