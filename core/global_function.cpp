@@ -216,7 +216,9 @@ void outputConfig()
     // later change saves. An unused file is never replaced unkept.
     QString error = QStringLiteral("the unused settings file cannot be kept aside");
     const bool written = UnusedConfig::keptAside() && WholeFile::save(path, text, &error);
-    RecordingStatus::instance().report(RecordingStatus::Settings, path, written, error);
+    if (!written)
+        qWarning() << "settings not saved:" << path << error;
+    RecordingStatus::instance().report(RecordingStatus::Settings, path, written);
 }
 
 QString getUpperIcon()
@@ -292,21 +294,7 @@ bool buildTxt(QString path)
     return true;
 }
 
-bool outputData(QString path, QString text, QString *error)
+AppendingFile::Outcome outputData(const QString &path, const QString &text, AppendingFile::Mode mode, int *why)
 {
-    QFile file(path);
-    // Unbuffered, so a failed write shows here and not at some later flush.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    const qint64 before = file.size();
-    const QByteArray bytes = QTextCodec::codecForLocale()->fromUnicode(text);
-    if (file.write(bytes) == bytes.size())
-        return true;
-    if (error)
-        *error = file.errorString();
-    file.resize(before);
-    return false;
+    return AppendingFile::append(path, QTextCodec::codecForLocale()->fromUnicode(text), mode, why);
 }

@@ -297,6 +297,10 @@
         <source>文件只读</source>
         <translation>檔案只讀</translation>
     </message>
+    <message>
+        <source>是符号链接</source>
+        <translation>是符號鏈接</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareFile</name>
@@ -543,12 +547,12 @@
 <context>
     <name>RecordingStatus</name>
     <message>
-        <source>实时数据无法写入 %1，可写入后自动继续记录</source>
-        <translation>實時數據無法寫入 %1，可寫入後自動繼續記錄</translation>
+        <source>实时数据无法写入 %1（%2），可写入后自动继续记录</source>
+        <translation>實時數據無法寫入 %1（%2），可寫入後自動繼續記錄</translation>
     </message>
     <message>
-        <source>并机数据无法写入 %1，可写入后自动继续记录</source>
-        <translation>並機數據無法寫入 %1，可寫入後自動繼續記錄</translation>
+        <source>并机数据无法写入 %1（%2），可写入后自动继续记录</source>
+        <translation>並機數據無法寫入 %1（%2），可寫入後自動繼續記錄</translation>
     </message>
     <message>
         <source>设置无法保存到 %1，下次启动仍用原设置</source>
@@ -561,6 +565,14 @@
     <message>
         <source>并机数据未记录：另一个运行中的本工具正在 %1 中记录</source>
         <translation>並機數據未記錄：另一個運行中的本工具正在 %1 中記錄</translation>
+    </message>
+    <message>
+        <source>实时数据未记录：无法锁定文件夹 %1（%2）</source>
+        <translation>實時數據未記錄：無法鎖定資料夾 %1（%2）</translation>
+    </message>
+    <message>
+        <source>并机数据未记录：无法锁定文件夹 %1（%2）</source>
+        <translation>並機數據未記錄：無法鎖定資料夾 %1（%2）</translation>
     </message>
 </context>
 <context>

@@ -297,6 +297,10 @@
         <source>文件只读</source>
         <translation>The file is read-only</translation>
     </message>
+    <message>
+        <source>是符号链接</source>
+        <translation>It is a symbolic link</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareFile</name>
@@ -542,12 +546,12 @@
 <context>
     <name>RecordingStatus</name>
     <message>
-        <source>实时数据无法写入 %1，可写入后自动继续记录</source>
-        <translation>Real-time data cannot be written to %1; recording resumes once it can.</translation>
+        <source>实时数据无法写入 %1（%2），可写入后自动继续记录</source>
+        <translation>Real-time data cannot be written to %1 (%2); recording resumes once it can.</translation>
     </message>
     <message>
-        <source>并机数据无法写入 %1，可写入后自动继续记录</source>
-        <translation>Parallel data cannot be written to %1; recording resumes once it can.</translation>
+        <source>并机数据无法写入 %1（%2），可写入后自动继续记录</source>
+        <translation>Parallel data cannot be written to %1 (%2); recording resumes once it can.</translation>
     </message>
     <message>
         <source>设置无法保存到 %1，下次启动仍用原设置</source>
@@ -560,6 +564,14 @@
     <message>
         <source>并机数据未记录：另一个运行中的本工具正在 %1 中记录</source>
         <translation>Parallel data is not recorded: another running copy of this tool records in %1.</translation>
+    </message>
+    <message>
+        <source>实时数据未记录：无法锁定文件夹 %1（%2）</source>
+        <translation>Real-time data is not recorded: the folder %1 cannot be locked (%2).</translation>
+    </message>
+    <message>
+        <source>并机数据未记录：无法锁定文件夹 %1（%2）</source>
+        <translation>Parallel data is not recorded: the folder %1 cannot be locked (%2).</translation>
     </message>
 </context>
 <context>

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtTest>
+#include <cerrno>
 #include <functional>
 
 #include "core/accessstore.h"
@@ -552,10 +554,14 @@ void TestGlobalFunction::buildTxtMakesEmptyFile()
 void TestGlobalFunction::outputDataAppendsUnchanged()
 {
     const QString path = m_dir->path() + "/out.csv";
-    outputData(path, "a,b,\n");
-    outputData(path, "c,\r\n");
-    QCOMPARE(readFile("out.csv"), QByteArray("a,b,\nc,\r\n"));
-    outputData(m_dir->path() + "/missing/x.csv", "lost");
+    QCOMPARE(outputData(path, "当前时间,\n", AppendingFile::Mode::New), AppendingFile::Outcome::Written);
+    QCOMPARE(outputData(path, "a,b,\n", AppendingFile::Mode::Existing), AppendingFile::Outcome::Written);
+    QCOMPARE(outputData(path, "c,\r\n", AppendingFile::Mode::Existing), AppendingFile::Outcome::Written);
+    QCOMPARE(readFile("out.csv"), QTextCodec::codecForLocale()->fromUnicode("当前时间,\n") + "a,b,\nc,\r\n");
+    int why = 0;
+    QCOMPARE(outputData(m_dir->path() + "/missing/x.csv", "lost", AppendingFile::Mode::New, &why),
+             AppendingFile::Outcome::Failed);
+    QCOMPARE(why, ENOENT);
     QVERIFY(!QFile::exists(m_dir->path() + "/missing/x.csv"));
 }
 
