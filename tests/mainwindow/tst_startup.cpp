@@ -199,10 +199,13 @@ void TestStartUp::fileProblemsAreTold()
     QDir().mkdir("dataReal");
     const int other = ::open((QByteArray("dataReal/") + FolderLock::kFileName).constData(), O_RDWR | O_CREAT, 0644);
     QVERIFY(other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) == 0);
+    // A folder where the icon should be.
+    QVERIFY(QDir().mkpath("Icon/icon.png"));
     dataInit();
     inputConfig();
     g_config.f_savePoll = 0;
     buildRealFile();
+    getUpperIcon();
     {
         MessageBoxAnswerer boxes;
         StartUp::tellFileProblems(nullptr);
@@ -211,11 +214,14 @@ void TestStartUp::fileProblemsAreTold()
         QVERIFY(UnusedConfig::message().contains("config.json.bad"));
         QCOMPARE(boxes.boxes.first().text,
                  UnusedConfig::message() + "\n\n"
-                     + QString("实时数据未记录：另一个运行中的本工具正在 %1 中记录").arg(dir.filePath("dataReal")));
+                     + QString("实时数据未记录：另一个运行中的本工具正在 %1 中记录").arg(dir.filePath("dataReal"))
+                     + "\n\n" + QString("图标文件 %1 未使用：不是普通文件。").arg(dir.filePath("Icon/icon.png")));
     }
     ::close(other);
+    QVERIFY(QDir().rmdir("Icon/icon.png"));
     inputConfig();  // no file now
     buildRealFile();  // the folder is free
+    getUpperIcon();  // none now
     MessageBoxAnswerer boxes;
     StartUp::tellFileProblems(nullptr);
     QVERIFY(boxes.boxes.isEmpty());
