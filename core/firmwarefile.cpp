@@ -13,7 +13,8 @@ bool FirmwareFile::read(const QString &path, bool hex, FirmwareImage *image, QSt
     // largest one allowed, whatever size it reports.
     const qint64 bound = hex ? IntelHex::kMaxTextBytes : IntelHex::kMaxImageBytes;
     QByteArray bytes;
-    switch (WholeFile::load(path, bound, &bytes)) {
+    QString detail;
+    switch (WholeFile::load(path, bound, &bytes, &detail)) {
     case WholeFile::Refusal::None:
         break;
     case WholeFile::Refusal::Missing:
@@ -23,7 +24,7 @@ bool FirmwareFile::read(const QString &path, bool hex, FirmwareImage *image, QSt
         *error = tr("不是普通文件");
         return false;
     case WholeFile::Refusal::Unreadable:
-        *error = tr("打开文件失败");
+        *error = tr("打开文件失败：%1").arg(detail);
         return false;
     case WholeFile::Refusal::TooLarge:
         *error = contentError(hex ? tr("文件超过%1MB").arg(IntelHex::kMaxTextBytes / (1024 * 1024))

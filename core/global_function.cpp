@@ -13,6 +13,7 @@
 
 #include "core/recordingstatus.h"
 #include "core/unusedconfig.h"
+#include "core/unusedicon.h"
 #include "platform/wholefile.h"
 
 QString saveRealPath;
@@ -33,11 +34,8 @@ enum class KeyKind { Int, Count, Lang, Path };
 constexpr int kMinFileCount = 0;
 constexpr int kMaxFileCount = 99;
 
-// Bounds no usable title or icon file reaches: no window shows a title this
-// long, and no icon needs more pixels (Qt decodes an icon image whole).
+// A bound no usable title file reaches: no window shows a title this long.
 constexpr qint64 kMaxTitleBytes = 4 * 1024;
-constexpr qint64 kMaxIconBytes = 64 * 1024 * 1024;
-constexpr int kMaxIconSide = 4096;
 
 struct ConfigKey {
     const char *key;
@@ -120,7 +118,8 @@ void inputConfig()
     UnusedConfig::clear();
     QByteArray bytes;
     QString detail;
-    switch (WholeFile::load(path, WholeFile::kMaxSettingsBytes, &bytes, &detail)) {
+    int reason = 0;
+    switch (WholeFile::load(path, WholeFile::kMaxSettingsBytes, &bytes, &detail, &reason)) {
     case WholeFile::Refusal::None:
         break;
     case WholeFile::Refusal::Missing:
@@ -132,7 +131,7 @@ void inputConfig()
         UnusedConfig::found(path, UnusedConfig::Why::TooLarge, detail);
         return;
     case WholeFile::Refusal::Unreadable:
-        UnusedConfig::found(path, UnusedConfig::Why::Unreadable, detail);
+        UnusedConfig::found(path, UnusedConfig::Why::Unreadable, detail, 0, reason);
         return;
     }
     QJsonParseError error;
@@ -216,7 +215,9 @@ void outputConfig()
     // later change saves. An unused file is never replaced unkept.
     QString error = QStringLiteral("the unused settings file cannot be kept aside");
     const bool written = UnusedConfig::keptAside() && WholeFile::save(path, text, &error);
-    RecordingStatus::instance().report(RecordingStatus::Settings, path, written, error);
+    if (!written)
+        qWarning() << "settings not saved:" << path << error;
+    RecordingStatus::instance().report(RecordingStatus::Settings, path, written);
 }
 
 QString getUpperIcon()
@@ -224,6 +225,7 @@ QString getUpperIcon()
     ensureDir(cwdPath("Icon"));
     const QString path = cwdPath("Icon") + "/icon.png";
     qDebug() << "上位机图标文件路径" << path;
+    UnusedIcon::clear();
     if (!QFile::exists(path)) {
         qDebug() << "图标文件不存在";
         return QString();
@@ -231,13 +233,16 @@ QString getUpperIcon()
     qDebug() << "图标文件存在";
     // A named pipe would hold the start up: the reader waits for a writer.
     if (!QFileInfo(path).isFile()) {
-        qWarning() << "icon file is not a regular file, none is shown:" << path;
+        UnusedIcon::found(path, UnusedIcon::Why::NotRegular);
+        return QString();
+    }
+    if (QFileInfo(path).size() > UnusedIcon::kMaxBytes) {
+        UnusedIcon::found(path, UnusedIcon::Why::TooManyBytes);
         return QString();
     }
     const QSize size = QImageReader(path).size();
-    if (QFileInfo(path).size() > kMaxIconBytes || size.width() > kMaxIconSide || size.height() > kMaxIconSide) {
-        qWarning() << "icon file too large for an icon, none is shown:" << path << QFileInfo(path).size()
-                   << "bytes," << size;
+    if (size.width() > UnusedIcon::kMaxSide || size.height() > UnusedIcon::kMaxSide) {
+        UnusedIcon::found(path, UnusedIcon::Why::TooManyPixels);
         return QString();
     }
     return path;
@@ -292,21 +297,7 @@ bool buildTxt(QString path)
     return true;
 }
 
-bool outputData(QString path, QString text, QString *error)
+AppendingFile::Outcome outputData(const QString &path, const QString &text, AppendingFile::Mode mode, int *why)
 {
-    QFile file(path);
-    // Unbuffered, so a failed write shows here and not at some later flush.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    const qint64 before = file.size();
-    const QByteArray bytes = QTextCodec::codecForLocale()->fromUnicode(text);
-    if (file.write(bytes) == bytes.size())
-        return true;
-    if (error)
-        *error = file.errorString();
-    file.resize(before);
-    return false;
+    return AppendingFile::append(path, QTextCodec::codecForLocale()->fromUnicode(text), mode, why);
 }

@@ -7,6 +7,7 @@
 
 #include "core/globalconfig.h"
 #include "core/text_tables.h"
+#include "platform/appendingfile.h"
 
 class ScanStyle;
 
@@ -31,8 +32,10 @@ QString getUpperIcon();
 QString getUpperTitle();
 QStringList inputHelpLis();
 bool buildTxt(QString path);
-// True when the whole text was appended; a text cut short (a full disk) is
-// taken back, so the file never ends in half a line.
-bool outputData(QString path, QString text, QString *error = nullptr);
+// Appends `text` in the system's 8-bit code page to the file at `path`, made
+// there first in the New mode (AppendingFile: never through a link, a text
+// cut short by a full disk taken back).
+AppendingFile::Outcome outputData(const QString &path, const QString &text, AppendingFile::Mode mode,
+                                  int *why = nullptr);
 
 #endif

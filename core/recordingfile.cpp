@@ -2,7 +2,18 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
+
 #include "core/global_function.h"
+
+namespace {
+
+using Outcome = AppendingFile::Outcome;
+
+// Names passed by in one try when each is taken by a file already.
+constexpr int kNamesTried = 100;
+
+} // namespace
 
 RecordingFile::RecordingFile(RecordingStatus::Recording which, QString *currentFile)
     : m_which(which), m_file(currentFile)
@@ -12,25 +23,19 @@ RecordingFile::RecordingFile(RecordingStatus::Recording which, QString *currentF
 void RecordingFile::start(const RecordingFolder &folder, int maxFiles, const QString &header,
                           const QDateTime &start)
 {
+    m_folder = folder;
     m_header = header;
-    m_headerDue = true;
+    m_newFileDue = true;
     m_lock.release();
-    *m_file = folder.fileFor(start);
+    nameFile(start);
     if (m_file->isEmpty()) {
-        RecordingStatus::instance().report(m_which, folder.path(), false, "no recording folder");
+        RecordingStatus::instance().report(m_which, folder.path(), false, ENOENT);
         return;
     }
-    // Only a folder this instance holds is rotated: another's files stay.
-    if (folder.prepare()) {
-        QString error;
-        const FolderLock::State state = holdFolder(folder.path(), &error);
-        if (state == FolderLock::State::InUse) {
-            stopInUse(folder.path());
-            return;
-        }
-        if (state == FolderLock::State::Held)
-            folder.rotate(maxFiles);
-    }
+    // Only a folder this instance holds under a working lock is rotated:
+    // another instance's files stay, also where locks are not to be had.
+    if (holdFolder(nullptr) == FolderLock::State::Held)
+        folder.rotate(maxFiles);
     write(QString());
 }
 
@@ -40,38 +45,74 @@ void RecordingFile::append(const QString &line)
         write(line);
 }
 
-FolderLock::State RecordingFile::holdFolder(const QString &folder, QString *error)
+FolderLock::State RecordingFile::holdFolder(int *why)
 {
+    const QString folder = QFileInfo(*m_file).path();
+    if (!RecordingFolder::prepare(folder, why))
+        return FolderLock::State::Failed;
     if (m_lock.holds(folder))
-        return FolderLock::State::Held;
-    return m_lock.take(folder, error);
-}
-
-void RecordingFile::stopInUse(const QString &folder)
-{
-    m_file->clear();
-    RecordingStatus::instance().reportInUse(m_which, folder);
+        return m_lock.state();
+    return m_lock.take(folder, why);
 }
 
 void RecordingFile::write(const QString &line)
 {
-    // A started file begins with its header, and so does one that is gone or
-    // empty (a full disk takes a cut write back) when a line comes.
-    const bool fresh = m_headerDue || QFileInfo(*m_file).size() == 0;
-    const QString folder = QFileInfo(*m_file).path();
-    QString error;
-    FolderLock::State state = FolderLock::State::Failed;
-    if (fresh && !RecordingFolder::prepare(folder))
-        error = "the folder cannot be created";
-    else
-        state = holdFolder(folder, &error);
-    if (state == FolderLock::State::InUse) {
-        stopInUse(folder);
+    int why = 0;
+    const FolderLock::State state = holdFolder(&why);
+    RecordingStatus &status = RecordingStatus::instance();
+    switch (state) {
+    case FolderLock::State::InUse:
+        status.reportInUse(m_which, QFileInfo(*m_file).path());
+        m_file->clear();
         return;
+    case FolderLock::State::Unlockable:
+        status.reportUnlockable(m_which, QFileInfo(*m_file).path(), why);
+        return;
+    case FolderLock::State::Failed:
+        status.report(m_which, *m_file, false, why);
+        return;
+    case FolderLock::State::Held:
+    case FolderLock::State::Unguarded:
+        break;
     }
-    const bool written =
-        state == FolderLock::State::Held && outputData(*m_file, (fresh ? m_header : QString()) + line, &error);
-    if (written)
-        m_headerDue = false;
-    RecordingStatus::instance().report(m_which, *m_file, written, error);
+    const bool written = add(line, &why);
+    status.report(m_which, *m_file, written, why);
+}
+
+bool RecordingFile::add(const QString &line, int *why)
+{
+    Outcome outcome = Outcome::Missing;
+    if (!m_newFileDue)
+        outcome = outputData(*m_file, line, AppendingFile::Mode::Existing, why);
+    // A file that is gone begins again with its header, under its name.
+    if (outcome == Outcome::Missing) {
+        m_newFileDue = true;
+        outcome = create(m_header + line, why);
+    }
+    if (outcome == Outcome::Written)
+        m_newFileDue = false;
+    // A link or special file in the file's place is never written through:
+    // the next line starts a new file under the next name.
+    if (outcome == Outcome::NotAFile) {
+        m_newFileDue = true;
+        nameFile(m_folder.nextStart(m_named));
+    }
+    return outcome == Outcome::Written;
+}
+
+Outcome RecordingFile::create(const QString &text, int *why)
+{
+    for (int tries = 0; tries < kNamesTried; ++tries) {
+        const Outcome outcome = outputData(*m_file, text, AppendingFile::Mode::New, why);
+        if (outcome != Outcome::Taken)
+            return outcome;
+        nameFile(m_folder.nextStart(m_named));
+    }
+    return Outcome::Taken;
+}
+
+void RecordingFile::nameFile(const QDateTime &start)
+{
+    m_named = start;
+    *m_file = m_folder.fileFor(start);
 }

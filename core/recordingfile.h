@@ -6,6 +6,7 @@
 
 #include "core/recordingfolder.h"
 #include "core/recordingstatus.h"
+#include "platform/appendingfile.h"
 #include "platform/folderlock.h"
 
 // One automatic recording (real-time or parallel data): starts its files in a
@@ -13,15 +14,23 @@
 // of its own (saveRealFile, savePollFile), which the recording updates.
 //
 // A file that cannot be created or a line that cannot be written is reported
-// through RecordingStatus, once; every later line tries again, so recording
-// resumes by itself as soon as the folder can be written, and the report is
-// cleared. A file that is not there when a line comes (never made, deleted,
-// or its folder deleted or swapped for another) is begun again with its
-// header, in a folder made again as at start.
+// through RecordingStatus, once, with the reason; every later line tries
+// again, so recording resumes by itself as soon as the folder can be written,
+// and the report is cleared. A file that is not there when a line comes
+// (deleted, or its folder deleted or swapped for another) is begun again
+// with its header, in a folder made again as at start.
+//
+// A file is written only as what it is: never through a link, never into a
+// device or a named pipe (AppendingFile). A new file is made only where no
+// file is yet: a name already taken (another instance started in the same
+// second) is passed by for the next free one, and a link or special file in
+// the file's place is refused, told, and the next line makes a new file under
+// the next name.
 //
 // A recording holds its folder (FolderLock): a second instance of the tool
 // finds it in use, records nothing there and deletes none of its files; it
 // says so through RecordingStatus until a recording is started elsewhere.
+// Old files are deleted only under a working lock.
 class RecordingFile
 {
 public:
@@ -33,16 +42,23 @@ public:
     void append(const QString &line);
 
 private:
-    // The folder of the file in use, held by this instance, taken now when it
-    // is not (yet, or any more: a folder made again).
-    FolderLock::State holdFolder(const QString &folder, QString *error);
-    void stopInUse(const QString &folder);
+    // How this instance holds the folder, taken now when it does not (yet,
+    // or any more: a folder made again); Failed, with *why, when it cannot
+    // be made.
+    FolderLock::State holdFolder(int *why);
     void write(const QString &line);
+    // Adds `line` to the file in use, or makes the file due with its header.
+    bool add(const QString &line, int *why);
+    // Makes the file due with `text` under the first free name from its own.
+    AppendingFile::Outcome create(const QString &text, int *why);
+    void nameFile(const QDateTime &start);
 
     RecordingStatus::Recording m_which;
     QString *m_file;
+    RecordingFolder m_folder{QString(), QString(), QString()};
+    QDateTime m_named;  // the start time the name of the file in use tells
     QString m_header;
-    bool m_headerDue = false;  // the started file has not had its header yet
+    bool m_newFileDue = false;  // the file in use is yet to be made, header first
     FolderLock m_lock;
 };
 

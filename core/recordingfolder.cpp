@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+
+#include "platform/appendingfile.h"
+
 
 namespace {
 
@@ -53,14 +57,13 @@ QStringList RecordingFolder::ownFiles() const
 
 // An empty path would put the files at the root of the drive, and a path that
 // names a file or cannot be created is no place for them either.
-bool RecordingFolder::prepare(const QString &path)
+bool RecordingFolder::prepare(const QString &path, int *why)
 {
-    if (path.trimmed().isEmpty())
-        return false;
-    const QFileInfo info(path);
-    if (!info.exists() && !QDir().mkdir(path))
-        return false;
-    return QFileInfo(path).isDir();
+    if (!path.trimmed().isEmpty())
+        return AppendingFile::makeFolder(path, why);
+    if (why)
+        *why = ENOENT;
+    return false;
 }
 
 void RecordingFolder::rotate(int maxFiles) const
@@ -82,4 +85,9 @@ QString RecordingFolder::fileFor(const QDateTime &start) const
     if (m_path.trimmed().isEmpty())
         return QString();
     return QDir::cleanPath(m_path) + QDir::separator() + m_prefix + start.toString(m_timeFormat) + ".csv";
+}
+
+QDateTime RecordingFolder::nextStart(const QDateTime &start) const
+{
+    return m_timeFormat.contains(QLatin1Char('z')) ? start.addMSecs(1) : start.addSecs(1);
 }

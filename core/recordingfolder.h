@@ -22,9 +22,10 @@ public:
     QStringList ownFiles() const;
 
     // True when the path names a folder that can hold recordings, creating it
-    // (one level) when missing.
-    bool prepare() const { return prepare(m_path); }
-    static bool prepare(const QString &path);
+    // (one level) when missing; else false, with *why the reason
+    // FileError::of() tells.
+    bool prepare(int *why = nullptr) const { return prepare(m_path, why); }
+    static bool prepare(const QString &path, int *why = nullptr);
     // Deletes the oldest recording files so that at most `maxFiles` - 1 remain
     // (all of them when `maxFiles` is 0 or below); nothing when the path names
     // no folder.
@@ -32,6 +33,9 @@ public:
     // The path of a file named after `start`; empty for an empty path, which
     // would name the root.
     QString fileFor(const QDateTime &start) const;
+    // The start time of the next name after the one of `start`: a millisecond
+    // on where the names show milliseconds, else a second.
+    QDateTime nextStart(const QDateTime &start) const;
 
 private:
     QString m_path;

@@ -18,11 +18,15 @@ public:
 
     static RecordingStatus &instance();
 
-    // The outcome of one write of `which` to `path`; `error` says why it failed.
-    void report(Recording which, const QString &path, bool written, const QString &error = QString());
+    // The outcome of one write of `which` to `path`; `why` is the reason it
+    // failed, as FileError::of() tells it (a recording's sentence does).
+    void report(Recording which, const QString &path, bool written, int why = 0);
     // A recording that records nothing: another instance of the tool records
     // in `folder`. Cleared by the next good write.
     void reportInUse(Recording which, const QString &folder);
+    // A recording that records nothing: the lock on `folder` cannot be taken,
+    // for the reason `why`. Cleared by the next good write.
+    void reportUnlockable(Recording which, const QString &folder, int why);
     bool failing(Recording which) const;
     // One sentence per file that cannot be written, naming its folder,
     // translated now; none while every one of them works.
@@ -34,11 +38,18 @@ signals:
     void changed();
 
 private:
-    RecordingStatus() = default;
-    void fail(Recording which, const QString &folder, bool inUse);
+    enum class Problem { None, Unwritable, InUse, Unlockable };
+    struct Failure {
+        Problem problem = Problem::None;
+        QString folder;
+        int why = 0;
+    };
 
-    QString failedFolder[RecordingCount];
-    bool inUse[RecordingCount] = {};
+    RecordingStatus() = default;
+    void fail(Recording which, const Failure &failure);
+    QString sentence(Recording which) const;
+
+    Failure m_failures[RecordingCount];
 };
 
 #endif

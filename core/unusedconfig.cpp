@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/fileerror.h"
 #include "platform/wholefile.h"
 
 namespace {
@@ -13,8 +14,11 @@ struct Finding {
     QString path;
     UnusedConfig::Why why = UnusedConfig::Why::None;
     int line = 0;
+    int unreadable = 0;  // why it could not be read, as FileError::of() tells
     bool kept = false;
     QString keptAs{};
+    int notKept = 0;  // why it could not be kept there
+    bool allTaken = false;  // every name it could be kept under is taken
 };
 
 // Files kept aside from earlier starts stay: the first free name of
@@ -35,12 +39,15 @@ QString keptName(const QString &path, int number)
 bool moveAside()
 {
     Finding &f = finding();
+    f.allTaken = false;
     QString error;
     for (int number = 0; number < kKeptNames && !f.kept; ++number) {
         f.keptAs = keptName(f.path, number);
         f.kept = WholeFile::moveNew(f.path, f.keptAs, &error);
+        f.notKept = f.kept ? 0 : errno;
         if (!f.kept && errno != EEXIST)
             break;
+        f.allTaken = !f.kept && number == kKeptNames - 1;
     }
     if (!f.kept)
         qWarning() << "unused settings file not kept aside:" << f.keptAs << error;
@@ -49,9 +56,9 @@ bool moveAside()
 
 } // namespace
 
-void UnusedConfig::found(const QString &path, Why why, const QString &detail, int line)
+void UnusedConfig::found(const QString &path, Why why, const QString &detail, int line, int reason)
 {
-    finding() = {path, why, line, false};
+    finding() = {path, why, line, reason};
     qWarning() << "settings file not used, the defaults apply:" << path << detail;
     moveAside();
 }
@@ -72,10 +79,16 @@ QString UnusedConfig::message()
     const Finding &f = finding();
     if (f.why == Why::None)
         return QString();
-    const QString text = f.kept
-        ? tr("设置文件 %1 未使用：%2。本次使用默认设置，原文件已另存为 %3。")
-        : tr("设置文件 %1 未使用：%2。本次使用默认设置；原文件无法另存为 %3，在此之前设置更改不会保存。");
-    return text.arg(QDir::toNativeSeparators(f.path), reason(), QDir::toNativeSeparators(f.keptAs));
+    const QString path = QDir::toNativeSeparators(f.path);
+    if (f.kept)
+        return tr("设置文件 %1 未使用：%2。本次使用默认设置，原文件已另存为 %3。")
+            .arg(path, reason(), QDir::toNativeSeparators(f.keptAs));
+    if (f.allTaken)
+        return tr("设置文件 %1 未使用：%2。本次使用默认设置；%3 至 %4 已全部被占用，原文件无法另存，在此之前设置更改不会保存。")
+            .arg(path, reason(), QDir::toNativeSeparators(keptName(f.path, 0)),
+                 QDir::toNativeSeparators(keptName(f.path, kKeptNames - 1)));
+    return tr("设置文件 %1 未使用：%2。本次使用默认设置；原文件无法另存为 %3（%4），在此之前设置更改不会保存。")
+        .arg(path, reason(), QDir::toNativeSeparators(f.keptAs), FileError::of(f.notKept));
 }
 
 QString UnusedConfig::reason()
@@ -87,7 +100,7 @@ QString UnusedConfig::reason()
     case Why::TooLarge:
         return tr("大于 %1 KB").arg(WholeFile::kMaxSettingsBytes / 1024);
     case Why::Unreadable:
-        return tr("无法读取");
+        return tr("无法读取（%1）").arg(FileError::of(f.unreadable));
     case Why::BadJson:
         return tr("JSON 格式错误（第 %1 行附近）").arg(f.line);
     case Why::NotAnObject:

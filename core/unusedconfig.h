@@ -17,8 +17,9 @@ public:
     enum class Why { None, NotRegular, TooLarge, Unreadable, BadJson, NotAnObject };
 
     // Remembers why the file at `path` was not used and moves it aside;
-    // `detail` says it for the debug output, `line` is where a JSON error stands.
-    static void found(const QString &path, Why why, const QString &detail, int line = 0);
+    // `detail` says it for the debug output, `line` is where a JSON error
+    // stands, `reason` why a file could not be read (as FileError::of() tells).
+    static void found(const QString &path, Why why, const QString &detail, int line = 0, int reason = 0);
     // Nothing to tell: the file was used, or there was none.
     static void clear();
     // True when a save may write the file: it was used, or the unused one is

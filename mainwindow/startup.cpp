@@ -13,6 +13,7 @@
 #include "core/global_function.h"
 #include "core/recordingstatus.h"
 #include "core/unusedconfig.h"
+#include "core/unusedicon.h"
 #include "mainwindow/window_main.h"
 #include "monitor/realdatafile.h"
 #include "parallel/paralleldatafile.h"
@@ -89,6 +90,8 @@ void StartUp::tellFileProblems(QWidget *parent)
     QStringList told = RecordingStatus::instance().sentences();
     if (!UnusedConfig::message().isEmpty())
         told.prepend(UnusedConfig::message());
+    if (!UnusedIcon::message().isEmpty())
+        told << UnusedIcon::message();
     if (!told.isEmpty())
         QMessageBox::warning(parent, QObject::tr("提示"), told.join("\n\n"));
 }

@@ -24,8 +24,9 @@ public:
     static void prepareFiles();
     // Says in one box what the start found wrong with the files: a settings
     // file it could not use, a recording it cannot make (a folder another
-    // instance records in, one that cannot be written). The status bar keeps
-    // the recording's line while the problem lasts.
+    // instance records in, one that cannot be written or locked), an icon
+    // file it does not show. The status bar keeps the recording's line while
+    // the problem lasts.
     static void tellFileProblems(QWidget *parent);
     // The window title: the title file's text without its line breaks (the
     // text itself is stripped in place) followed by the version, or the

@@ -1400,7 +1400,7 @@ void Window_Main::showImportResult(ParameterImport::Result result, const Paramet
         QMessageBox::critical(this, tr("导入参数"), tr("文件不存在"), QMessageBox::Ok);
         return;
     case ParameterImport::Result::OpenFailed:
-        QMessageBox::critical(this, tr("导入参数"), tr("打开文件失败"), QMessageBox::Ok);
+        QMessageBox::critical(this, tr("导入参数"), tr("打开文件失败：%1").arg(import.openError()), QMessageBox::Ok);
         return;
     case ParameterImport::Result::BadContent:
         QMessageBox::critical(this, tr("导入参数"), tr("文件内容错误"), QMessageBox::Ok);

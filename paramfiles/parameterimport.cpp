@@ -182,7 +182,7 @@ ParameterImport::Result ParameterImport::readParameterFile(const QString &path)
     QFile file(path);
     if (!file.exists())
         return Result::FileMissing;
-    if (!WholeFile::openRegular(&file))
+    if (!WholeFile::openRegular(&file, nullptr, &m_openError))
         return Result::OpenFailed;
     QByteArray bytes;
     if (!readBounded(file, &bytes))

@@ -34,6 +34,8 @@ public:
     // one text per refused value.
     uint8_t loadedSets() const { return m_loadedSets; }
     QStringList refusals() const { return m_refusals; }
+    // After OpenFailed: why, in the tool's words.
+    QString openError() const { return m_openError; }
 
 private:
     // Puts the values found, by parameter, into the models as carried by
@@ -44,6 +46,7 @@ private:
 
     uint8_t m_loadedSets = 0;
     QStringList m_refusals;
+    QString m_openError;
 };
 
 #endif

@@ -39,17 +39,13 @@ QString FileError::of(int errnum)
     case ENXIO:
     case ENODEV:
         return tr("设备不存在");
+    case kNotRegular:
+        return tr("不是普通文件");
+    case kReadOnly:
+        return tr("文件只读");
+    case kLink:
+        return tr("是符号链接");
     default:
         return tr("系统错误（代码 %1）").arg(errnum);
     }
-}
-
-QString FileError::notRegular()
-{
-    return tr("不是普通文件");
-}
-
-QString FileError::readOnly()
-{
-    return tr("文件只读");
 }

@@ -11,12 +11,19 @@ class FileError
     Q_DECLARE_TR_FUNCTIONS(FileError)
 
 public:
-    // The reason a system call failed with `errnum` (an errno value).
+    // Reasons no errno value names, told by of() like the others: a reason
+    // kept as a number is told in the language of the moment it is shown.
+    enum Reason {
+        kNotRegular = -1,  // a device, a named pipe or a folder where a file was expected
+        kReadOnly = -2,    // a file its owner made read-only
+        kLink = -3,        // a symbolic link where a file the tool adds to was expected
+    };
+
+    // The reason a system call failed with `errnum` (an errno value), or
+    // one of the reasons above.
     static QString of(int errnum);
-    // A device, a named pipe or a folder where a file was expected.
-    static QString notRegular();
-    // A file its owner made read-only.
-    static QString readOnly();
+    static QString notRegular() { return of(kNotRegular); }
+    static QString readOnly() { return of(kReadOnly); }
 };
 
 #endif

@@ -10,13 +10,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/fileerror.h"
+
 namespace {
 
 using FolderId = QPair<quint64, quint64>;  // device, inode
+using State = FolderLock::State;
 
 struct Hold {
     int fd = -1;
     int users = 0;
+    State state = State::Held;
 };
 
 // The folders this process holds. One open lock file per folder: a second
@@ -28,13 +32,77 @@ QHash<FolderId, Hold> &heldFolders()
     return *held;
 }
 
+// False, with errno set, when `folder` names no folder.
 bool folderId(const QString &folder, FolderId *id)
 {
     struct stat st;
-    if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
         return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
     *id = {quint64(st.st_dev), quint64(st.st_ino)};
     return true;
+}
+
+State refuse(State state, int reason, int *why)
+{
+    if (why)
+        *why = reason;
+    return state;
+}
+
+// Opened for writing where the folder lets it be: some network file systems
+// lock only a file open for writing. Read-only where writing is refused: in
+// a folder shared by users the lock file may be another user's.
+int openLockFile(const QByteArray &name)
+{
+    const int flags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    const int fd = ::open(name.constData(), O_RDWR | flags, 0644);
+    if (fd >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS))
+        return fd;
+    return ::open(name.constData(), O_RDONLY | flags, 0644);
+}
+
+State lockRefused(int error, int *why)
+{
+    if (error == EWOULDBLOCK)
+        return State::InUse;
+    // A network folder without its lock service.
+    if (error == ENOLCK || error == EOPNOTSUPP)
+        return State::Unguarded;
+    // Where only a file open for writing can be locked, a read-only one
+    // (another user's) cannot: that is a right this user lacks.
+    return refuse(State::Unlockable, error == EBADF ? EACCES : error, why);
+}
+
+// The lock of a folder this process does not hold yet; *fd stays open while
+// it is held.
+State lockFolder(const QString &folder, int *fd, int *why)
+{
+    const QByteArray name = QFile::encodeName(folder + "/" + FolderLock::kFileName);
+    struct stat st;
+    // Looked at before opening: opening a device can act on it.
+    const bool there = ::lstat(name.constData(), &st) == 0;
+    if (there && !S_ISREG(st.st_mode))
+        return refuse(State::Unlockable, S_ISLNK(st.st_mode) ? FileError::kLink : FileError::kNotRegular, why);
+    *fd = openLockFile(name);
+    if (*fd < 0) {
+        // A lock file that is there but cannot be opened is another user's:
+        // the folder itself may well be writable.
+        return refuse(there ? State::Unlockable : State::Failed, errno, why);
+    }
+    State state = State::Held;
+    if (::fstat(*fd, &st) != 0 || !S_ISREG(st.st_mode))
+        state = refuse(State::Unlockable, FileError::kNotRegular, why);
+    else if (::flock(*fd, LOCK_EX | LOCK_NB) != 0)
+        state = lockRefused(errno, why);
+    if (state != State::Held && state != State::Unguarded) {
+        ::close(*fd);
+        *fd = -1;
+    }
+    return state;
 }
 
 } // namespace
@@ -46,39 +114,26 @@ FolderLock::~FolderLock()
     release();
 }
 
-FolderLock::State FolderLock::take(const QString &folder, QString *error)
+FolderLock::State FolderLock::take(const QString &folder, int *why)
 {
     release();
     FolderId id;
-    if (!folderId(folder, &id)) {
-        if (error)
-            *error = QStringLiteral("not a folder");
-        return State::Failed;
-    }
+    if (!folderId(folder, &id))
+        return refuse(State::Failed, errno, why);
     Hold &hold = heldFolders()[id];
     if (hold.users == 0) {
-        const QByteArray name = QFile::encodeName(folder + "/" + kFileName);
-        // Read-only: a lock needs no more, and in a folder shared by several
-        // users the lock file may be another user's, readable but not writable.
-        hold.fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-        const bool inUse = hold.fd >= 0 && ::flock(hold.fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-        if (hold.fd < 0 || inUse) {
-            const int why = errno;
-            if (error)
-                *error = hold.fd < 0 ? QString("%1: %2").arg(kFileName, qt_error_string(why)) : QString();
-            if (hold.fd >= 0)
-                ::close(hold.fd);
+        hold.state = lockFolder(folder, &hold.fd, why);
+        if (hold.state != State::Held && hold.state != State::Unguarded) {
+            const State refused = hold.state;
             heldFolders().remove(id);
-            return inUse ? State::InUse : State::Failed;
+            return refused;
         }
-        // Any other failure of the lock (a network folder without a lock
-        // service: ENOLCK, EOPNOTSUPP) leaves the folder held unguarded.
     }
     ++hold.users;
     m_held = true;
     m_device = id.first;
     m_inode = id.second;
-    return State::Held;
+    return hold.state;
 }
 
 void FolderLock::release()
@@ -100,4 +155,9 @@ bool FolderLock::holds(const QString &folder) const
 {
     FolderId id;
     return m_held && folderId(folder, &id) && id == FolderId(m_device, m_inode);
+}
+
+FolderLock::State FolderLock::state() const
+{
+    return m_held ? heldFolders().value(FolderId(m_device, m_inode)).state : State::Failed;
 }

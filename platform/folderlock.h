@@ -7,12 +7,19 @@
 // second running instance of the tool finds taken. The system drops it when
 // the process ends, however it ends, so a crashed instance leaves nothing
 // to clean up. Several locks of one process on one folder share the hold.
-// Where the file system has no locks, the folder is held all the same:
-// the lock guards what it can, and its absence stops no recording.
+// Where the file system has no locks, the folder is held all the same but
+// unguarded: its absence stops no recording, and what only a lock makes
+// safe (deleting old recordings) is left undone.
 class FolderLock
 {
 public:
-    enum class State { Held, InUse, Failed };
+    enum class State {
+        Held,        // locked by this process
+        Unguarded,   // held, but the file system has no locks
+        InUse,       // another process holds it
+        Unlockable,  // its lock file cannot be opened or locked (another user's, a link)
+        Failed,      // no lock file can be made: a read-only or missing folder
+    };
 
     FolderLock() = default;
     ~FolderLock();
@@ -22,14 +29,16 @@ public:
     // The name of the lock file in a held folder.
     static const char *const kFileName;
 
-    // Takes `folder` for this process, giving up what was held before. InUse
-    // when another process holds it; Failed, with *error, when the lock file
-    // cannot be made or opened (a read-only or missing folder).
-    State take(const QString &folder, QString *error = nullptr);
+    // Takes `folder` for this process, giving up what was held before: Held
+    // or Unguarded when taken, else why not, with *why the reason
+    // FileError::of() tells (none for InUse).
+    State take(const QString &folder, int *why = nullptr);
     void release();
     // True while the folder at `folder` is the one held: false once it was
     // deleted, or swapped for another of the same name.
     bool holds(const QString &folder) const;
+    // How the folder is held: Held or Unguarded; Failed while none is.
+    State state() const;
 
 private:
     bool m_held = false;

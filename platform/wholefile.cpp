@@ -61,29 +61,37 @@ WholeFile::Refusal refuse(WholeFile::Refusal why, const QString &reason, QString
     return why;
 }
 
-WholeFile::Refusal openChecked(QFile *file, QString *detail)
+// Refused for the reason FileError::of() tells as `code`.
+WholeFile::Refusal refuse(WholeFile::Refusal why, int code, QString *detail, int *reason)
+{
+    if (reason)
+        *reason = code;
+    return refuse(why, FileError::of(code), detail);
+}
+
+WholeFile::Refusal openChecked(QFile *file, QString *detail, int *reason)
 {
     using Refusal = WholeFile::Refusal;
     const QByteArray name = nativeName(file->fileName());
     struct stat st;
     if (::stat(name.constData(), &st) != 0)
-        return refuse(errno == ENOENT ? Refusal::Missing : Refusal::Unreadable, systemError(), detail);
+        return refuse(errno == ENOENT ? Refusal::Missing : Refusal::Unreadable, errno, detail, reason);
     // Looked at before opening: opening a named pipe waits for a writer that
     // may never come, and opening a device can act on it.
     if (!S_ISREG(st.st_mode))
-        return refuse(Refusal::NotRegular, FileError::notRegular(), detail);
+        return refuse(Refusal::NotRegular, FileError::kNotRegular, detail, reason);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return refuse(Refusal::Unreadable, systemError(), detail);
+        return refuse(Refusal::Unreadable, errno, detail, reason);
     // What was opened counts: a name swapped for a pipe meanwhile is refused too.
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return refuse(Refusal::NotRegular, FileError::notRegular(), detail);
+        return refuse(Refusal::NotRegular, FileError::kNotRegular, detail, reason);
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return refuse(Refusal::Unreadable, file->errorString(), detail);
+        return refuse(Refusal::Unreadable, EIO, detail, reason);
     }
     return Refusal::None;
 }
@@ -101,10 +109,11 @@ bool WholeFile::read(const QString &path, qint64 maxBytes, QByteArray *bytes, QS
     return load(path, maxBytes, bytes, error) == Refusal::None;
 }
 
-WholeFile::Refusal WholeFile::load(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *detail)
+WholeFile::Refusal WholeFile::load(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *detail,
+                                   int *reason)
 {
     QFile file(path);
-    const Refusal refusal = openChecked(&file, detail);
+    const Refusal refusal = openChecked(&file, detail, reason);
     if (refusal != Refusal::None)
         return refusal;
     const QString tooLarge = QStringLiteral("larger than %1 bytes").arg(maxBytes);
@@ -118,7 +127,7 @@ WholeFile::Refusal WholeFile::load(const QString &path, qint64 maxBytes, QByteAr
     for (;;) {
         const qint64 n = file.read(chunk.data(), qMin<qint64>(kReadChunk, maxBytes + 1 - content.size()));
         if (n < 0)
-            return refuse(Refusal::Unreadable, file.errorString(), detail);
+            return refuse(Refusal::Unreadable, EIO, detail, reason);
         if (n == 0)
             break;
         content.append(chunk.constData(), int(n));
@@ -131,7 +140,7 @@ WholeFile::Refusal WholeFile::load(const QString &path, qint64 maxBytes, QByteAr
 
 bool WholeFile::openRegular(QFile *file, Refusal *why, QString *detail)
 {
-    const Refusal refusal = openChecked(file, detail);
+    const Refusal refusal = openChecked(file, detail, nullptr);
     if (why)
         *why = refusal;
     return refusal == Refusal::None;

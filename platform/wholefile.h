@@ -36,8 +36,11 @@ public:
     // False, with *error saying why, when the file cannot be read, is not a
     // regular file or holds more than `maxBytes`; *bytes is then left unchanged.
     static bool read(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *error);
-    // The same, telling why by kind (and in words in *detail, when given).
-    static Refusal load(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *detail = nullptr);
+    // The same, telling why by kind (and in words in *detail, when given;
+    // for a file that is missing, not regular or unreadable also as the
+    // reason FileError::of() tells, in *reason, to be told later).
+    static Refusal load(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *detail = nullptr,
+                        int *reason = nullptr);
     // Opens `file` for reading when its name is a regular file (or a link to
     // one), without waiting: a named pipe or a device is refused unopened.
     static bool openRegular(QFile *file, Refusal *why = nullptr, QString *detail = nullptr);

@@ -297,6 +297,10 @@
         <source>文件只读</source>
         <translation>文件只读</translation>
     </message>
+    <message>
+        <source>是符号链接</source>
+        <translation>是符号链接</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareFile</name>
@@ -305,8 +309,8 @@
         <translation>文件不存在</translation>
     </message>
     <message>
-        <source>打开文件失败</source>
-        <translation>打开文件失败</translation>
+        <source>打开文件失败：%1</source>
+        <translation>打开文件失败：%1</translation>
     </message>
     <message>
         <source>文件内容错误</source>
@@ -543,12 +547,12 @@
 <context>
     <name>RecordingStatus</name>
     <message>
-        <source>实时数据无法写入 %1，可写入后自动继续记录</source>
-        <translation>实时数据无法写入 %1，可写入后自动继续记录</translation>
+        <source>实时数据无法写入 %1（%2），可写入后自动继续记录</source>
+        <translation>实时数据无法写入 %1（%2），可写入后自动继续记录</translation>
     </message>
     <message>
-        <source>并机数据无法写入 %1，可写入后自动继续记录</source>
-        <translation>并机数据无法写入 %1，可写入后自动继续记录</translation>
+        <source>并机数据无法写入 %1（%2），可写入后自动继续记录</source>
+        <translation>并机数据无法写入 %1（%2），可写入后自动继续记录</translation>
     </message>
     <message>
         <source>设置无法保存到 %1，下次启动仍用原设置</source>
@@ -561,6 +565,14 @@
     <message>
         <source>并机数据未记录：另一个运行中的本工具正在 %1 中记录</source>
         <translation>并机数据未记录：另一个运行中的本工具正在 %1 中记录</translation>
+    </message>
+    <message>
+        <source>实时数据未记录：无法锁定文件夹 %1（%2）</source>
+        <translation>实时数据未记录：无法锁定文件夹 %1（%2）</translation>
+    </message>
+    <message>
+        <source>并机数据未记录：无法锁定文件夹 %1（%2）</source>
+        <translation>并机数据未记录：无法锁定文件夹 %1（%2）</translation>
     </message>
 </context>
 <context>
@@ -661,8 +673,12 @@
         <translation>设置文件 %1 未使用：%2。本次使用默认设置，原文件已另存为 %3。</translation>
     </message>
     <message>
-        <source>设置文件 %1 未使用：%2。本次使用默认设置；原文件无法另存为 %3，在此之前设置更改不会保存。</source>
-        <translation>设置文件 %1 未使用：%2。本次使用默认设置；原文件无法另存为 %3，在此之前设置更改不会保存。</translation>
+        <source>设置文件 %1 未使用：%2。本次使用默认设置；原文件无法另存为 %3（%4），在此之前设置更改不会保存。</source>
+        <translation>设置文件 %1 未使用：%2。本次使用默认设置；原文件无法另存为 %3（%4），在此之前设置更改不会保存。</translation>
+    </message>
+    <message>
+        <source>设置文件 %1 未使用：%2。本次使用默认设置；%3 至 %4 已全部被占用，原文件无法另存，在此之前设置更改不会保存。</source>
+        <translation>设置文件 %1 未使用：%2。本次使用默认设置；%3 至 %4 已全部被占用，原文件无法另存，在此之前设置更改不会保存。</translation>
     </message>
     <message>
         <source>不是普通文件</source>
@@ -673,8 +689,8 @@
         <translation>大于 %1 KB</translation>
     </message>
     <message>
-        <source>无法读取</source>
-        <translation>无法读取</translation>
+        <source>无法读取（%1）</source>
+        <translation>无法读取（%1）</translation>
     </message>
     <message>
         <source>JSON 格式错误（第 %1 行附近）</source>
@@ -683,6 +699,25 @@
     <message>
         <source>内容不是 JSON 对象</source>
         <translation>内容不是 JSON 对象</translation>
+    </message>
+</context>
+<context>
+    <name>UnusedIcon</name>
+    <message>
+        <source>图标文件 %1 未使用：%2。</source>
+        <translation>图标文件 %1 未使用：%2。</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>不是普通文件</translation>
+    </message>
+    <message>
+        <source>大于 %1 MB</source>
+        <translation>大于 %1 MB</translation>
+    </message>
+    <message>
+        <source>大于 %1×%1 像素</source>
+        <translation>大于 %1×%1 像素</translation>
     </message>
 </context>
 <context>
@@ -2595,8 +2630,8 @@
         <translation>文件不存在</translation>
     </message>
     <message>
-        <source>打开文件失败</source>
-        <translation>打开文件失败</translation>
+        <source>打开文件失败：%1</source>
+        <translation>打开文件失败：%1</translation>
     </message>
     <message>
         <source>文件内容错误</source>

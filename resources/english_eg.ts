@@ -297,6 +297,10 @@
         <source>文件只读</source>
         <translation>The file is read-only</translation>
     </message>
+    <message>
+        <source>是符号链接</source>
+        <translation>It is a symbolic link</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareFile</name>
@@ -305,8 +309,8 @@
         <translation>File does not exist</translation>
     </message>
     <message>
-        <source>打开文件失败</source>
-        <translation>Failed to open file</translation>
+        <source>打开文件失败：%1</source>
+        <translation>Failed to open the file: %1</translation>
     </message>
     <message>
         <source>文件内容错误</source>
@@ -542,12 +546,12 @@
 <context>
     <name>RecordingStatus</name>
     <message>
-        <source>实时数据无法写入 %1，可写入后自动继续记录</source>
-        <translation>Real-time data cannot be written to %1; recording resumes once it can.</translation>
+        <source>实时数据无法写入 %1（%2），可写入后自动继续记录</source>
+        <translation>Real-time data cannot be written to %1 (%2); recording resumes once it can.</translation>
     </message>
     <message>
-        <source>并机数据无法写入 %1，可写入后自动继续记录</source>
-        <translation>Parallel data cannot be written to %1; recording resumes once it can.</translation>
+        <source>并机数据无法写入 %1（%2），可写入后自动继续记录</source>
+        <translation>Parallel data cannot be written to %1 (%2); recording resumes once it can.</translation>
     </message>
     <message>
         <source>设置无法保存到 %1，下次启动仍用原设置</source>
@@ -560,6 +564,14 @@
     <message>
         <source>并机数据未记录：另一个运行中的本工具正在 %1 中记录</source>
         <translation>Parallel data is not recorded: another running copy of this tool records in %1.</translation>
+    </message>
+    <message>
+        <source>实时数据未记录：无法锁定文件夹 %1（%2）</source>
+        <translation>Real-time data is not recorded: the folder %1 cannot be locked (%2).</translation>
+    </message>
+    <message>
+        <source>并机数据未记录：无法锁定文件夹 %1（%2）</source>
+        <translation>Parallel data is not recorded: the folder %1 cannot be locked (%2).</translation>
     </message>
 </context>
 <context>
@@ -660,8 +672,12 @@
         <translation>The settings file %1 was not used: %2. The default settings apply; the file was kept as %3.</translation>
     </message>
     <message>
-        <source>设置文件 %1 未使用：%2。本次使用默认设置；原文件无法另存为 %3，在此之前设置更改不会保存。</source>
-        <translation>The settings file %1 was not used: %2. The default settings apply; the file could not be kept as %3, and changed settings are not saved until it can be.</translation>
+        <source>设置文件 %1 未使用：%2。本次使用默认设置；原文件无法另存为 %3（%4），在此之前设置更改不会保存。</source>
+        <translation>The settings file %1 was not used: %2. The default settings apply; the file could not be kept as %3 (%4), and changed settings are not saved until it can be.</translation>
+    </message>
+    <message>
+        <source>设置文件 %1 未使用：%2。本次使用默认设置；%3 至 %4 已全部被占用，原文件无法另存，在此之前设置更改不会保存。</source>
+        <translation>The settings file %1 was not used: %2. The default settings apply; the names %3 to %4 are all taken, so the file could not be kept, and changed settings are not saved until one of them is free.</translation>
     </message>
     <message>
         <source>不是普通文件</source>
@@ -672,8 +688,8 @@
         <translation>it is larger than %1 KB</translation>
     </message>
     <message>
-        <source>无法读取</source>
-        <translation>it cannot be read</translation>
+        <source>无法读取（%1）</source>
+        <translation>it cannot be read (%1)</translation>
     </message>
     <message>
         <source>JSON 格式错误（第 %1 行附近）</source>
@@ -682,6 +698,25 @@
     <message>
         <source>内容不是 JSON 对象</source>
         <translation>it does not hold a JSON object</translation>
+    </message>
+</context>
+<context>
+    <name>UnusedIcon</name>
+    <message>
+        <source>图标文件 %1 未使用：%2。</source>
+        <translation>The icon file %1 was not used: %2.</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>大于 %1 MB</source>
+        <translation>it is larger than %1 MB</translation>
+    </message>
+    <message>
+        <source>大于 %1×%1 像素</source>
+        <translation>it is larger than %1×%1 pixels</translation>
     </message>
 </context>
 <context>
@@ -2612,8 +2647,8 @@ current</translation>
         <translation>File does not exist</translation>
     </message>
     <message>
-        <source>打开文件失败</source>
-        <translation>Failed to open file</translation>
+        <source>打开文件失败：%1</source>
+        <translation>Failed to open the file: %1</translation>
     </message>
     <message>
         <source>文件内容错误</source>

@@ -3,14 +3,19 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTextCodec>
+#include <QTranslator>
 #include <QtTest>
+#include <cerrno>
 #include <functional>
 
 #include "core/accessstore.h"
+#include "core/catalogue.h"
 #include "core/deviceprofile.h"
 #include "core/global_function.h"
 #include "core/recordingstatus.h"
 #include "core/unusedconfig.h"
+#include "core/unusedicon.h"
 #include "mainwindow/startup.h"
 #include "tests/support/fulldisk.h"
 #include "tests/support/readonlyguard.h"
@@ -75,6 +80,8 @@ private slots:
     void unusedSettingsAreToldWhy();
     void unusedSettingsAreNeverReplacedUnkept();
     void earlierKeptSettingsStay();
+    void unreadableSettingsSayWhy();
+    void everyKeptNameTakenIsTold();
     void unusablePathFallsBackToDefault_data();
     void unusablePathFallsBackToDefault();
     void writtenBytesAreExact();
@@ -300,7 +307,9 @@ void TestGlobalFunction::unusedSettingsAreNeverReplacedUnkept()
     {
         ReadOnlyGuard readOnly("config");
         inputConfig();
-        QVERIFY(UnusedConfig::message().contains("原文件无法另存为"));
+        const QString file = QDir::toNativeSeparators(m_dir->path() + "/config/config.json");
+        QVERIFY2(UnusedConfig::message().contains("原文件无法另存为 " + file + ".bad（没有权限）"),
+                 qPrintable(UnusedConfig::message()));
         g_config.f_language = 2;
         outputConfig();
         QCOMPARE(readFile("config/config.json"), handEdited);
@@ -332,6 +341,52 @@ void TestGlobalFunction::earlierKeptSettingsStay()
         QCOMPARE(readFile("config/config.json" + names[i]), unusable[i]);
     QCOMPARE(SpecialFiles::kindOf("config/config.json.bad.1"), QString("link"));
     QVERIFY(!QFile::exists("config/config.json"));
+}
+
+// A settings file that cannot be read says why: here a link that leads to
+// itself. The link is kept aside as it is.
+void TestGlobalFunction::unreadableSettingsSayWhy()
+{
+    const QString file = QDir::toNativeSeparators(m_dir->path() + "/config/config.json");
+    QVERIFY(QDir().mkpath("config"));
+    QVERIFY(QFile::link("config.json", "config/config.json"));
+    inputConfig();
+    QCOMPARE(UnusedConfig::message(),
+             QString("设置文件 %1 未使用：无法读取（链接层数过多）。本次使用默认设置，原文件已另存为 %1.bad。").arg(file));
+    QCOMPARE(SpecialFiles::kindOf("config/config.json.bad"), QString("link"));
+    // Told at start in the language the window has loaded since, reason and all.
+    QTranslator english;
+    QVERIFY(english.load(cataloguePath(2)));
+    QCoreApplication::installTranslator(&english);
+    const QString told = UnusedConfig::message();
+    QCoreApplication::removeTranslator(&english);
+    QCOMPARE(told, QString("The settings file %1 was not used: it cannot be read (Too many levels of links). "
+                           "The default settings apply; the file was kept as %1.bad.").arg(file));
+}
+
+// With every name to keep it under taken, the unused file stays where it is,
+// no save replaces it, and the user is told that the names are all taken.
+void TestGlobalFunction::everyKeptNameTakenIsTold()
+{
+    const QString file = QDir::toNativeSeparators(m_dir->path() + "/config/config.json");
+    QVERIFY(QDir().mkpath("config"));
+    QVERIFY(QFile::link("nowhere", "config/config.json.bad"));
+    for (int i = 1; i < 1000; ++i)
+        QVERIFY(QFile::link("nowhere", QString("config/config.json.bad.%1").arg(i)));
+    writeFile("config/config.json", "[1]");
+    inputConfig();
+    QCOMPARE(UnusedConfig::message(),
+             QString("设置文件 %1 未使用：内容不是 JSON 对象。本次使用默认设置；%1.bad 至 %1.bad.999 已全部被占用，"
+                     "原文件无法另存，在此之前设置更改不会保存。")
+                 .arg(file));
+    outputConfig();
+    QCOMPARE(readFile("config/config.json"), QByteArray("[1]"));
+    QVERIFY(RecordingStatus::instance().failing(RecordingStatus::Settings));
+    // A name made free again takes the file at the next save.
+    QVERIFY(QFile::remove("config/config.json.bad.500"));
+    outputConfig();
+    QCOMPARE(readFile("config/config.json.bad.500"), QByteArray("[1]"));
+    QVERIFY(!RecordingStatus::instance().failing(RecordingStatus::Settings));
 }
 
 void TestGlobalFunction::unusablePathFallsBackToDefault_data()
@@ -470,13 +525,15 @@ void TestGlobalFunction::iconPath_data()
     QTest::addColumn<QByteArray>("content");  // empty: no file
     QTest::addColumn<qint64>("size");         // the file grown to this, sparse; 0 as written
     QTest::addColumn<bool>("used");
-    QTest::newRow("no file") << QByteArray() << qint64(0) << false;
+    QTest::addColumn<QString>("why");  // told at start when not used
+    QTest::newRow("no file") << QByteArray() << qint64(0) << false << QString();
     // Unreadable as an image: the window simply gets an empty icon.
-    QTest::newRow("not an image") << QByteArray("x") << qint64(0) << true;
-    QTest::newRow("icon") << png(256, 256) << qint64(0) << true;
-    QTest::newRow("wider than any icon") << png(4097, 1) << qint64(0) << false;
-    QTest::newRow("taller than any icon") << png(1, 4097) << qint64(0) << false;
-    QTest::newRow("file larger than any icon") << png(16, 16) << qint64(64 * 1024 * 1024 + 1) << false;
+    QTest::newRow("not an image") << QByteArray("x") << qint64(0) << true << QString();
+    QTest::newRow("icon") << png(256, 256) << qint64(0) << true << QString();
+    QTest::newRow("wider than any icon") << png(4097, 1) << qint64(0) << false << "大于 4096×4096 像素";
+    QTest::newRow("taller than any icon") << png(1, 4097) << qint64(0) << false << "大于 4096×4096 像素";
+    QTest::newRow("file larger than any icon") << png(16, 16) << qint64(64 * 1024 * 1024 + 1) << false
+                                               << "大于 64 MB";
 }
 
 void TestGlobalFunction::iconPath()
@@ -484,11 +541,15 @@ void TestGlobalFunction::iconPath()
     QFETCH(QByteArray, content);
     QFETCH(qint64, size);
     QFETCH(bool, used);
+    QFETCH(QString, why);
     if (!content.isEmpty())
         writeFile("Icon/icon.png", content);
     if (size > 0)
         QVERIFY(QFile::resize("Icon/icon.png", size));
-    QCOMPARE(getUpperIcon(), used ? QDir::cleanPath(m_dir->path() + "/Icon/icon.png") : QString());
+    const QString path = QDir::cleanPath(m_dir->path() + "/Icon/icon.png");
+    QCOMPARE(getUpperIcon(), used ? path : QString());
+    QCOMPARE(UnusedIcon::message(),
+             why.isEmpty() ? QString() : QString("图标文件 %1 未使用：%2。").arg(QDir::toNativeSeparators(path), why));
 }
 
 void TestGlobalFunction::namedPipeInPlaceOfAFile_data()
@@ -552,10 +613,14 @@ void TestGlobalFunction::buildTxtMakesEmptyFile()
 void TestGlobalFunction::outputDataAppendsUnchanged()
 {
     const QString path = m_dir->path() + "/out.csv";
-    outputData(path, "a,b,\n");
-    outputData(path, "c,\r\n");
-    QCOMPARE(readFile("out.csv"), QByteArray("a,b,\nc,\r\n"));
-    outputData(m_dir->path() + "/missing/x.csv", "lost");
+    QCOMPARE(outputData(path, "当前时间,\n", AppendingFile::Mode::New), AppendingFile::Outcome::Written);
+    QCOMPARE(outputData(path, "a,b,\n", AppendingFile::Mode::Existing), AppendingFile::Outcome::Written);
+    QCOMPARE(outputData(path, "c,\r\n", AppendingFile::Mode::Existing), AppendingFile::Outcome::Written);
+    QCOMPARE(readFile("out.csv"), QTextCodec::codecForLocale()->fromUnicode("当前时间,\n") + "a,b,\nc,\r\n");
+    int why = 0;
+    QCOMPARE(outputData(m_dir->path() + "/missing/x.csv", "lost", AppendingFile::Mode::New, &why),
+             AppendingFile::Outcome::Failed);
+    QCOMPARE(why, ENOENT);
     QVERIFY(!QFile::exists(m_dir->path() + "/missing/x.csv"));
 }
 

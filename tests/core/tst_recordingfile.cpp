@@ -6,12 +6,15 @@
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 
 #include "core/recordingfile.h"
 #include "platform/folderlock.h"
+#include "tests/support/anotheruser.h"
 #include "tests/support/lockfailure.h"
 #include "tests/support/readonlyguard.h"
+#include "tests/support/specialfiles.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -78,6 +81,12 @@ private slots:
     void folderInUseIsLeftAlone();
     void bothRecordingsShareAFolder();
     void recordsWhereTheFolderHasNoLocks();
+    void twoInstancesWhereLocksFail();
+    void startedInTheSameSecond_data();
+    void startedInTheSameSecond();
+    void nothingWrittenThroughWhatAnotherUserPlanted_data();
+    void nothingWrittenThroughWhatAnotherUserPlanted();
+    void lockFileOfAnotherUserIsTold();
 
 private:
     RecordingFolder folder(const QString &path) const { return RecordingFolder(path, kPrefix, kFormat); }
@@ -130,7 +139,7 @@ void TestRecordingFile::readOnlyFolderIsReportedOnceAndRecovers()
         QVERIFY(!QFile::exists(m_file));
         QCOMPARE(changed.count(), 1);  // told once, not once a line
         QVERIFY(RecordingStatus::instance().failing(RecordingStatus::Real));
-        QCOMPARE(statusText(), QString("实时数据无法写入 %1，可写入后自动继续记录").arg(path));
+        QCOMPARE(statusText(), QString("实时数据无法写入 %1（没有权限），可写入后自动继续记录").arg(path));
     }
     // Writable again: the next line makes the file, header first.
     m_recording->append("kept,\n");
@@ -167,7 +176,7 @@ void TestRecordingFile::failedWriteLeavesNoHalfLineAndRecovers()
         m_recording->append("third line,\n");
         QCOMPARE(readFile(m_file), before);
         QCOMPARE(changed.count(), 1);
-        QVERIFY(statusText().contains(QFileInfo(m_file).path()));
+        QCOMPARE(statusText(), QString("实时数据无法写入 %1（文件过大），可写入后自动继续记录").arg(m_dir->path()));
     }
     m_recording->append("fourth,\n");
     QCOMPARE(readFile(m_file), before + "fourth,\n");
@@ -255,8 +264,8 @@ void TestRecordingFile::bothRecordingsShareAFolder()
     QCOMPARE(statusText(), QString());
 }
 
-// A network folder without its lock service: the recording goes on, and
-// rotates its own files as usual.
+// A network folder without its lock service: the recording goes on, but
+// deletes nothing, as another instance may record there unnoticed.
 void TestRecordingFile::recordsWhereTheFolderHasNoLocks()
 {
     const QString path = m_dir->path() + "/dataReal";
@@ -264,11 +273,186 @@ void TestRecordingFile::recordsWhereTheFolderHasNoLocks()
     LockFailure noLocks(ENOLCK);
     m_recording->start(folder(path), 2, kHeader, kStart);
     m_recording->append("a,1,\n");
-    QCOMPARE(readFile(m_file), local(kHeader + "a,1,\n"));
+    const QString first = m_file;
+    QCOMPARE(readFile(first), local(kHeader + "a,1,\n"));
     m_recording->start(folder(path), 1, kHeader, kStart.addSecs(60));
     m_recording->append("b,2,\n");
     QCOMPARE(readFile(m_file), local(kHeader + "b,2,\n"));
-    QCOMPARE(folder(path).ownFiles(), QStringList{QFileInfo(m_file).fileName()});
+    QCOMPARE(readFile(first), local(kHeader + "a,1,\n"));
+    QCOMPARE(folder(path).ownFiles().size(), 2);
+    QCOMPARE(statusText(), QString());
+}
+
+// Two instances in a folder where locks fail, the second started 15 s after
+// the first with a file count of 1: every line of the first is kept, and no
+// earlier recording is deleted either.
+void TestRecordingFile::twoInstancesWhereLocksFail()
+{
+    const QString path = m_dir->path() + "/dataReal";
+    QVERIFY(QDir().mkdir(path));
+    const QString earlier = path + "/实时数据-2024_05_31_08_00_00.csv";
+    QFile f(earlier);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write("header,\nline,\n") > 0);
+    f.close();
+    LockFailure noLocks(ENOLCK);
+    QString secondFile;
+    RecordingFile second(RecordingStatus::Real, &secondFile);
+
+    m_recording->start(folder(path), 1, kHeader, kStart);
+    QString expected = kHeader;
+    for (int i = 0; i < 12; ++i) {
+        m_recording->append(QString("first %1,\n").arg(i));
+        expected += QString("first %1,\n").arg(i);
+    }
+    second.start(folder(path), 1, kHeader, kStart.addSecs(15));
+    for (int i = 12; i < 26; ++i) {
+        m_recording->append(QString("first %1,\n").arg(i));
+        expected += QString("first %1,\n").arg(i);
+        second.append(QString("second %1,\n").arg(i));
+    }
+    QVERIFY(secondFile != m_file);
+    QCOMPARE(readFile(m_file), local(expected));
+    QCOMPARE(readFile(secondFile).count('\n'), 1 + 14);
+    QCOMPARE(readFile(earlier), QByteArray("header,\nline,\n"));
+    QCOMPARE(folder(path).ownFiles().size(), 3);
+    QCOMPARE(statusText(), QString());
+}
+
+void TestRecordingFile::startedInTheSameSecond_data()
+{
+    QTest::addColumn<bool>("locksFail");
+    QTest::addColumn<bool>("sameRecording");
+    QTest::newRow("two instances, locks fail") << true << false;
+    QTest::newRow("two recordings of one process") << false << false;
+    QTest::newRow("a recording started again") << false << true;
+}
+
+// A new file is never one another recording made: started in the same
+// second, the later one takes the next free name, header first, and the
+// earlier file holds its own lines only, under one header.
+void TestRecordingFile::startedInTheSameSecond()
+{
+    QFETCH(bool, locksFail);
+    QFETCH(bool, sameRecording);
+    std::unique_ptr<LockFailure> noLocks(locksFail ? new LockFailure(ENOLCK) : nullptr);
+    QString otherFile;
+    RecordingFile other(RecordingStatus::Real, &otherFile);
+    RecordingFile &later = sameRecording ? *m_recording : other;
+    QString &laterFile = sameRecording ? m_file : otherFile;
+
+    m_recording->start(folder(m_dir->path()), 10, kHeader, kStart);
+    m_recording->append("early,\n");
+    const QString earlyFile = m_file;
+    later.start(folder(m_dir->path()), 10, kHeader, kStart);
+    later.append("late,\n");
+    if (!sameRecording)
+        m_recording->append("early again,\n");
+    QCOMPARE(laterFile, folder(m_dir->path()).fileFor(kStart.addSecs(1)));
+    QCOMPARE(readFile(earlyFile), local(kHeader + "early,\n" + (sameRecording ? "" : "early again,\n")));
+    QCOMPARE(readFile(laterFile), local(kHeader + "late,\n"));
+    QCOMPARE(statusText(), QString());
+}
+
+void TestRecordingFile::nothingWrittenThroughWhatAnotherUserPlanted_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("names");  // planted at the names of the coming seconds
+    QTest::newRow("links to a file outside") << "link" << "是符号链接" << 4;
+    QTest::newRow("links to files not there yet") << "dangling" << "是符号链接" << 4;
+    QTest::newRow("named pipes") << "pipe" << "不是普通文件" << 2;
+    QTest::newRow("a link in place of the file in use") << "swap" << "是符号链接" << 1;
+}
+
+// A shared folder (writable by all) where another user planted links or
+// pipes at the names recording files will have: nothing is written where a
+// link points, nothing is made there, and the status bar says why; each
+// line tries the next name, and the first free one holds the next line,
+// header first.
+void TestRecordingFile::nothingWrittenThroughWhatAnotherUserPlanted()
+{
+    QFETCH(QString, planted);
+    QFETCH(QString, reason);
+    QFETCH(int, names);
+    const QString path = m_dir->path() + "/shared";
+    QVERIFY(QDir().mkdir(path));
+    QVERIFY(AnotherUser::share(path));
+    const QString outside = m_dir->path() + "/outside";
+    QVERIFY(QDir().mkdir(outside));
+    const QString secret = outside + "/secret";
+    QFile f(secret);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write("root's own,\n") > 0);
+    f.close();
+    QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    const auto plant = [&](const QString &name, int i) {
+        if (planted == "pipe")
+            QVERIFY(SpecialFiles::makePipe(name));
+        else if (planted == "dangling")
+            QVERIFY(QFile::link(outside + QString("/made-%1").arg(i), name));
+        else
+            QVERIFY(QFile::link(secret, name));
+        QVERIFY(AnotherUser::own(name));
+    };
+
+    QSignalSpy changed(&RecordingStatus::instance(), &RecordingStatus::changed);
+    if (planted == "swap") {
+        // The other user deleted the file in use and put a link in its place.
+        m_recording->start(folder(path), 10, kHeader, kStart);
+        m_recording->append("kept,\n");
+        QVERIFY(QFile::remove(m_file));
+        plant(m_file, 0);
+        m_recording->append("lost,\n");
+    } else {
+        for (int i = 0; i < names; ++i)
+            plant(folder(path).fileFor(kStart.addSecs(i)), i);
+        QVERIFY(SpecialFiles::returnsWithoutWriter(folder(path).fileFor(kStart), [&] {
+            m_recording->start(folder(path), 10, kHeader, kStart);
+        }));
+    }
+    QCOMPARE(statusText(), QString("实时数据无法写入 %1（%2），可写入后自动继续记录").arg(path, reason));
+    QCOMPARE(changed.count(), 1);
+    int lines = 0;
+    while (RecordingStatus::instance().failing(RecordingStatus::Real) && lines < 10) {
+        const QString line = QString("line %1,\n").arg(lines++);
+        QVERIFY(SpecialFiles::returnsWithoutWriter(m_file, [&] { m_recording->append(line); }));
+    }
+    // The start took the first planted name, each line the next one.
+    QCOMPARE(lines, names);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(m_file, folder(path).fileFor(kStart.addSecs(names)));
+    QCOMPARE(readFile(m_file), local(kHeader + QString("line %1,\n").arg(lines - 1)));
+    QCOMPARE(readFile(secret), QByteArray("root's own,\n"));
+    QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"secret"});
+    for (int i = 0; i < names; ++i)
+        QCOMPARE(SpecialFiles::kindOf(folder(path).fileFor(kStart.addSecs(i))), planted == "pipe" ? "pipe" : "link");
+}
+
+// Another user's lock file that this user cannot open: the folder can be
+// written, but not locked, and the status bar says just that. Once the lock
+// file can be opened, the next line records.
+void TestRecordingFile::lockFileOfAnotherUserIsTold()
+{
+    const QString path = m_dir->path() + "/shared";
+    QVERIFY(QDir().mkdir(path));
+    QVERIFY(AnotherUser::share(m_dir->path()) && AnotherUser::share(path));
+    const QString lockFile = path + "/" + FolderLock::kFileName;
+    QFile f(lockFile);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QVERIFY(f.setPermissions(QFileDevice::Permissions()));
+    {
+        const AnotherUser other;
+        m_recording->start(folder(path), 1, kHeader, kStart);
+        m_recording->append("lost,\n");
+        QCOMPARE(statusText(), QString("实时数据未记录：无法锁定文件夹 %1（没有权限）").arg(path));
+        QCOMPARE(folder(path).ownFiles(), QStringList());
+    }
+    QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    {
+        const AnotherUser other;
+        m_recording->append("kept,\n");
+    }
+    QCOMPARE(readFile(m_file), local(kHeader + "kept,\n"));
     QCOMPARE(statusText(), QString());
 }
 

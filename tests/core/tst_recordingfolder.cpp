@@ -45,6 +45,8 @@ private slots:
     void missingFolderIsCreated();
     void noFolderNoFile_data();
     void noFolderNoFile();
+    void nextNameIsTheNextOwnOne_data();
+    void nextNameIsTheNextOwnOne();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -181,6 +183,33 @@ void TestRecordingFolder::noFolderNoFile()
         QCOMPARE(file, path + "/实时数据-2024_06_01_12_00_00.csv");
     QCOMPARE(filesIn(base), before);
     QVERIFY(!QFileInfo::exists(base + "/missing"));
+}
+
+void TestRecordingFolder::nextNameIsTheNextOwnOne_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("seconds") << kPrefix << kFormat << kStart << "实时数据-2024_06_01_12_00_01.csv";
+    QTest::newRow("seconds, over a minute") << kPrefix << kFormat << kStart.addSecs(59)
+                                            << "实时数据-2024_06_01_12_01_00.csv";
+    QTest::newRow("milliseconds") << "并机数据-" << "yyyy_MM_dd_hh_mm_ss_zzz" << kStart.addMSecs(999)
+                                  << "并机数据-2024_06_01_12_00_01_000.csv";
+}
+
+// The name a new file takes when the one due is taken: the next one the
+// folder's own files could have, so rotation counts it with the others.
+void TestRecordingFolder::nextNameIsTheNextOwnOne()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QString, format);
+    QFETCH(QDateTime, start);
+    QFETCH(QString, next);
+    const RecordingFolder folder(m_dir->path(), prefix, format);
+    const QString name = QFileInfo(folder.fileFor(folder.nextStart(start))).fileName();
+    QCOMPARE(name, next);
+    QVERIFY(folder.isOwnFileName(name));
 }
 
 QTEST_GUILESS_MAIN(TestRecordingFolder)

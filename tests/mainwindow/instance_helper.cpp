@@ -1,8 +1,9 @@
 // An instance of the tool as far as its files go, for the start-up tests to
 // run beside another one in the same folder.
 //
-//   instance_helper start
-//     Runs the start-up's file steps in the working directory and prints
+//   instance_helper start [no-locks]
+//     Runs the start-up's file steps in the working directory (with
+//     "no-locks", as in a folder whose file system has no locks) and prints
 //     "real <file>", "poll <file>" and "status <status bar text>", then
 //     "ready". Each line read from stdin then records one real-time and one
 //     parallel-data line, answered by "ok"; the end of stdin ends it.
@@ -12,6 +13,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +28,7 @@
 #include "parallel/paralleldatafile.h"
 #include "platform/wholefile.h"
 #include "protocol/bms_records.h"
+#include "tests/support/lockfailure.h"
 
 namespace {
 
@@ -66,8 +69,12 @@ int main(int argc, char **argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "start") == 0)
         return runInstance();
+    if (argc == 3 && std::strcmp(argv[1], "start") == 0 && std::strcmp(argv[2], "no-locks") == 0) {
+        const LockFailure noLocks(ENOLCK);
+        return runInstance();
+    }
     if (argc == 4 && std::strcmp(argv[1], "cut-save") == 0)
         return cutSave(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
-    std::fprintf(stderr, "usage: instance_helper start | cut-save <file> <bytes>\n");
+    std::fprintf(stderr, "usage: instance_helper start [no-locks] | cut-save <file> <bytes>\n");
     return 2;
 }

@@ -30,11 +30,13 @@ QByteArray bytesOf(const QString &path)
 class Instance
 {
 public:
-    explicit Instance(const QString &folder)
+    // Where `locks` is false, every lock of the instance fails, as in a
+    // network folder without its lock service.
+    explicit Instance(const QString &folder, bool locks = true)
     {
         m_process.setWorkingDirectory(folder);
         m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start(INSTANCE_HELPER, {"start"});
+        m_process.start(INSTANCE_HELPER, locks ? QStringList{"start"} : QStringList{"start", "no-locks"});
     }
     ~Instance()
     {
@@ -111,6 +113,7 @@ private slots:
     void installerStarts();
     void fileProblemsAreTold();
     void secondInstanceRecordsNowhere();
+    void instancesWhereLocksFailKeepEveryLine();
     void folderIsFreeOnceTheInstanceEnds();
     void leftoversOfKilledSavesAreRemoved();
 };
@@ -196,10 +199,13 @@ void TestStartUp::fileProblemsAreTold()
     QDir().mkdir("dataReal");
     const int other = ::open((QByteArray("dataReal/") + FolderLock::kFileName).constData(), O_RDWR | O_CREAT, 0644);
     QVERIFY(other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) == 0);
+    // A folder where the icon should be.
+    QVERIFY(QDir().mkpath("Icon/icon.png"));
     dataInit();
     inputConfig();
     g_config.f_savePoll = 0;
     buildRealFile();
+    getUpperIcon();
     {
         MessageBoxAnswerer boxes;
         StartUp::tellFileProblems(nullptr);
@@ -208,11 +214,14 @@ void TestStartUp::fileProblemsAreTold()
         QVERIFY(UnusedConfig::message().contains("config.json.bad"));
         QCOMPARE(boxes.boxes.first().text,
                  UnusedConfig::message() + "\n\n"
-                     + QString("实时数据未记录：另一个运行中的本工具正在 %1 中记录").arg(dir.filePath("dataReal")));
+                     + QString("实时数据未记录：另一个运行中的本工具正在 %1 中记录").arg(dir.filePath("dataReal"))
+                     + "\n\n" + QString("图标文件 %1 未使用：不是普通文件。").arg(dir.filePath("Icon/icon.png")));
     }
     ::close(other);
+    QVERIFY(QDir().rmdir("Icon/icon.png"));
     inputConfig();  // no file now
     buildRealFile();  // the folder is free
+    getUpperIcon();  // none now
     MessageBoxAnswerer boxes;
     StartUp::tellFileProblems(nullptr);
     QVERIFY(boxes.boxes.isEmpty());
@@ -251,6 +260,40 @@ void TestStartUp::secondInstanceRecordsNowhere()
     checkRecording(real, 2);
     checkRecording(poll, 2);
     QCOMPARE(QDir(dir.filePath("dataReal")).entryList(QDir::Files), QStringList{QFileInfo(real).fileName()});
+}
+
+// Two instances in one folder where locks fail, the second with a file count
+// that would have it delete the first one's recording: both record, each in
+// a file of its own, and every line of the first is kept.
+void TestStartUp::instancesWhereLocksFailKeepEveryLine()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("config"));
+    QVERIFY(WholeFile::save(dir.filePath("config/config.json"),
+                            R"({"g_config.saveRealMaxNum": 1, "g_config.savePollMaxNum": 1})"));
+    Instance first(dir.path(), false);
+    QVERIFY(first.started());
+    QCOMPARE(first.report.value("status"), QString());
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(first.record());
+
+    Instance second(dir.path(), false);
+    QVERIFY(second.started());
+    QCOMPARE(second.report.value("status"), QString());
+    for (const QString key : {"real", "poll"}) {
+        QVERIFY(!second.report.value(key).isEmpty());
+        QVERIFY(second.report.value(key) != first.report.value(key));
+    }
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(second.record());
+        QVERIFY(first.record());
+    }
+    QVERIFY(second.end());
+    QVERIFY(first.end());
+    checkRecording(first.report.value("real"), 6);
+    checkRecording(first.report.value("poll"), 6);
+    checkRecording(second.report.value("real"), 3);
+    checkRecording(second.report.value("poll"), 3);
 }
 
 // The system frees the folder with the process, however it ends: no lock is

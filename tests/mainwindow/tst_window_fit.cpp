@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
+#include <cerrno>
 #include <cstring>
 
 #include "core/global_function.h"
@@ -539,14 +540,15 @@ void TestWindowFit::recordingNoticeReadable_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<bool>("inUse");
+    QTest::addColumn<QString>("told");  // "settings", "recording" or "both"
     QTest::addColumn<bool>("shownData");
     for (int language = 0; language < 3; ++language) {
         for (const auto &[desktop, size] : desktops()) {
             const QString row = QString("%1, %2").arg(kLanguages[language], desktop);
-            QTest::newRow(qPrintable(row + ", settings")) << language << size << false << false;
+            QTest::newRow(qPrintable(row + ", settings")) << language << size << "settings" << false;
+            QTest::newRow(qPrintable(row + ", real-time data, full disk")) << language << size << "recording" << false;
             QTest::newRow(qPrintable(row + ", settings, folder in use, kept values"))
-                << language << size << true << true;
+                << language << size << "both" << true;
         }
     }
 }
@@ -557,7 +559,7 @@ void TestWindowFit::recordingNoticeReadable_data()
 // the serial number, also beside the notice of kept values.
 void TestWindowFit::recordingNoticeReadable()
 {
-    QFETCH(bool, inUse);
+    QFETCH(QString, told);
     QFETCH(bool, shownData);
     openWindow();
     // Frames counted while the fields hold their reserves.
@@ -566,9 +568,13 @@ void TestWindowFit::recordingNoticeReadable()
         emit m_window->engine()->serial()->sig_isRead();
     }
     // Folders of a usual depth below a user's home.
-    RecordingStatus::instance().report(RecordingStatus::Settings, "/home/service/bms-tool/config/config.json", false,
-                                       "No space left on device");
-    if (inUse)
+    if (told != "recording")
+        RecordingStatus::instance().report(RecordingStatus::Settings, "/home/service/bms-tool/config/config.json",
+                                           false, ENOSPC);
+    if (told == "recording")
+        RecordingStatus::instance().report(RecordingStatus::Real, "/home/service/bms-tool/dataReal/a.csv", false,
+                                           ENOSPC);
+    if (told == "both")
         RecordingStatus::instance().reportInUse(RecordingStatus::Real, "/home/service/bms-tool/dataReal");
     // A reply from address 1 brings the serial number; while the connection
     // is off, what it shows counts as kept.
@@ -593,7 +599,7 @@ void TestWindowFit::recordingNoticeReadable()
     }
     // One sentence shows whole on the wide window, in every language.
     QFETCH(QSize, size);
-    if (size.width() >= 1536 && !inUse)
+    if (size.width() >= 1536 && told != "both")
         QCOMPARE(shown, whole);
     // A cut line has all the room the fields beside it do not need for their texts.
     if (shown != whole) {

@@ -24,6 +24,7 @@
 #include <QTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
 
 #include "core/bytes.h"
 #include "core/deviceprofile.h"
@@ -1038,14 +1039,16 @@ void TestWindowMain::recordingFailureStaysInStatusBar()
     auto *line = child<QLabel>("labRecording");
     QVERIFY(!line->isVisible());
     RecordingStatus &status = RecordingStatus::instance();
-    status.report(RecordingStatus::Real, "/full/dataReal/a.csv", false, "No space left on device");
+    status.report(RecordingStatus::Real, "/full/dataReal/a.csv", false, ENOSPC);
     QVERIFY(line->isVisible());
-    QCOMPARE(line->text(), QString("实时数据无法写入 /full/dataReal，可写入后自动继续记录"));
-    status.report(RecordingStatus::Real, "/full/dataReal/a.csv", false);
+    QCOMPARE(line->text(), QString("实时数据无法写入 /full/dataReal（磁盘空间不足），可写入后自动继续记录"));
+    status.report(RecordingStatus::Real, "/full/dataReal/a.csv", false, ENOSPC);
     QVERIFY(line->isVisible());
 
+    // The reason too is told in the language chosen since.
     child<QAction>("actionEnglish_1")->trigger();
-    QCOMPARE(line->text(), QString("Real-time data cannot be written to /full/dataReal; recording resumes once it can."));
+    QCOMPARE(line->text(), QString("Real-time data cannot be written to /full/dataReal (No space left on the disk); "
+                                   "recording resumes once it can."));
     status.report(RecordingStatus::Real, "/full/dataReal/a.csv", true);
     QVERIFY(!line->isVisible());
     child<QAction>("actionJTZW_1")->trigger();

@@ -579,6 +579,9 @@ void TestParameterImport::importCommand()
     }
     QCOMPARE(import(m_dir.filePath("missing.cfig")).first().text, QStringLiteral("文件不存在"));
     QCOMPARE(import(m_dir.filePath("missing.xls")).first().text, QStringLiteral("文件不存在"));
+    // A file that cannot be opened says why: here a link that leads to itself.
+    QVERIFY(QFile::link(m_dir.filePath("loop.cfig"), m_dir.filePath("loop.cfig")));
+    QCOMPARE(import(m_dir.filePath("loop.cfig")).first().text, QStringLiteral("打开文件失败：链接层数过多"));
     writeFile(m_dir.filePath("bad.cfig"), "{}");
     QCOMPARE(import(m_dir.filePath("bad.cfig")).first().text, QStringLiteral("文件内容错误"));
     QCOMPARE(int(g_config.loadedArgMask), 0);

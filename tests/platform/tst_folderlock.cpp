@@ -7,14 +7,20 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <memory>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/fileerror.h"
 #include "platform/folderlock.h"
+#include "tests/support/anotheruser.h"
 #include "tests/support/lockfailure.h"
 #include "tests/support/readonlyguard.h"
+#include "tests/support/specialfiles.h"
+
+Q_DECLARE_METATYPE(FolderLock::State)
 
 namespace {
 
@@ -22,7 +28,10 @@ namespace {
 // of a file opened anew is refused while this process holds it.
 bool freeForOthers(const QString &folder)
 {
-    const int fd = ::open(QFile::encodeName(folder + "/" + FolderLock::kFileName).constData(), O_RDONLY | O_CREAT, 0644);
+    const QByteArray name = QFile::encodeName(folder + "/" + FolderLock::kFileName);
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT, 0644);
+    if (fd < 0)
+        fd = ::open(name.constData(), O_RDONLY);
     const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     if (fd >= 0)
         ::close(fd);
@@ -41,7 +50,11 @@ private slots:
     void noFolderNoLock();
     void heldWhereTheFolderHasNoLocks_data();
     void heldWhereTheFolderHasNoLocks();
+    void lockedWhereLocksNeedWriting();
+    void lockFileOfAnotherUser_data();
     void lockFileOfAnotherUser();
+    void noLockThroughWhatIsNoFile_data();
+    void noLockThroughWhatIsNoFile();
 };
 
 void TestFolderLock::heldUntilTheLastHolderGoes()
@@ -95,9 +108,9 @@ void TestFolderLock::noFolderNoLock()
 {
     QTemporaryDir dir;
     FolderLock lock;
-    QString error;
-    QCOMPARE(lock.take(dir.filePath("missing"), &error), FolderLock::State::Failed);
-    QVERIFY(!error.isEmpty());
+    int why = 0;
+    QCOMPARE(lock.take(dir.filePath("missing"), &why), FolderLock::State::Failed);
+    QCOMPARE(why, ENOENT);
     QFile file(dir.filePath("a-file"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(lock.take(file.fileName()), FolderLock::State::Failed);
@@ -122,54 +135,135 @@ void TestFolderLock::heldWhereTheFolderHasNoLocks()
     FolderLock lock;
     {
         LockFailure noLocks(error);
-        QString why;
-        QCOMPARE(lock.take(dir.path(), &why), FolderLock::State::Held);
-        QVERIFY2(why.isEmpty(), qPrintable(why));
+        int why = 0;
+        QCOMPARE(lock.take(dir.path(), &why), FolderLock::State::Unguarded);
+        QCOMPARE(why, 0);
         QVERIFY(lock.holds(dir.path()));
+        QCOMPARE(lock.state(), FolderLock::State::Unguarded);
         FolderLock poll;
-        QCOMPARE(poll.take(dir.path()), FolderLock::State::Held);
+        QCOMPARE(poll.take(dir.path()), FolderLock::State::Unguarded);
     }
     lock.release();
     QVERIFY(!lock.holds(dir.path()));
+    QCOMPARE(lock.state(), FolderLock::State::Failed);
     QCOMPARE(lock.take(dir.path()), FolderLock::State::Held);
+    QCOMPARE(lock.state(), FolderLock::State::Held);
+}
+
+// Where a lock needs the file open for writing (a network file system), the
+// folder's own lock file is opened so, and the lock really guards.
+void TestFolderLock::lockedWhereLocksNeedWriting()
+{
+    QTemporaryDir dir;
+    LockFailure writeLocks(EBADF, LockFailure::Files::ReadOnly);
+    FolderLock lock;
+    QCOMPARE(lock.take(dir.path()), FolderLock::State::Held);
+    QVERIFY(!freeForOthers(dir.path()));
+    lock.release();
+    QVERIFY(freeForOthers(dir.path()));
+}
+
+void TestFolderLock::lockFileOfAnotherUser_data()
+{
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<bool>("locksNeedWriting");
+    QTest::addColumn<FolderLock::State>("state");
+    QTest::newRow("readable (0644)") << true << false << FolderLock::State::Held;
+    QTest::newRow("readable, locks need writing") << true << true << FolderLock::State::Unlockable;
+    QTest::newRow("unreadable (0600)") << false << false << FolderLock::State::Unlockable;
 }
 
 // In a folder shared by users, the lock file another user made (0644) is
-// taken: it is opened for reading only. As root the file stays root's and
-// the lock is taken as the user "nobody"; otherwise a file of this user that
-// nobody may write stands for it. Either way an open for writing would fail.
+// taken: opened for reading only, where writing is refused. As root the file
+// stays root's and the lock is taken as the user "nobody"; otherwise a file
+// of this user that nobody may write (or read) stands for it. Where the lock
+// cannot be taken so, the folder counts as one that cannot be locked, told
+// as such: the folder itself can be written.
 void TestFolderLock::lockFileOfAnotherUser()
 {
+    QFETCH(bool, readable);
+    QFETCH(bool, locksNeedWriting);
+    QFETCH(FolderLock::State, state);
     QTemporaryDir dir;
-    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+    QVERIFY(AnotherUser::share(dir.path()));
     const QByteArray lockFile = QFile::encodeName(dir.filePath(FolderLock::kFileName));
     const bool root = ::geteuid() == 0;
     const int made = ::open(lockFile.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     QVERIFY(made >= 0);
     ::close(made);
-    QCOMPARE(::chmod(lockFile.constData(), root ? 0644 : 0444), 0);
+    QCOMPARE(::chmod(lockFile.constData(), readable ? (root ? 0644 : 0444) : (root ? 0600 : 0000)), 0);
+    std::unique_ptr<LockFailure> writeLocks;
+    if (locksNeedWriting)
+        writeLocks.reset(new LockFailure(EBADF, LockFailure::Files::ReadOnly));
     FolderLock lock;
-    QString why;
-    FolderLock::State state = FolderLock::State::Failed;
+    int why = 0;
+    FolderLock::State taken = FolderLock::State::Failed;
     bool writable = true;
+    bool folderWritable = false;
     {
-        const uid_t nobody = 65534;
-        QVERIFY(!root || ::seteuid(nobody) == 0);
-        const auto back = qScopeGuard([root] {
-            if (root)
-                (void)::seteuid(0);
-        });
+        const AnotherUser other;
+        QCOMPARE(other.switched(), root);
         const int fd = ::open(lockFile.constData(), O_RDWR);
         writable = fd >= 0;
         if (fd >= 0)
             ::close(fd);
-        state = lock.take(dir.path(), &why);
+        folderWritable = ::faccessat(AT_FDCWD, QFile::encodeName(dir.path()).constData(), W_OK, AT_EACCESS) == 0;
+        taken = lock.take(dir.path(), &why);
     }
     QVERIFY(!writable);
-    QVERIFY2(state == FolderLock::State::Held, qPrintable(why));
-    QVERIFY(!freeForOthers(dir.path()));
-    lock.release();
+    QVERIFY(folderWritable);
+    QVERIFY2(taken == state, qPrintable(FileError::of(why)));
+    if (state == FolderLock::State::Held) {
+        QVERIFY(!freeForOthers(dir.path()));
+        lock.release();
+    } else {
+        QCOMPARE(FileError::of(why), QString("没有权限"));
+        QVERIFY(!lock.holds(dir.path()));
+    }
+    writeLocks.reset();
     QVERIFY(freeForOthers(dir.path()));
+}
+
+void TestFolderLock::noLockThroughWhatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("link to a file outside") << "link" << "是符号链接";
+    QTest::newRow("link to no file yet") << "dangling" << "是符号链接";
+    QTest::newRow("named pipe") << "pipe" << "不是普通文件";
+    QTest::newRow("folder") << "folder" << "不是普通文件";
+}
+
+// Whatever another user put in the lock file's place is neither opened
+// through nor waited on: the folder cannot be locked, and says why.
+void TestFolderLock::noLockThroughWhatIsNoFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("dataReal");
+    QVERIFY(QDir().mkdir(folder));
+    const QString outside = dir.filePath("outside");
+    const QString lockFile = folder + "/" + FolderLock::kFileName;
+    QFile target(outside);
+    QVERIFY(target.open(QIODevice::WriteOnly) && target.write("kept\n") == 5);
+    target.close();
+    if (kind == "link")
+        QVERIFY(QFile::link(outside, lockFile));
+    if (kind == "dangling")
+        QVERIFY(QFile::link(dir.filePath("made"), lockFile));
+    if (kind == "pipe")
+        QVERIFY(SpecialFiles::makePipe(lockFile));
+    if (kind == "folder")
+        QVERIFY(QDir().mkdir(lockFile));
+    FolderLock lock;
+    int why = 0;
+    FolderLock::State state = FolderLock::State::Held;
+    QVERIFY(SpecialFiles::returnsWithoutWriter(lockFile, [&] { state = lock.take(folder, &why); }));
+    QCOMPARE(state, FolderLock::State::Unlockable);
+    QCOMPARE(FileError::of(why), reason);
+    QVERIFY(!QFileInfo::exists(dir.filePath("made")));
+    QCOMPARE(QFileInfo(outside).size(), 5);
 }
 
 QTEST_GUILESS_MAIN(TestFolderLock)

@@ -3,10 +3,12 @@
 #include <atomic>
 #include <cerrno>
 #include <dlfcn.h>
+#include <fcntl.h>
 
 namespace {
 
 std::atomic<int> failing{0};
+std::atomic<bool> readOnlyOnly{false};
 
 } // namespace
 
@@ -16,7 +18,7 @@ std::atomic<int> failing{0};
 extern "C" int flock(int fd, int operation)
 {
     const int error = failing.load();
-    if (error != 0) {
+    if (error != 0 && (!readOnlyOnly || (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY)) {
         errno = error;
         return -1;
     }
@@ -25,12 +27,14 @@ extern "C" int flock(int fd, int operation)
     return real(fd, operation);
 }
 
-LockFailure::LockFailure(int error)
+LockFailure::LockFailure(int error, Files files)
 {
+    readOnlyOnly = files == Files::ReadOnly;
     failing = error;
 }
 
 LockFailure::~LockFailure()
 {
     failing = 0;
+    readOnlyOnly = false;
 }

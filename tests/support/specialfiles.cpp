@@ -48,7 +48,7 @@ bool SpecialFiles::returnsWithoutWriter(const QString &pipe, const std::function
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         while (!returned) {
             held = true;
-            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK);
             if (fd >= 0)
                 ::close(fd);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -19,9 +19,9 @@ public:
     // `path` itself, a link not followed.
     static QString kindOf(const QString &path);
     // Runs `work`, which may open the named pipe at `pipe`; true when it
-    // returned by itself. A reader still waiting for a writer after a few
-    // seconds is released by opening the pipe's writing end, so a fault fails
-    // the case instead of holding the test.
+    // returned by itself. A reader still waiting for a writer (or a writer
+    // for a reader) after a few seconds is released by opening the pipe both
+    // ways, so a fault fails the case instead of holding the test.
     static bool returnsWithoutWriter(const QString &pipe, const std::function<void()> &work);
 };
 

@@ -299,8 +299,11 @@ void TestWindowUpgrade::failedLoadKeepsTheImage()
     child<QRadioButton>(win.get(), "radHex")->setChecked(true);
     choose(writeFile("broken.hex", ":02000000010G0B\n:00000001FF\n"));
     choose(m_dir.filePath("missing.hex"));
-    QCOMPARE(boxes->boxes.size(), 3);
+    QVERIFY(QFile::link(m_dir.filePath("loop.hex"), m_dir.filePath("loop.hex")));
+    choose(m_dir.filePath("loop.hex"));
+    QCOMPARE(boxes->boxes.size(), 4);
     QCOMPARE(boxes->boxes[2].text, QString("文件不存在"));
+    QCOMPARE(boxes->boxes[3].text, QString("打开文件失败：链接层数过多"));
     QCOMPARE(BIN_File, first);
     QCOMPARE(g_config.fwCrc32.load(), crc32(reinterpret_cast<const uint8_t *>(first.constData()), first.size()));
     QCOMPARE(child<QLabel>(win.get(), "lab_fileSize")->text(), QString("2KB"));

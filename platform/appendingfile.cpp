@@ -1,0 +1,107 @@
+#include "platform/appendingfile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/fileerror.h"
+
+namespace {
+
+using Outcome = AppendingFile::Outcome;
+
+Outcome fail(Outcome outcome, int reason, int *why)
+{
+    if (why)
+        *why = reason;
+    return outcome;
+}
+
+bool fail(int reason, int *why)
+{
+    if (why)
+        *why = reason;
+    return false;
+}
+
+// Something at the path that is no file to add to, told by what it is.
+bool notAFile(const QByteArray &name, int *why)
+{
+    struct stat st;
+    if (::lstat(name.constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return false;
+    fail(S_ISLNK(st.st_mode) ? FileError::kLink : FileError::kNotRegular, why);
+    return true;
+}
+
+// Why the file at `name` could not be opened with errno `error`.
+Outcome notOpened(const QByteArray &name, AppendingFile::Mode mode, int error, int *why)
+{
+    if (notAFile(name, why))
+        return Outcome::NotAFile;
+    if (mode == AppendingFile::Mode::Existing && error == ENOENT)
+        return fail(Outcome::Missing, error, why);
+    if (mode == AppendingFile::Mode::New && error == EEXIST)
+        return fail(Outcome::Taken, error, why);
+    return fail(Outcome::Failed, error, why);
+}
+
+// All of `bytes` after the file's `end`, or none: a write cut short is taken back.
+bool writeAll(int fd, off_t end, const QByteArray &bytes, int *why)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            (void)::ftruncate(fd, end);
+            return fail(error, why);
+        }
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
+
+AppendingFile::Outcome AppendingFile::append(const QString &path, const QByteArray &bytes, Mode mode, int *why)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // Looked at before opening: opening a device can act on it.
+    if (mode == Mode::Existing && notAFile(name, why))
+        return Outcome::NotAFile;
+    const int create = mode == Mode::New ? O_CREAT | O_EXCL : 0;
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | create, 0666);
+    if (fd < 0)
+        return notOpened(name, mode, errno, why);
+    // What was opened counts: a name swapped for a pipe meanwhile is refused too.
+    struct stat st;
+    Outcome outcome = Outcome::Written;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        outcome = fail(Outcome::NotAFile, FileError::kNotRegular, why);
+    else if (!writeAll(fd, st.st_size, bytes, why))
+        outcome = Outcome::Failed;
+    // A file made now for bytes that could not be written holds nothing worth keeping.
+    if (outcome == Outcome::Failed && mode == Mode::New)
+        ::unlink(name.constData());
+    ::close(fd);
+    return outcome;
+}
+
+bool AppendingFile::makeFolder(const QString &path, int *why)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0) {
+        // One level only, as at start: a missing parent stays missing.
+        if (errno != ENOENT || (::mkdir(name.constData(), 0777) != 0 && errno != EEXIST)
+            || ::stat(name.constData(), &st) != 0)
+            return fail(errno, why);
+    }
+    return S_ISDIR(st.st_mode) || fail(ENOTDIR, why);
+}
