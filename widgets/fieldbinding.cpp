@@ -36,10 +36,12 @@ bool parseHexByte(const QString &typed, uint8_t *byte)
 
 // A value no item of the list stands for is shown as its number, in an item
 // of its own after the list's, so that the user sees what a Set or write-all
-// would send; the item holds the value in this role.
+// would send; the item holds the value in this role. It stays to be chosen
+// back while the value is the user's choice or what was written since
+// (`keepNumber`); a read or an import of a value the list holds takes it away.
 constexpr int kValueRole = Qt::UserRole + 1;
 
-void showChoice(QComboBox *combo, int value)
+void showChoice(QComboBox *combo, int value, bool keepNumber)
 {
     const int last = combo->count() - 1;
     const QVariant shown = last >= 0 ? combo->itemData(last, kValueRole) : QVariant();
@@ -47,9 +49,10 @@ void showChoice(QComboBox *combo, int value)
         combo->setCurrentIndex(last);
         return;
     }
-    if (shown.isValid())
+    const bool listed = value < (shown.isValid() ? last : combo->count());
+    if (shown.isValid() && !(listed && keepNumber))
         combo->removeItem(last);
-    if (value < combo->count()) {
+    if (listed) {
         combo->setCurrentIndex(value);  // -1: no choice
         return;
     }
@@ -122,7 +125,9 @@ void FieldBinding::show() const
         return;
     const bool known = m_model->known(m_reg, m_bytes);
     if (m_kind == Kind::Choice) {
-        showChoice(static_cast<QComboBox *>(m_widget), known ? m_model->word(m_reg) : -1);
+        const ParameterModel::Origin::Kind kind = m_model->origin(m_reg).kind;
+        showChoice(static_cast<QComboBox *>(m_widget), known ? m_model->word(m_reg) : -1,
+                   kind == ParameterModel::Origin::Typed || kind == ParameterModel::Origin::Written);
     } else if (m_kind == Kind::Check) {
         const auto knownBits = uint16_t((m_model->knownBits(m_reg) << 8) | m_model->knownBits(m_reg + 1));
         static_cast<QCheckBox *>(m_widget)->setChecked((knownBits & m_mask) == m_mask
@@ -190,12 +195,9 @@ void FieldBinding::take() const
         takeByte(edit()->text());
         break;
     case Kind::Choice: {
-        auto *combo = static_cast<QComboBox *>(m_widget);
-        const int value = chosenValue(combo);
+        const int value = chosenValue(static_cast<QComboBox *>(m_widget));
         if (value >= 0)
             m_model->setTyped(m_reg, bigEndian(quint32(value), 2));
-        // An item of the list chosen: the number shown before goes.
-        showChoice(combo, value);
         break;
     }
     case Kind::Check:

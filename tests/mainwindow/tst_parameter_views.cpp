@@ -665,7 +665,8 @@ void TestParameterViews::copiedValuesSayWhereTheyWereWritten()
 }
 
 // A protocol number no item of the list stands for is shown as its number,
-// and goes out as read.
+// stays to be chosen back after another item was chosen and written, and
+// goes out as chosen; a read of a value the list holds takes it away.
 void TestParameterViews::valueNoItemShowsIsShownAsItsNumber()
 {
     m_sim.setRegisters(1, 0x1C76, QByteArray::fromHex("0014"));
@@ -674,18 +675,31 @@ void TestParameterViews::valueNoItemShowsIsShownAsItsNumber()
     auto *configuration = m_window->findChild<Window_XTCS *>();
     auto *combo = configuration->findChild<QComboBox *>("comDealConfig");
     QCOMPARE(combo->currentText(), QString("20"));
-    // Another unit's value in the list: the number goes.
-    ParameterModel::pack().setTyped(0x1C76, QByteArray::fromHex("0003"));
+    const auto choose = [combo](int index) {
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    };
+    choose(3);
+    // Another edit refreshes every field of the block.
+    typeInto(child<QLineEdit>("editTempHotOpen"), "40");
     QCOMPARE(combo->currentIndex(), 3);
-    QCOMPARE(combo->count(), 16);
-    ParameterModel::pack().setTyped(0x1C76, QByteArray::fromHex("0014"));
-    QCOMPARE(combo->currentText(), QString("20"));
     QCOMPARE(combo->count(), 17);
-
     writesOnLine();
     writeAll();
     QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    QCOMPARE(sentTo(writesOnLine(), 0x1C76).toHex(), QByteArray("0003"));
+    QCOMPARE(combo->itemText(16), QString("20"));
+
+    choose(16);
+    QCOMPARE(ParameterModel::pack().word(0x1C76), uint16_t(20));
+    writeAll();
+    QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
     QCOMPARE(sentTo(writesOnLine(), 0x1C76).toHex(), QByteArray("0014"));
+
+    m_sim.setRegisters(1, 0x1C76, QByteArray::fromHex("0005"));
+    readConfiguration();
+    QCOMPARE(combo->currentIndex(), 5);
+    QCOMPARE(combo->count(), 16);
 }
 
 // Two 32-bit totals emptied: two values, as the export names them, not four words.

@@ -333,13 +333,24 @@ void TestWindowXtcs::comboWithoutSelectionKeepsTheValueRead()
     QTRY_VERIFY(f->events().contains(kWritten));
     QCOMPARE(f->sim.registers(1, 0x1C76, 2), QByteArray::fromHex("0014"));
     QCOMPARE(packInfo.dealType, uint16_t(20));
-    // A choice made afterwards is what the model holds.
+    // A choice made afterwards is what the model holds, and the number read
+    // stays to be chosen back.
     auto *combo = w<QComboBox>("comDealConfig");
     combo->setCurrentIndex(4);
     emit combo->activated(4);
     QCOMPARE(packInfo.dealType, uint16_t(4));
     QCOMPARE(ParameterModel::pack().origin(0x1C76).kind, ParameterModel::Origin::Typed);
+    QCOMPARE(combo->count(), 17);
+    ParameterModel::pack().setTyped(0x1C00, word(3));
+    QCOMPARE(combo->currentIndex(), 4);
+    QCOMPARE(combo->count(), 17);
+    combo->setCurrentIndex(16);
+    emit combo->activated(16);
+    QCOMPARE(packInfo.dealType, uint16_t(20));
+    // A read of a protocol the list holds (3): the number goes.
+    readPack();
     QCOMPARE(combo->count(), 16);
+    QCOMPARE(combo->currentIndex(), 3);
     QCOMPARE(boxes.boxes.size(), 0);
 }
 
