@@ -41,6 +41,7 @@
 #include "widgets/boxparent.h"
 #include "widgets/bustakeover.h"
 #include "widgets/elidedlabel.h"
+#include "widgets/fieldbinding.h"
 #include "widgets/fieldfit.h"
 #include "widgets/filedialogs.h"
 #include "widgets/groupwrite.h"
@@ -1539,6 +1540,18 @@ void eachSent(const WriteAllPlan &plan, const WriteAllSet &set, Each each)
     }
 }
 
+// What the run does with the U+FFFD of the edited texts it sends.
+QStringList replacementLines(const WriteAllPlan &plan)
+{
+    QStringList lines;
+    for (const Parameter &parameter : ParameterTable::parameters()) {
+        if (parameter.isText && plan.sends(ParameterTable::setOf(parameter), parameter.address))
+            lines << FieldBinding::replacement(ParameterTable::modelOf(parameter), parameter.address,
+                                               ParameterTable::kTextBytes, ParameterTable::caption(parameter));
+    }
+    return lines;
+}
+
 } // namespace
 
 // Names the values the run will not send because nobody supplied them, before
@@ -1558,7 +1571,8 @@ bool Window_Main::leftOutAccepted(const WriteAllPlan &plan)
 // Checks that all three sets are present and that what the run would send
 // holds no typed text that is no value, names what nobody supplied, asks for
 // the typed code (saying which units the values came from when that is not
-// the selected one), takes the bus over and hands the worker the plan made at
+// the selected one, and what becomes of the U+FFFD of an edited text), takes
+// the bus over and hands the worker the plan made at
 // the click: the values, the selection and the unit as they were then, so a
 // read that lands during the prompts or the wait for the bus, later edits, a
 // change of the selected unit or of the selection change nothing in the run.
@@ -1605,15 +1619,17 @@ void Window_Main::on_BtnWriteAll_clicked()
         QMessageBox::critical(this, tr("一键写入参数"), refusal, QMessageBox::Ok);
         return;
     }
-    // The copy line is made now, with the plan, before any box lets a read land.
-    const QString copy = GroupWrite::copyLine(sortedUnique(readFrom), sortedUnique(writtenTo), addr);
+    // The lines above the code are made now, with the plan, before any box lets a read land.
+    QStringList lines{GroupWrite::copyLine(sortedUnique(readFrom), sortedUnique(writtenTo), addr)};
+    lines << replacementLines(plan);
+    lines.removeAll(QString());
     if (!leftOutAccepted(plan))
         return;
     // Copying one unit's settings to another is what write-all is for, but
     // never by mistake: the code is asked for below the addresses.
     QString prompt = tr("如果确定修改所有参数,\n请输入 5917ok");
-    if (!copy.isEmpty())
-        prompt = copy + QLatin1Char('\n') + prompt;
+    if (!lines.isEmpty())
+        prompt = lines.join(QLatin1Char('\n')) + QLatin1Char('\n') + prompt;
     const QString code = FileDialogs::getText(this, tr("重要操作"), prompt, QLineEdit::Password);
     if (code.isEmpty())
         return;

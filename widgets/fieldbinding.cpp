@@ -245,6 +245,43 @@ void FieldBinding::takeByte(const QString &typed) const
     }
 }
 
+// The size named as the user can count it: characters as shown, bytes as
+// written; a U+FFFD shown for a byte that is no UTF-8 takes three.
+QString FieldBinding::textTooLong(const QString &name, const QString &typed) const
+{
+    QString text = tr("“%1”的文字“%2”太长：%3 个字符共 %4 字节（UTF-8），最多 %5 字节")
+                       .arg(name, typed)
+                       .arg(typed.toUcs4().size())
+                       .arg(typed.toUtf8().size())
+                       .arg(m_bytes);
+    const int replacements = int(typed.count(QChar(QChar::ReplacementCharacter)));
+    if (replacements > 0)
+        text += QLatin1Char('\n') + tr("其中 %1 个 � 是读到的无法识别的字节，改动后的文字中每个 � 作为字符 U+FFFD 写入，占 3 字节")
+                                       .arg(replacements);
+    return text;
+}
+
+QString FieldBinding::replacement(const QString &name) const
+{
+    return m_kind == Kind::Text ? replacement(*m_model, m_reg, m_bytes, name) : QString();
+}
+
+QString FieldBinding::replacement(const ParameterModel &model, int reg, int bytes, const QString &name)
+{
+    if (model.origin(reg).kind != ParameterModel::Origin::Typed)
+        return QString();
+    const QByteArray text = model.bytes(reg, bytes);
+    const int count = RegisterText::replacementCharacters(bytesOf(text), bytes);
+    if (count == 0)
+        return QString();
+    return tr("“%1”中的 %2 个 � 将作为字符 U+FFFD 写入（每个 3 字节），\n"
+              "读到的无法识别的原字节不会写回；这段文字写入后占 %3 字节（最多 %4 字节）")
+        .arg(name)
+        .arg(count)
+        .arg(text.indexOf('\0') < 0 ? bytes : text.indexOf('\0'))
+        .arg(bytes);
+}
+
 QString FieldBinding::refusal(const QString &name) const
 {
     const QString typed = m_model->refusedText(m_reg);
@@ -252,10 +289,7 @@ QString FieldBinding::refusal(const QString &name) const
         return QString();
     switch (m_kind) {
     case Kind::Text:
-        return tr("“%1”的文字“%2”太长：%3 字节，最多 %4 字节")
-            .arg(name, typed)
-            .arg(typed.toUtf8().size())
-            .arg(m_bytes);
+        return textTooLong(name, typed);
     case Kind::HexByte:
         return FieldScale::refusalText(name, typed, QStringLiteral("00"), QStringLiteral("ff"));
     case Kind::DecimalByte:

@@ -38,6 +38,11 @@ bool GroupWrite::confirm(QWidget *page, const QString &title, const ParameterMod
     const QString copy = copyLine(model.units(reg, count, false), model.units(reg, count, true), unit);
     if (!copy.isEmpty())
         lines << copy;
+    for (const Field &field : fields) {
+        const QString replacement = field.binding ? field.binding->replacement(field.caption) : QString();
+        if (!replacement.isEmpty())
+            lines << replacement;
+    }
     if (!unsupplied.isEmpty())
         lines << tr("%1：").arg(unsuppliedLine(unsupplied.size())) + QLatin1Char('\n') + unsupplied.join('\n');
     if (lines.isEmpty())

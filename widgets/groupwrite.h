@@ -17,7 +17,8 @@ class QWidget;
 // holds it when the button is clicked, so what goes out is what the page
 // shows. A typed text that is no value stops it, and before anything is sent
 // the user is asked, in write-all's words, when a value of the group came
-// from another unit than the one written to or from nowhere.
+// from another unit than the one written to or from nowhere, and told what
+// becomes of the U+FFFD of an edited text.
 class GroupWrite
 {
     Q_DECLARE_TR_FUNCTIONS(GroupWrite)

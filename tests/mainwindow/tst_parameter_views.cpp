@@ -96,6 +96,8 @@ private slots:
     void copiedValuesSayWhereTheyWereWritten();
     void valueNoItemShowsIsShownAsItsNumber();
     void originLineCountsValuesAsTheExport();
+    void editedTextSaysWhatBecomesOfUnreadableBytes_data();
+    void editedTextSaysWhatBecomesOfUnreadableBytes();
 
 private:
     template <class T>
@@ -714,6 +716,54 @@ void TestParameterViews::originLineCountsValuesAsTheExport()
     QVERIFY2(notice.contains("；2 个值未读取"), qPrintable(notice));
     exportParameterFile();
     QVERIFY2(m_boxes->boxes.last().text.startsWith("2 个值没有人提供"), qPrintable(m_boxes->boxes.last().text));
+}
+
+void TestParameterViews::editedTextSaysWhatBecomesOfUnreadableBytes_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("fits");
+    QTest::addColumn<QString>("said");  // what a Set and write-all say, or the refusal
+    QTest::newRow("one byte no UTF-8")
+        << QByteArray::fromHex("41ff42") << true
+        << "“BMS SN码”中的 1 个 � 将作为字符 U+FFFD 写入（每个 3 字节），\n"
+           "读到的无法识别的原字节不会写回；这段文字写入后占 6 字节（最多 30 字节）";
+    QTest::newRow("24 bytes, five no UTF-8")
+        << QByteArray("SN-\xff\xfe-2024-\xc0\xc1-XY-\xf8-00001") << false
+        << "“BMS SN码”的文字“%1”太长：25 个字符共 35 字节（UTF-8），最多 30 字节\n"
+           "其中 5 个 � 是读到的无法识别的字节，改动后的文字中每个 � 作为字符 U+FFFD 写入，占 3 字节";
+}
+
+// A bar code read with bytes that are no UTF-8, changed by one character:
+// before anything is sent, a Set and write-all say that the U+FFFD shown go
+// out as that character and how many bytes the text then takes; a text that
+// no longer fits is refused with its size in characters and bytes.
+void TestParameterViews::editedTextSaysWhatBecomesOfUnreadableBytes()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, fits);
+    QFETCH(QString, said);
+    m_sim.setRegisters(1, 0x1C10, text + QByteArray(30 - text.size(), '\0'));
+    readProtection();
+    readConfiguration();
+    auto *edit = child<QLineEdit>("editBmsBarCode");
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_X);
+    writesOnLine();
+
+    m_boxes->whileOpen = &MessageBoxAnswerer::cancel;
+    child<QPushButton>("btnSetBmsBarCode")->click();
+    m_boxes->whileOpen = nullptr;
+    if (fits) {
+        QCOMPARE(m_boxes->boxes.last().text, said + "\n确定写入吗？");
+        QCOMPARE(writeAllPrompt(), said + "\n如果确定修改所有参数,\n请输入 5917ok");
+    } else {
+        QCOMPARE(m_boxes->boxes.last().text, said.arg(edit->text()));
+        QCOMPARE(m_boxes->boxes.last().icon, QMessageBox::Critical);
+        QVERIFY(writeAll().isEmpty());
+        QCOMPARE(m_boxes->boxes.last().text, said.arg(edit->text()));
+    }
+    QCOMPARE(writesOnLine().size(), 0);
 }
 
 QTEST_MAIN(TestParameterViews)
