@@ -1576,7 +1576,8 @@ bool Window_Main::leftOutAccepted(const WriteAllPlan &plan)
 // the click: the values, the selection and the unit as they were then, so a
 // read that lands during the prompts or the wait for the bus, later edits, a
 // change of the selected unit or of the selection change nothing in the run.
-// The button stays off until the run has ended.
+// What came into the models after the click keeps over the run's answered
+// writes. The button stays off until the run has ended.
 void Window_Main::on_BtnWriteAll_clicked()
 {
     const WriteAllSet sets[] = {
@@ -1599,6 +1600,7 @@ void Window_Main::on_BtnWriteAll_clicked()
     // A word under a typed text that is no value counts as one the run sends,
     // so that it stops the run where the selection would send it.
     WriteAllPlan plan;
+    plan.setMadeAt(ParameterModel::changes());
     for (const auto &set : sets) {
         plan.select(set.set, set.mask, set.model.suppliedWords() | set.model.refusedWords());
         plan.setImage(set.set, set.model.bytes().left(set.bytes));

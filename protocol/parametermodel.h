@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QVector>
+#include <atomic>
 #include <cstdint>
 
 #include "protocol/register_map.h"
@@ -26,6 +27,11 @@
 // Knowledge is kept per bit: a word is supplied only when every bit of it is
 // known (an option word of which one box was ticked, the rest never read, is
 // not), and no typed text that is no value stands on it.
+//
+// Every change of a word is counted (one count over all four models): a write
+// is made from the models at one count, and its answer replaces only words
+// that have not changed since, so what a read, an import or typing brought
+// while the write was on its way keeps.
 class ParameterModel : public QObject
 {
     Q_OBJECT
@@ -49,9 +55,12 @@ public:
     static ParameterModel &module();
     // The model that holds register `reg`, or null.
     static ParameterModel *holding(int reg);
-    // A write of `bytes` to `reg` was answered by `unit`: the model holding
-    // the register, if any, takes note.
-    static void written(int unit, int reg, const QByteArray &bytes);
+    // The count of changes so far; safe to read from any thread.
+    static quint64 changes() { return s_changes.load(); }
+    // A write of `bytes` to `reg`, made from the models at the count
+    // `madeAt`, was answered by `unit`: the model holding the register, if
+    // any, takes note.
+    static void written(int unit, int reg, const QByteArray &bytes, quint64 madeAt);
     // Every model back to nothing known, as at start.
     static void clearAll();
 
@@ -94,11 +103,13 @@ public:
     void setRefused(int reg, int count, const QString &text);
     // The user emptied the field at `reg`: nobody supplies it now.
     void setUnsupplied(int reg, int count);
-    // `unit` answered a write of `bytes` to `reg`: each word is the unit's
-    // now, with the bytes written, whichever page sent it. Only a word the user
-    // typed otherwise since (or typed no value into) keeps the typing: it is
-    // newer than the write.
-    void setWritten(int reg, const QByteArray &bytes, int unit);
+    // `unit` answered a write of `bytes` to `reg`, made from the models at
+    // the count `madeAt`: each word is the unit's now, with the bytes written,
+    // whichever page sent it. A word changed after `madeAt` (read, imported or
+    // typed while the write was on its way) keeps what came later; so does
+    // typing that differs from the bytes (a page's Set of another word would
+    // not send it) and a typed text that is no value.
+    void setWritten(int reg, const QByteArray &bytes, int unit, quint64 madeAt);
     void clear();
 
 signals:
@@ -121,6 +132,9 @@ private:
     // where its other bits came from.
     void put(int reg, const QByteArray &bytes, const Origin &origin);
     void dropRefusals(int reg, int count);
+    // Word `w` changes now.
+    void stamp(int w) { m_changed[w] = ++s_changes; }
+    void stampAll();
     // The record follows, the views are told.
     void commit();
 
@@ -130,6 +144,9 @@ private:
     QByteArray m_bytes;
     QByteArray m_known;  // per byte, the bits supplied
     QVector<Origin> m_origins;  // per word
+    QVector<quint64> m_changed;  // per word, the count of its last change
+    // Counted by the GUI thread; the request engine reads it when a write starts.
+    static std::atomic<quint64> s_changes;
     struct Refusal {
         int count;
         QString text;

@@ -7,6 +7,7 @@
 #include "core/globalconfig.h"
 #include "core/unitname.h"
 #include "protocol/parametermodel.h"
+#include "protocol/writebasis.h"
 #include "widgets/bustakeover.h"
 #include "widgets/fieldbinding.h"
 
@@ -14,9 +15,11 @@ bool GroupWrite::send(QWidget *page, const QString &title, const ParameterModel 
                       const QVector<Field> &fields, uint8_t *image, const std::function<void()> &request)
 {
     const QByteArray bytes = model.bytes(reg, count);
+    const quint64 madeAt = ParameterModel::changes();
     if (!confirm(page, title, model, reg, count, fields, g_config.curAddr) || !BusTakeover::waitSerialIdle(page, title))
         return false;
     std::memcpy(image + (reg - model.registers().start), bytes.constData(), size_t(bytes.size()));
+    const WriteBasis basis(madeAt);
     request();
     return true;
 }

@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -31,6 +33,7 @@
 #include "parameters/capacitytable.h"
 #include "parameters/packtable.h"
 #include "parameters/protectiontable.h"
+#include "paramfiles/parametertable.h"
 #include "protocol/parametermodel.h"
 #include "protocol/receivemachine.h"
 #include "tests/support/messageboxanswerer.h"
@@ -96,6 +99,7 @@ private slots:
     void copiedValuesSayWhereTheyWereWritten();
     void valueNoItemShowsIsShownAsItsNumber();
     void originLineCountsValuesAsTheExport();
+    void fileImportedWhileWriteAllRunsKeeps();
     void editedTextSaysWhatBecomesOfUnreadableBytes_data();
     void editedTextSaysWhatBecomesOfUnreadableBytes();
 
@@ -546,6 +550,25 @@ void TestParameterViews::writeAllSendsWhatTheClickTook()
         QCOMPARE(write.bytes.toHex(), expected.mid(write.start - kBlocksStart, write.bytes.size()).toHex());
     QCOMPARE(m_sim.registers(1, kBlocksStart, kBlocksBytes).toHex(), expected.toHex());
     QCOMPARE(m_sim.registers(2, kBlocksStart, kBlocksBytes), own);
+
+    // The read that landed after the click keeps over the run's answers: the
+    // pages show unit 2's values as read from it, and the next write-all to
+    // unit 2 sends them back without asking about another unit.
+    QCOMPARE(ParameterModel::protection().bytes(), own.left(ParameterModel::protection().bytes().size()));
+    QCOMPARE(ParameterModel::capacity().bytes(),
+             own.mid(0x2000 - kBlocksStart, ParameterModel::capacity().bytes().size()));
+    QVERIFY(readFromSelected(ParameterModel::protection(), 0x1800));
+    QVERIFY(readFromSelected(ParameterModel::pack(), 0x1C00));
+    open("btnXNCS");
+    const QString notice = m_window->findChild<Window_XNCS *>()->findChild<OriginNotice *>()->text();
+    QVERIFY2(notice.startsWith("参数读自 BMS01 ") && !notice.contains("当前选择"), qPrintable(notice));
+    QCOMPARE(writeAll(), QStringList{"如果确定修改所有参数,\n请输入 5917ok"});
+    QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    const QList<Write> again = writesOnLine();
+    QCOMPARE(again.size(), 1 + 21 + 29);
+    for (const Write &write : again)
+        QCOMPARE(write.bytes.toHex(), own.mid(write.start - kBlocksStart, write.bytes.size()).toHex());
+    QCOMPARE(m_sim.registers(2, kBlocksStart, kBlocksBytes), own);
 }
 
 // The real-time page's protocol box writes one word around the parameter
@@ -716,6 +739,101 @@ void TestParameterViews::originLineCountsValuesAsTheExport()
     QVERIFY2(notice.contains("；2 个值未读取"), qPrintable(notice));
     exportParameterFile();
     QVERIFY2(m_boxes->boxes.last().text.startsWith("2 个值没有人提供"), qPrintable(m_boxes->boxes.last().text));
+}
+
+// A file imported while write-all runs (in its pause after the cell count):
+// the run's answered writes replace none of the file's values, which keep
+// their origin; a page's read is refused meanwhile. The next write-all sends
+// the file's values, with no copy line.
+void TestParameterViews::fileImportedWhileWriteAllRunsKeeps()
+{
+    readProtection();
+    readConfiguration();
+    const QByteArray unit = m_sim.registers(1, kBlocksStart, kBlocksBytes);
+    const auto models = [] {
+        return ParameterModel::protection().bytes() + ParameterModel::pack().bytes()
+            + ParameterModel::capacity().bytes();
+    };
+    // Where a register lies in the three blocks one after the other.
+    const int packAt = ParameterModel::protection().bytes().size();
+    const int capacityAt = packAt + ParameterModel::pack().bytes().size();
+    const auto at = [&](int reg) {
+        return reg >= 0x2000 ? capacityAt + reg - 0x2000 : reg >= 0x1C00 ? packAt + reg - 0x1C00 : reg - 0x1800;
+    };
+    // The file: every word the export holds changed, the first cell over-voltage alarm 3555.
+    QFile exported(exportParameterFile());
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    QJsonObject file = QJsonDocument::fromJson(exported.readAll()).object();
+    QByteArray fromFile = models();
+    int changed = 0;
+    for (const Parameter &parameter : ParameterTable::parameters()) {
+        if (parameter.isText || !file.contains(parameter.key))
+            continue;
+        const int value = parameter.key == "a1_cellOV_alarmValue" ? 3555 : (file[parameter.key].toInt() + 1) % 0x10000;
+        file[parameter.key] = value;
+        fromFile[at(parameter.address)] = char(value >> 8);
+        fromFile[at(parameter.address) + 1] = char(value);
+        ++changed;
+    }
+    QVERIFY2(changed >= 150, qPrintable(QString::number(changed)));
+    const QString path = writeFile(QJsonDocument(file).toJson());
+    const QString name = QFileInfo(path).fileName();
+
+    // Imported once the run is past the cell count, and a page's read clicked.
+    g_config.writeAllMaskCap = g_config.writeAllMaskCap | (1u << kCellCountBit);
+    bool imported = false;
+    int readsDuringRun = -1;
+    auto *progress = child<QProgressBar>("progress_writeAll");
+    const QMetaObject::Connection during = connect(progress, &QProgressBar::valueChanged, this, [&](int value) {
+        if (value != 5 || imported)
+            return;
+        imported = true;
+        const int frames = m_sim.receivedFrames().size();
+        import(path);
+        open("btnXNCS");
+        child<QPushButton>("btnReadArg")->click();
+        readsDuringRun = 0;
+        for (const QByteArray &frame : m_sim.receivedFrames().mid(frames))
+            readsDuringRun += uint8_t(frame.at(1)) == ORDER_READ;
+    });
+    writeAll();
+    disconnect(during);
+    // The refused read's box came first.
+    QTRY_VERIFY_WITH_TIMEOUT(m_boxes->boxes.last().text == "设置成功", 30000);
+    QVERIFY(imported);
+    QCOMPARE(readsDuringRun, 0);
+    bool importBox = false, readRefused = false;
+    for (const MessageBoxAnswerer::Box &box : qAsConst(m_boxes->boxes)) {
+        importBox = importBox || box.text == "导入参数成功";
+        readRefused = readRefused || box.icon == QMessageBox::Critical;
+    }
+    QVERIFY(importBox);
+    QVERIFY(readRefused);
+
+    // What went out was the click's; what the models hold is the file's.
+    const QList<Write> first = writesOnLine();
+    QCOMPARE(first.size(), 1 + 1 + 21 + 29);
+    for (const Write &write : first)
+        QCOMPARE(write.bytes.toHex(), unit.mid(write.start - kBlocksStart, write.bytes.size()).toHex());
+    QCOMPARE(models().toHex(), fromFile.toHex());
+    QCOMPARE(ParameterModel::protection().origin(0x1800).kind, ParameterModel::Origin::File);
+    QCOMPARE(ParameterModel::protection().origin(0x1800).file, name);
+    QCOMPARE(ParameterModel::pack().origin(0x1C00).kind, ParameterModel::Origin::File);
+    QCOMPARE(ParameterModel::capacity().origin(0x2000).kind, ParameterModel::Origin::File);
+    open("btnXNCS");
+    QCOMPARE(child<QLineEdit>("edit_cellOV_alarmValue")->text(), QString("3555"));
+    const QString notice = m_window->findChild<Window_XNCS *>()->findChild<OriginNotice *>()->text();
+    QVERIFY2(notice.contains("参数导入自 " + name), qPrintable(notice));
+
+    // The next write-all sends the file's values.
+    g_config.writeAllMaskCap = g_config.writeAllMaskCap & ~(1u << kCellCountBit);
+    QCOMPARE(writeAll(), QStringList{"如果确定修改所有参数,\n请输入 5917ok"});
+    QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    const QList<Write> next = writesOnLine();
+    QCOMPARE(next.size(), 1 + 21 + 29);
+    for (const Write &write : next)
+        QCOMPARE(write.bytes.toHex(), fromFile.mid(at(write.start), write.bytes.size()).toHex());
+    QCOMPARE(m_sim.registers(1, 0x1800, 2).toHex(), QByteArray("0de3"));
 }
 
 void TestParameterViews::editedTextSaysWhatBecomesOfUnreadableBytes_data()

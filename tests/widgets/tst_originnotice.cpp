@@ -71,7 +71,7 @@ void TestOriginNotice::saysWhoseValues_data()
     QTest::newRow("written to the selected unit")
         << Change([block] {
                capacity().setRead(block, 1);
-               ParameterModel::written(2, 0x2000, block);
+               ParameterModel::written(2, 0x2000, block, ParameterModel::changes());
            })
         << 2 << "参数已写入 BMS01 %1" << false;
     // The total emptied is one value, as the export counts it.
