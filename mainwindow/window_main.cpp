@@ -1571,8 +1571,8 @@ bool Window_Main::leftOutAccepted(const WriteAllPlan &plan)
 // Checks that all three sets are present and that what the run would send
 // holds no typed text that is no value, names what nobody supplied, asks for
 // the typed code (saying which units the values came from when that is not
-// the selected one, and what becomes of the U+FFFD of an edited text), takes
-// the bus over and hands the worker the plan made at
+// the selected one or was before a reset, and what becomes of the U+FFFD of
+// an edited text), takes the bus over and hands the worker the plan made at
 // the click: the values, the selection and the unit as they were then, so a
 // read that lands during the prompts or the wait for the bus, later edits, a
 // change of the selected unit or of the selection change nothing in the run.
@@ -1606,15 +1606,14 @@ void Window_Main::on_BtnWriteAll_clicked()
         plan.setImage(set.set, set.model.bytes().left(set.bytes));
     }
     QString refusal;
-    QList<int> readFrom, writtenTo;
+    QList<int> readFrom, writtenTo, reset;
     for (const auto &set : sets) {
         eachSent(plan, set, [&](int reg) {
             if (refusal.isEmpty() && set.model.refused(reg, 2))
                 refusal = refusalAt(reg);
-            for (int unit : set.model.units(reg, 2, false))
-                readFrom << unit;
-            for (int unit : set.model.units(reg, 2, true))
-                writtenTo << unit;
+            readFrom << set.model.units(reg, 2, false);
+            writtenTo << set.model.units(reg, 2, true);
+            reset << set.model.unitsReset(reg, 2);
         });
     }
     if (!refusal.isEmpty()) {
@@ -1622,7 +1621,7 @@ void Window_Main::on_BtnWriteAll_clicked()
         return;
     }
     // The lines above the code are made now, with the plan, before any box lets a read land.
-    QStringList lines{GroupWrite::copyLine(sortedUnique(readFrom), sortedUnique(writtenTo), addr)};
+    QStringList lines{GroupWrite::copyLine(sortedUnique(readFrom), sortedUnique(writtenTo), sortedUnique(reset), addr)};
     lines << replacementLines(plan);
     lines.removeAll(QString());
     if (!leftOutAccepted(plan))

@@ -87,6 +87,12 @@ void ParameterModel::written(int unit, int reg, const QByteArray &bytes, quint64
         model->setWritten(reg, bytes, unit, madeAt);
 }
 
+void ParameterModel::unitReset(int unit)
+{
+    for (ParameterModel *model : {&protection(), &pack(), &capacity(), &module()})
+        model->markReset(unit);
+}
+
 void ParameterModel::clearAll()
 {
     for (ParameterModel *model : {&protection(), &pack(), &capacity(), &module()})
@@ -170,9 +176,21 @@ QList<int> ParameterModel::units(int reg, int count, bool written) const
 {
     QList<int> units;
     for (int w = firstWord(reg); w < endWord(reg, count); ++w) {
-        const int unit = m_origins.at(w).unit;
-        if (unit != 0 && m_origins.at(w).toUnit == written && !units.contains(unit))
-            units << unit;
+        const Origin &origin = m_origins.at(w);
+        if (origin.unit != 0 && !origin.beforeReset && origin.toUnit == written && !units.contains(origin.unit))
+            units << origin.unit;
+    }
+    std::sort(units.begin(), units.end());
+    return units;
+}
+
+QList<int> ParameterModel::unitsReset(int reg, int count) const
+{
+    QList<int> units;
+    for (int w = firstWord(reg); w < endWord(reg, count); ++w) {
+        const Origin &origin = m_origins.at(w);
+        if (origin.unit != 0 && origin.beforeReset && !units.contains(origin.unit))
+            units << origin.unit;
     }
     std::sort(units.begin(), units.end());
     return units;
@@ -275,6 +293,19 @@ void ParameterModel::stampAll()
 {
     for (int w = 0; w < words(); ++w)
         stamp(w);
+}
+
+void ParameterModel::markReset(int unit)
+{
+    bool marked = false;
+    for (Origin &origin : m_origins) {
+        if (origin.unit == unit && !origin.beforeReset) {
+            origin.beforeReset = true;
+            marked = true;
+        }
+    }
+    if (marked)
+        commit();
 }
 
 void ParameterModel::put(int reg, const QByteArray &bytes, const Origin &origin)

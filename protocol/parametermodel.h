@@ -47,6 +47,9 @@ public:
         QString file;  // Kind File: the file's name
         // The unit's bits were written to it (and answered), not read from it.
         bool toUnit = false;
+        // The unit acknowledged a factory reset or restore-default since:
+        // its bits are what it held before, no longer its own.
+        bool beforeReset = false;
     };
 
     static ParameterModel &protection();
@@ -61,6 +64,10 @@ public:
     // `madeAt`, was answered by `unit`: the model holding the register, if
     // any, takes note.
     static void written(int unit, int reg, const QByteArray &bytes, quint64 madeAt);
+    // `unit` acknowledged a factory reset or restore-default: every word some
+    // bits of which came from it (read, or written and answered) is marked as
+    // taken before the reset.
+    static void unitReset(int unit);
     // Every model back to nothing known, as at start.
     static void clearAll();
 
@@ -87,8 +94,12 @@ public:
     QString refusedText(int reg) const;
     Origin origin(int reg) const;
     // The units, ascending, some bits of the words the bytes touch were read
-    // from (`written` false) or were written to and answered (true).
+    // from (`written` false) or were written to and answered (true), and
+    // which have not been reset since.
     QList<int> units(int reg, int count, bool written) const;
+    // The units, ascending, some bits of the words the bytes touch were taken
+    // from (read or written) before they were reset.
+    QList<int> unitsReset(int reg, int count) const;
 
     // A whole read of the block from `unit`: the reply's bytes from the block
     // base; a reply too short to hold the block changes nothing.
@@ -135,6 +146,7 @@ private:
     // Word `w` changes now.
     void stamp(int w) { m_changed[w] = ++s_changes; }
     void stampAll();
+    void markReset(int unit);
     // The record follows, the views are told.
     void commit();
 

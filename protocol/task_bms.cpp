@@ -774,19 +774,32 @@ void Task_Bms::task_adj(int ver, int startAddr, QByteArray bytes)
 
 // The word is made here, when the request runs: what the models held then
 // is what it was made over.
-void Task_Bms::sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot)
+bool Task_Bms::sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot)
 {
-    taskFrame(Origin::User, [=] { sendWrite(writeVersionByte(m_version), reg, word, slot, ParameterModel::changes()); });
+    bool answered = false;
+    taskFrame(Origin::User, [&] {
+        sendWrite(writeVersionByte(m_version), reg, word, slot, ParameterModel::changes());
+        answered = m_writeAnswered;
+    });
+    return answered;
+}
+
+void Task_Bms::sendReset(uint16_t reg, const QByteArray &word)
+{
+    if (!sendWord(reg, word, &Task_Bms::slot_set))
+        return;
+    const int unit = m_writeAddr;
+    inGuiThread([unit] { ParameterModel::unitReset(unit); });
 }
 
 void Task_Bms::task_leaveDefault()
 {
-    sendWord(Map::restoreDefaultWord, DeviceProfile::current().cmdRestoreDefault, &Task_Bms::slot_set);
+    sendReset(Map::restoreDefaultWord, DeviceProfile::current().cmdRestoreDefault);
 }
 
 void Task_Bms::task_leaveFactory()
 {
-    sendWord(Map::factoryResetWord, DeviceProfile::current().cmdFactoryReset, &Task_Bms::slot_set);
+    sendReset(Map::factoryResetWord, DeviceProfile::current().cmdFactoryReset);
 }
 
 void Task_Bms::task_clearhistory()

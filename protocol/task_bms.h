@@ -183,8 +183,12 @@ private:
     static bool writeFits(int startAddr, const QByteArray &bytes);
     // True when the write was sent and answered.
     bool registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot, quint64 madeAt);
-    // Writes a 2-byte word behind the guard the engine builds itself.
-    void sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot);
+    // Writes a 2-byte word behind the guard the engine builds itself; true
+    // when it was answered.
+    bool sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot);
+    // A reset command: once the unit acknowledged it, the parameter models
+    // no longer take what they hold from it for its own.
+    void sendReset(uint16_t reg, const QByteArray &word);
     // Writes an inverter-protocol index to its register.
     void sendProtocolIndex(uint16_t reg, int index);
     enum class WriteAllOutcome { NotSelected, Written, WrittenInPart, NotWritten, NotConfirmed };

@@ -392,6 +392,10 @@
         <source>%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入）</source>
         <translation>%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入）</translation>
     </message>
+    <message>
+        <source>参数取自 %1 恢复出厂设置或默认参数之前，将写入 %2</source>
+        <translation>参数取自 %1 恢复出厂设置或默认参数之前，将写入 %2</translation>
+    </message>
 </context>
 <context>
     <name>IntelHex</name>
@@ -465,6 +469,10 @@
     <message>
         <source>（当前选择 %1）</source>
         <translation>（当前选择 %1）</translation>
+    </message>
+    <message>
+        <source>（恢复出厂设置或默认参数之前）</source>
+        <translation>（恢复出厂设置或默认参数之前）</translation>
     </message>
 </context>
 <context>

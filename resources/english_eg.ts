@@ -392,6 +392,11 @@ the unreadable bytes that were read will not be written back. The text will take
         <source>%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入）</source>
         <translation>%1 values were supplied by nobody (not read from any BMS, not in an imported file, not typed)</translation>
     </message>
+    <message>
+        <source>参数取自 %1 恢复出厂设置或默认参数之前，将写入 %2</source>
+        <translation>The parameters were taken from %1 before its reset to factory settings
+or default parameters and will be written to %2</translation>
+    </message>
 </context>
 <context>
     <name>IntelHex</name>
@@ -465,6 +470,10 @@ the unreadable bytes that were read will not be written back. The text will take
     <message>
         <source>（当前选择 %1）</source>
         <translation> (%1 selected)</translation>
+    </message>
+    <message>
+        <source>（恢复出厂设置或默认参数之前）</source>
+        <translation> (before its reset to factory settings or default parameters)</translation>
     </message>
 </context>
 <context>

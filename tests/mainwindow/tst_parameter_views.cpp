@@ -100,6 +100,8 @@ private slots:
     void valueNoItemShowsIsShownAsItsNumber();
     void originLineCountsValuesAsTheExport();
     void fileImportedWhileWriteAllRunsKeeps();
+    void resetAfterReadIsSaidBeforeWriting_data();
+    void resetAfterReadIsSaidBeforeWriting();
     void editedTextSaysWhatBecomesOfUnreadableBytes_data();
     void editedTextSaysWhatBecomesOfUnreadableBytes();
 
@@ -834,6 +836,75 @@ void TestParameterViews::fileImportedWhileWriteAllRunsKeeps()
     for (const Write &write : next)
         QCOMPARE(write.bytes.toHex(), fromFile.mid(at(write.start), write.bytes.size()).toHex());
     QCOMPARE(m_sim.registers(1, 0x1800, 2).toHex(), QByteArray("0de3"));
+}
+
+void TestParameterViews::resetAfterReadIsSaidBeforeWriting_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("command");  // as the simulator names it
+    QTest::newRow("factory reset") << "btn_HFCC" << "cmdFactoryReset";
+    QTest::newRow("restore defaults") << "btn_HFMR" << "cmdRestoreDefault";
+}
+
+// After the unit acknowledged a reset, the values read from it before are
+// marked as such on the pages, and write-all and a Set say so before they
+// send; an imported value is no longer the unit's and carries no mark. A
+// read makes them the unit's own again.
+void TestParameterViews::resetAfterReadIsSaidBeforeWriting()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, command);
+    readProtection();
+    readConfiguration();
+    const int commands = m_sim.commands(1).size();
+    open("btnSysDebug");
+    FileDialogs::setText([](QWidget *, const QString &, const QString &, QLineEdit::EchoMode) { return QString("5917"); });
+    child<QPushButton>(button)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_boxes->boxes.isEmpty() && m_boxes->boxes.last().text == "操作成功", 10000);
+    FileDialogs::setText(nullptr);
+    QTRY_VERIFY(ParameterModel::capacity().origin(0x2000).beforeReset);
+    QCOMPARE(m_sim.commands(1).mid(commands), QStringList{command});
+    writesOnLine();
+
+    const QString before = "（恢复出厂设置或默认参数之前）";
+    const QString line = "参数取自 BMS00 恢复出厂设置或默认参数之前，将写入 BMS00";
+    open("btnXTCS");
+    auto *notice = m_window->findChild<Window_XTCS *>()->findChild<OriginNotice *>();
+    QVERIFY2(notice->text().startsWith("参数读自 BMS00 ") && notice->text().endsWith(before + "（当前选择 BMS00）"),
+             qPrintable(notice->text()));
+    QVERIFY(notice->styleSheet().contains("200, 0, 0"));
+    QCOMPARE(writeAllPrompt(), line + "\n如果确定修改所有参数,\n请输入 5917ok");
+    m_boxes->whileOpen = &MessageBoxAnswerer::cancel;
+    child<QPushButton>("btnSetTempHotOpen")->click();
+    m_boxes->whileOpen = nullptr;
+    QCOMPARE(m_boxes->boxes.last().text, line + "\n确定写入吗？");
+    QCOMPARE(writesOnLine().size(), 0);
+
+    // An imported value is the file's: no reset stands on it.
+    import(writeFile("{\"y004_hotOpenTemp\": 400}"));
+    QCOMPARE(ParameterModel::pack().origin(0x1C08).kind, ParameterModel::Origin::File);
+    QVERIFY(!ParameterModel::pack().origin(0x1C08).beforeReset);
+    QCOMPARE(ParameterModel::pack().unitsReset(0x1C08, 2), QList<int>());
+
+    // Told, the user may still send them: then they are the unit's.
+    QCOMPARE(writeAll(), QStringList{line + "\n如果确定修改所有参数,\n请输入 5917ok"});
+    QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    QCOMPARE(writesOnLine().size(), 1 + 21 + 29);
+    QVERIFY(!ParameterModel::capacity().origin(0x2000).beforeReset);
+    QCOMPARE(writeAllPrompt(), QString("如果确定修改所有参数,\n请输入 5917ok"));
+
+    // A read after another reset: the unit's own again.
+    open("btnSysDebug");
+    FileDialogs::setText([](QWidget *, const QString &, const QString &, QLineEdit::EchoMode) { return QString("5917"); });
+    child<QPushButton>(button)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(ParameterModel::pack().origin(0x1C00).beforeReset, 10000);
+    FileDialogs::setText(nullptr);
+    writesOnLine();
+    readProtection();
+    readConfiguration();
+    QVERIFY(!notice->text().contains(before));
+    QCOMPARE(writeAllPrompt(), QString("如果确定修改所有参数,\n请输入 5917ok"));
+    QCOMPARE(writesOnLine().size(), 0);
 }
 
 void TestParameterViews::editedTextSaysWhatBecomesOfUnreadableBytes_data()

@@ -48,6 +48,7 @@ private slots:
     void unitsOfAGroup();
     void answeredWriteKeepsWhatCameAfterIt_data();
     void answeredWriteKeepsWhatCameAfterIt();
+    void resetMarksWhatCameFromTheUnit();
 };
 
 void TestParameterModel::blocksAndTheirRecords()
@@ -316,6 +317,47 @@ void TestParameterModel::answeredWriteKeepsWhatCameAfterIt()
     QCOMPARE(model.word(0x1800), uint16_t(3600));
     QCOMPARE(model.origin(0x1800).kind, Origin::Written);
     QCOMPARE(model.origin(0x1800).unit, 2);
+}
+
+// A unit's acknowledged reset marks every word taken from it, read or written,
+// a word typed in part included; other units' words, files and typing are not
+// its. A later read or answered write is the unit's own again.
+void TestParameterModel::resetMarksWhatCameFromTheUnit()
+{
+    ParameterModel &pack = ParameterModel::pack();
+    pack.setRead(QByteArray(138, '\0'), 1);
+    pack.setImported(0x1C00, words({1}), "f.cfig");
+    pack.setTyped(0x1C02, words({2}));
+    pack.setTypedBits(0x1C04, 0x0001, 0x0001);
+    ParameterModel::written(2, 0x1C06, words({5}), ParameterModel::changes());
+    ParameterModel::written(1, 0x1C08, words({6}), ParameterModel::changes());
+    ParameterModel::capacity().setRead(capacityOf(0), 1);
+    ParameterModel::protection().setRead(QByteArray(208, '\0'), 3);
+    QSignalSpy changed(&pack, &ParameterModel::changed);
+
+    ParameterModel::unitReset(1);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(!pack.origin(0x1C00).beforeReset);
+    QVERIFY(!pack.origin(0x1C02).beforeReset);
+    QVERIFY(pack.origin(0x1C04).beforeReset);
+    QVERIFY(!pack.origin(0x1C06).beforeReset);
+    QVERIFY(pack.origin(0x1C08).beforeReset);
+    QVERIFY(pack.origin(0x1C0A).beforeReset);
+    QVERIFY(ParameterModel::capacity().origin(0x2000).beforeReset);
+    QVERIFY(!ParameterModel::protection().origin(0x1800).beforeReset);
+    // Still values, but no longer the unit's: named apart.
+    QVERIFY(pack.supplied(0x1C08, 2));
+    QCOMPARE(pack.units(0x1C00, 12, false), QList<int>());
+    QCOMPARE(pack.units(0x1C00, 12, true), QList<int>{2});
+    QCOMPARE(pack.unitsReset(0x1C00, 12), QList<int>{1});
+    ParameterModel::unitReset(1);
+    QCOMPARE(changed.count(), 1);
+
+    ParameterModel::written(1, 0x1C0A, words({7}), ParameterModel::changes());
+    QVERIFY(!pack.origin(0x1C0A).beforeReset);
+    pack.setRead(QByteArray(138, '\0'), 1);
+    QCOMPARE(pack.unitsReset(0x1C00, 138), QList<int>());
+    QCOMPARE(pack.units(0x1C00, 138, false), QList<int>{1});
 }
 
 QTEST_GUILESS_MAIN(TestParameterModel)
