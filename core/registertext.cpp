@@ -1,5 +1,7 @@
 #include "core/registertext.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr ushort kFirstEscape = 0xDC80;
@@ -115,6 +117,17 @@ bool RegisterText::fromEscaped(const QString &text, int width, QByteArray *bytes
     }
     *bytes = out + QByteArray(width - out.size(), '\0');
     return true;
+}
+
+int RegisterText::replacementCharacters(const uint8_t *bytes, int width)
+{
+    static const uint8_t replacement[] = {0xEF, 0xBF, 0xBD};
+    int count = 0;
+    walkUtf8(bytes, zeroTerminatedLength(bytes, width), [&](int at, int n) {
+        if (n == 3 && std::equal(replacement, replacement + 3, bytes + at))
+            ++count;
+    });
+    return count;
 }
 
 QByteArray RegisterText::markNotUtf8(const QByteArray &bytes)

@@ -25,6 +25,10 @@ public:
     // surrogate or kNotUtf8.
     static bool fromEscaped(const QString &text, int width, QByteArray *bytes);
 
+    // How many characters U+FFFD the field's text holds, each as its own
+    // three UTF-8 bytes (a byte that is no UTF-8 is none).
+    static int replacementCharacters(const uint8_t *bytes, int width);
+
     // Stands for bytes that were no UTF-8 where a text came from: a
     // noncharacter, which no text of the tool holds.
     static constexpr ushort kNotUtf8 = 0xFDD0;

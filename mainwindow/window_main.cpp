@@ -41,6 +41,7 @@
 #include "widgets/boxparent.h"
 #include "widgets/bustakeover.h"
 #include "widgets/elidedlabel.h"
+#include "widgets/fieldbinding.h"
 #include "widgets/fieldfit.h"
 #include "widgets/filedialogs.h"
 #include "widgets/groupwrite.h"
@@ -1546,6 +1547,18 @@ void eachSent(const WriteAllPlan &plan, const WriteAllSet &set, Each each)
     }
 }
 
+// What the run does with the U+FFFD of the edited texts it sends.
+QStringList replacementLines(const WriteAllPlan &plan)
+{
+    QStringList lines;
+    for (const Parameter &parameter : ParameterTable::parameters()) {
+        if (parameter.isText && plan.sends(ParameterTable::setOf(parameter), parameter.address))
+            lines << FieldBinding::replacement(ParameterTable::modelOf(parameter), parameter.address,
+                                               ParameterTable::kTextBytes, ParameterTable::caption(parameter));
+    }
+    return lines;
+}
+
 } // namespace
 
 // Names the values the run will not send because nobody supplied them, before
@@ -1565,11 +1578,13 @@ bool Window_Main::leftOutAccepted(const WriteAllPlan &plan)
 // Checks that all three sets are present and that what the run would send
 // holds no typed text that is no value, names what nobody supplied, asks for
 // the typed code (saying which units the values came from when that is not
-// the selected one), takes the bus over and hands the worker the plan made at
+// the selected one or was before a reset, and what becomes of the U+FFFD of
+// an edited text), takes the bus over and hands the worker the plan made at
 // the click: the values, the selection and the unit as they were then, so a
 // read that lands during the prompts or the wait for the bus, later edits, a
 // change of the selected unit or of the selection change nothing in the run.
-// The button stays off until the run has ended.
+// What came into the models after the click keeps over the run's answered
+// writes. The button stays off until the run has ended.
 void Window_Main::on_BtnWriteAll_clicked()
 {
     const WriteAllSet sets[] = {
@@ -1592,35 +1607,37 @@ void Window_Main::on_BtnWriteAll_clicked()
     // A word under a typed text that is no value counts as one the run sends,
     // so that it stops the run where the selection would send it.
     WriteAllPlan plan;
+    plan.setMadeAt(ParameterModel::changes());
     for (const auto &set : sets) {
         plan.select(set.set, set.mask, set.model.suppliedWords() | set.model.refusedWords());
         plan.setImage(set.set, set.model.bytes().left(set.bytes));
     }
     QString refusal;
-    QList<int> readFrom, writtenTo;
+    QList<int> readFrom, writtenTo, reset;
     for (const auto &set : sets) {
         eachSent(plan, set, [&](int reg) {
             if (refusal.isEmpty() && set.model.refused(reg, 2))
                 refusal = refusalAt(reg);
-            for (int unit : set.model.units(reg, 2, false))
-                readFrom << unit;
-            for (int unit : set.model.units(reg, 2, true))
-                writtenTo << unit;
+            readFrom << set.model.units(reg, 2, false);
+            writtenTo << set.model.units(reg, 2, true);
+            reset << set.model.unitsReset(reg, 2);
         });
     }
     if (!refusal.isEmpty()) {
         QMessageBox::critical(this, tr("一键写入参数"), refusal, QMessageBox::Ok);
         return;
     }
-    // The copy line is made now, with the plan, before any box lets a read land.
-    const QString copy = GroupWrite::copyLine(sortedUnique(readFrom), sortedUnique(writtenTo), addr);
+    // The lines above the code are made now, with the plan, before any box lets a read land.
+    QStringList lines{GroupWrite::copyLine(sortedUnique(readFrom), sortedUnique(writtenTo), sortedUnique(reset), addr)};
+    lines << replacementLines(plan);
+    lines.removeAll(QString());
     if (!leftOutAccepted(plan))
         return;
     // Copying one unit's settings to another is what write-all is for, but
     // never by mistake: the code is asked for below the addresses.
     QString prompt = tr("如果确定修改所有参数,\n请输入 5917ok");
-    if (!copy.isEmpty())
-        prompt = copy + QLatin1Char('\n') + prompt;
+    if (!lines.isEmpty())
+        prompt = lines.join(QLatin1Char('\n')) + QLatin1Char('\n') + prompt;
     const QString code = FileDialogs::getText(this, tr("重要操作"), prompt, QLineEdit::Password);
     if (code.isEmpty())
         return;

@@ -4,6 +4,7 @@
 
 #include "protocol/register_images.h"
 #include "protocol/task_bms.h"
+#include "protocol/writebasis.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void WriteRelay::setArg(int ver, int startAddr, int len, uint8_t flag)
 {
     const QByteArray bytes = copyOf(regBlockSlice(flag, startAddr, len), startAddr, len);
     if (!bytes.isEmpty())
-        emit sig_writeRegisters(ver, startAddr, bytes);
+        emit sig_writeRegisters(ver, startAddr, bytes, WriteBasis::current());
 }
 
 void WriteRelay::adj(int ver, int startAddr, int len, uint8_t flag)

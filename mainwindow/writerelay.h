@@ -10,7 +10,8 @@ class Task_Bms;
 // Lives in the GUI thread between the pages and the request engine: a page's
 // write request (sig_setArg, Window_Adj's sig_adj) becomes a request that
 // carries its bytes, the slice of the register image copied the moment the page
-// asks, so a later edit of the image cannot change what goes out. A slice that
+// asks, so a later edit of the image cannot change what goes out, and the
+// count of parameter changes it was made from (WriteBasis). A slice that
 // does not lie inside its image is not sent.
 class WriteRelay : public QObject
 {
@@ -24,7 +25,7 @@ public slots:
     void adj(int ver, int startAddr, int len, uint8_t flag);
 
 signals:
-    void sig_writeRegisters(int ver, int startAddr, QByteArray bytes);
+    void sig_writeRegisters(int ver, int startAddr, QByteArray bytes, quint64 madeAt);
     void sig_writeCalibration(int ver, int startAddr, QByteArray bytes);
 };
 

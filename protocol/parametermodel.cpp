@@ -36,9 +36,11 @@ const uint8_t *data(const QByteArray &bytes)
 
 } // namespace
 
+std::atomic<quint64> ParameterModel::s_changes{0};
+
 ParameterModel::ParameterModel(const RegisterBlock &registers, void *record, Decode decode)
     : m_registers(registers), m_record(record), m_decode(decode), m_bytes(registers.length(), '\0'),
-      m_known(registers.length(), '\0'), m_origins(registers.length() / 2)
+      m_known(registers.length(), '\0'), m_origins(registers.length() / 2), m_changed(registers.length() / 2)
 {
 }
 
@@ -78,11 +80,17 @@ ParameterModel *ParameterModel::holding(int reg)
     return nullptr;
 }
 
-void ParameterModel::written(int unit, int reg, const QByteArray &bytes)
+void ParameterModel::written(int unit, int reg, const QByteArray &bytes, quint64 madeAt)
 {
     ParameterModel *model = holding(reg);
     if (model && model->holds(reg, bytes.size()))
-        model->setWritten(reg, bytes, unit);
+        model->setWritten(reg, bytes, unit, madeAt);
+}
+
+void ParameterModel::unitReset(int unit)
+{
+    for (ParameterModel *model : {&protection(), &pack(), &capacity(), &module()})
+        model->markReset(unit);
 }
 
 void ParameterModel::clearAll()
@@ -168,9 +176,21 @@ QList<int> ParameterModel::units(int reg, int count, bool written) const
 {
     QList<int> units;
     for (int w = firstWord(reg); w < endWord(reg, count); ++w) {
-        const int unit = m_origins.at(w).unit;
-        if (unit != 0 && m_origins.at(w).toUnit == written && !units.contains(unit))
-            units << unit;
+        const Origin &origin = m_origins.at(w);
+        if (origin.unit != 0 && !origin.beforeReset && origin.toUnit == written && !units.contains(origin.unit))
+            units << origin.unit;
+    }
+    std::sort(units.begin(), units.end());
+    return units;
+}
+
+QList<int> ParameterModel::unitsReset(int reg, int count) const
+{
+    QList<int> units;
+    for (int w = firstWord(reg); w < endWord(reg, count); ++w) {
+        const Origin &origin = m_origins.at(w);
+        if (origin.unit != 0 && origin.beforeReset && !units.contains(origin.unit))
+            units << origin.unit;
     }
     std::sort(units.begin(), units.end());
     return units;
@@ -184,6 +204,7 @@ void ParameterModel::setRead(const QByteArray &reply, int unit)
     m_known.fill(char(0xFF));
     m_origins.fill({Origin::Read, unit, QDateTime::currentDateTime(), QString()});
     m_refused.clear();
+    stampAll();
     commit();
 }
 
@@ -209,6 +230,7 @@ void ParameterModel::setTypedBits(int reg, uint16_t mask, uint16_t value)
         m_known[at + i] = char(uint8_t(m_known.at(at + i)) | masks[i]);
     }
     m_origins[at / 2].kind = Origin::Typed;
+    stamp(at / 2);
     commit();
 }
 
@@ -216,8 +238,10 @@ void ParameterModel::setRefused(int reg, int count, const QString &text)
 {
     dropRefusals(reg, count);
     m_refused.insert(reg, {count, text});
-    for (int w = firstWord(reg); w < endWord(reg, count); ++w)
+    for (int w = firstWord(reg); w < endWord(reg, count); ++w) {
         m_origins[w].kind = Origin::Typed;
+        stamp(w);
+    }
     commit();
 }
 
@@ -233,22 +257,24 @@ void ParameterModel::setUnsupplied(int reg, int count)
     for (int w = firstWord(reg); w < endWord(reg, count); ++w) {
         if (wholly(w, reg, count))
             m_origins[w] = Origin();
+        stamp(w);
     }
     commit();
 }
 
-void ParameterModel::setWritten(int reg, const QByteArray &bytes, int unit)
+void ParameterModel::setWritten(int reg, const QByteArray &bytes, int unit, quint64 madeAt)
 {
     const QBitArray refused = refusedWords();
     const Origin origin{Origin::Written, unit, QDateTime::currentDateTime(), QString(), true};
     for (int i = 0; i + 2 <= bytes.size(); i += 2) {
         const int w = (offset(reg) + i) / 2;
         const bool same = m_bytes.mid(2 * w, 2) == bytes.mid(i, 2);
-        if (refused.testBit(w) || (!same && m_origins.at(w).kind == Origin::Typed))
+        if (m_changed.at(w) > madeAt || refused.testBit(w) || (!same && m_origins.at(w).kind == Origin::Typed))
             continue;
         m_bytes.replace(2 * w, 2, bytes.mid(i, 2));
         m_known[2 * w] = m_known[2 * w + 1] = char(0xFF);
         m_origins[w] = origin;
+        stamp(w);
     }
     commit();
 }
@@ -259,7 +285,27 @@ void ParameterModel::clear()
     m_known = QByteArray(m_registers.length(), '\0');
     m_origins = QVector<Origin>(words());
     m_refused.clear();
+    stampAll();
     commit();
+}
+
+void ParameterModel::stampAll()
+{
+    for (int w = 0; w < words(); ++w)
+        stamp(w);
+}
+
+void ParameterModel::markReset(int unit)
+{
+    bool marked = false;
+    for (Origin &origin : m_origins) {
+        if (origin.unit == unit && !origin.beforeReset) {
+            origin.beforeReset = true;
+            marked = true;
+        }
+    }
+    if (marked)
+        commit();
 }
 
 void ParameterModel::put(int reg, const QByteArray &bytes, const Origin &origin)
@@ -272,6 +318,7 @@ void ParameterModel::put(int reg, const QByteArray &bytes, const Origin &origin)
             m_origins[w] = origin;
         else
             m_origins[w].kind = origin.kind;
+        stamp(w);
     }
 }
 

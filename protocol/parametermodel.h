@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QVector>
+#include <atomic>
 #include <cstdint>
 
 #include "protocol/register_map.h"
@@ -26,6 +27,11 @@
 // Knowledge is kept per bit: a word is supplied only when every bit of it is
 // known (an option word of which one box was ticked, the rest never read, is
 // not), and no typed text that is no value stands on it.
+//
+// Every change of a word is counted (one count over all four models): a write
+// is made from the models at one count, and its answer replaces only words
+// that have not changed since, so what a read, an import or typing brought
+// while the write was on its way keeps.
 class ParameterModel : public QObject
 {
     Q_OBJECT
@@ -41,6 +47,9 @@ public:
         QString file;  // Kind File: the file's name
         // The unit's bits were written to it (and answered), not read from it.
         bool toUnit = false;
+        // The unit acknowledged a factory reset or restore-default since:
+        // its bits are what it held before, no longer its own.
+        bool beforeReset = false;
     };
 
     static ParameterModel &protection();
@@ -49,9 +58,16 @@ public:
     static ParameterModel &module();
     // The model that holds register `reg`, or null.
     static ParameterModel *holding(int reg);
-    // A write of `bytes` to `reg` was answered by `unit`: the model holding
-    // the register, if any, takes note.
-    static void written(int unit, int reg, const QByteArray &bytes);
+    // The count of changes so far; safe to read from any thread.
+    static quint64 changes() { return s_changes.load(); }
+    // A write of `bytes` to `reg`, made from the models at the count
+    // `madeAt`, was answered by `unit`: the model holding the register, if
+    // any, takes note.
+    static void written(int unit, int reg, const QByteArray &bytes, quint64 madeAt);
+    // `unit` acknowledged a factory reset or restore-default: every word some
+    // bits of which came from it (read, or written and answered) is marked as
+    // taken before the reset.
+    static void unitReset(int unit);
     // Every model back to nothing known, as at start.
     static void clearAll();
 
@@ -78,8 +94,12 @@ public:
     QString refusedText(int reg) const;
     Origin origin(int reg) const;
     // The units, ascending, some bits of the words the bytes touch were read
-    // from (`written` false) or were written to and answered (true).
+    // from (`written` false) or were written to and answered (true), and
+    // which have not been reset since.
     QList<int> units(int reg, int count, bool written) const;
+    // The units, ascending, some bits of the words the bytes touch were taken
+    // from (read or written) before they were reset.
+    QList<int> unitsReset(int reg, int count) const;
 
     // A whole read of the block from `unit`: the reply's bytes from the block
     // base; a reply too short to hold the block changes nothing.
@@ -94,11 +114,13 @@ public:
     void setRefused(int reg, int count, const QString &text);
     // The user emptied the field at `reg`: nobody supplies it now.
     void setUnsupplied(int reg, int count);
-    // `unit` answered a write of `bytes` to `reg`: each word is the unit's
-    // now, with the bytes written, whichever page sent it. Only a word the user
-    // typed otherwise since (or typed no value into) keeps the typing: it is
-    // newer than the write.
-    void setWritten(int reg, const QByteArray &bytes, int unit);
+    // `unit` answered a write of `bytes` to `reg`, made from the models at
+    // the count `madeAt`: each word is the unit's now, with the bytes written,
+    // whichever page sent it. A word changed after `madeAt` (read, imported or
+    // typed while the write was on its way) keeps what came later; so does
+    // typing that differs from the bytes (a page's Set of another word would
+    // not send it) and a typed text that is no value.
+    void setWritten(int reg, const QByteArray &bytes, int unit, quint64 madeAt);
     void clear();
 
 signals:
@@ -121,6 +143,10 @@ private:
     // where its other bits came from.
     void put(int reg, const QByteArray &bytes, const Origin &origin);
     void dropRefusals(int reg, int count);
+    // Word `w` changes now.
+    void stamp(int w) { m_changed[w] = ++s_changes; }
+    void stampAll();
+    void markReset(int unit);
     // The record follows, the views are told.
     void commit();
 
@@ -130,6 +156,9 @@ private:
     QByteArray m_bytes;
     QByteArray m_known;  // per byte, the bits supplied
     QVector<Origin> m_origins;  // per word
+    QVector<quint64> m_changed;  // per word, the count of its last change
+    // Counted by the GUI thread; the request engine reads it when a write starts.
+    static std::atomic<quint64> s_changes;
     struct Refusal {
         int count;
         QString text;

@@ -630,7 +630,8 @@ void Task_Bms::task_getHistory(int mode)
 
 // ---- writes and commands ----------------------------------------------------
 
-void Task_Bms::sendWrite(uint8_t version, int startAddr, const QByteArray &bytes, ExchangeSlot slot)
+void Task_Bms::sendWrite(uint8_t version, int startAddr, const QByteArray &bytes, ExchangeSlot slot,
+                         quint64 madeAt)
 {
     writeGuard(m_request, version);
     std::memcpy(m_request + kWriteGuardSize, bytes.constData(), size_t(bytes.size()));
@@ -639,7 +640,7 @@ void Task_Bms::sendWrite(uint8_t version, int startAddr, const QByteArray &bytes
     // Whichever page sent it (a parameter page, the protocol box), an answered
     // write of a parameter reaches the model every page shows.
     if (m_writeAnswered)
-        tellWritten(m_writeAddr, startAddr, bytes);
+        tellWritten(m_writeAddr, startAddr, bytes, madeAt);
 }
 
 // A write without bytes, past the register space or too long for the request
@@ -653,12 +654,12 @@ bool Task_Bms::writeFits(int startAddr, const QByteArray &bytes)
     return false;
 }
 
-bool Task_Bms::registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot)
+bool Task_Bms::registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot, quint64 madeAt)
 {
     bool answered = false;
     if (writeFits(startAddr, bytes)) {
         taskFrame(Origin::User, [&] {
-            sendWrite(uint8_t(ver), startAddr, bytes, slot);
+            sendWrite(uint8_t(ver), startAddr, bytes, slot, madeAt);
             answered = m_writeAnswered;
         });
     }
@@ -690,7 +691,7 @@ void Task_Bms::task_setAllArg(int addr, WriteAllPlan plan)
                 outcomes[i] = WriteAllOutcome::NotWritten;
             } else if (selected) {
                 const QVector<WriteAllPlan::Frame> frames = plan.frames(item);
-                const int answered = writeFrames(uint8_t(addr), frames);
+                const int answered = writeFrames(uint8_t(addr), frames, plan.madeAt());
                 const bool written = !frames.isEmpty() && answered == frames.size();
                 // A write whose answer was not awaited to the end may have landed.
                 outcomes[i] = !written && m_serial->answerCut() ? WriteAllOutcome::NotConfirmed
@@ -715,7 +716,7 @@ void Task_Bms::task_setAllArg(int addr, WriteAllPlan plan)
 }
 
 // The number of writes answered, up to the first that was not.
-int Task_Bms::writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &frames)
+int Task_Bms::writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &frames, quint64 madeAt)
 {
     int answered = 0;
     for (const WriteAllPlan::Frame &frame : frames) {
@@ -725,7 +726,7 @@ int Task_Bms::writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &fram
         if (!exchange(addr, ORDER_WRITE, frame.start, uint16_t(frame.start + bytes), uint16_t(bytes + kWriteGuardSize),
                       m_request))
             break;
-        tellWritten(addr, frame.start, frame.bytes);
+        tellWritten(addr, frame.start, frame.bytes, madeAt);
         ++answered;
     }
     return answered;
@@ -767,35 +768,50 @@ void Task_Bms::reportWriteAll(const QVector<WriteAllOutcome> &outcomes, bool fai
         emit sig_showInfomation(text);
 }
 
-void Task_Bms::task_setArg(int ver, int startAddr, QByteArray bytes)
+void Task_Bms::task_setArg(int ver, int startAddr, QByteArray bytes, quint64 madeAt)
 {
-    emit sig_setArgResult(startAddr, registerWrite(ver, startAddr, bytes, &Task_Bms::slot_setReg));
+    emit sig_setArgResult(startAddr, registerWrite(ver, startAddr, bytes, &Task_Bms::slot_setReg, madeAt));
 }
 
 // The unit now holds what it acknowledged: the model of the block learns it.
-void Task_Bms::tellWritten(uint8_t addr, int startAddr, const QByteArray &bytes)
+void Task_Bms::tellWritten(uint8_t addr, int startAddr, const QByteArray &bytes, quint64 madeAt)
 {
-    inGuiThread([addr, startAddr, bytes] { ParameterModel::written(addr, startAddr, bytes); });
+    inGuiThread([addr, startAddr, bytes, madeAt] { ParameterModel::written(addr, startAddr, bytes, madeAt); });
 }
 
 void Task_Bms::task_adj(int ver, int startAddr, QByteArray bytes)
 {
-    registerWrite(ver, startAddr, bytes, &Task_Bms::slot_adj);
+    registerWrite(ver, startAddr, bytes, &Task_Bms::slot_adj, ParameterModel::changes());
 }
 
-void Task_Bms::sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot)
+// The word is made here, when the request runs: what the models held then
+// is what it was made over.
+bool Task_Bms::sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot)
 {
-    taskFrame(Origin::User, [=] { sendWrite(writeVersionByte(m_version), reg, word, slot); });
+    bool answered = false;
+    taskFrame(Origin::User, [&] {
+        sendWrite(writeVersionByte(m_version), reg, word, slot, ParameterModel::changes());
+        answered = m_writeAnswered;
+    });
+    return answered;
+}
+
+void Task_Bms::sendReset(uint16_t reg, const QByteArray &word)
+{
+    if (!sendWord(reg, word, &Task_Bms::slot_set))
+        return;
+    const int unit = m_writeAddr;
+    inGuiThread([unit] { ParameterModel::unitReset(unit); });
 }
 
 void Task_Bms::task_leaveDefault()
 {
-    sendWord(Map::restoreDefaultWord, DeviceProfile::current().cmdRestoreDefault, &Task_Bms::slot_set);
+    sendReset(Map::restoreDefaultWord, DeviceProfile::current().cmdRestoreDefault);
 }
 
 void Task_Bms::task_leaveFactory()
 {
-    sendWord(Map::factoryResetWord, DeviceProfile::current().cmdFactoryReset, &Task_Bms::slot_set);
+    sendReset(Map::factoryResetWord, DeviceProfile::current().cmdFactoryReset);
 }
 
 void Task_Bms::task_clearhistory()

@@ -66,7 +66,9 @@ public:
     // Writes and device commands. The bytes of a parameter or calibration write
     // are the page's slice of its register image, copied when the page asked
     // (WriteRelay); `ver` gives the version byte.
-    void task_setArg(int ver, int startAddr, QByteArray bytes);
+    // `madeAt`: the count of parameter changes the bytes were taken at
+    // (ParameterModel::changes()).
+    void task_setArg(int ver, int startAddr, QByteArray bytes, quint64 madeAt);
     void task_adj(int ver, int startAddr, QByteArray bytes);
     // The write-all sequence to bus address `addr`, as the user started it.
     void task_setAllArg(int addr, WriteAllPlan plan);
@@ -179,18 +181,23 @@ private:
     void decodeReply();
     void pollAddresses(std::atomic<uint8_t> &flag, uint8_t order, uint16_t startAddr, uint16_t endAddr);
     void checkClock(uint8_t mAddr);
-    // Writes the bytes behind the guard with version byte `version`.
-    void sendWrite(uint8_t version, int startAddr, const QByteArray &bytes, ExchangeSlot slot);
+    // Writes the bytes behind the guard with version byte `version`; they
+    // were taken from the parameter models at the count `madeAt`.
+    void sendWrite(uint8_t version, int startAddr, const QByteArray &bytes, ExchangeSlot slot, quint64 madeAt);
     static bool writeFits(int startAddr, const QByteArray &bytes);
     // True when the write was sent and answered.
-    bool registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot);
-    // Writes a 2-byte word behind the guard the engine builds itself.
-    void sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot);
+    bool registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot, quint64 madeAt);
+    // Writes a 2-byte word behind the guard the engine builds itself; true
+    // when it was answered.
+    bool sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot);
+    // A reset command: once the unit acknowledged it, the parameter models
+    // no longer take what they hold from it for its own.
+    void sendReset(uint16_t reg, const QByteArray &word);
     // Writes an inverter-protocol index to its register.
     void sendProtocolIndex(uint16_t reg, int index);
     enum class WriteAllOutcome { NotSelected, Written, WrittenInPart, NotWritten, NotConfirmed };
-    int writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &frames);
-    void tellWritten(uint8_t addr, int startAddr, const QByteArray &bytes);
+    int writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &frames, quint64 madeAt);
+    void tellWritten(uint8_t addr, int startAddr, const QByteArray &bytes, quint64 madeAt);
     void reportWriteAll(const QVector<WriteAllOutcome> &outcomes, bool failed);
     // Runs `work` in the GUI thread after everything handed over before it;
     // at once when called there.

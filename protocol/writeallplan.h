@@ -63,6 +63,11 @@ public:
     // One bit per word of the set's record, set for each word the run sends.
     QBitArray sent(LoadedSet set) const;
 
+    // The count of parameter changes (ParameterModel::changes()) the images
+    // were taken at: an answered write replaces only words unchanged since.
+    void setMadeAt(quint64 madeAt) { m_madeAt = madeAt; }
+    quint64 madeAt() const { return m_madeAt; }
+
 private:
     struct Set {
         quint32 mask = 0;
@@ -75,6 +80,7 @@ private:
     const Item *selectedItemAt(LoadedSet set, uint16_t reg) const;
 
     Set m_sets[3];
+    quint64 m_madeAt = 0;
 };
 
 Q_DECLARE_METATYPE(WriteAllPlan)

@@ -212,8 +212,18 @@
 <context>
     <name>FieldBinding</name>
     <message>
-        <source>“%1”的文字“%2”太长：%3 字节，最多 %4 字节</source>
-        <translation>“%1”的文字“%2”太长：%3 字节，最多 %4 字节</translation>
+        <source>“%1”的文字“%2”太长：%3 个字符共 %4 字节（UTF-8），最多 %5 字节</source>
+        <translation>“%1”的文字“%2”太长：%3 个字符共 %4 字节（UTF-8），最多 %5 字节</translation>
+    </message>
+    <message>
+        <source>其中 %1 个 � 是读到的无法识别的字节，改动后的文字中每个 � 作为字符 U+FFFD 写入，占 3 字节</source>
+        <translation>其中 %1 个 � 是读到的无法识别的字节，改动后的文字中每个 � 作为字符 U+FFFD 写入，占 3 字节</translation>
+    </message>
+    <message>
+        <source>“%1”中的 %2 个 � 将作为字符 U+FFFD 写入（每个 3 字节），
+读到的无法识别的原字节不会写回；这段文字写入后占 %3 字节（最多 %4 字节）</source>
+        <translation>“%1”中的 %2 个 � 将作为字符 U+FFFD 写入（每个 3 字节），
+读到的无法识别的原字节不会写回；这段文字写入后占 %3 字节（最多 %4 字节）</translation>
     </message>
 </context>
 <context>
@@ -386,6 +396,10 @@
         <source>%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入）</source>
         <translation>%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入）</translation>
     </message>
+    <message>
+        <source>参数取自 %1 恢复出厂设置或默认参数之前，将写入 %2</source>
+        <translation>参数取自 %1 恢复出厂设置或默认参数之前，将写入 %2</translation>
+    </message>
 </context>
 <context>
     <name>IntelHex</name>
@@ -459,6 +473,10 @@
     <message>
         <source>（当前选择 %1）</source>
         <translation>（当前选择 %1）</translation>
+    </message>
+    <message>
+        <source>（恢复出厂设置或默认参数之前）</source>
+        <translation>（恢复出厂设置或默认参数之前）</translation>
     </message>
 </context>
 <context>

@@ -212,8 +212,18 @@
 <context>
     <name>FieldBinding</name>
     <message>
-        <source>“%1”的文字“%2”太长：%3 字节，最多 %4 字节</source>
-        <translation>%1: "%2" is too long: %3 bytes, at most %4</translation>
+        <source>“%1”的文字“%2”太长：%3 个字符共 %4 字节（UTF-8），最多 %5 字节</source>
+        <translation>%1: "%2" is too long: %3 characters take %4 bytes (UTF-8), at most %5</translation>
+    </message>
+    <message>
+        <source>其中 %1 个 � 是读到的无法识别的字节，改动后的文字中每个 � 作为字符 U+FFFD 写入，占 3 字节</source>
+        <translation>%1 of them are � shown for unreadable bytes that were read; in an edited text each � is written as the character U+FFFD and takes 3 bytes</translation>
+    </message>
+    <message>
+        <source>“%1”中的 %2 个 � 将作为字符 U+FFFD 写入（每个 3 字节），
+读到的无法识别的原字节不会写回；这段文字写入后占 %3 字节（最多 %4 字节）</source>
+        <translation>The %2 � in %1 will be written as the character U+FFFD (3 bytes each);
+the unreadable bytes that were read will not be written back. The text will take %3 bytes (at most %4)</translation>
     </message>
 </context>
 <context>
@@ -386,6 +396,11 @@
         <source>%1 个值没有人提供（未从任何BMS读取，不在导入的文件中，也未输入）</source>
         <translation>%1 values were supplied by nobody (not read from any BMS, not in an imported file, not typed)</translation>
     </message>
+    <message>
+        <source>参数取自 %1 恢复出厂设置或默认参数之前，将写入 %2</source>
+        <translation>The parameters were taken from %1 before its reset to factory settings
+or default parameters and will be written to %2</translation>
+    </message>
 </context>
 <context>
     <name>IntelHex</name>
@@ -459,6 +474,10 @@
     <message>
         <source>（当前选择 %1）</source>
         <translation> (%1 selected)</translation>
+    </message>
+    <message>
+        <source>（恢复出厂设置或默认参数之前）</source>
+        <translation> (before its reset to factory settings or default parameters)</translation>
     </message>
 </context>
 <context>

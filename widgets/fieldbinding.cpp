@@ -36,10 +36,12 @@ bool parseHexByte(const QString &typed, uint8_t *byte)
 
 // A value no item of the list stands for is shown as its number, in an item
 // of its own after the list's, so that the user sees what a Set or write-all
-// would send; the item holds the value in this role.
+// would send; the item holds the value in this role. It stays to be chosen
+// back while the value is the user's choice or what was written since
+// (`keepNumber`); a read or an import of a value the list holds takes it away.
 constexpr int kValueRole = Qt::UserRole + 1;
 
-void showChoice(QComboBox *combo, int value)
+void showChoice(QComboBox *combo, int value, bool keepNumber)
 {
     const int last = combo->count() - 1;
     const QVariant shown = last >= 0 ? combo->itemData(last, kValueRole) : QVariant();
@@ -47,9 +49,10 @@ void showChoice(QComboBox *combo, int value)
         combo->setCurrentIndex(last);
         return;
     }
-    if (shown.isValid())
+    const bool listed = value < (shown.isValid() ? last : combo->count());
+    if (shown.isValid() && !(listed && keepNumber))
         combo->removeItem(last);
-    if (value < combo->count()) {
+    if (listed) {
         combo->setCurrentIndex(value);  // -1: no choice
         return;
     }
@@ -122,7 +125,9 @@ void FieldBinding::show() const
         return;
     const bool known = m_model->known(m_reg, m_bytes);
     if (m_kind == Kind::Choice) {
-        showChoice(static_cast<QComboBox *>(m_widget), known ? m_model->word(m_reg) : -1);
+        const ParameterModel::Origin::Kind kind = m_model->origin(m_reg).kind;
+        showChoice(static_cast<QComboBox *>(m_widget), known ? m_model->word(m_reg) : -1,
+                   kind == ParameterModel::Origin::Typed || kind == ParameterModel::Origin::Written);
     } else if (m_kind == Kind::Check) {
         const auto knownBits = uint16_t((m_model->knownBits(m_reg) << 8) | m_model->knownBits(m_reg + 1));
         static_cast<QCheckBox *>(m_widget)->setChecked((knownBits & m_mask) == m_mask
@@ -190,12 +195,9 @@ void FieldBinding::take() const
         takeByte(edit()->text());
         break;
     case Kind::Choice: {
-        auto *combo = static_cast<QComboBox *>(m_widget);
-        const int value = chosenValue(combo);
+        const int value = chosenValue(static_cast<QComboBox *>(m_widget));
         if (value >= 0)
             m_model->setTyped(m_reg, bigEndian(quint32(value), 2));
-        // An item of the list chosen: the number shown before goes.
-        showChoice(combo, value);
         break;
     }
     case Kind::Check:
@@ -243,6 +245,43 @@ void FieldBinding::takeByte(const QString &typed) const
     }
 }
 
+// The size named as the user can count it: characters as shown, bytes as
+// written; a U+FFFD shown for a byte that is no UTF-8 takes three.
+QString FieldBinding::textTooLong(const QString &name, const QString &typed) const
+{
+    QString text = tr("“%1”的文字“%2”太长：%3 个字符共 %4 字节（UTF-8），最多 %5 字节")
+                       .arg(name, typed)
+                       .arg(typed.toUcs4().size())
+                       .arg(typed.toUtf8().size())
+                       .arg(m_bytes);
+    const int replacements = int(typed.count(QChar(QChar::ReplacementCharacter)));
+    if (replacements > 0)
+        text += QLatin1Char('\n') + tr("其中 %1 个 � 是读到的无法识别的字节，改动后的文字中每个 � 作为字符 U+FFFD 写入，占 3 字节")
+                                       .arg(replacements);
+    return text;
+}
+
+QString FieldBinding::replacement(const QString &name) const
+{
+    return m_kind == Kind::Text ? replacement(*m_model, m_reg, m_bytes, name) : QString();
+}
+
+QString FieldBinding::replacement(const ParameterModel &model, int reg, int bytes, const QString &name)
+{
+    if (model.origin(reg).kind != ParameterModel::Origin::Typed)
+        return QString();
+    const QByteArray text = model.bytes(reg, bytes);
+    const int count = RegisterText::replacementCharacters(bytesOf(text), bytes);
+    if (count == 0)
+        return QString();
+    return tr("“%1”中的 %2 个 � 将作为字符 U+FFFD 写入（每个 3 字节），\n"
+              "读到的无法识别的原字节不会写回；这段文字写入后占 %3 字节（最多 %4 字节）")
+        .arg(name)
+        .arg(count)
+        .arg(text.indexOf('\0') < 0 ? bytes : text.indexOf('\0'))
+        .arg(bytes);
+}
+
 QString FieldBinding::refusal(const QString &name) const
 {
     const QString typed = m_model->refusedText(m_reg);
@@ -250,10 +289,7 @@ QString FieldBinding::refusal(const QString &name) const
         return QString();
     switch (m_kind) {
     case Kind::Text:
-        return tr("“%1”的文字“%2”太长：%3 字节，最多 %4 字节")
-            .arg(name, typed)
-            .arg(typed.toUtf8().size())
-            .arg(m_bytes);
+        return textTooLong(name, typed);
     case Kind::HexByte:
         return FieldScale::refusalText(name, typed, QStringLiteral("00"), QStringLiteral("ff"));
     case Kind::DecimalByte:

@@ -47,6 +47,14 @@ public:
     // Why the text typed into the field, named `name`, is no value; empty
     // when the field holds a value or nothing.
     QString refusal(const QString &name) const;
+    // A text field: what a write does with the characters U+FFFD of the text
+    // the user typed into it (replacement() below); empty for any other field.
+    QString replacement(const QString &name) const;
+    // What a write does with the characters U+FFFD of the text of `bytes`
+    // bytes at `reg`, named `name`, when the user typed it: a text read with
+    // bytes that are no UTF-8 shows them as U+FFFD, and once edited it goes
+    // out as typed. Empty when the text was not typed or holds none.
+    static QString replacement(const ParameterModel &model, int reg, int bytes, const QString &name);
 
 private:
     enum class Kind { Number, Text, Choice, Check, HexByte, DecimalByte };
@@ -58,6 +66,7 @@ private:
     void takeByte(const QString &typed) const;
     QString valueText() const;
     QLineEdit *edit() const;
+    QString textTooLong(const QString &name, const QString &typed) const;
 
     Kind m_kind;
     QWidget *m_widget;

@@ -17,7 +17,8 @@ class QWidget;
 // holds it when the button is clicked, so what goes out is what the page
 // shows. A typed text that is no value stops it, and before anything is sent
 // the user is asked, in write-all's words, when a value of the group came
-// from another unit than the one written to or from nowhere.
+// from another unit than the one written to, from a unit before its reset or
+// from nowhere, and told what becomes of the U+FFFD of an edited text.
 class GroupWrite
 {
     Q_DECLARE_TR_FUNCTIONS(GroupWrite)
@@ -41,9 +42,11 @@ public:
                      const QVector<Field> &fields, uint8_t *image, const std::function<void()> &request);
 
     // The words write-all and a Set share: values read from the units
-    // `readFrom` or written to the units `writtenTo` go to `unit` (a line for
-    // each; empty when they are all that unit's); `count` values nobody supplied.
-    static QString copyLine(const QList<int> &readFrom, const QList<int> &writtenTo, int unit);
+    // `readFrom` or written to the units `writtenTo`, or taken from the units
+    // `reset` before they were reset, go to `unit` (a line for each; empty
+    // when they are all that unit's own); `count` values nobody supplied.
+    static QString copyLine(const QList<int> &readFrom, const QList<int> &writtenTo, const QList<int> &reset,
+                            int unit);
     static QString unsuppliedLine(int count);
 
 private:

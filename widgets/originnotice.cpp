@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QMap>
+#include <QPair>
 #include <QStringList>
 
 #include "core/globalconfig.h"
@@ -16,6 +17,8 @@ struct UnitTimes {
     QDateTime read;
     QDateTime written;
 };
+// A unit, and whether its values were taken before it was reset.
+using UnitKey = QPair<int, bool>;
 
 void keepLatest(QDateTime *latest, const QDateTime &at)
 {
@@ -63,7 +66,7 @@ OriginNotice::OriginNotice(QWidget *page, const QVector<Span> &spans)
 void OriginNotice::refresh()
 {
     const int selected = g_config.curAddr;
-    QMap<int, UnitTimes> units;
+    QMap<UnitKey, UnitTimes> units;
     QStringList files;
     bool typed = false;
     bool theSelectedUnits = true;
@@ -77,23 +80,26 @@ void OriginNotice::refresh()
             if (!span.model->supplied(reg, 2))
                 continue;
             const Origin origin = span.model->origin(reg);
+            const UnitKey unit{origin.unit, origin.beforeReset};
             if (origin.kind == Origin::Read)
-                keepLatest(&units[origin.unit].read, origin.at);
+                keepLatest(&units[unit].read, origin.at);
             else if (origin.kind == Origin::Written)
-                keepLatest(&units[origin.unit].written, origin.at);
+                keepLatest(&units[unit].written, origin.at);
             else if (origin.kind == Origin::File && !files.contains(origin.file))
                 files << origin.file;
             typed = typed || origin.kind == Origin::Typed;
-            theSelectedUnits = theSelectedUnits && origin.unit == selected
+            theSelectedUnits = theSelectedUnits && origin.unit == selected && !origin.beforeReset
                                && (origin.kind == Origin::Read || origin.kind == Origin::Written);
         }
     }
     QStringList parts;
     for (auto it = units.cbegin(); it != units.cend(); ++it) {
+        const QString unit = UnitName::of(it.key().first);
+        const QString reset = it.key().second ? tr("（恢复出厂设置或默认参数之前）") : QString();
         if (it->read.isValid())
-            parts << tr("参数读自 %1 %2").arg(UnitName::of(it.key()), timeText(it->read));
+            parts << tr("参数读自 %1 %2").arg(unit, timeText(it->read)) + reset;
         if (it->written.isValid())
-            parts << tr("参数已写入 %1 %2").arg(UnitName::of(it.key()), timeText(it->written));
+            parts << tr("参数已写入 %1 %2").arg(unit, timeText(it->written)) + reset;
     }
     for (const QString &file : qAsConst(files))
         parts << tr("参数导入自 %1").arg(file);

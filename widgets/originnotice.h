@@ -7,9 +7,10 @@
 class ParameterModel;
 
 // The line at the top of a parameter page that says whose values the page
-// shows: the units they were read from (with the time), the files they were
-// imported from, typed values, values nobody supplied; in red, naming the
-// selected unit, when they are not (all) that unit's.
+// shows: the units they were read from (with the time, and whether the unit
+// was reset since), the files they were imported from, typed values, values
+// nobody supplied; in red, naming the selected unit, when they are not (all)
+// that unit's own.
 class OriginNotice : public QLabel
 {
     Q_OBJECT

@@ -16,6 +16,8 @@ private slots:
     void refusedEscapedTexts();
     void markNotUtf8_data();
     void markNotUtf8();
+    void replacementCharacters_data();
+    void replacementCharacters();
 };
 
 void TestRegisterText::toBytes_data()
@@ -119,6 +121,28 @@ void TestRegisterText::markNotUtf8()
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, marked);
     QCOMPARE(RegisterText::markNotUtf8(bytes).toHex(), marked.toHex());
+}
+
+void TestRegisterText::replacementCharacters_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("count");
+    const QByteArray replacement = "\xEF\xBF\xBD";
+    QTest::newRow("none") << QByteArray("ABC") << 0;
+    QTest::newRow("typed over unreadable bytes") << "A" + replacement + "B" + replacement + "x" << 2;
+    // Bytes that are no UTF-8 show as U+FFFD but are none.
+    QTest::newRow("unreadable bytes") << QByteArray("A\xFF\xEF\xBF") << 0;
+    QTest::newRow("past the first zero") << replacement + QByteArray(1, '\0') + replacement << 1;
+    QTest::newRow("a character cut at the width") << QByteArray(28, 'a') + "\xEF\xBF" << 0;
+}
+
+void TestRegisterText::replacementCharacters()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, count);
+    QByteArray field = bytes.left(30);
+    field.append(QByteArray(30 - field.size(), '\0'));
+    QCOMPARE(RegisterText::replacementCharacters(reinterpret_cast<const uint8_t *>(field.constData()), 30), count);
 }
 
 QTEST_GUILESS_MAIN(TestRegisterText)

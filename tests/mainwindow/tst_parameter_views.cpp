@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -31,6 +33,7 @@
 #include "parameters/capacitytable.h"
 #include "parameters/packtable.h"
 #include "parameters/protectiontable.h"
+#include "paramfiles/parametertable.h"
 #include "protocol/parametermodel.h"
 #include "protocol/receivemachine.h"
 #include "tests/support/messageboxanswerer.h"
@@ -96,6 +99,11 @@ private slots:
     void copiedValuesSayWhereTheyWereWritten();
     void valueNoItemShowsIsShownAsItsNumber();
     void originLineCountsValuesAsTheExport();
+    void fileImportedWhileWriteAllRunsKeeps();
+    void resetAfterReadIsSaidBeforeWriting_data();
+    void resetAfterReadIsSaidBeforeWriting();
+    void editedTextSaysWhatBecomesOfUnreadableBytes_data();
+    void editedTextSaysWhatBecomesOfUnreadableBytes();
 
 private:
     template <class T>
@@ -544,6 +552,25 @@ void TestParameterViews::writeAllSendsWhatTheClickTook()
         QCOMPARE(write.bytes.toHex(), expected.mid(write.start - kBlocksStart, write.bytes.size()).toHex());
     QCOMPARE(m_sim.registers(1, kBlocksStart, kBlocksBytes).toHex(), expected.toHex());
     QCOMPARE(m_sim.registers(2, kBlocksStart, kBlocksBytes), own);
+
+    // The read that landed after the click keeps over the run's answers: the
+    // pages show unit 2's values as read from it, and the next write-all to
+    // unit 2 sends them back without asking about another unit.
+    QCOMPARE(ParameterModel::protection().bytes(), own.left(ParameterModel::protection().bytes().size()));
+    QCOMPARE(ParameterModel::capacity().bytes(),
+             own.mid(0x2000 - kBlocksStart, ParameterModel::capacity().bytes().size()));
+    QVERIFY(readFromSelected(ParameterModel::protection(), 0x1800));
+    QVERIFY(readFromSelected(ParameterModel::pack(), 0x1C00));
+    open("btnXNCS");
+    const QString notice = m_window->findChild<Window_XNCS *>()->findChild<OriginNotice *>()->text();
+    QVERIFY2(notice.startsWith("参数读自 BMS01 ") && !notice.contains("当前选择"), qPrintable(notice));
+    QCOMPARE(writeAll(), QStringList{"如果确定修改所有参数,\n请输入 5917ok"});
+    QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    const QList<Write> again = writesOnLine();
+    QCOMPARE(again.size(), 1 + 21 + 29);
+    for (const Write &write : again)
+        QCOMPARE(write.bytes.toHex(), own.mid(write.start - kBlocksStart, write.bytes.size()).toHex());
+    QCOMPARE(m_sim.registers(2, kBlocksStart, kBlocksBytes), own);
 }
 
 // The real-time page's protocol box writes one word around the parameter
@@ -665,7 +692,8 @@ void TestParameterViews::copiedValuesSayWhereTheyWereWritten()
 }
 
 // A protocol number no item of the list stands for is shown as its number,
-// and goes out as read.
+// stays to be chosen back after another item was chosen and written, and
+// goes out as chosen; a read of a value the list holds takes it away.
 void TestParameterViews::valueNoItemShowsIsShownAsItsNumber()
 {
     m_sim.setRegisters(1, 0x1C76, QByteArray::fromHex("0014"));
@@ -674,18 +702,31 @@ void TestParameterViews::valueNoItemShowsIsShownAsItsNumber()
     auto *configuration = m_window->findChild<Window_XTCS *>();
     auto *combo = configuration->findChild<QComboBox *>("comDealConfig");
     QCOMPARE(combo->currentText(), QString("20"));
-    // Another unit's value in the list: the number goes.
-    ParameterModel::pack().setTyped(0x1C76, QByteArray::fromHex("0003"));
+    const auto choose = [combo](int index) {
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    };
+    choose(3);
+    // Another edit refreshes every field of the block.
+    typeInto(child<QLineEdit>("editTempHotOpen"), "40");
     QCOMPARE(combo->currentIndex(), 3);
-    QCOMPARE(combo->count(), 16);
-    ParameterModel::pack().setTyped(0x1C76, QByteArray::fromHex("0014"));
-    QCOMPARE(combo->currentText(), QString("20"));
     QCOMPARE(combo->count(), 17);
-
     writesOnLine();
     writeAll();
     QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    QCOMPARE(sentTo(writesOnLine(), 0x1C76).toHex(), QByteArray("0003"));
+    QCOMPARE(combo->itemText(16), QString("20"));
+
+    choose(16);
+    QCOMPARE(ParameterModel::pack().word(0x1C76), uint16_t(20));
+    writeAll();
+    QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
     QCOMPARE(sentTo(writesOnLine(), 0x1C76).toHex(), QByteArray("0014"));
+
+    m_sim.setRegisters(1, 0x1C76, QByteArray::fromHex("0005"));
+    readConfiguration();
+    QCOMPARE(combo->currentIndex(), 5);
+    QCOMPARE(combo->count(), 16);
 }
 
 // Two 32-bit totals emptied: two values, as the export names them, not four words.
@@ -700,6 +741,218 @@ void TestParameterViews::originLineCountsValuesAsTheExport()
     QVERIFY2(notice.contains("；2 个值未读取"), qPrintable(notice));
     exportParameterFile();
     QVERIFY2(m_boxes->boxes.last().text.startsWith("2 个值没有人提供"), qPrintable(m_boxes->boxes.last().text));
+}
+
+// A file imported while write-all runs (in its pause after the cell count):
+// the run's answered writes replace none of the file's values, which keep
+// their origin; a page's read is refused meanwhile. The next write-all sends
+// the file's values, with no copy line.
+void TestParameterViews::fileImportedWhileWriteAllRunsKeeps()
+{
+    readProtection();
+    readConfiguration();
+    const QByteArray unit = m_sim.registers(1, kBlocksStart, kBlocksBytes);
+    const auto models = [] {
+        return ParameterModel::protection().bytes() + ParameterModel::pack().bytes()
+            + ParameterModel::capacity().bytes();
+    };
+    // Where a register lies in the three blocks one after the other.
+    const int packAt = ParameterModel::protection().bytes().size();
+    const int capacityAt = packAt + ParameterModel::pack().bytes().size();
+    const auto at = [&](int reg) {
+        return reg >= 0x2000 ? capacityAt + reg - 0x2000 : reg >= 0x1C00 ? packAt + reg - 0x1C00 : reg - 0x1800;
+    };
+    // The file: every word the export holds changed, the first cell over-voltage alarm 3555.
+    QFile exported(exportParameterFile());
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    QJsonObject file = QJsonDocument::fromJson(exported.readAll()).object();
+    QByteArray fromFile = models();
+    int changed = 0;
+    for (const Parameter &parameter : ParameterTable::parameters()) {
+        if (parameter.isText || !file.contains(parameter.key))
+            continue;
+        const int value = parameter.key == "a1_cellOV_alarmValue" ? 3555 : (file[parameter.key].toInt() + 1) % 0x10000;
+        file[parameter.key] = value;
+        fromFile[at(parameter.address)] = char(value >> 8);
+        fromFile[at(parameter.address) + 1] = char(value);
+        ++changed;
+    }
+    QVERIFY2(changed >= 150, qPrintable(QString::number(changed)));
+    const QString path = writeFile(QJsonDocument(file).toJson());
+    const QString name = QFileInfo(path).fileName();
+
+    // Imported once the run is past the cell count, and a page's read clicked.
+    g_config.writeAllMaskCap = g_config.writeAllMaskCap | (1u << kCellCountBit);
+    bool imported = false;
+    int readsDuringRun = -1;
+    auto *progress = child<QProgressBar>("progress_writeAll");
+    const QMetaObject::Connection during = connect(progress, &QProgressBar::valueChanged, this, [&](int value) {
+        if (value != 5 || imported)
+            return;
+        imported = true;
+        const int frames = m_sim.receivedFrames().size();
+        import(path);
+        open("btnXNCS");
+        child<QPushButton>("btnReadArg")->click();
+        readsDuringRun = 0;
+        for (const QByteArray &frame : m_sim.receivedFrames().mid(frames))
+            readsDuringRun += uint8_t(frame.at(1)) == ORDER_READ;
+    });
+    writeAll();
+    disconnect(during);
+    // The refused read's box came first.
+    QTRY_VERIFY_WITH_TIMEOUT(m_boxes->boxes.last().text == "设置成功", 30000);
+    QVERIFY(imported);
+    QCOMPARE(readsDuringRun, 0);
+    bool importBox = false, readRefused = false;
+    for (const MessageBoxAnswerer::Box &box : qAsConst(m_boxes->boxes)) {
+        importBox = importBox || box.text == "导入参数成功";
+        readRefused = readRefused || box.icon == QMessageBox::Critical;
+    }
+    QVERIFY(importBox);
+    QVERIFY(readRefused);
+
+    // What went out was the click's; what the models hold is the file's.
+    const QList<Write> first = writesOnLine();
+    QCOMPARE(first.size(), 1 + 1 + 21 + 29);
+    for (const Write &write : first)
+        QCOMPARE(write.bytes.toHex(), unit.mid(write.start - kBlocksStart, write.bytes.size()).toHex());
+    QCOMPARE(models().toHex(), fromFile.toHex());
+    QCOMPARE(ParameterModel::protection().origin(0x1800).kind, ParameterModel::Origin::File);
+    QCOMPARE(ParameterModel::protection().origin(0x1800).file, name);
+    QCOMPARE(ParameterModel::pack().origin(0x1C00).kind, ParameterModel::Origin::File);
+    QCOMPARE(ParameterModel::capacity().origin(0x2000).kind, ParameterModel::Origin::File);
+    open("btnXNCS");
+    QCOMPARE(child<QLineEdit>("edit_cellOV_alarmValue")->text(), QString("3555"));
+    const QString notice = m_window->findChild<Window_XNCS *>()->findChild<OriginNotice *>()->text();
+    QVERIFY2(notice.contains("参数导入自 " + name), qPrintable(notice));
+
+    // The next write-all sends the file's values.
+    g_config.writeAllMaskCap = g_config.writeAllMaskCap & ~(1u << kCellCountBit);
+    QCOMPARE(writeAll(), QStringList{"如果确定修改所有参数,\n请输入 5917ok"});
+    QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    const QList<Write> next = writesOnLine();
+    QCOMPARE(next.size(), 1 + 21 + 29);
+    for (const Write &write : next)
+        QCOMPARE(write.bytes.toHex(), fromFile.mid(at(write.start), write.bytes.size()).toHex());
+    QCOMPARE(m_sim.registers(1, 0x1800, 2).toHex(), QByteArray("0de3"));
+}
+
+void TestParameterViews::resetAfterReadIsSaidBeforeWriting_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("command");  // as the simulator names it
+    QTest::newRow("factory reset") << "btn_HFCC" << "cmdFactoryReset";
+    QTest::newRow("restore defaults") << "btn_HFMR" << "cmdRestoreDefault";
+}
+
+// After the unit acknowledged a reset, the values read from it before are
+// marked as such on the pages, and write-all and a Set say so before they
+// send; an imported value is no longer the unit's and carries no mark. A
+// read makes them the unit's own again.
+void TestParameterViews::resetAfterReadIsSaidBeforeWriting()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, command);
+    readProtection();
+    readConfiguration();
+    const int commands = m_sim.commands(1).size();
+    open("btnSysDebug");
+    FileDialogs::setText([](QWidget *, const QString &, const QString &, QLineEdit::EchoMode) { return QString("5917"); });
+    child<QPushButton>(button)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_boxes->boxes.isEmpty() && m_boxes->boxes.last().text == "操作成功", 10000);
+    FileDialogs::setText(nullptr);
+    QTRY_VERIFY(ParameterModel::capacity().origin(0x2000).beforeReset);
+    QCOMPARE(m_sim.commands(1).mid(commands), QStringList{command});
+    writesOnLine();
+
+    const QString before = "（恢复出厂设置或默认参数之前）";
+    const QString line = "参数取自 BMS00 恢复出厂设置或默认参数之前，将写入 BMS00";
+    open("btnXTCS");
+    auto *notice = m_window->findChild<Window_XTCS *>()->findChild<OriginNotice *>();
+    QVERIFY2(notice->text().startsWith("参数读自 BMS00 ") && notice->text().endsWith(before + "（当前选择 BMS00）"),
+             qPrintable(notice->text()));
+    QVERIFY(notice->styleSheet().contains("200, 0, 0"));
+    QCOMPARE(writeAllPrompt(), line + "\n如果确定修改所有参数,\n请输入 5917ok");
+    m_boxes->whileOpen = &MessageBoxAnswerer::cancel;
+    child<QPushButton>("btnSetTempHotOpen")->click();
+    m_boxes->whileOpen = nullptr;
+    QCOMPARE(m_boxes->boxes.last().text, line + "\n确定写入吗？");
+    QCOMPARE(writesOnLine().size(), 0);
+
+    // An imported value is the file's: no reset stands on it.
+    import(writeFile("{\"y004_hotOpenTemp\": 400}"));
+    QCOMPARE(ParameterModel::pack().origin(0x1C08).kind, ParameterModel::Origin::File);
+    QVERIFY(!ParameterModel::pack().origin(0x1C08).beforeReset);
+    QCOMPARE(ParameterModel::pack().unitsReset(0x1C08, 2), QList<int>());
+
+    // Told, the user may still send them: then they are the unit's.
+    QCOMPARE(writeAll(), QStringList{line + "\n如果确定修改所有参数,\n请输入 5917ok"});
+    QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    QCOMPARE(writesOnLine().size(), 1 + 21 + 29);
+    QVERIFY(!ParameterModel::capacity().origin(0x2000).beforeReset);
+    QCOMPARE(writeAllPrompt(), QString("如果确定修改所有参数,\n请输入 5917ok"));
+
+    // A read after another reset: the unit's own again.
+    open("btnSysDebug");
+    FileDialogs::setText([](QWidget *, const QString &, const QString &, QLineEdit::EchoMode) { return QString("5917"); });
+    child<QPushButton>(button)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(ParameterModel::pack().origin(0x1C00).beforeReset, 10000);
+    FileDialogs::setText(nullptr);
+    writesOnLine();
+    readProtection();
+    readConfiguration();
+    QVERIFY(!notice->text().contains(before));
+    QCOMPARE(writeAllPrompt(), QString("如果确定修改所有参数,\n请输入 5917ok"));
+    QCOMPARE(writesOnLine().size(), 0);
+}
+
+void TestParameterViews::editedTextSaysWhatBecomesOfUnreadableBytes_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("fits");
+    QTest::addColumn<QString>("said");  // what a Set and write-all say, or the refusal
+    QTest::newRow("one byte no UTF-8")
+        << QByteArray::fromHex("41ff42") << true
+        << "“BMS SN码”中的 1 个 � 将作为字符 U+FFFD 写入（每个 3 字节），\n"
+           "读到的无法识别的原字节不会写回；这段文字写入后占 6 字节（最多 30 字节）";
+    QTest::newRow("24 bytes, five no UTF-8")
+        << QByteArray("SN-\xff\xfe-2024-\xc0\xc1-XY-\xf8-00001") << false
+        << "“BMS SN码”的文字“%1”太长：25 个字符共 35 字节（UTF-8），最多 30 字节\n"
+           "其中 5 个 � 是读到的无法识别的字节，改动后的文字中每个 � 作为字符 U+FFFD 写入，占 3 字节";
+}
+
+// A bar code read with bytes that are no UTF-8, changed by one character:
+// before anything is sent, a Set and write-all say that the U+FFFD shown go
+// out as that character and how many bytes the text then takes; a text that
+// no longer fits is refused with its size in characters and bytes.
+void TestParameterViews::editedTextSaysWhatBecomesOfUnreadableBytes()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, fits);
+    QFETCH(QString, said);
+    m_sim.setRegisters(1, 0x1C10, text + QByteArray(30 - text.size(), '\0'));
+    readProtection();
+    readConfiguration();
+    auto *edit = child<QLineEdit>("editBmsBarCode");
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_X);
+    writesOnLine();
+
+    m_boxes->whileOpen = &MessageBoxAnswerer::cancel;
+    child<QPushButton>("btnSetBmsBarCode")->click();
+    m_boxes->whileOpen = nullptr;
+    if (fits) {
+        QCOMPARE(m_boxes->boxes.last().text, said + "\n确定写入吗？");
+        QCOMPARE(writeAllPrompt(), said + "\n如果确定修改所有参数,\n请输入 5917ok");
+    } else {
+        QCOMPARE(m_boxes->boxes.last().text, said.arg(edit->text()));
+        QCOMPARE(m_boxes->boxes.last().icon, QMessageBox::Critical);
+        QVERIFY(writeAll().isEmpty());
+        QCOMPARE(m_boxes->boxes.last().text, said.arg(edit->text()));
+    }
+    QCOMPARE(writesOnLine().size(), 0);
 }
 
 QTEST_MAIN(TestParameterViews)

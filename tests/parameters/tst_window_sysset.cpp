@@ -257,7 +257,7 @@ void TestWindowSysSet::typedValuesReachTheirRegisters()
     typeInto(edit("edit_bluetooth"), name);
     button("btn_setBlueTh")->click();
     QTRY_COMPARE(boxes->boxes.size(), 1);
-    QCOMPARE(boxes->boxes[0].text, QString("“蓝牙模块 蓝牙名称”的文字“%1”太长：34 字节，最多 30 字节").arg(name));
+    QCOMPARE(boxes->boxes[0].text, QString("“蓝牙模块 蓝牙名称”的文字“%1”太长：18 个字符共 34 字节（UTF-8），最多 30 字节").arg(name));
     QCOMPARE(packBlock().mid(0x58, 9), QByteArray("BT-PACK-1"));
     typeInto(edit("edit_bluetooth"), name.left(16));
     set("btn_setBlueTh");

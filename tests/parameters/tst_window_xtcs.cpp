@@ -330,13 +330,24 @@ void TestWindowXtcs::comboWithoutSelectionKeepsTheValueRead()
     QTRY_VERIFY(f->events().contains(kWritten));
     QCOMPARE(f->sim.registers(1, 0x1C76, 2), QByteArray::fromHex("0014"));
     QCOMPARE(packInfo.dealType, uint16_t(20));
-    // A choice made afterwards is what the model holds.
+    // A choice made afterwards is what the model holds, and the number read
+    // stays to be chosen back.
     auto *combo = w<QComboBox>("comDealConfig");
     combo->setCurrentIndex(4);
     emit combo->activated(4);
     QCOMPARE(packInfo.dealType, uint16_t(4));
     QCOMPARE(ParameterModel::pack().origin(0x1C76).kind, ParameterModel::Origin::Typed);
+    QCOMPARE(combo->count(), 17);
+    ParameterModel::pack().setTyped(0x1C00, word(3));
+    QCOMPARE(combo->currentIndex(), 4);
+    QCOMPARE(combo->count(), 17);
+    combo->setCurrentIndex(16);
+    emit combo->activated(16);
+    QCOMPARE(packInfo.dealType, uint16_t(20));
+    // A read of a protocol the list holds (3): the number goes.
+    readPack();
     QCOMPARE(combo->count(), 16);
+    QCOMPARE(combo->currentIndex(), 3);
     QCOMPARE(boxes.boxes.size(), 0);
 }
 
@@ -416,10 +427,11 @@ void TestWindowXtcs::optionWordTickedInPartAsksFirst()
 void TestWindowXtcs::textLongerThanItsFieldIsRefused_data()
 {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("characters");
     QTest::addColumn<int>("bytes");
-    QTest::newRow("31 ASCII") << QString(31, 'A') << 31;
-    QTest::newRow("35 ASCII") << QString(35, 'B') << 35;
-    QTest::newRow("a character past the end") << QString(29, 'C') + QString::fromUtf8("é") << 31;
+    QTest::newRow("31 ASCII") << QString(31, 'A') << 31 << 31;
+    QTest::newRow("35 ASCII") << QString(35, 'B') << 35 << 35;
+    QTest::newRow("a character past the end") << QString(29, 'C') + QString::fromUtf8("é") << 30 << 31;
 }
 
 // Nothing is cut in silence: a text its field cannot hold is refused with
@@ -427,6 +439,7 @@ void TestWindowXtcs::textLongerThanItsFieldIsRefused_data()
 void TestWindowXtcs::textLongerThanItsFieldIsRefused()
 {
     QFETCH(QString, text);
+    QFETCH(int, characters);
     QFETCH(int, bytes);
     wire();
     MessageBoxAnswerer boxes;
@@ -437,7 +450,8 @@ void TestWindowXtcs::textLongerThanItsFieldIsRefused()
     settleWorker();
     QCOMPARE(f->sim.receivedCount(), 0);
     QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.boxes[0].text, QString("“BMS SN码”的文字“%1”太长：%2 字节，最多 30 字节").arg(text).arg(bytes));
+    QCOMPARE(boxes.boxes[0].text,
+             QString("“BMS SN码”的文字“%1”太长：%2 个字符共 %3 字节（UTF-8），最多 30 字节").arg(text).arg(characters).arg(bytes));
     QCOMPARE(page->refusalAt(0x1C20), boxes.boxes[0].text);
     // The 30 bytes it holds go out whole.
     QTest::keyClick(edit("editBmsBarCode"), Qt::Key_Backspace);

@@ -3,6 +3,7 @@
 // and the views are told once per change.
 #include <QSignalSpy>
 #include <QtTest>
+#include <functional>
 
 #include "protocol/bms_records.h"
 #include "protocol/parametermodel.h"
@@ -24,7 +25,11 @@ QByteArray capacityOf(int fill)
     return QByteArray(64, char(fill));
 }
 
+using Change = std::function<void(ParameterModel &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Change)
 
 class TestParameterModel : public QObject
 {
@@ -41,6 +46,9 @@ private slots:
     void answeredWriteMakesEqualWordsTheUnits();
     void answeredWriteReachesTheModelWhoeverSentIt();
     void unitsOfAGroup();
+    void answeredWriteKeepsWhatCameAfterIt_data();
+    void answeredWriteKeepsWhatCameAfterIt();
+    void resetMarksWhatCameFromTheUnit();
 };
 
 void TestParameterModel::blocksAndTheirRecords()
@@ -189,7 +197,7 @@ void TestParameterModel::answeredWriteMakesEqualWordsTheUnits()
     model.setRead(QByteArray(208, '\0'), 1);
     model.setTyped(0x1800, words({3600, 3500}));
     model.setTypedBits(0x1804, 0x00FF, 0x0010);
-    ParameterModel::written(2, 0x1800, words({3600, 9999, 0x0010}));
+    ParameterModel::written(2, 0x1800, words({3600, 9999, 0x0010}), ParameterModel::changes());
     QCOMPARE(model.origin(0x1800).kind, Origin::Written);
     QCOMPARE(model.origin(0x1800).unit, 2);
     QCOMPARE(model.origin(0x1802).kind, Origin::Typed);
@@ -204,13 +212,13 @@ void TestParameterModel::answeredWriteMakesEqualWordsTheUnits()
         return blocks;
     };
     const QList<QByteArray> before = state();
-    ParameterModel::written(2, 0x2100, words({1}));
+    ParameterModel::written(2, 0x2100, words({1}), ParameterModel::changes());
     QCOMPARE(state(), before);
     QCOMPARE(model.origin(0x1800).unit, 2);
     QCOMPARE(model.origin(0x1802).kind, Origin::Typed);
     // What nobody supplied, sent on the user's word, is the unit's once it answered.
     ParameterModel::capacity().setTypedBits(0x203E, 0x0003, 0x0001);
-    ParameterModel::written(3, 0x203E, words({0x0001}));
+    ParameterModel::written(3, 0x203E, words({0x0001}), ParameterModel::changes());
     QVERIFY(ParameterModel::capacity().supplied(0x203E, 2));
     QCOMPARE(ParameterModel::capacity().units(0x2000, 64, true), QList<int>{3});
 }
@@ -225,9 +233,9 @@ void TestParameterModel::answeredWriteReachesTheModelWhoeverSentIt()
     model.setImported(0x1C7E, words({3}), "a.cfig");
     model.setTyped(0x1C7A, words({1}));
     QSignalSpy changed(&model, &ParameterModel::changed);
-    ParameterModel::written(1, 0x1C76, words({5}));
-    ParameterModel::written(1, 0x1C7E, words({7}));
-    ParameterModel::written(1, 0x1C7A, words({2}));
+    ParameterModel::written(1, 0x1C76, words({5}), ParameterModel::changes());
+    ParameterModel::written(1, 0x1C7E, words({7}), ParameterModel::changes());
+    ParameterModel::written(1, 0x1C7A, words({2}), ParameterModel::changes());
     QCOMPARE(changed.count(), 3);
     QCOMPARE(model.word(0x1C76), uint16_t(5));
     QCOMPARE(packInfo.dealType, uint16_t(5));
@@ -238,7 +246,7 @@ void TestParameterModel::answeredWriteReachesTheModelWhoeverSentIt()
     QCOMPARE(model.origin(0x1C7A).kind, Origin::Typed);
     // Nobody supplied it before: the unit's answer makes it a value.
     ParameterModel::capacity().clear();
-    ParameterModel::written(4, 0x2000, words({100}));
+    ParameterModel::written(4, 0x2000, words({100}), ParameterModel::changes());
     QVERIFY(ParameterModel::capacity().supplied(0x2000, 2));
     QCOMPARE(ParameterModel::capacity().word(0x2000), uint16_t(100));
     QVERIFY(!ParameterModel::capacity().supplied(0x2002, 2));
@@ -250,15 +258,106 @@ void TestParameterModel::unitsOfAGroup()
     QByteArray pack(138, '\0');
     model.setRead(pack, 4);
     model.setImported(0x1C00, words({1}), "f.cfig");
-    ParameterModel::written(1, 0x1C02, words({0}));
+    ParameterModel::written(1, 0x1C02, words({0}), ParameterModel::changes());
     QCOMPARE(model.units(0x1C00, 6, false), QList<int>{4});
     QCOMPARE(model.units(0x1C00, 6, true), QList<int>{1});
     QCOMPARE(model.units(0x1C00, 2, false), QList<int>());
     QCOMPARE(model.units(0x1C00, 2, true), QList<int>());
     // Copied on to another unit, the words were written there, not read there.
-    ParameterModel::written(2, 0x1C04, words({0}));
+    ParameterModel::written(2, 0x1C04, words({0}), ParameterModel::changes());
     QCOMPARE(model.units(0x1C04, 2, false), QList<int>());
     QCOMPARE(model.units(0x1C04, 2, true), QList<int>{2});
+}
+
+void TestParameterModel::answeredWriteKeepsWhatCameAfterIt_data()
+{
+    QTest::addColumn<Change>("meanwhile");  // between the bytes taken and the answer
+    QTest::addColumn<int>("first");          // the words at 0x1800 and 0x1802 afterwards
+    QTest::addColumn<int>("second");
+    QTest::addColumn<int>("origin");         // the origin's kind of the one at 0x1802
+    const int written = int(Origin::Written);
+    QTest::newRow("nothing") << Change([](ParameterModel &) {}) << 3600 << 9999 << written;
+    QTest::newRow("a change of another word")
+        << Change([](ParameterModel &m) { m.setTyped(0x1810, words({7})); }) << 3600 << 9999 << written;
+    QTest::newRow("an import") << Change([](ParameterModel &m) { m.setImported(0x1802, words({3555}), "f.cfig"); })
+                               << 3600 << 3555 << int(Origin::File);
+    QTest::newRow("an import of the bytes written")
+        << Change([](ParameterModel &m) { m.setImported(0x1802, words({9999}), "f.cfig"); }) << 3600 << 9999
+        << int(Origin::File);
+    QTest::newRow("a read") << Change([](ParameterModel &m) { m.setRead(QByteArray(208, '\x01'), 3); }) << 0x0101
+                            << 0x0101 << int(Origin::Read);
+    QTest::newRow("typing") << Change([](ParameterModel &m) { m.setTyped(0x1802, words({1234})); }) << 3600 << 1234
+                            << int(Origin::Typed);
+    QTest::newRow("one box ticked") << Change([](ParameterModel &m) { m.setTypedBits(0x1802, 0x0001, 0x0001); })
+                                    << 3600 << 0x0001 << int(Origin::Typed);
+    QTest::newRow("emptied") << Change([](ParameterModel &m) { m.setUnsupplied(0x1802, 2); }) << 3600 << 0
+                             << int(Origin::Nothing);
+}
+
+// A write made from the model (write-all at its click, a Set) replaces, when
+// answered, only words that did not change after it was made: what a read,
+// an import or typing brought meanwhile keeps, with its origin.
+void TestParameterModel::answeredWriteKeepsWhatCameAfterIt()
+{
+    QFETCH(Change, meanwhile);
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(int, origin);
+    ParameterModel &model = ParameterModel::protection();
+    model.setRead(QByteArray(208, '\0'), 1);
+    const quint64 madeAt = ParameterModel::changes();
+    meanwhile(model);
+    ParameterModel::written(2, 0x1800, words({3600, 9999}), madeAt);
+    QCOMPARE(model.word(0x1800), uint16_t(first));
+    QCOMPARE(bmsProInfo.cellOV_alarmValue, uint16_t(first));
+    QCOMPARE(model.word(0x1802), uint16_t(second));
+    QCOMPARE(int(model.origin(0x1802).kind), origin);
+    // Made later, the same answer is the unit's wherever it lands.
+    ParameterModel::written(2, 0x1800, words({3600, 9999}), ParameterModel::changes());
+    QCOMPARE(model.word(0x1800), uint16_t(3600));
+    QCOMPARE(model.origin(0x1800).kind, Origin::Written);
+    QCOMPARE(model.origin(0x1800).unit, 2);
+}
+
+// A unit's acknowledged reset marks every word taken from it, read or written,
+// a word typed in part included; other units' words, files and typing are not
+// its. A later read or answered write is the unit's own again.
+void TestParameterModel::resetMarksWhatCameFromTheUnit()
+{
+    ParameterModel &pack = ParameterModel::pack();
+    pack.setRead(QByteArray(138, '\0'), 1);
+    pack.setImported(0x1C00, words({1}), "f.cfig");
+    pack.setTyped(0x1C02, words({2}));
+    pack.setTypedBits(0x1C04, 0x0001, 0x0001);
+    ParameterModel::written(2, 0x1C06, words({5}), ParameterModel::changes());
+    ParameterModel::written(1, 0x1C08, words({6}), ParameterModel::changes());
+    ParameterModel::capacity().setRead(capacityOf(0), 1);
+    ParameterModel::protection().setRead(QByteArray(208, '\0'), 3);
+    QSignalSpy changed(&pack, &ParameterModel::changed);
+
+    ParameterModel::unitReset(1);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(!pack.origin(0x1C00).beforeReset);
+    QVERIFY(!pack.origin(0x1C02).beforeReset);
+    QVERIFY(pack.origin(0x1C04).beforeReset);
+    QVERIFY(!pack.origin(0x1C06).beforeReset);
+    QVERIFY(pack.origin(0x1C08).beforeReset);
+    QVERIFY(pack.origin(0x1C0A).beforeReset);
+    QVERIFY(ParameterModel::capacity().origin(0x2000).beforeReset);
+    QVERIFY(!ParameterModel::protection().origin(0x1800).beforeReset);
+    // Still values, but no longer the unit's: named apart.
+    QVERIFY(pack.supplied(0x1C08, 2));
+    QCOMPARE(pack.units(0x1C00, 12, false), QList<int>());
+    QCOMPARE(pack.units(0x1C00, 12, true), QList<int>{2});
+    QCOMPARE(pack.unitsReset(0x1C00, 12), QList<int>{1});
+    ParameterModel::unitReset(1);
+    QCOMPARE(changed.count(), 1);
+
+    ParameterModel::written(1, 0x1C0A, words({7}), ParameterModel::changes());
+    QVERIFY(!pack.origin(0x1C0A).beforeReset);
+    pack.setRead(QByteArray(138, '\0'), 1);
+    QCOMPARE(pack.unitsReset(0x1C00, 138), QList<int>());
+    QCOMPARE(pack.units(0x1C00, 138, false), QList<int>{1});
 }
 
 QTEST_GUILESS_MAIN(TestParameterModel)

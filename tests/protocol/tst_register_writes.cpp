@@ -9,6 +9,7 @@
 #include "core/globalconfig.h"
 #include "mainwindow/writerelay.h"
 #include "protocol/bms_records.h"
+#include "protocol/parametermodel.h"
 #include "protocol/register_images.h"
 #include "protocol/task_bms.h"
 #include "tests/support/enginefixture.h"
@@ -70,6 +71,7 @@ private slots:
     void adj();
     void commands_data();
     void commands();
+    void resetNotAnsweredMarksNothing();
     void protocolWrites_data();
     void protocolWrites();
     void wrongTagLeavesUnitUnchanged();
@@ -209,6 +211,7 @@ void TestRegisterWrites::commands()
                                                            {"history", [engine] { engine->task_clearhistory(); }},
                                                            {"restart", [engine] { engine->task_resSys(); }}};
     QVERIFY(f->sim.historyCount(1) > 0);
+    ParameterModel::pack().setRead(SimDevice::packBlock(1), 1);
     f->run(requests.value(command));
 
     const QByteArray word = words.value(command);
@@ -217,6 +220,19 @@ void TestRegisterWrites::commands()
     QCOMPARE(f->sim.registers(1, reg, 2), word);
     QCOMPARE(f->events(), (QStringList{kLinkOk, "sig_showInfomation(操作成功)"}));
     QCOMPARE(f->sim.historyCount(1) == 0, command == "history");
+    // The unit's parameters are others after a reset: what was read from it is marked.
+    QCOMPARE(ParameterModel::pack().origin(0x1C00).beforeReset, command == "default" || command == "factory");
+}
+
+void TestRegisterWrites::resetNotAnsweredMarksNothing()
+{
+    f->shortenRequestPlan();
+    ParameterModel::pack().setRead(SimDevice::packBlock(1), 1);
+    f->sim.injectFault(BmsSimulator::Fault::Silence, 10);
+    f->run([this] { f->engine()->task_leaveFactory(); });
+    QCOMPARE(f->sim.registers(1, 0x290E, 2), DeviceProfile::current().cmdFactoryReset);
+    QVERIFY(!ParameterModel::pack().origin(0x1C00).beforeReset);
+    QVERIFY(!f->events().contains("sig_showInfomation(操作成功)"));
 }
 
 void TestRegisterWrites::protocolWrites_data()

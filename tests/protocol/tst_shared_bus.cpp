@@ -9,6 +9,7 @@
 
 #include "core/bytes.h"
 #include "core/globalconfig.h"
+#include "protocol/parametermodel.h"
 #include "protocol/register_map.h"
 #include "protocol/task_bms.h"
 #include "protocol/writeallplan.h"
@@ -148,7 +149,7 @@ void TestSharedBus::pageWriteGoesOutOnce_data()
     QTest::addColumn<int>("lateMs");  // how late the units begin every answer
 
     const QByteArray word = QByteArray::fromHex("0055");
-    const Request setArg = [word](Task_Bms *e) { e->task_setArg(0x11, Map::debug.start, word); };
+    const Request setArg = [word](Task_Bms *e) { e->task_setArg(0x11, Map::debug.start, word, ParameterModel::changes()); };
     const Request adj = [word](Task_Bms *e) { e->task_adj(0x11, Map::calibration.start, word); };
     const Request restart = [](Task_Bms *e) { e->task_resSys(); };
     for (int baud : {2400, 9600}) {

@@ -8,6 +8,7 @@
 #include "core/bytes.h"
 #include "core/globalconfig.h"
 #include "protocol/bms_records.h"
+#include "protocol/parametermodel.h"
 #include "protocol/serial_bms.h"
 #include "protocol/task_bms.h"
 #include "tests/support/enginefixture.h"
@@ -129,7 +130,7 @@ void TestTaskBms::droppedWhileBusy()
     Task_Bms *engine = f->engine();
     const QMap<QString, std::function<void()>> requests = {
         {"pack", [engine] { engine->task_getBmsPackArgData(); }},
-        {"write", [engine] { engine->task_setArg(0x11, 0x1800, QByteArray(2, 0)); }},
+        {"write", [engine] { engine->task_setArg(0x11, 0x1800, QByteArray(2, 0), ParameterModel::changes()); }},
         {"history", [engine] { engine->task_getHistory(0); }},
         {"live", [engine] { engine->task_getBasicData(); }},
         {"scan", [engine] { engine->task_firstOpenComPoll(); }},
@@ -657,7 +658,7 @@ void TestTaskBms::echoingLine()
     f->clearEvents();
     f->sim.clearReceived();
 
-    f->run([this] { f->engine()->task_setArg(0x11, 0x1806, QByteArray::fromHex("0102")); });
+    f->run([this] { f->engine()->task_setArg(0x11, 0x1806, QByteArray::fromHex("0102"), ParameterModel::changes()); });
     QCOMPARE(f->events(), writeEvents);
     QCOMPARE(f->sim.receivedCount(), answers ? 1 : 3);
     QCOMPARE(replies.count(), answers ? 2 : 0);

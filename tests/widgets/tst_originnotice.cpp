@@ -71,7 +71,7 @@ void TestOriginNotice::saysWhoseValues_data()
     QTest::newRow("written to the selected unit")
         << Change([block] {
                capacity().setRead(block, 1);
-               ParameterModel::written(2, 0x2000, block);
+               ParameterModel::written(2, 0x2000, block, ParameterModel::changes());
            })
         << 2 << "参数已写入 BMS01 %1" << false;
     // The total emptied is one value, as the export counts it.
@@ -83,6 +83,21 @@ void TestOriginNotice::saysWhoseValues_data()
                capacity().setUnsupplied(0x2004, 4);
            })
         << 3 << "参数读自 BMS02 %1；参数导入自 pack.cfig；含输入的值；1 个值未读取（当前选择 BMS02）" << true;
+    // After the unit's reset its values are no longer its own.
+    QTest::newRow("read before a reset")
+        << Change([block] {
+               capacity().setRead(block, 1);
+               ParameterModel::unitReset(1);
+           })
+        << 1 << "参数读自 BMS00 %1（恢复出厂设置或默认参数之前）（当前选择 BMS00）" << true;
+    QTest::newRow("written before a reset, read after another's")
+        << Change([block] {
+               capacity().setRead(block, 2);
+               ParameterModel::written(1, 0x2000, block.left(4), ParameterModel::changes());
+               ParameterModel::unitReset(1);
+           })
+        << 2
+        << "参数已写入 BMS00 %1（恢复出厂设置或默认参数之前）；参数读自 BMS01 %1（当前选择 BMS01）" << true;
     QTest::newRow("a file alone") << Change([] { capacity().setImported(0x2000, QByteArray(64, '\0'), "a.xls"); })
                                   << 1 << "参数导入自 a.xls（当前选择 BMS00）" << true;
 }
