@@ -277,14 +277,13 @@ void TestWindowHistory::lateUnit_data()
 }
 
 // A unit that begins every answer later than a try's time, on a 2-wire line
-// passing bytes at its rate: each record is shown once, in order, and nothing
-// goes out over an answer. The first record's request, sent again, brings a
-// second answer that is waited for, however fast the line.
+// passing bytes at its rate: each request goes out once and its answer is
+// awaited as long as the tries would take, so each record is shown once, in
+// order, and nothing goes out over an answer.
 void TestWindowHistory::lateUnit()
 {
     QFETCH(int, baud);
-    // Beyond the shortened try of 600 ms, and far enough beyond it that the
-    // first record's second try goes out before the unit begins its answer.
+    // Beyond the shortened try of 600 ms.
     constexpr int kLateMs = 900;
     f->sim.setHistory(1, SimDevice::historyRecords(1, 5));
     f->sim.setPacingBaud(baud, BmsSimulator::Pacing::Bytes);
@@ -297,8 +296,7 @@ void TestWindowHistory::lateUnit()
     for (int row = 0; row < 5; ++row)
         QCOMPARE(table()->item(row, 2)->text(), QString("2024/5/7 %1:3:5").arg(9 + row));
     QCOMPARE(texts(boxes->boxes), QStringList{"提示: 无记录"});
-    // The first record asked for twice (its try ran out), every next one once.
-    QCOMPARE(f->sim.receivedCount(), 2 + 5);
+    QCOMPARE(f->sim.receivedCount(), 1 + 5);
     QCOMPARE(f->sim.framesOverReplies(), QList<QByteArray>());
 }
 

@@ -360,7 +360,19 @@ void TestSerialBms::sendDataWritesRawFrame()
 {
     const QByteArray frame = QByteArray::fromHex("0078100010A00000BE7E");
     QSignalSpy trace(m_link, &Serial_BMS::sig_printfStr);
-    m_link->sendData(frame);
+    QSignalSpy results(m_link, &Serial_BMS::sig_sendResult);
+    // The line is listened to for the gap after the port opened: a frame
+    // offered meanwhile is refused as busy, and offered again, as the
+    // console does, it goes out.
+    bool done = false;
+    const auto offered = [&] {
+        if (!done) {
+            m_link->sendData(frame);
+            done = results.last().first().toInt() == Serial_BMS::SendDone;
+        }
+        return done;
+    };
+    QTRY_VERIFY(offered());
     QTRY_COMPARE(m_sim->receivedCount(), 1);
     QCOMPARE(m_sim->receivedFrames().first(), frame);
     // The reply shows up as an rx trace line only.
