@@ -294,7 +294,9 @@ void Serial_BMS::setPortSettings(QString portName, QString baud)
         m_rx.forgetEcho();
     m_portName = portName;
     m_baud = baud;
-    leaveLine();
+    ++m_lineChanges;
+    // What was owed on the old line stays there.
+    m_line.forgetOwed();
     // Whether the new port is there is told afresh by its next opening.
     m_available = true;
     if (!m_port->isOpen())
@@ -347,15 +349,8 @@ void Serial_BMS::retryLostPort()
 void Serial_BMS::closeConnection()
 {
     m_connected = false;
-    leaveLine();
-    closePort();
-}
-
-// What was owed on the line stays there: the next line owes nothing.
-void Serial_BMS::leaveLine()
-{
     ++m_lineChanges;
-    m_line.forgetOwed();
+    closePort();
 }
 
 void Serial_BMS::closePort()

@@ -192,7 +192,6 @@ private:
     // port's availability changed.
     void reopen();
     void noteAvailable(bool available);
-    void leaveLine();
 
     QSerialPort *m_port;
     QString m_portName;
