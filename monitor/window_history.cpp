@@ -159,11 +159,16 @@ void Window_History::historyMissed(bool cut)
     QMessageBox::warning(this, tr("读取记录"), tr("历史记录读取中断，表中的记录不完整，请重新读取"));
 }
 
+// The take-over gives up the request the read under way has in flight: its
+// result, which may come during the wait or after it, is that read's.
 void Window_History::on_btnReadHistory_clicked()
 {
     ui->btnReadHistory->setEnabled(false);
-    if (BusTakeover::waitSerialIdle(this, tr("读取记录"))) {
-        ignored = pending;
+    const int ignoredBefore = ignored;
+    ignored = pending;
+    if (!BusTakeover::waitSerialIdle(this, tr("读取记录"))) {
+        ignored = ignoredBefore;
+    } else {
         isStop = false;
         retried = false;
         ui->tabHistory->setRowCount(0);
