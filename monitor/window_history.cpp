@@ -152,7 +152,7 @@ void Window_History::historyMissed(bool cut)
         if (isStop)
             return;
         if (free) {
-            emit sig_getHistory(lastMode);
+            requestRecord(lastMode);
             return;
         }
     }

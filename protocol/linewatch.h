@@ -65,8 +65,8 @@ public:
     // Another request is about to go out: an answer still owed to the last
     // one comes, if ever, later than every try of it.
     void nextRequest();
-    // The line is left for another (another port, or the connection switched
-    // off): nothing is owed on the new one.
+    // The line is left for another (another port, or another rate): nothing
+    // is owed on the new one.
     void forgetOwed();
 
     // The port was closed (and may be opened again): nothing held is coming
@@ -87,7 +87,7 @@ private:
     void settle(bool answered);
     void dropHeld();
     void clearOwed();
-    // Whether an answer later than every try of its read ends here: it is
+    // Whether an answer later than every try of its request ends here: it is
     // taken as come.
     bool overdueEnds(const uint8_t *frame);
 
