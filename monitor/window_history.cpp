@@ -60,7 +60,19 @@ void Window_History::fitColumns()
 
 void Window_History::setHistory()
 {
-    setTabOneRow(curRow);
+    if (ofThisRead())
+        setTabOneRow(curRow);
+}
+
+// The result of a request the read given up by a new Read click had in
+// flight belongs to no read.
+bool Window_History::ofThisRead()
+{
+    pending = qMax(0, pending - 1);
+    if (ignored == 0)
+        return true;
+    --ignored;
+    return false;
 }
 
 void Window_History::setTabOneCell(int row, int col, QString text)
@@ -80,9 +92,24 @@ QString Window_History::getTabOneRowData(int row)
     return CsvTableExport::rowText(CsvTableExport::tableRow(ui->tabHistory, row));
 }
 
+// The next record is asked for before the row is laid out: the unit answers
+// meanwhile.
 void Window_History::setTabOneRow(int row)
 {
     QTableWidget *table = ui->tabHistory;
+    retried = false;
+    const HistoryRecord record = hisInfo;
+    if (record.status == Restart && !isStop) {
+        requestRecord(2);
+        table->setRowCount(0);
+        curRow = 0;
+        return;
+    }
+    if (record.status == Record && curRow < kMaxRows - 1 && !isStop) {
+        ++curRow;
+        requestRecord(1);
+    }
+
     table->setRowCount(row + 1);
     for (int col = 0; col < HistoryRow::kColumns; ++col) {
         auto *item = new QTableWidgetItem;
@@ -90,9 +117,6 @@ void Window_History::setTabOneRow(int row)
         table->setItem(row, col, item);
     }
     setTabOneCell(row, 0, QString::number(row + 1));
-    retried = false;
-
-    const HistoryRecord record = hisInfo;
     if (record.status == NoRecord) {
         QMessageBox::information(this, tr("提示"), tr("无记录"));
         return;
@@ -103,20 +127,12 @@ void Window_History::setTabOneRow(int row)
     // Event names and the coded states vary in length: each record widens
     // the columns it needs.
     TableColumns::widenTo(table, row);
-
-    if (record.status == Record && curRow < kMaxRows - 1 && !isStop) {
-        ++curRow;
-        requestRecord(1);
-    } else if (record.status == Restart && !isStop) {
-        table->setRowCount(0);
-        curRow = 0;
-        requestRecord(2);
-    }
 }
 
 void Window_History::requestRecord(int mode)
 {
     lastMode = mode;
+    ++pending;
     emit sig_getHistory(mode);
 }
 
@@ -124,28 +140,35 @@ void Window_History::requestRecord(int mode)
 // answer, is sent once more (taking the bus first); when that brings nothing
 // either, the user is told the history shown is incomplete. A request for the
 // next record that went out may have moved the unit on: sent again it could
-// pass over a record, so the read ends there and the user is told at once.
-void Window_History::historyMissed(bool moved)
+// pass over a record, so the read ends there and the user is told at once; so
+// it does when another page took the bus over.
+void Window_History::historyMissed(bool cut)
 {
-    if (isStop)
+    if (!ofThisRead() || isStop)
         return;
-    if (!retried && !moved) {
+    if (!retried && !cut) {
         retried = true;
         const bool free = BusTakeover::takeBus();
         if (isStop)
             return;
         if (free) {
-            emit sig_getHistory(lastMode);
+            requestRecord(lastMode);
             return;
         }
     }
     QMessageBox::warning(this, tr("读取记录"), tr("历史记录读取中断，表中的记录不完整，请重新读取"));
 }
 
+// The take-over gives up the request the read under way has in flight: its
+// result, which may come during the wait or after it, is that read's.
 void Window_History::on_btnReadHistory_clicked()
 {
     ui->btnReadHistory->setEnabled(false);
-    if (BusTakeover::waitSerialIdle(this, tr("读取记录"))) {
+    const int ignoredBefore = ignored;
+    ignored = pending;
+    if (!BusTakeover::waitSerialIdle(this, tr("读取记录"))) {
+        ignored = ignoredBefore;
+    } else {
         isStop = false;
         retried = false;
         ui->tabHistory->setRowCount(0);

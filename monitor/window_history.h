@@ -35,7 +35,7 @@ public:
 public slots:
     void setHistory();
     // The request for a record brought none (Task_Bms::sig_historyMissed).
-    void historyMissed(bool moved);
+    void historyMissed(bool cut);
 
 signals:
     void sig_getHistory(int mode);
@@ -52,12 +52,16 @@ private:
     void fitColumns();
     // Rows that hold a record: all but a trailing row with only its number.
     int recordRowCount() const;
+    // Counts a request's result in; false when it belongs to a read given up.
+    bool ofThisRead();
 
     Ui::Window_History *ui;
     int curRow = 0;
     bool isStop = false;
     int lastMode = 0;       // mode of the request in flight, for its one retry
     bool retried = false;   // that request has been sent a second time
+    int pending = 0;        // requests asked for whose result has not come
+    int ignored = 0;        // of those, the ones of a read given up
 };
 
 #endif

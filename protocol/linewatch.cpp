@@ -26,6 +26,11 @@ qint64 LineWatch::gapUs() const
     return m_baud > kFixedGapAbove ? kFixedGapUs : (qint64(35) * 1000000 + m_baud - 1) / m_baud;
 }
 
+LineWatch::Key LineWatch::keyOf(const uint8_t *frame)
+{
+    return Key(frame[0]) << 24 | Key(frame[1]) << 16 | get16be(frame + 2);
+}
+
 // Any byte may start a frame: once its header is in, the place its frame
 // would end is noted, and the frame is real when its CRC checks there.
 bool LineWatch::feed(uint8_t byte, qint64 now)
@@ -33,8 +38,10 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
     m_lastAt = now;
     m_lastByteAt = now;
     m_settled = false;
+    m_heard = true;
+    m_endedOverdue = false;
     if (m_count == ReceiveMachine::kBufferSize)
-        restart();
+        dropHeld();
     m_held[m_count++] = byte;
     if (m_count >= kHeader) {
         const int start = m_count - kHeader;
@@ -45,10 +52,12 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
     for (const Candidate &c : m_candidates) {
         if (c.end != m_count)
             continue;
-        const uint16_t crc = dataCheck_Crc16_Modebus(m_held + c.start, c.end - c.start - 2);
+        const uint8_t *frame = m_held + c.start;
+        const uint16_t crc = dataCheck_Crc16_Modebus(frame, c.end - c.start - 2);
         if (m_held[c.end - 2] == uint8_t(crc) && m_held[c.end - 1] == uint8_t(crc >> 8)) {
             const bool ownCopy = m_sent.size() == c.end - c.start
-                                 && std::memcmp(m_sent.constData(), m_held + c.start, size_t(m_sent.size())) == 0;
+                                 && std::memcmp(m_sent.constData(), frame, size_t(m_sent.size())) == 0;
+            m_endedOverdue = !ownCopy && overdueEnds(frame);
             settle(!ownCopy);
             return true;
         }
@@ -57,6 +66,15 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
                                       [this](const Candidate &c) { return c.end == m_count; }),
                        m_candidates.end());
     return false;
+}
+
+bool LineWatch::overdueEnds(const uint8_t *frame)
+{
+    const auto at = std::find(m_overdue.begin(), m_overdue.end(), keyOf(frame));
+    if (at == m_overdue.end())
+        return false;
+    m_overdue.erase(at);
+    return true;
 }
 
 void LineWatch::frameEnded()
@@ -68,21 +86,52 @@ void LineWatch::frameEnded()
 // is no answer: one is still to come.
 void LineWatch::settle(bool answered)
 {
-    m_count = 0;
-    m_candidates.clear();
-    if (!answered)
-        return;
-    m_settled = true;
-    if (m_owedAnswers > 0)
-        --m_owedAnswers;
-    if (m_owedAnswers == 0)
-        m_owedUntil = 0;
+    dropHeld();
+    if (answered)
+        m_settled = true;
 }
 
-void LineWatch::owe(qint64 until, int answers)
+void LineWatch::owe(qint64 until, Key key, bool known)
 {
-    m_owedAnswers = std::max(answers, 0);
-    m_owedUntil = m_owedAnswers > 0 ? until : 0;
+    m_owedUntil = until;
+    m_owedKey = key;
+    m_owedKnown = known;
+}
+
+void LineWatch::extendOwed(qint64 until)
+{
+    if (m_owedUntil != 0)
+        m_owedUntil = std::max(m_owedUntil, until);
+}
+
+void LineWatch::answered()
+{
+    const Key unit = m_owedKey >> 24;
+    if (m_owedKey != kUntracked)
+        m_overdue.erase(std::remove_if(m_overdue.begin(), m_overdue.end(), [unit](Key k) { return k >> 24 == unit; }),
+                        m_overdue.end());
+    clearOwed();
+}
+
+void LineWatch::clearOwed()
+{
+    m_owedUntil = 0;
+    m_owedKey = kUntracked;
+    m_owedKnown = false;
+}
+
+void LineWatch::nextRequest()
+{
+    const bool owing = m_owedUntil != 0 && m_owedKnown;
+    if (owing && std::find(m_overdue.begin(), m_overdue.end(), m_owedKey) == m_overdue.end())
+        m_overdue.push_back(m_owedKey);
+    clearOwed();
+}
+
+void LineWatch::forgetOwed()
+{
+    clearOwed();
+    m_overdue.clear();
 }
 
 void LineWatch::sent(const uint8_t *frame, int len, qint64 now)
@@ -90,12 +139,28 @@ void LineWatch::sent(const uint8_t *frame, int len, qint64 now)
     m_sent = QByteArray(reinterpret_cast<const char *>(frame), len);
     m_lastAt = now + wireUs(len);
     m_settled = false;
+    m_heard = true;
+}
+
+void LineWatch::dropHeld()
+{
+    m_count = 0;
+    m_candidates.clear();
 }
 
 void LineWatch::restart()
 {
-    m_count = 0;
-    m_candidates.clear();
+    dropHeld();
+    m_heard = false;
+}
+
+void LineWatch::listen(qint64 now)
+{
+    if (m_heard)
+        return;
+    m_heard = true;
+    m_lastAt = now;
+    m_settled = true;
 }
 
 qint64 LineWatch::freeAt() const

@@ -12,7 +12,7 @@ ReceiveMachine::ReceiveMachine(const uint8_t *request)
 {
 }
 
-void ReceiveMachine::expect(RxMode mode, int requestLen, ReplyCheck check)
+void ReceiveMachine::expect(RxMode mode, int requestLen, ReplyCheck check, bool again)
 {
     m_mode = mode;
     m_requestLen = requestLen;
@@ -22,7 +22,7 @@ void ReceiveMachine::expect(RxMode mode, int requestLen, ReplyCheck check)
     m_refused = false;
     m_buf[0] = 0;
     m_buf[1] = 0;
-    m_copySkipped = false;
+    m_copiesDue = again ? m_copiesDue + 1 : 1;
     m_echoAt = 0;
     m_othersBytes = 0;
 }
@@ -177,8 +177,8 @@ bool ReceiveMachine::isLateReply(const uint8_t *frame) const
 
 // A read reply carries data, so a read's exact copy is always the line's echo,
 // and it tells that this line echoes. A BMS may answer a write with the
-// request's own bytes: there only the first copy of a try is skipped, and only
-// on a line known to echo.
+// request's own bytes: there only as many copies as the tries sent are
+// skipped, and only on a line known to echo.
 bool ReceiveMachine::isOwnRequest(const uint8_t *frame, int len)
 {
     if (len != m_requestLen || std::memcmp(frame, m_request, size_t(len)) != 0)
@@ -187,9 +187,9 @@ bool ReceiveMachine::isOwnRequest(const uint8_t *frame, int len)
         m_lineEchoes = true;
         return true;
     }
-    if (!m_lineEchoes || m_copySkipped)
+    if (!m_lineEchoes || m_copiesDue == 0)
         return false;
-    m_copySkipped = true;
+    --m_copiesDue;
     return true;
 }
 
@@ -197,14 +197,15 @@ bool ReceiveMachine::isOwnRequest(const uint8_t *frame, int len)
 // is never a reply. It is told by its bytes, not as a frame: a negotiated block
 // counts 32-byte units in its length byte, which the reply rule would misread,
 // and its data could then pass for the start of a reply. Bytes are held while
-// they match the request; a whole copy is dropped once a try (a handshake answer
-// may repeat the handshake's bytes), a part goes on to the collector.
+// they match the request; a whole copy is dropped once for each try sent (a
+// handshake answer may repeat the handshake's bytes), a part goes on to the
+// collector.
 bool ReceiveMachine::feedBootProtocol(uint8_t byte)
 {
-    if (!m_copySkipped && m_requestLen > 0) {
+    if (m_copiesDue > 0 && m_requestLen > 0) {
         if (byte == m_request[m_echoAt]) {
             if (++m_echoAt == m_requestLen) {
-                m_copySkipped = true;
+                --m_copiesDue;
                 m_echoAt = 0;
             }
             return false;

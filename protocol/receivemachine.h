@@ -49,8 +49,9 @@ public:
 
     // A new try: the frame of `requestLen` bytes was just sent; collecting
     // starts over in `mode`, `check` judging the frames (none: any frame that
-    // answers the request is its reply).
-    void expect(RxMode mode, int requestLen, ReplyCheck check = nullptr);
+    // answers the request is its reply). `again`: the same frame went out
+    // before, and the line's copy of an earlier try may still come back.
+    void expect(RxMode mode, int requestLen, ReplyCheck check = nullptr, bool again = false);
     // Frames of the debug console are answered in the register protocol.
     void setMode(RxMode mode) { m_mode = mode; }
     RxMode mode() const { return RxMode(m_mode); }
@@ -103,7 +104,10 @@ private:
     int m_framesPassed = 0;
     uint8_t m_mode = RX_RQ;
     bool m_lineEchoes = false;
-    bool m_copySkipped = false;  // this try's copy of a write or boot frame has come back
+    // Copies of the write or boot frame still to come back: this try's, and
+    // those of earlier tries that have not come back yet (a loaded adapter
+    // or driver may hand one over late).
+    int m_copiesDue = 0;
     int m_echoAt = 0;            // bytes of the request that came back so far, held back
     int m_othersBytes = 0;
 };

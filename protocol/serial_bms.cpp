@@ -39,9 +39,9 @@ Serial_BMS::Serial_BMS(QObject *parent)
     connect(m_port, &QSerialPort::errorOccurred, this, &Serial_BMS::onPortError);
 }
 
-void Serial_BMS::writeFrame(RxMode mode, int len, const ReceiveMachine::ReplyCheck &check)
+void Serial_BMS::writeFrame(RxMode mode, int len, const ReceiveMachine::ReplyCheck &check, bool again)
 {
-    m_rx.expect(mode, len, check);
+    m_rx.expect(mode, len, check, again);
     m_port->write(reinterpret_cast<const char *>(m_txBuf), len);
     m_requestSent = true;
     m_line.sent(m_txBuf, len, now());
@@ -59,7 +59,8 @@ void Serial_BMS::trace(const uint8_t *data, int len, bool sent)
 }
 
 bool Serial_BMS::sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
-                              const uint8_t *data, int tries, int timeout, int interval, const WholeCheck &whole)
+                              const uint8_t *data, int tries, int timeout, int interval, const WholeCheck &whole,
+                              bool passLateOver)
 {
     // What is told of the request is of this one, also when it cannot go out.
     m_answerCut = false;
@@ -81,15 +82,18 @@ bool Serial_BMS::sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, 
         m_txBuf[9 + len] = uint8_t(crc >> 8);
         return len + 10;
     };
-    // A reply short of what the request needs is no answer: the try goes on.
-    const auto check = [whole](const uint8_t *frame) {
+    // A reply short of what the request needs is no answer, nor is an answer
+    // later than every try of an earlier request: the try goes on.
+    const auto check = [this, whole](const uint8_t *frame) {
+        if (m_line.endedOverdue())
+            return ReceiveMachine::Verdict::Other;
         return !whole || whole(frame) ? ReceiveMachine::Verdict::Reply : ReceiveMachine::Verdict::Other;
     };
-    return exchange(RX_RQ, build, {tries, timeout, interval}, true, check) == Outcome::Accepted;
+    return exchange(RX_RQ, build, {tries, timeout, interval}, true, check, passLateOver) == Outcome::Accepted;
 }
 
 Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, const std::function<int()> &build, const RetryPlan &plan,
-                                         bool abortable, const ReceiveMachine::ReplyCheck &check)
+                                         bool abortable, const ReceiveMachine::ReplyCheck &check, bool passLateOver)
 {
     m_answerCut = false;
     if (plan.tries <= 0)
@@ -99,22 +103,20 @@ Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, const std::function<int()>
     Wait wait = awaitQuietLine(abortable, false);
     if (wait != Wait::Quiet)
         return wait == Wait::Aborted ? Outcome::Aborted : Outcome::Failed;
+    m_line.nextRequest();
     const int len = build();
+    const LineWatch::Key key = mode == RX_RQ ? LineWatch::keyOf(m_txBuf) : LineWatch::kUntracked;
     const qint64 tryUs = qint64(plan.polls()) * plan.interval * 1000;
-    int timedOut = 0;
-    qint64 firstSentAt = 0, sentAt = 0;
     for (int attempt = 0; attempt < plan.tries; ++attempt) {
         if (attempt > 0)
             wait = awaitQuietLine(abortable, true);
         Outcome outcome = Outcome::Failed;
         if (wait == Wait::Quiet) {
-            writeFrame(mode, len, check);
-            sentAt = now();
-            firstSentAt = attempt == 0 ? sentAt : firstSentAt;
-            // Its answer, and those of the tries whose time ran out, are owed
-            // until this try's time is over: also when the request is given
-            // up meanwhile, the next frame waits for them.
-            m_line.owe(sentAt + tryUs, timedOut + 1);
+            writeFrame(mode, len, check, attempt > 0);
+            // Its answer is owed until this try's time is over: also when the
+            // request is given up meanwhile, the next frame waits for it. An
+            // answer settles every try: a unit answers a request once.
+            m_line.owe(now() + tryUs, key, passLateOver);
             outcome = awaitReply(plan, abortable);
         } else {
             outcome = wait == Wait::Reply ? Outcome::Accepted : wait == Wait::Aborted ? Outcome::Aborted
@@ -122,20 +124,12 @@ Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, const std::function<int()>
         }
         switch (outcome) {
         case Outcome::Accepted:
-            // Sent again after a try's time ran out, the frame may still bring
-            // answers, the last as late after its last sending as this one
-            // came after its first: the next frame waits for them, so none is
-            // taken for that frame's answer.
-            if (timedOut > 0)
-                m_line.owe(now() + (sentAt - firstSentAt) + LineWatch::kHoldUs, timedOut);
             return outcome;
         case Outcome::Aborted:
         case Outcome::PortLost:
             m_answerCut = true;
             return outcome == Outcome::Aborted ? outcome : Outcome::Failed;
         case Outcome::Failed:
-            ++timedOut;
-            break;
         case Outcome::Refused:
             break;
         }
@@ -154,16 +148,20 @@ Serial_BMS::Outcome Serial_BMS::awaitReply(const RetryPlan &plan, bool abortable
                                                                                     : Outcome::Failed;
     };
     const auto taken = [this] { return m_rx.refused() ? Outcome::Refused : Outcome::Accepted; };
-    const int polls = plan.polls();
-    for (int poll = 0, quiet = 0; quiet < polls && poll < 2 * polls; ++poll, ++quiet) {
+    // Timed by the clock: waits that overrun on a busy machine do not stretch the try.
+    const qint64 tryUs = qint64(plan.polls()) * plan.interval * 1000;
+    const qint64 latest = now() + 2 * tryUs;
+    for (qint64 deadline = now() + tryUs; now() < deadline;) {
         if (interrupted() != Outcome::Failed)
             return interrupted();
         const int others = m_rx.othersBytes();
-        waitForFrame(plan.interval);
+        waitForFrame(int((std::min(deadline - now(), qint64(plan.interval) * 1000) + 999) / 1000));
         if (m_rx.complete())
             return taken();
-        if (m_rx.othersBytes() != others)
-            quiet = 0;
+        if (m_rx.othersBytes() != others) {
+            deadline = std::min(now() + tryUs, latest);
+            m_line.extendOwed(deadline);
+        }
     }
     const qint64 bound = now() + m_line.wireUs(m_rx.longestReply()) + LineWatch::kHoldUs;
     while (m_rx.holding()) {
@@ -180,6 +178,7 @@ Serial_BMS::Outcome Serial_BMS::awaitReply(const RetryPlan &plan, bool abortable
 Serial_BMS::Wait Serial_BMS::awaitQuietLine(bool abortable, bool takeReply)
 {
     m_line.setRate(m_port->baudRate());
+    m_line.listen(now());
     // Bytes that keep coming hold the line for no longer than the longest
     // frame; an answer still owed, until its time is over.
     const qint64 bound = std::max(now() + m_line.wireUs(ReceiveMachine::kMaxReplyDataMaster + 10) + LineWatch::kHoldUs,
@@ -192,7 +191,8 @@ Serial_BMS::Wait Serial_BMS::awaitQuietLine(bool abortable, bool takeReply)
             return Wait::PortLost;
         if (takeReply && replied())
             return Wait::Reply;
-        const qint64 left = std::min(m_line.freeAt(), bound) - now();
+        const qint64 until = std::min(m_line.freeAt(), bound);
+        const qint64 left = until - now();
         if (left <= 0 && looked)
             return Wait::Quiet;
         // Bytes the port holds already count before a frame goes out.
@@ -201,10 +201,13 @@ Serial_BMS::Wait Serial_BMS::awaitQuietLine(bool abortable, bool takeReply)
             looked = true;
             continue;
         }
+        // The wait ends early when the line is free sooner: the answer owed
+        // has come, or a frame ended.
+        const auto sooner = [&] { return (takeReply && replied()) || std::min(m_line.freeAt(), bound) < until; };
         // The last fraction of a millisecond is slept: the event loop's
         // timers count whole milliseconds.
         if (left >= 1000)
-            waitEvents(int(left / 1000), takeReply ? std::function<bool()>(replied) : nullptr, &m_frameWait);
+            waitEvents(int(left / 1000), sooner, &m_frameWait);
         else
             QThread::usleep(unsigned(left));
         looked = false;
@@ -244,10 +247,12 @@ void Serial_BMS::onReadyRead()
         trace(bytes + traced, i + 1 - traced, false);
         traced = i + 1;
         if (reply) {
+            m_line.answered();
             emit sig_isRead();
-            if (m_frameWait)
-                m_frameWait->quit();
         }
+        // Whoever waits looks again: for its reply, or for a line free sooner.
+        if (m_frameWait)
+            m_frameWait->quit();
         emit sig_frameEnded();
     }
     if (traced < chunk.size())
@@ -267,6 +272,7 @@ void Serial_BMS::sendData(QByteArray frame)
     }
     // Nor over a frame on the line.
     m_line.setRate(m_port->baudRate());
+    m_line.listen(now());
     if (m_line.freeAt() > now()) {
         emit sig_sendResult(SendBusy);
         return;
@@ -289,6 +295,8 @@ void Serial_BMS::setPortSettings(QString portName, QString baud)
     m_portName = portName;
     m_baud = baud;
     ++m_lineChanges;
+    // What was owed on the old line stays there.
+    m_line.forgetOwed();
     // Whether the new port is there is told afresh by its next opening.
     m_available = true;
     if (!m_port->isOpen())
@@ -302,6 +310,9 @@ void Serial_BMS::setPortSettings(QString portName, QString baud)
 void Serial_BMS::reopen()
 {
     closePort();
+    // Settings changed while a request ran: its answers were owed on the old line.
+    if (m_settingsChanged)
+        m_line.forgetOwed();
     m_settingsChanged = false;
     noteAvailable(openSerial(m_portName, m_baud, m_port));
 }
@@ -383,6 +394,7 @@ void Serial_BMS::onPortError(QSerialPort::SerialPortError error)
             if (m_port->isOpen() && m_port->error() == QSerialPort::NoError)
                 return;
             m_port->close();
+            m_line.restart();
             noteAvailable(false);
         },
         Qt::QueuedConnection);

@@ -60,9 +60,13 @@ public:
     //
     // Every frame of the link goes out only into a quiet line (LineWatch); the
     // wait for it belongs to the request, not to a try. A reply that has begun
-    // when a try's time runs out is awaited to its end.
+    // when a try's time runs out is awaited to its end. With `passLateOver`
+    // (the history's requests, which all read one block and move the unit
+    // on), an answer that comes later than every try is passed over when it
+    // comes, never taken for a later request's.
     bool sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
-                      const uint8_t *data, int tries, int timeout, int interval, const WholeCheck &whole = nullptr);
+                      const uint8_t *data, int tries, int timeout, int interval, const WholeCheck &whole = nullptr,
+                      bool passLateOver = false);
     // The last request's frame went out and the wait for its answer was cut
     // short (it was asked to give up, or the port went): it may have landed.
     bool answerCut() const { return m_answerCut; }
@@ -167,7 +171,8 @@ private:
     qint64 now() const { return m_clock.nsecsElapsed() / 1000; }
     // Sends the len bytes of the transmit buffer, the receive side expecting
     // their reply in mode.
-    void writeFrame(RxMode mode, int len, const ReceiveMachine::ReplyCheck &check);
+    // `again`: the frame went out before and its copy may still come back.
+    void writeFrame(RxMode mode, int len, const ReceiveMachine::ReplyCheck &check, bool again);
     // Traces bytes written or read: sig_trace, and sig_printfStr while it is heard.
     void trace(const uint8_t *data, int len, bool sent);
     // Waits up to ms, less once the receive side has completed a frame.
@@ -177,7 +182,7 @@ private:
     // tries, each polling timeout / interval times for a frame that `check`
     // takes for the reply. A refusal ends its try at once.
     Outcome exchange(RxMode mode, const std::function<int()> &build, const RetryPlan &plan, bool abortable,
-                     const ReceiveMachine::ReplyCheck &check);
+                     const ReceiveMachine::ReplyCheck &check, bool passLateOver = false);
     Outcome awaitReply(const RetryPlan &plan, bool abortable);
     // Waits until the line is quiet enough for a frame, within the time the
     // longest frame takes on it. With `takeReply`, the last try's answer

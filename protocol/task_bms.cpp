@@ -211,10 +211,10 @@ void Task_Bms::timerRequest(void (Task_Bms::*request)())
 // ---- exchanges --------------------------------------------------------------
 
 bool Task_Bms::exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
-                        const uint8_t *data, const RetryPlan &plan)
+                        const uint8_t *data, const RetryPlan &plan, bool passLateOver)
 {
     return m_serial->sendOrder_RQ(mAddr, order, startAddr, endAddr, len, data, plan.tries, plan.timeout,
-                                  plan.interval, holdsWholeRecord);
+                                  plan.interval, holdsWholeRecord, passLateOver);
 }
 
 bool Task_Bms::exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
@@ -230,16 +230,20 @@ void Task_Bms::slot_sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, 
 }
 
 bool Task_Bms::sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
-                         const uint8_t *data, const RetryPlan &plan)
+                         const uint8_t *data, const RetryPlan &plan, bool passLateOver)
 {
-    if (exchange(mAddr, order, startAddr, endAddr, len, data, plan)) {
-        emit sig_setBmsLinkStatus(mAddr, true);
+    const bool ok = exchange(mAddr, order, startAddr, endAddr, len, data, plan, passLateOver);
+    tellLink(mAddr, ok);
+    if (ok)
         decodeReply();
-        return true;
-    }
-    if (g_config.linkState.load() == LINK_BUSY)
-        emit sig_setBmsLinkStatus(mAddr, false);
-    return false;
+    return ok;
+}
+
+// A request given up for a page's take-over found nothing out about the unit.
+void Task_Bms::tellLink(uint8_t mAddr, bool ok)
+{
+    if (ok || !requestAborted())
+        emit sig_setBmsLinkStatus(mAddr, ok);
 }
 
 void Task_Bms::slot_sendOrderDV(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
@@ -258,7 +262,7 @@ void Task_Bms::registerRead(RegisterDecoder decode, uint8_t mAddr, uint8_t order
                             uint16_t endAddr, uint16_t len, const uint8_t *data)
 {
     const bool ok = exchange(mAddr, order, startAddr, endAddr, len, data);
-    emit sig_setBmsLinkStatus(mAddr, ok);
+    tellLink(mAddr, ok);
     const uint8_t *rx = m_serial->rxBuffer();
     if (ok && rx[1] == ORDER_READ)
         (this->*decode)(uint8_t(rx[0] + 1), get16be(rx + 2), rx + 8, get16be(rx + 6));
@@ -268,7 +272,7 @@ void Task_Bms::reportWrite(bool ok, uint8_t mAddr, const QString &text)
 {
     m_writeAnswered = ok;
     m_writeAddr = mAddr;
-    emit sig_setBmsLinkStatus(mAddr, ok);
+    tellLink(mAddr, ok);
     if (ok && !text.isEmpty())
         emit sig_showInfomation(text);
 }
@@ -604,28 +608,30 @@ void Task_Bms::task_getBmsDP(int startAddr)
 }
 
 // The history page reads record by record and must know when a record did not
-// come, so a partial history is never taken for a whole one: a dropped or
-// unanswered request is reported to the page, which retries or tells the user
-// (instead of the general "port occupied" box). An exchange given up on
-// request reports nothing: whoever asked for that knows.
+// come, so a partial history is never taken for a whole one: a request that
+// brought no record, for whatever reason, is reported to the page, which
+// retries or tells the user (instead of the general "port occupied" box).
 //
 // A request for the next record moves the unit on to it: sent again, it
-// would move the unit twice and the record between would be lost. It goes out
-// once and its answer is awaited as long as all the tries would take, so a
-// late answer is the record it asked for.
+// would move the unit twice and the record between would be lost. Every
+// request of the read goes out once and its answer is awaited as long as
+// three tries would take, so a late answer is the record it asked for, and
+// no second answer of one request is left to pass for the next record (every
+// request of the read asks for the same block). An answer later than that
+// is passed over when it comes (Serial_BMS).
 void Task_Bms::task_getHistory(int mode)
 {
-    bool missed = true, sent = false;
+    bool missed = true, cut = false;
     taskFrame(Origin::Periodic, [&] {
         put16be(m_request, uint16_t(mode));
-        const RetryPlan plan = mode == 0 ? m_plan : RetryPlan{1, m_plan.tries * m_plan.timeout, m_plan.interval};
-        const bool answered =
-            sendOrder(g_config.curAddr, ORDER_READ, Map::history.start, Map::history.end, 2, m_request, plan);
-        missed = !answered && g_config.linkState.load() == LINK_BUSY;
-        sent = m_serial->requestSent();
+        const RetryPlan plan{1, m_plan.tries * m_plan.timeout, m_plan.interval};
+        missed =
+            !sendOrder(g_config.curAddr, ORDER_READ, Map::history.start, Map::history.end, 2, m_request, plan, true);
+        // Another page took the bus over, or the unit may have moved on.
+        cut = requestAborted() || (mode != 0 && m_serial->requestSent());
     });
     if (missed)
-        emit sig_historyMissed(sent && mode != 0);
+        emit sig_historyMissed(cut);
 }
 
 // ---- writes and commands ----------------------------------------------------

@@ -124,9 +124,10 @@ signals:
     void sig_setDPData();
     void sig_setHistory();
     // A history request brought no record: it was dropped because the bus was
-    // busy, or no reply came although nobody asked it to give up. `moved`: it
-    // asked for the next record and went out, so the unit may have moved on.
-    void sig_historyMissed(bool moved);
+    // busy, no reply came, or another page took the bus over. `cut`: the read
+    // cannot go on: the bus was taken over, or the request asked for the next
+    // record and went out, so the unit may have moved on.
+    void sig_historyMissed(bool cut);
     void sig_showInfomation(QString str);
     void sig_showCritical(QString str);
     // The end of a register write asked for by sig_setArg: false when it was
@@ -160,15 +161,18 @@ private:
     using ExchangeSlot = void (Task_Bms::*)(uint8_t, uint8_t, uint16_t, uint16_t, uint16_t, uint8_t *);
     using RegisterDecoder = void (Task_Bms::*)(uint8_t, uint16_t, const uint8_t *, int);
 
-    // One exchange with `plan`, or the standard plan; true when a verified reply arrived.
+    // One exchange with `plan`, or the standard plan; true when a verified reply
+    // arrived. `passLateOver`: see Serial_BMS::sendOrder_RQ.
     bool exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
-                  const uint8_t *data, const RetryPlan &plan);
+                  const uint8_t *data, const RetryPlan &plan, bool passLateOver = false);
     bool exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                   const uint8_t *data);
     // The exchange of slot_sendOrder; true when a verified reply was decoded.
     bool sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
-                   const uint8_t *data, const RetryPlan &plan);
+                   const uint8_t *data, const RetryPlan &plan, bool passLateOver = false);
     void reportWrite(bool ok, uint8_t mAddr, const QString &text);
+    // sig_setBmsLinkStatus, unless the request was given up without an answer.
+    void tellLink(uint8_t mAddr, bool ok);
     bool m_writeAnswered = false;  // whether the last reported write was answered
     uint8_t m_writeAddr = 0;       // and the unit it went to
     // One DV or DP register read, decoded by `decode` when it is answered.

@@ -12,10 +12,12 @@
 
 #include "core/globalconfig.h"
 #include "monitor/window_history.h"
+#include "protocol/serial_bms.h"
 #include "protocol/task_bms.h"
 #include "tests/support/enginefixture.h"
 #include "tests/support/messageboxanswerer.h"
 #include "tools/bmssim/simdevice.h"
+#include "widgets/bustakeover.h"
 #include "widgets/filedialogs.h"
 
 namespace {
@@ -56,6 +58,9 @@ private slots:
     void lateUnit_data();
     void lateUnit();
     void nextRecordLostIsNotAskedAgain();
+    void unitLaterThanEveryTry();
+    void readCutByAnotherPage();
+    void readClickedAgainMidway();
     void busStaysBusy();
     void exportLeavesOutEmptyLastRow();
     void clear_data();
@@ -71,8 +76,16 @@ private:
     void waitIdle();
     // Runs `action` (in the GUI thread) when the page is about to show record `n` (from 1).
     void atRecord(int n, std::function<void()> action);
+    // Clicks Stop once the next request has gone out: queued behind what the
+    // worker reported before, ahead of what it reports after.
+    void stopWhenSent();
     QString exportTable();
     QStringList cellsOfRow(int row) const;
+    // The table holds records 1 to `rows` of the simulated history, in order.
+    void rowsInOrder(int rows);
+    // The line passes the unit's bytes one by one at `baud`, and loses a
+    // frame sent over a reply.
+    void pace(int baud);
 
     std::unique_ptr<EngineFixture> f;
     std::unique_ptr<Window_History> page;
@@ -145,6 +158,18 @@ void TestWindowHistory::atRecord(int n, std::function<void()> action)
     actions.insert(n, std::move(action));
 }
 
+void TestWindowHistory::stopWhenSent()
+{
+    auto sent = std::make_shared<QMetaObject::Connection>();
+    *sent = connect(
+        f->engine()->serial(), &Serial_BMS::sig_isSend, button("btnStop"),
+        [this, sent] {
+            QObject::disconnect(*sent);
+            button("btnStop")->click();
+        },
+        Qt::QueuedConnection);
+}
+
 QString TestWindowHistory::exportTable()
 {
     const QString path = dir.path() + QString("/history-%1.csv").arg(QDateTime::currentMSecsSinceEpoch());
@@ -161,6 +186,19 @@ QStringList TestWindowHistory::cellsOfRow(int row) const
     for (int col = 0; col < table()->columnCount(); ++col)
         cells << (table()->item(row, col) ? table()->item(row, col)->text() : QString());
     return cells;
+}
+
+void TestWindowHistory::rowsInOrder(int rows)
+{
+    for (int row = 0; row < rows; ++row)
+        QCOMPARE(table()->item(row, 2)->text(), QString("2024/5/7 %1:3:5").arg(9 + row));
+}
+
+void TestWindowHistory::pace(int baud)
+{
+    f->sim.setPacingBaud(baud, BmsSimulator::Pacing::Bytes);
+    f->sim.setTwoWire(true);
+    f->run([this, baud] { f->engine()->serial()->setPortSettings(f->sim.portName(), QString::number(baud)); });
 }
 
 void TestWindowHistory::readStopsAt500Rows()
@@ -183,7 +221,11 @@ void TestWindowHistory::readStopsAt500Rows()
 
 void TestWindowHistory::noMoreRecords()
 {
+    // Each next record is asked for before the row of the last is laid out.
+    QList<int> rowsWhenAsked;
+    connect(page.get(), &Window_History::sig_getHistory, this, [&] { rowsWhenAsked << table()->rowCount(); });
     readAll();
+    QCOMPARE(rowsWhenAsked, (QList<int>{0, 0, 1, 2, 3, 4}));
     // Five records, then the reply with status 0 adds a row with its number only.
     QCOMPARE(table()->rowCount(), 6);
     QCOMPARE(cellsOfRow(5).first(), QString("6"));
@@ -239,7 +281,7 @@ void TestWindowHistory::recordThatDoesNotCome()
     atRecord(3, [this, stop] {
         f->sim.injectFault(BmsSimulator::Fault::Silence, 100);
         if (stop)
-            QTimer::singleShot(200, button("btnStop"), &QPushButton::click);
+            stopWhenSent();
     });
     readAll(30000);
     QCOMPARE(table()->rowCount(), 3);
@@ -260,8 +302,7 @@ void TestWindowHistory::droppedRequestIsRetried()
     });
     readAll();
     QCOMPARE(table()->rowCount(), 9);
-    for (int row = 0; row < 8; ++row)
-        QCOMPARE(table()->item(row, 2)->text(), QString("2024/5/7 %1:3:5").arg(9 + row));
+    rowsInOrder(8);
     QCOMPARE(texts(boxes->boxes), QStringList{"提示: 无记录"});
     QVERIFY(f->events().contains("sig_historyMissed(false)"));
     QVERIFY(!f->events().contains("sig_setBmsProArgData()"));  // given up for the page
@@ -277,28 +318,23 @@ void TestWindowHistory::lateUnit_data()
 }
 
 // A unit that begins every answer later than a try's time, on a 2-wire line
-// passing bytes at its rate: each record is shown once, in order, and nothing
-// goes out over an answer. The first record's request, sent again, brings a
-// second answer that is waited for, however fast the line.
+// passing bytes at its rate: each request goes out once and its answer is
+// awaited as long as the tries would take, so each record is shown once, in
+// order, and nothing goes out over an answer.
 void TestWindowHistory::lateUnit()
 {
     QFETCH(int, baud);
-    // Beyond the shortened try of 600 ms, and far enough beyond it that the
-    // first record's second try goes out before the unit begins its answer.
+    // Beyond the shortened try of 600 ms.
     constexpr int kLateMs = 900;
     f->sim.setHistory(1, SimDevice::historyRecords(1, 5));
-    f->sim.setPacingBaud(baud, BmsSimulator::Pacing::Bytes);
-    f->sim.setTwoWire(true);
-    f->run([this, baud] { f->engine()->serial()->setPortSettings(f->sim.portName(), QString::number(baud)); });
+    pace(baud);
     f->sim.injectFault(BmsSimulator::Fault::Slow, 100, kLateMs);
     readAll();
 
     QCOMPARE(table()->rowCount(), 6);
-    for (int row = 0; row < 5; ++row)
-        QCOMPARE(table()->item(row, 2)->text(), QString("2024/5/7 %1:3:5").arg(9 + row));
+    rowsInOrder(5);
     QCOMPARE(texts(boxes->boxes), QStringList{"提示: 无记录"});
-    // The first record asked for twice (its try ran out), every next one once.
-    QCOMPARE(f->sim.receivedCount(), 2 + 5);
+    QCOMPARE(f->sim.receivedCount(), 1 + 5);
     QCOMPARE(f->sim.framesOverReplies(), QList<QByteArray>());
 }
 
@@ -313,6 +349,64 @@ void TestWindowHistory::nextRecordLostIsNotAskedAgain()
     QCOMPARE(table()->rowCount(), 2);
     QCOMPARE(f->sim.receivedCount(), 3);
     QCOMPARE(texts(boxes->boxes), QStringList{"读取记录: " + kInterrupted});
+}
+
+// The unit answers the request for record 3 later than the request waits
+// (three shortened tries, 1.8 s): the read ends there and says so. Read again
+// at once, the late answer comes while the first record is asked for: it is
+// passed over, and every record shows once, in order.
+void TestWindowHistory::unitLaterThanEveryTry()
+{
+    f->sim.setHistory(1, SimDevice::historyRecords(1, 5));
+    pace(9600);
+    atRecord(2, [this] { f->sim.injectFault(BmsSimulator::Fault::Slow, 1, 3000); });
+    readAll();
+    QCOMPARE(table()->rowCount(), 2);
+    rowsInOrder(2);
+    QCOMPARE(texts(boxes->boxes), QStringList{"读取记录: " + kInterrupted});
+
+    readAll();
+    QCOMPARE(table()->rowCount(), 6);
+    rowsInOrder(5);
+    QCOMPARE(texts(boxes->boxes), (QStringList{"读取记录: " + kInterrupted, "提示: 无记录"}));
+    QCOMPARE(f->sim.receivedCount(), 3 + 6);
+    QCOMPARE(f->sim.framesOverReplies(), QList<QByteArray>());
+}
+
+// The protection page's Read is clicked while the request for record 3 waits
+// for the unit's late answer (at 2400 baud): the read ends with two records,
+// and says it was cut; the page's read goes out once that answer has passed.
+void TestWindowHistory::readCutByAnotherPage()
+{
+    f->sim.setHistory(1, SimDevice::historyRecords(1, 5));
+    pace(2400);
+    atRecord(2, [this] { f->sim.injectFault(BmsSimulator::Fault::Slow, 1, 700); });
+    button("btnReadHistory")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(f->sim.receivedCount(), 3, 10000);
+    QVERIFY(BusTakeover::takeBus());
+    f->post([this] { f->engine()->task_getBmsProArgData(); });
+    QTRY_VERIFY_WITH_TIMEOUT(f->events().contains("sig_setBmsProArgData()"), 10000);
+    waitIdle();
+
+    QCOMPARE(table()->rowCount(), 2);
+    rowsInOrder(2);
+    QCOMPARE(texts(boxes->boxes), QStringList{"读取记录: " + kInterrupted});
+    QCOMPARE(f->sim.receivedCount(), 4);
+    QCOMPARE(f->sim.framesOverReplies(), QList<QByteArray>());
+}
+
+// Read clicked again while a record's answer is on its way: the read begun
+// anew is not told of the one it replaced, and shows every record once.
+void TestWindowHistory::readClickedAgainMidway()
+{
+    f->sim.setHistory(1, SimDevice::historyRecords(1, 5));
+    atRecord(2, [this] { f->sim.injectFault(BmsSimulator::Fault::Slow, 1, 300); });
+    button("btnReadHistory")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(f->sim.receivedCount(), 3, 10000);
+    readAll();
+    QCOMPARE(table()->rowCount(), 6);
+    rowsInOrder(5);
+    QCOMPARE(texts(boxes->boxes), QStringList{"提示: 无记录"});
 }
 
 void TestWindowHistory::busStaysBusy()

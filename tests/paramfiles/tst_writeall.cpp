@@ -4,6 +4,7 @@
 // address taken at the start, a silent unit, a line that dies and a busy bus.
 #include <QElapsedTimer>
 #include <QtTest>
+#include <chrono>
 #include <memory>
 
 #include "core/globalconfig.h"
@@ -98,6 +99,7 @@ private slots:
     void itemOnTheLineWhenCutIsNotConfirmed_data();
     void itemOnTheLineWhenCutIsNotConfirmed();
     void portGoneBeforeTheRunWritesNothing();
+    void writeAnsweredLateHoldsNothingMore();
 
 private:
     void runAll(int addr, quint32 perf, quint32 pack, quint32 cap);
@@ -362,6 +364,23 @@ void TestWriteAll::portGoneBeforeTheRunWritesNothing()
     runAll(1, kAll, 1u << 0, 0);
     QVERIFY(f->sim.receivedFrames().isEmpty());
     QCOMPARE(resultOf(f->events()), QStringLiteral("sig_showCritical(设置失败\n已写入：无\n未写入：性能参数、电池类型)"));
+}
+
+// A write answered only after it went out again (its unit 700 ms late, the
+// shortened try 600 ms): the answer settles both tries, so the next write
+// follows it at once rather than waiting for a second answer.
+void TestWriteAll::writeAnsweredLateHoldsNothingMore()
+{
+    f->shortenRequestPlan();
+    f->sim.injectFault(BmsSimulator::Fault::Slow, 1, 700);
+    // Pack bits 2 and 10: two writes, with no pause between them.
+    runAll(1, 0, 1u << 2 | 1u << 10, 0);
+    QCOMPARE(writeStarts(f->sim.receivedFrames()), (QList<int>{0x1C04, 0x1C04, 0x1C34}));
+    QVERIFY(f->events().contains("sig_showInfomation(设置成功)"));
+    const auto answered = f->sim.replyEnds().first();
+    const auto next = f->sim.receivedTimes().at(2);
+    const qint64 afterMs = std::chrono::duration_cast<std::chrono::milliseconds>(next - answered).count();
+    QVERIFY2(afterMs < 300, qPrintable(QString("the next write went out %1 ms after the answer").arg(afterMs)));
 }
 
 QTEST_GUILESS_MAIN(TestWriteAll)

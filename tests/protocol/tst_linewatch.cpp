@@ -2,6 +2,7 @@
 // and when it is quiet enough for the next frame.
 #include <QtTest>
 
+#include "core/bytes.h"
 #include "protocol/linewatch.h"
 #include "tools/bmssim/bmssimulator.h"
 
@@ -33,6 +34,9 @@ private slots:
     void gapAtTheRate();
     void ownCopyIsNoAnswer();
     void owedAnswer();
+    void lateAnswerKnown_data();
+    void lateAnswerKnown();
+    void listenedToAfterOpening();
 };
 
 void TestLineWatch::frameEnds_data()
@@ -99,24 +103,93 @@ void TestLineWatch::ownCopyIsNoAnswer()
     QCOMPARE(line.freeAt(), 1100000 + line.gapUs());
 }
 
-// Answers still owed hold the line until each has come, or their time is up;
-// the line's copy of the link's own frame is none of them.
+// The answer owed holds the line until it has come or its time is up; the
+// line's copy of the link's own frame is not it, nor is another unit's frame.
+// Once it has come the line is free after the gap.
 void TestLineWatch::owedAnswer()
 {
     const QByteArray request = BmsSimulator::frame(0, 0x78, 0x2800, 0x280F, QByteArray());
     LineWatch line;
     line.setRate(9600);
-    endsIn(line, kReply, 1000000);
-    line.owe(3000000, 2);
+    line.sent(bytesOf(request), request.size(), 1000000);
+    line.owe(3000000, LineWatch::keyOf(bytesOf(request)), false);
     QCOMPARE(line.freeAt(), 3000000);
-    line.sent(reinterpret_cast<const uint8_t *>(request.constData()), request.size(), 1200000);
-    endsIn(line, request, 1210000);
+    endsIn(line, request, 1010000);
     QCOMPARE(line.freeAt(), 3000000);
-    endsIn(line, kReply, 1500000);
+    endsIn(line, kOther, 1200000);
     QCOMPARE(line.freeAt(), 3000000);
-    endsIn(line, kReply, 1800000);
-    QCOMPARE(line.freeAt(), 1800000 + line.gapUs());
+    endsIn(line, kReply, 1300000);
+    line.answered();
+    QCOMPARE(line.freeAt(), 1300000 + line.gapUs());
     QCOMPARE(line.owedUntil(), 0);
+}
+
+void TestLineWatch::lateAnswerKnown_data()
+{
+    QTest::addColumn<bool>("known");      // the request's late answer is to be known
+    QTest::addColumn<QString>("between"); // what happens before the late answer comes
+    QTest::addColumn<bool>("overdue");
+
+    QTest::newRow("known, comes later than its try") << true << "" << true;
+    QTest::newRow("not known") << false << "" << false;
+    QTest::newRow("the unit answered a later request") << true << "unit answered" << false;
+    QTest::newRow("another unit answered a later request") << true << "other unit answered" << true;
+    QTest::newRow("the line was left for another") << true << "another line" << false;
+}
+
+// A history request's answer comes after its try's time, when the next
+// request has gone out: it is known when it ends, once. A unit answers in
+// turn: once it has answered a later request, nothing it owed before comes.
+void TestLineWatch::lateAnswerKnown()
+{
+    QFETCH(bool, known);
+    QFETCH(QString, between);
+    QFETCH(bool, overdue);
+    const QByteArray first = BmsSimulator::frame(0, 0x78, 0x4000, 0x4001, QByteArray::fromHex("0000"));
+    const QByteArray next = BmsSimulator::frame(0, 0x78, 0x4000, 0x4001, QByteArray::fromHex("0001"));
+    const QByteArray answer = BmsSimulator::frame(0, 0x78, 0x4000, 0x4001, QByteArray(89, 7));
+    const QByteArray otherUnit = BmsSimulator::frame(3, 0x78, 0x1000, 0x1001, QByteArray());
+    LineWatch line;
+    line.setRate(9600);
+    line.sent(bytesOf(first), first.size(), 1000000);
+    line.owe(2800000, LineWatch::keyOf(bytesOf(first)), known);
+    // Its time runs out without an answer; the next request goes out.
+    line.nextRequest();
+    if (between == "unit answered" || between == "other unit answered") {
+        const QByteArray &request = between == "unit answered" ? kReply : otherUnit;
+        line.sent(bytesOf(request), request.size(), 3000000);
+        line.owe(4000000, LineWatch::keyOf(bytesOf(request)), false);
+        line.answered();
+        line.nextRequest();
+    }
+    if (between == "another line")
+        line.forgetOwed();
+    line.sent(bytesOf(next), next.size(), 5000000);
+    line.owe(6800000, LineWatch::keyOf(bytesOf(next)), known);
+    QCOMPARE(endsIn(line, answer, 5100000), QList<int>{answer.size()});
+    QCOMPARE(line.endedOverdue(), overdue);
+    endsIn(line, answer, 5200000);
+    QVERIFY(!line.endedOverdue());
+}
+
+// Before the first frame on a port just opened, the line is listened to for
+// the gap: another master's frame may be on it. A byte heard since is what
+// counts then.
+void TestLineWatch::listenedToAfterOpening()
+{
+    LineWatch line;
+    line.setRate(9600);
+    line.listen(1000000);
+    QCOMPARE(line.freeAt(), 1000000 + line.gapUs());
+    line.listen(2000000);
+    QCOMPARE(line.freeAt(), 1000000 + line.gapUs());
+    line.restart();
+    endsIn(line, kReply.left(3), 3000000);
+    line.listen(3050000);
+    QCOMPARE(line.freeAt(), 3000000 + LineWatch::kHoldUs);
+    line.restart();
+    line.listen(4000000);
+    QCOMPARE(line.freeAt(), 4000000 + line.gapUs());
 }
 
 QTEST_GUILESS_MAIN(TestLineWatch)

@@ -670,30 +670,35 @@ void TestReplyDecoding::shortReplyIsNoRead_data()
     QTest::addColumn<int>("read");
     QTest::addColumn<int>("length");  // data bytes of each reply
     QTest::addColumn<QStringList>("events");
+    QTest::addColumn<int>("frames");
 
     const QStringList notAnswering{"sig_setBmsLinkStatus(1,false)"};
-    QTest::newRow("live, ends inside its cells") << int(Live) << 2 * kBasicHeadWords + 13 << notAnswering;
-    QTest::newRow("protection, 100 of 256") << int(Protection) << 100 << notAnswering;
-    QTest::newRow("pack, 50 of 160") << int(Pack) << 50 << notAnswering;
-    QTest::newRow("capacity, odd length 63") << int(Capacity) << 63 << notAnswering;
-    QTest::newRow("module, 58 of 80") << int(Module) << 58 << notAnswering;
-    QTest::newRow("version, 43 bytes") << int(Version) << 43 << notAnswering;
-    QTest::newRow("clock, 11 bytes") << int(Clock) << 11 << notAnswering;
-    QTest::newRow("debug, 10 bytes") << int(Debug) << 10 << notAnswering;
-    QTest::newRow("DV, 1 byte") << int(Dv) << 1 << notAnswering;
-    QTest::newRow("history, 50 bytes") << int(History) << 50 << notAnswering + QStringList{"sig_historyMissed(false)"};
-    QTest::newRow("master, 100 bytes") << int(Master) << 100 << notAnswering;
-    QTest::newRow("slave, 77 bytes: a bar code cut short") << int(Slave) << 77 << notAnswering;
+    const int tries = kRequestPlan.tries;
+    QTest::newRow("live, ends inside its cells") << int(Live) << 2 * kBasicHeadWords + 13 << notAnswering << tries;
+    QTest::newRow("protection, 100 of 256") << int(Protection) << 100 << notAnswering << tries;
+    QTest::newRow("pack, 50 of 160") << int(Pack) << 50 << notAnswering << tries;
+    QTest::newRow("capacity, odd length 63") << int(Capacity) << 63 << notAnswering << tries;
+    QTest::newRow("module, 58 of 80") << int(Module) << 58 << notAnswering << tries;
+    QTest::newRow("version, 43 bytes") << int(Version) << 43 << notAnswering << tries;
+    QTest::newRow("clock, 11 bytes") << int(Clock) << 11 << notAnswering << tries;
+    QTest::newRow("debug, 10 bytes") << int(Debug) << 10 << notAnswering << tries;
+    QTest::newRow("DV, 1 byte") << int(Dv) << 1 << notAnswering << tries;
+    QTest::newRow("history, 50 bytes") << int(History) << 50 << notAnswering + QStringList{"sig_historyMissed(false)"}
+                                       << 1;
+    QTest::newRow("master, 100 bytes") << int(Master) << 100 << notAnswering << tries;
+    QTest::newRow("slave, 77 bytes: a bar code cut short") << int(Slave) << 77 << notAnswering << tries;
 }
 
 // A reply that does not cover its block is asked for again like a lost one;
 // when every try brings one, the read fails as for a unit that does not
-// answer, and nothing of the replies is stored.
+// answer, and nothing of the replies is stored. A history request goes out
+// once.
 void TestReplyDecoding::shortReplyIsNoRead()
 {
     QFETCH(int, read);
     QFETCH(int, length);
     QFETCH(QStringList, events);
+    QFETCH(int, frames);
     const BlockRead &r = blockReads[read];
     SimDevice::install(f->sim, 1);
     f->shortenRequestPlan();
@@ -704,7 +709,7 @@ void TestReplyDecoding::shortReplyIsNoRead()
     QCOMPARE(f->events(), events);
     QCOMPARE(QByteArray(static_cast<const char *>(r.record), int(r.size)), QByteArray(int(r.size), char(0xAA)));
     QCOMPARE(int(g_config.loadedArgMask), 0);
-    QCOMPARE(f->sim.receivedCount(), kRequestPlan.tries);
+    QCOMPARE(f->sim.receivedCount(), frames);
 }
 
 // One short reply costs a try: the whole reply of the next is the read.

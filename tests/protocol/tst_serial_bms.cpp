@@ -1,9 +1,13 @@
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 #include "core/bytes.h"
 #include "core/checksum.h"
@@ -79,9 +83,16 @@ private slots:
     void replyLongerThanItsTry();
     void nothingSentOverAFrame_data();
     void nothingSentOverAFrame();
+    void frameFollowsTheOwedAnswer_data();
+    void frameFollowsTheOwedAnswer();
+    void newLineOwesNothing();
+    void firstFrameAfterOpeningListens();
 
 private:
     bool read160(int tries = 3);
+    // Gives the next request up (a page took the bus over) as soon as its
+    // frame went out.
+    void giveUpWhenSent();
     // The line passes the simulator's bytes at `baud`, one by one, and loses
     // a frame sent over a reply.
     void twoWireLine(int baud);
@@ -120,6 +131,15 @@ void TestSerialBms::cleanup()
 bool TestSerialBms::read160(int tries)
 {
     return m_link->sendOrder_RQ(1, ORDER_READ, 0x1000, 0x10A0, 0, nullptr, tries, 300, 10);
+}
+
+void TestSerialBms::giveUpWhenSent()
+{
+    auto cut = std::make_shared<QMetaObject::Connection>();
+    *cut = connect(m_link, &Serial_BMS::sig_isSend, [cut] {
+        QObject::disconnect(*cut);
+        g_config.linkState = LINK_ABORT;
+    });
 }
 
 void TestSerialBms::twoWireLine(int baud)
@@ -360,7 +380,19 @@ void TestSerialBms::sendDataWritesRawFrame()
 {
     const QByteArray frame = QByteArray::fromHex("0078100010A00000BE7E");
     QSignalSpy trace(m_link, &Serial_BMS::sig_printfStr);
-    m_link->sendData(frame);
+    QSignalSpy results(m_link, &Serial_BMS::sig_sendResult);
+    // The line is listened to for the gap after the port opened: a frame
+    // offered meanwhile is refused as busy, and offered again, as the
+    // console does, it goes out.
+    bool done = false;
+    const auto offered = [&] {
+        if (!done) {
+            m_link->sendData(frame);
+            done = results.last().first().toInt() == Serial_BMS::SendDone;
+        }
+        return done;
+    };
+    QTRY_VERIFY(offered());
     QTRY_COMPARE(m_sim->receivedCount(), 1);
     QCOMPARE(m_sim->receivedFrames().first(), frame);
     // The reply shows up as an rx trace line only.
@@ -702,6 +734,89 @@ void TestSerialBms::nothingSentOverAFrame()
     const QList<QByteArray> frames = m_sim->receivedFrames();
     QCOMPARE(frames.size(), 2);
     QCOMPARE(frames.last().left(2), QByteArray::fromHex("0078"));
+    QCOMPARE(m_sim->framesOverReplies(), QList<QByteArray>());
+}
+
+void TestSerialBms::frameFollowsTheOwedAnswer_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("lateMs");  // how late the unit begins its answer
+    for (int baud : {2400, 9600}) {
+        for (int lateMs : {100, 300, 700})
+            QTest::addRow("%d, %d ms late", baud, lateMs) << baud << lateMs;
+    }
+}
+
+// A read of unit 2 given up as soon as it went out, its answer owed and
+// begun late: the next frame goes out once that answer has passed, and does
+// not wait for the end of the read's try (1.5 s).
+void TestSerialBms::frameFollowsTheOwedAnswer()
+{
+    QFETCH(int, baud);
+    QFETCH(int, lateMs);
+    SimDevice::install(*m_sim, 2);
+    twoWireLine(baud);
+    m_sim->injectFault(BmsSimulator::Fault::Slow, 1, lateMs);
+    giveUpWhenSent();
+    g_config.linkState = LINK_BUSY;
+    QVERIFY(!m_link->sendOrder_RQ(2, ORDER_READ, 0x2800, 0x280C, 0, nullptr, 3, 1500, 50));
+    g_config.linkState = LINK_BUSY;
+    QVERIFY(read160(1));
+    g_config.linkState = LINK_IDLE;
+
+    const QList<BmsSimulator::Clock::time_point> sent = m_sim->receivedTimes();
+    QCOMPARE(sent.size(), 2);
+    QVERIFY(m_sim->replyEnds().first() <= sent.at(1));
+    QVERIFY2(sent.at(1) < sent.at(0) + std::chrono::milliseconds(1400),
+             qPrintable(QString("the next frame went out %1 ms after the read")
+                            .arg(std::chrono::duration_cast<std::chrono::milliseconds>(sent.at(1) - sent.at(0))
+                                     .count())));
+    QCOMPARE(m_sim->framesOverReplies(), QList<QByteArray>());
+}
+
+// A read of a silent unit given up as soon as it went out, its answer owed
+// for the rest of its try (1.5 s); then the port is switched to another bus:
+// its first frame goes out at once, as nothing is owed there.
+void TestSerialBms::newLineOwesNothing()
+{
+    BmsSimulator other;
+    QVERIFY(other.start());
+    other.addUnit(1);
+    other.setRegisters(1, 0x1000, m_block);
+    m_link->openConnection();
+    giveUpWhenSent();
+    g_config.linkState = LINK_BUSY;
+    QVERIFY(!m_link->sendOrder_RQ(5, ORDER_READ, 0x1000, 0x10A0, 0, nullptr, 3, 1500, 50));
+    QTRY_COMPARE(m_sim->receivedCount(), 1);
+    m_link->closeConnection();
+    m_link->setPortSettings(other.portName(), "115200");
+    m_link->openConnection();
+    g_config.linkState = LINK_BUSY;
+    QVERIFY(read160(1));
+    g_config.linkState = LINK_IDLE;
+
+    QCOMPARE(other.receivedCount(), 1);
+    QVERIFY2(other.receivedTimes().first() < m_sim->receivedTimes().first() + std::chrono::milliseconds(1000),
+             "the first frame on the new bus waited for what the old one owed");
+}
+
+// Another master's frame begins on the line just after the port opened, its
+// bytes 8 ms apart at 1200 baud: the first frame waits for it to pass, as the
+// line is listened to for the gap (29 ms) before it goes out.
+void TestSerialBms::firstFrameAfterOpeningListens()
+{
+    constexpr int kBaud = 1200;
+    twoWireLine(kBaud);  // the port opened again at the rate
+    // 60 bytes: 500 ms on the line.
+    m_sim->sendForeignFrame(BmsSimulator::frame(7, ORDER_READ, 0x1000, 0x1032, QByteArray(50, 0x55)));
+    // Not a byte of it in yet: nothing here reads the port meanwhile.
+    QDeadlineTimer deadline(5000);
+    while (m_sim->replyEnds().isEmpty() && !deadline.hasExpired())
+        std::this_thread::yield();
+    QCOMPARE(m_sim->replyEnds().size(), 1);
+    const BmsSimulator::Clock::time_point foreignEnd = m_sim->replyEnds().first();
+    QVERIFY(read160(1));
+    QVERIFY(m_sim->receivedTimes().first() > foreignEnd);
     QCOMPARE(m_sim->framesOverReplies(), QList<QByteArray>());
 }
 

@@ -235,6 +235,10 @@ void TestSharedBus::abortSendsNothingMore_data()
     QTest::newRow("slave poll of 64 addresses") << "slave poll" << 6;
     QTest::newRow("start-up scan") << "scan" << 2;
     QTest::newRow("live read with its clock check due") << "live" << 1;
+    // A write or a register read given up before its answer came says
+    // nothing of the unit either.
+    QTest::newRow("parameter write") << "write" << 1;
+    QTest::newRow("DV register read") << "dv" << 1;
 }
 
 // Units 1-5 answer, every other address is silent. Once the take-over asks
@@ -256,7 +260,7 @@ void TestSharedBus::abortSendsNothingMore()
             f->sim.removeUnit(unit);
         g_config.f_firstOpenPoll = 1;
     }
-    if (request == "live")
+    if (request == "live" || request == "write" || request == "dv")
         f->sim.injectFault(BmsSimulator::Fault::Silence, 1);
 
     f->post([this, request] {
@@ -267,6 +271,10 @@ void TestSharedBus::abortSendsNothingMore()
             e->task_pollRQSlaveData();
         else if (request == "scan")
             e->task_firstOpenComPoll();
+        else if (request == "write")
+            e->task_setArg(0x11, Map::debug.start, QByteArray::fromHex("0055"));
+        else if (request == "dv")
+            e->task_getBmsDV(Map::debug.start);
         else
             e->task_getBasicData();
     });

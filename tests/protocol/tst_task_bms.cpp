@@ -549,12 +549,14 @@ void TestTaskBms::historyMissed_data()
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<int>("frames");
 
+    // Every request of the read goes out once: the first record's, which
+    // the page may ask for again, as the next one's.
     QTest::newRow("answered") << "healthy" << 0 << QStringList{link(1, true), "sig_setHistory()"} << 1;
-    QTest::newRow("no reply") << "silent" << 0 << QStringList{link(1, false), "sig_historyMissed(false)"} << 3;
-    QTest::newRow("reply spoilt on every try")
-        << "bad crc" << 0 << QStringList{link(1, false), "sig_historyMissed(false)"} << 3;
-    // The next record moves the unit on: asked for once, and the page hears
-    // that the unit may have moved.
+    QTest::newRow("no reply") << "silent" << 0 << QStringList{link(1, false), "sig_historyMissed(false)"} << 1;
+    QTest::newRow("reply spoilt")
+        << "bad crc" << 0 << QStringList{link(1, false), "sig_historyMissed(false)"} << 1;
+    // The next record moves the unit on: the page hears that the unit may
+    // have moved.
     QTest::newRow("next record, no reply") << "silent" << 1 << QStringList{link(1, false), "sig_historyMissed(true)"}
                                            << 1;
     QTest::newRow("next record, reply spoilt")
@@ -562,12 +564,14 @@ void TestTaskBms::historyMissed_data()
     QTest::newRow("next record, port gone") << "gone" << 1 << QStringList{link(1, false), "sig_historyMissed(false)"}
                                             << 0;
     // A reply without a record is no answer either.
-    QTest::newRow("reply without a record") << "empty" << 0 << QStringList{link(1, true), "sig_setHistory()"} << 2;
-    // A late reply to an earlier request is no answer: the record is asked for again.
-    QTest::newRow("late reply of another request")
-        << "stale" << 0 << QStringList{link(1, true), "sig_setHistory()"} << 2;
-    // Whoever asked the request to give up knows; nothing is reported.
-    QTest::newRow("given up on request") << "aborted" << 0 << QStringList() << 1;
+    QTest::newRow("reply without a record")
+        << "empty" << 0 << QStringList{link(1, false), "sig_historyMissed(false)"} << 1;
+    // A late reply to an earlier request is passed over; the answer behind it is taken.
+    QTest::newRow("late reply of another request first")
+        << "stale" << 0 << QStringList{link(1, true), "sig_setHistory()"} << 1;
+    // Another page took the bus over: the read cannot go on, and the page
+    // hears so; the unit is not marked as not answering.
+    QTest::newRow("given up for another page") << "aborted" << 0 << QStringList{"sig_historyMissed(true)"} << 1;
 }
 
 // The history page must learn of a record that did not come, and only then.
@@ -589,7 +593,7 @@ void TestTaskBms::historyMissed()
     if (line == "empty")
         f->sim.injectRawReply(BmsSimulator::frame(0, ORDER_READ, 0x4000, 0x4001, QByteArray()));
     if (line == "stale")
-        f->sim.injectRawReply(BmsSimulator::frame(0, ORDER_READ, 0x1800, 0x1900, QByteArray(4, 0)));
+        f->sim.injectBeforeReply(BmsSimulator::frame(0, ORDER_READ, 0x1800, 0x1900, QByteArray(4, 0)));
 
     if (line == "aborted") {
         f->post([this] { f->engine()->task_getHistory(0); });
@@ -606,26 +610,34 @@ void TestTaskBms::historyMissed()
     QCOMPARE(int(g_config.linkState), int(LINK_IDLE));
 }
 
-// A unit answering later than a try's time, on a line passing bytes at its
-// rate: the first record is taken from the first try's late reply, and the
-// reply to the try sent again, later still, is waited for and passed over,
-// not taken for the next record.
+// A unit that begins its answers later than the history's requests wait
+// (three shortened tries, 1.8 s), on a line passing bytes at its rate: each
+// late answer is passed over when it comes, never taken for the next
+// request's record, also the first record's asked for again; once the unit
+// answers in time, the records come in order.
 void TestTaskBms::lateHistoryRecordNotTakenTwice()
 {
     constexpr int kBaud = 9600;
-    constexpr int kLateMs = 700;  // beyond the shortened try of 600 ms
+    constexpr int kLateMs = 2200;
     SimDevice::install(f->sim, 1);
     f->sim.setPacingBaud(kBaud, BmsSimulator::Pacing::Bytes);
     f->run([this] { f->engine()->serial()->setPortSettings(f->sim.portName(), QString::number(kBaud)); });
-    f->sim.injectFault(BmsSimulator::Fault::Slow, 2, kLateMs);
+    f->sim.injectFault(BmsSimulator::Fault::Slow, 3, kLateMs);
+
+    for (int mode : {0, 0, 1})
+        f->run([this, mode] { f->engine()->task_getHistory(mode); });
+    QCOMPARE(f->events().count("sig_setHistory()"), 0);
+    QCOMPARE(f->events().filter("sig_historyMissed").join(' '),
+             QString("sig_historyMissed(false) sig_historyMissed(false) sig_historyMissed(true)"));
 
     QList<int> codes;
-    f->run([this] { f->engine()->task_getHistory(0); });
-    codes << hisInfo.eventCode;
-    f->run([this] { f->engine()->task_getHistory(1); });
-    codes << hisInfo.eventCode;
+    for (int mode : {0, 1}) {
+        f->run([this, mode] { f->engine()->task_getHistory(mode); });
+        codes << hisInfo.eventCode;
+    }
     QCOMPARE(codes, (QList<int>{1, 33}));
-    QCOMPARE(f->sim.receivedCount(), 3);
+    QCOMPARE(f->events().count("sig_setHistory()"), 2);
+    QCOMPARE(f->sim.receivedCount(), 5);
 }
 
 void TestTaskBms::echoingLine_data()

@@ -1,11 +1,14 @@
 #include <QSerialPort>
+#include <QTimer>
 #include <QtTest>
+#include <chrono>
 
 #include "core/checksum.h"
 #include "core/deviceprofile.h"
 #include "core/firmwareimage.h"
 #include "core/globalconfig.h"
 #include "core/text_tables.h"
+#include "protocol/bootframe.h"
 #include "protocol/serial_bms.h"
 #include "protocol/task_bms.h"
 #include "tests/support/enginefixture.h"
@@ -47,6 +50,8 @@ private slots:
     void adapterPulledMidWay();
     void forcedWithoutBootLoader_data();
     void forcedWithoutBootLoader();
+    void forcedWithBootLoaderLate_data();
+    void forcedWithBootLoaderLate();
     void askedToGiveUp();
     void droppedWhenTheBusIsBusy();
     void consoleFramesRefusedMeanwhile();
@@ -267,21 +272,62 @@ void TestSerialUpgrade::adapterPulledMidWay()
 void TestSerialUpgrade::forcedWithoutBootLoader_data()
 {
     QTest::addColumn<bool>("echo");
-    QTest::newRow("plain line") << false;
+    QTest::addColumn<int>("lateCopyMs");  // the third handshake's copy comes back this late
+    QTest::newRow("plain line") << false << 0;
     // The handshake's own copy must not pass for the boot loader's answer.
-    QTest::newRow("echoing line") << true;
+    QTest::newRow("echoing line") << true << 0;
+    // Nor a copy handed back after the next handshake went out.
+    QTest::newRow("echoing line, a copy late") << true << 150;
 }
 
 void TestSerialUpgrade::forcedWithoutBootLoader()
 {
     QFETCH(bool, echo);
+    QFETCH(int, lateCopyMs);
     fx->sim.setLineEcho(echo);
+    if (lateCopyMs > 0)
+        fx->sim.delayEcho(2, lateCopyMs);
     handOver(image(300));
     upgrade(&Task_Bms::task_forceUpgradeFirm);
     // A forced upgrade tells no text: it is repeated while a unit is powered up.
     QCOMPARE(upgradeResults(fx->events()), QStringList({"sig_upgradeNg()"}));
     // Every try of the handshake went out, and nothing after it.
     QCOMPARE(fx->sim.receivedCount(), kBootForcedHeadPlan.tries);
+}
+
+void TestSerialUpgrade::forcedWithBootLoaderLate_data()
+{
+    QTest::addColumn<int>("appearsMs");
+    QTest::newRow("boot loader after 1.5 s") << 1500;
+    QTest::newRow("boot loader after 3.5 s") << 3500;
+}
+
+// The forced upgrade sends its handshake every 100 ms while the unit is
+// powered up, on a line passing bytes at 9600 baud. The boot loader's answer
+// settles every handshake sent before: the first block follows it at once,
+// as a boot loader that sees no block soon returns to its application.
+void TestSerialUpgrade::forcedWithBootLoaderLate()
+{
+    QFETCH(int, appearsMs);
+    g_config.upgradeBaudCode = 0;  // 9600
+    fx->sim.setPacingBaud(9600, BmsSimulator::Pacing::Bytes);
+    handOver(image(300));
+    QTimer::singleShot(appearsMs, [this] { fx->sim.enterBootLoader(); });
+    fx->post([this] { fx->engine()->task_forceUpgradeFirm(); });
+    QTRY_VERIFY_WITH_TIMEOUT(!upgradeResults(fx->events()).isEmpty(), 20000);
+    QCOMPARE(upgradeResults(fx->events()), QStringList({"sig_upgradePass()", "sig_showInfomation(升级成功)"}));
+    QCOMPARE(fx->sim.flashedImage(), image(300));
+
+    const QList<QByteArray> frames = fx->sim.receivedFrames();
+    int firstBlock = 0;
+    while (firstBlock < frames.size() && uint8_t(frames.at(firstBlock).at(1)) != BOOT_BLOCK)
+        ++firstBlock;
+    QVERIFY(firstBlock > 1 && firstBlock < frames.size());
+    // The boot loader's answer is the first thing the bus sent.
+    const auto answered = fx->sim.replyEnds().first();
+    const auto blockSent = fx->sim.receivedTimes().at(firstBlock);
+    const qint64 afterMs = std::chrono::duration_cast<std::chrono::milliseconds>(blockSent - answered).count();
+    QVERIFY2(afterMs < 500, qPrintable(QString("the first block went out %1 ms after the answer").arg(afterMs)));
 }
 
 void TestSerialUpgrade::askedToGiveUp()

@@ -278,6 +278,22 @@ void BmsSimulator::setLineEcho(bool on, int lostBytes)
     m_lineEcho = on;
 }
 
+void BmsSimulator::delayEcho(int frame, int ms)
+{
+    m_lateEchoMs = ms;
+    m_lateEchoFrame = frame;
+}
+
+void BmsSimulator::sendForeignFrame(const QByteArray &frame)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_foreign.append(frame);
+    }
+    const char wake = 1;
+    (void)!write(m_wakePipe[1], &wake, 1);
+}
+
 void BmsSimulator::setPacingBaud(int baud, Pacing pacing)
 {
     m_paceBytes = pacing == Pacing::Bytes;
@@ -360,10 +376,24 @@ int BmsSimulator::receivedCount() const
     return m_received.size();
 }
 
+QList<BmsSimulator::Clock::time_point> BmsSimulator::receivedTimes() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_receivedTimes;
+}
+
+QList<BmsSimulator::Clock::time_point> BmsSimulator::replyEnds() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_replyEnds;
+}
+
 void BmsSimulator::clearReceived()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_received.clear();
+    m_receivedTimes.clear();
+    m_replyEnds.clear();
     m_overReplies.clear();
 }
 
@@ -383,10 +413,24 @@ void BmsSimulator::run()
         if (ppoll(fds, 2, &wait, nullptr) <= 0)
             continue;
         if (fds[1].revents)
-            break;
+            takeWake();
         if (fds[0].revents & POLLIN)
             readInput();
     }
+}
+
+// A wake to stop, or to put another master's frames on the line.
+void BmsSimulator::takeWake()
+{
+    char wake = 0;
+    (void)!read(m_wakePipe[0], &wake, 1);
+    QList<QByteArray> frames;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        frames.swap(m_foreign);
+    }
+    for (const QByteArray &frame : frames)
+        schedule(frame, Clock::now());
 }
 
 void BmsSimulator::readInput()
@@ -488,13 +532,16 @@ void BmsSimulator::handleFrame(const QByteArray &frame, Clock::time_point arriva
     m_requestsFree = end;
     const bool over = overReply(start, end);
     const bool lost = over && m_twoWire;
-    // The adapter hands the request back whether or not a unit answers.
-    if (m_lineEcho)
-        echo(frame, start);
     QByteArray reply;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        // The adapter hands the request back whether or not a unit answers.
+        if (m_lineEcho) {
+            const bool late = m_received.size() == m_lateEchoFrame;
+            echo(frame, start + (late ? std::chrono::milliseconds(m_lateEchoMs) : Clock::duration::zero()));
+        }
         m_received.append(frame);
+        m_receivedTimes.append(start);
         if (over)
             m_overReplies.append(frame);
         if (lost || !replyTo(frame, &reply))
@@ -714,10 +761,12 @@ void BmsSimulator::schedule(const QByteArray &bytes, Clock::time_point start)
         return;
     if (m_paceBaud <= 0) {
         m_out.push_back({start, bytes});
+        noteReplyEnd(start);
         return;
     }
     const Clock::time_point begin = std::max(start, m_lineFree);
     m_lineFree = begin + wireTime(bytes.size());
+    noteReplyEnd(m_lineFree);
     // The replies of the last second are all a frame arriving now can meet.
     while (!m_transmissions.empty() && m_transmissions.front().end < Clock::now() - std::chrono::seconds(1))
         m_transmissions.pop_front();
@@ -728,6 +777,12 @@ void BmsSimulator::schedule(const QByteArray &bytes, Clock::time_point start)
     }
     for (int i = 0; i < bytes.size(); ++i)
         m_out.push_back({begin + wireTime(i + 1), bytes.mid(i, 1)});
+}
+
+void BmsSimulator::noteReplyEnd(Clock::time_point end)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_replyEnds.append(end);
 }
 
 // The request's own bytes come back as they pass on the line, beside the

@@ -24,6 +24,8 @@
 class BmsSimulator
 {
 public:
+    using Clock = std::chrono::steady_clock;
+
     enum class Fault {
         Silence,     // no reply
         BadCrc,      // the reply's CRC (or byte sum) is wrong
@@ -97,6 +99,12 @@ public:
     // copies every request back before any answer (or none) follows; one that
     // turns its receiver round late loses the first `lostBytes` of each copy.
     void setLineEcho(bool on, int lostBytes = 0);
+    // The copy of frame number `frame` (counted as receivedFrames() counts)
+    // comes back `ms` late, as from a loaded adapter or driver.
+    void delayEcho(int frame, int ms);
+    // Another master's frame goes on the line now (at the line rate when
+    // paced): a frame the tool sends over it counts as one over a reply.
+    void sendForeignFrame(const QByteArray &frame);
 
     // How a paced reply reaches the tool: whole once its last byte is due, or
     // byte by byte, each when its last bit would have arrived (as an adapter
@@ -135,6 +143,12 @@ public:
     // Every complete request frame received, addressed to a unit or not.
     QList<QByteArray> receivedFrames() const;
     int receivedCount() const;
+    // When each of them began on the line (paced: once the frames before it
+    // were off it), as the simulator's clock counts.
+    QList<Clock::time_point> receivedTimes() const;
+    // When each stretch of bytes the bus sent the tool (a reply, a part of
+    // one sent apart, another master's frame) ended on the line, in order.
+    QList<Clock::time_point> replyEnds() const;
     void clearReceived();
 
 private:
@@ -154,7 +168,6 @@ private:
         QByteArray raw;
     };
 
-    using Clock = std::chrono::steady_clock;
     // Bytes for the tool, written once they are due.
     struct Outgoing {
         Clock::time_point due;
@@ -180,9 +193,11 @@ private:
     void sendReply(QByteArray reply, uint8_t addressByte, Clock::time_point requestEnd);
     Clock::duration wireTime(qint64 bytes) const;
     void schedule(const QByteArray &bytes, Clock::time_point start);
+    void noteReplyEnd(Clock::time_point end);
     void echo(const QByteArray &frame, Clock::time_point start);
     void writeDue();
     void writeAll(const QByteArray &bytes);
+    void takeWake();
     QByteArray readReply(Unit &unit, uint16_t start, uint16_t end, const QByteArray &request);
     QByteArray historyRecord(Unit &unit, int mode);
     void applyWrite(Unit &unit, uint16_t start, const QByteArray &data);
@@ -208,6 +223,8 @@ private:
     std::deque<std::pair<int, Clock::time_point>> m_arrivals;
     std::atomic<bool> m_lineEcho{false};
     std::atomic<int> m_echoLostBytes{0};
+    std::atomic<int> m_lateEchoFrame{-1};
+    std::atomic<int> m_lateEchoMs{0};
     std::atomic<int> m_bootLineRate{0};
     std::atomic<int> m_bootFramesBeforeSilence{-1};
     std::atomic<bool> m_silenced{false};
@@ -217,7 +234,10 @@ private:
     std::deque<PendingFault> m_faults;
     QByteArray m_writeTag;
     QList<QByteArray> m_received;
+    QList<Clock::time_point> m_receivedTimes;
+    QList<Clock::time_point> m_replyEnds;
     QList<QByteArray> m_overReplies;
+    QList<QByteArray> m_foreign;  // to go on the line
     SerialBootLoader m_boot;
     QByteArray m_input;
 };
