@@ -272,7 +272,7 @@ void TestSharedBus::abortSendsNothingMore()
         else if (request == "scan")
             e->task_firstOpenComPoll();
         else if (request == "write")
-            e->task_setArg(0x11, Map::debug.start, QByteArray::fromHex("0055"));
+            e->task_setArg(0x11, Map::debug.start, QByteArray::fromHex("0055"), ParameterModel::changes());
         else if (request == "dv")
             e->task_getBmsDV(Map::debug.start);
         else
