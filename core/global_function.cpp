@@ -290,11 +290,9 @@ bool buildTxt(QString path)
         return false;
     if (QFile::exists(path) && !QFile::remove(path))
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        return false;
-    file.close();
-    return true;
+    // Made only where nothing is: a dangling link at the name is refused,
+    // never followed to make its target.
+    return AppendingFile::append(path, QByteArray(), AppendingFile::Mode::New) == AppendingFile::Outcome::Written;
 }
 
 AppendingFile::Outcome outputData(const QString &path, const QString &text, AppendingFile::Mode mode, int *why)

@@ -608,6 +608,17 @@ void TestGlobalFunction::buildTxtMakesEmptyFile()
     writeFile("old.csv", "old content");
     QVERIFY(buildTxt(m_dir->path() + "/old.csv"));
     QCOMPARE(readFile("old.csv"), QByteArray());
+
+    // A link at the name is replaced by the file, never written through: the
+    // file it points to keeps its bytes, and a dangling one makes no target.
+    writeFile("outside.csv", "kept");
+    QVERIFY(QFile::link(m_dir->path() + "/outside.csv", m_dir->path() + "/linked.csv"));
+    QVERIFY(buildTxt(m_dir->path() + "/linked.csv"));
+    QVERIFY(!QFileInfo(m_dir->path() + "/linked.csv").isSymLink());
+    QCOMPARE(readFile("outside.csv"), QByteArray("kept"));
+    QVERIFY(QFile::link(m_dir->path() + "/nowhere.csv", m_dir->path() + "/dangling.csv"));
+    QVERIFY(!buildTxt(m_dir->path() + "/dangling.csv"));
+    QVERIFY(!QFile::exists(m_dir->path() + "/nowhere.csv"));
 }
 
 void TestGlobalFunction::outputDataAppendsUnchanged()
