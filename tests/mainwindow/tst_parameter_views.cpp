@@ -16,8 +16,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "core/bytes.h"
@@ -781,27 +783,37 @@ void TestParameterViews::fileImportedWhileWriteAllRunsKeeps()
     const QString path = writeFile(QJsonDocument(file).toJson());
     const QString name = QFileInfo(path).fileName();
 
-    // Imported once the run is past the cell count, and a page's read clicked.
+    // Imported once the cell count is on the line (the run then pauses for
+    // 5 s), and a page's read clicked.
     g_config.writeAllMaskCap = g_config.writeAllMaskCap | (1u << kCellCountBit);
     bool imported = false;
     int readsDuringRun = -1;
-    auto *progress = child<QProgressBar>("progress_writeAll");
-    const QMetaObject::Connection during = connect(progress, &QProgressBar::valueChanged, this, [&](int value) {
-        if (value != 5 || imported)
+    QTimer watch;
+    watch.setInterval(10);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        const QList<QByteArray> frames = m_sim.receivedFrames();
+        const bool cellCountSent = std::any_of(frames.begin() + m_framesSeen, frames.end(), [](const QByteArray &frame) {
+            const auto *p = reinterpret_cast<const uint8_t *>(frame.constData());
+            return frame.size() > 12 && p[1] == ORDER_WRITE && get16be(p + 2) == 0x2032;
+        });
+        if (!cellCountSent || imported)
             return;
+        watch.stop();
         imported = true;
-        const int frames = m_sim.receivedFrames().size();
+        const int before = frames.size();
         import(path);
         open("btnXNCS");
         child<QPushButton>("btnReadArg")->click();
         readsDuringRun = 0;
-        for (const QByteArray &frame : m_sim.receivedFrames().mid(frames))
+        for (const QByteArray &frame : m_sim.receivedFrames().mid(before))
             readsDuringRun += uint8_t(frame.at(1)) == ORDER_READ;
     });
+    writesOnLine();
+    watch.start();
     writeAll();
-    disconnect(during);
+    watch.stop();
     // The refused read's box came first.
-    QTRY_VERIFY_WITH_TIMEOUT(m_boxes->boxes.last().text == "设置成功", 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_boxes->boxes.last().text == "设置成功", qPrintable(m_boxes->boxes.last().text), 30000);
     QVERIFY(imported);
     QCOMPARE(readsDuringRun, 0);
     bool importBox = false, readRefused = false;

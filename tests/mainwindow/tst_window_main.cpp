@@ -1158,6 +1158,8 @@ void TestWindowMain::closingEndsTheWorker()
 {
     QFETCH(bool, scanAsItCloses);
     makeWindow();
+    // A request queued while the window's poll runs is refused with a box.
+    MessageBoxAnswerer boxes;
     connectTo(m_sim->portName());
     QPointer<Task_Bms> engine(m_window->engine());
     QPointer<QThread> worker(engine->thread());
@@ -1179,7 +1181,9 @@ void TestWindowMain::closingEndsTheWorker()
     } else {
         for (int i = 0; i < 3; ++i)
             QMetaObject::invokeMethod(engine, &Task_Bms::task_getBmsProArgData, Qt::QueuedConnection);
-        QTRY_VERIFY(readsOf(*m_sim, 0x1800) > 0);
+        // On a slow machine the window's poll may come first: either read waits.
+        QTRY_VERIFY(g_config.linkState.load() != LINK_IDLE
+                    && readsOf(*m_sim, RegisterMap::protection.start) + readsOf(*m_sim, RegisterMap::live.start) > 0);
     }
     warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
