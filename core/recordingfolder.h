@@ -21,10 +21,9 @@ public:
     // The recording files in the folder, oldest first (the names sort by time).
     QStringList ownFiles() const;
 
-    // True when the path names a folder that can hold recordings, creating it
+    // True when `path` names a folder that can hold recordings, creating it
     // (one level) when missing; else false, with *why the reason
     // FileError::of() tells.
-    bool prepare(int *why = nullptr) const { return prepare(m_path, why); }
     static bool prepare(const QString &path, int *why = nullptr);
     // Deletes the oldest recording files so that at most `maxFiles` - 1 remain
     // (all of them when `maxFiles` is 0 or below); nothing when the path names

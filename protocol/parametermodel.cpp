@@ -174,22 +174,22 @@ ParameterModel::Origin ParameterModel::origin(int reg) const
 
 QList<int> ParameterModel::units(int reg, int count, bool written) const
 {
-    QList<int> units;
-    for (int w = firstWord(reg); w < endWord(reg, count); ++w) {
-        const Origin &origin = m_origins.at(w);
-        if (origin.unit != 0 && !origin.beforeReset && origin.toUnit == written && !units.contains(origin.unit))
-            units << origin.unit;
-    }
-    std::sort(units.begin(), units.end());
-    return units;
+    return unitsWhere(reg, count, [written](const Origin &origin) {
+        return !origin.beforeReset && origin.toUnit == written;
+    });
 }
 
 QList<int> ParameterModel::unitsReset(int reg, int count) const
 {
+    return unitsWhere(reg, count, [](const Origin &origin) { return origin.beforeReset; });
+}
+
+QList<int> ParameterModel::unitsWhere(int reg, int count, const std::function<bool(const Origin &)> &takes) const
+{
     QList<int> units;
     for (int w = firstWord(reg); w < endWord(reg, count); ++w) {
         const Origin &origin = m_origins.at(w);
-        if (origin.unit != 0 && origin.beforeReset && !units.contains(origin.unit))
+        if (origin.unit != 0 && takes(origin) && !units.contains(origin.unit))
             units << origin.unit;
     }
     std::sort(units.begin(), units.end());

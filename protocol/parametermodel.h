@@ -11,6 +11,7 @@
 #include <QVector>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "protocol/register_map.h"
 
@@ -143,6 +144,8 @@ private:
     // where its other bits came from.
     void put(int reg, const QByteArray &bytes, const Origin &origin);
     void dropRefusals(int reg, int count);
+    // The units, ascending, of the words the bytes touch whose origin `takes`.
+    QList<int> unitsWhere(int reg, int count, const std::function<bool(const Origin &)> &takes) const;
     // Word `w` changes now.
     void stamp(int w) { m_changed[w] = ++s_changes; }
     void stampAll();

@@ -106,7 +106,7 @@ Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, const std::function<int()>
     m_line.nextRequest();
     const int len = build();
     const LineWatch::Key key = mode == RX_RQ ? LineWatch::keyOf(m_txBuf) : LineWatch::kUntracked;
-    const qint64 tryUs = qint64(plan.polls()) * plan.interval * 1000;
+    const qint64 tryUs = plan.tryUs();
     for (int attempt = 0; attempt < plan.tries; ++attempt) {
         if (attempt > 0)
             wait = awaitQuietLine(abortable, true);
@@ -149,7 +149,7 @@ Serial_BMS::Outcome Serial_BMS::awaitReply(const RetryPlan &plan, bool abortable
     };
     const auto taken = [this] { return m_rx.refused() ? Outcome::Refused : Outcome::Accepted; };
     // Timed by the clock: waits that overrun on a busy machine do not stretch the try.
-    const qint64 tryUs = qint64(plan.polls()) * plan.interval * 1000;
+    const qint64 tryUs = plan.tryUs();
     const qint64 latest = now() + 2 * tryUs;
     for (qint64 deadline = now() + tryUs; now() < deadline;) {
         if (interrupted() != Outcome::Failed)

@@ -22,8 +22,9 @@ struct RetryPlan {
     int timeout;
     int interval;
 
-    // The polls of a try: its time is as many intervals (none without an interval).
-    int polls() const { return interval > 0 ? timeout / interval : 0; }
+    // A try's time in microseconds: as many whole intervals as the timeout
+    // holds (none without an interval).
+    qint64 tryUs() const { return interval > 0 ? qint64(timeout / interval) * interval * 1000 : 0; }
 };
 
 constexpr RetryPlan kRequestPlan{3, 1500, 50};

@@ -794,12 +794,7 @@ void Task_Bms::task_adj(int ver, int startAddr, QByteArray bytes)
 // is what it was made over.
 bool Task_Bms::sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot)
 {
-    bool answered = false;
-    taskFrame(Origin::User, [&] {
-        sendWrite(writeVersionByte(m_version), reg, word, slot, ParameterModel::changes());
-        answered = m_writeAnswered;
-    });
-    return answered;
+    return registerWrite(writeVersionByte(m_version), reg, word, slot, ParameterModel::changes());
 }
 
 void Task_Bms::sendReset(uint16_t reg, const QByteArray &word)

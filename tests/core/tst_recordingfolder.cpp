@@ -148,7 +148,7 @@ void TestRecordingFolder::missingFolderIsCreated()
 {
     const QString folder = m_dir->path() + "/dataReal";
     const RecordingFolder recording(folder, kPrefix, kFormat);
-    QVERIFY(recording.prepare());
+    QVERIFY(RecordingFolder::prepare(folder));
     QCOMPARE(QFileInfo(recording.fileFor(kStart)).absolutePath(), folder);
     QVERIFY(QFileInfo(folder).isDir());
 }
@@ -174,7 +174,7 @@ void TestRecordingFolder::noFolderNoFile()
     const QString path = relative.isEmpty() ? QString() : base + "/" + relative;
 
     const RecordingFolder recording(path, kPrefix, kFormat);
-    QVERIFY(!recording.prepare());
+    QVERIFY(!RecordingFolder::prepare(path));
     recording.rotate(0);
     const QString file = recording.fileFor(kStart);
     if (relative.isEmpty())
