@@ -19,7 +19,7 @@
 #include "mainwindow/startup.h"
 #include "tests/support/fulldisk.h"
 #include "tests/support/readonlyguard.h"
-#include "tests/support/specialfiles.h"
+#include "tests/support/nonregularfiles.h"
 
 namespace {
 
@@ -339,7 +339,7 @@ void TestGlobalFunction::earlierKeptSettingsStay()
     }
     for (int i = 0; i < unusable.size(); ++i)
         QCOMPARE(readFile("config/config.json" + names[i]), unusable[i]);
-    QCOMPARE(SpecialFiles::kindOf("config/config.json.bad.1"), QString("link"));
+    QCOMPARE(NonRegularFiles::kindOf("config/config.json.bad.1"), QString("link"));
     QVERIFY(!QFile::exists("config/config.json"));
 }
 
@@ -353,7 +353,7 @@ void TestGlobalFunction::unreadableSettingsSayWhy()
     inputConfig();
     QCOMPARE(UnusedConfig::message(),
              QString("设置文件 %1 未使用：无法读取（链接层数过多）。本次使用默认设置，原文件已另存为 %1.bad。").arg(file));
-    QCOMPARE(SpecialFiles::kindOf("config/config.json.bad"), QString("link"));
+    QCOMPARE(NonRegularFiles::kindOf("config/config.json.bad"), QString("link"));
     // Told at start in the language the window has loaded since, reason and all.
     QTranslator english;
     QVERIFY(english.load(cataloguePath(2)));
@@ -570,10 +570,10 @@ void TestGlobalFunction::namedPipeInPlaceOfAFile()
     QFETCH(QString, file);
     QFETCH(std::function<void()>, read);
     QVERIFY(QDir().mkpath(QFileInfo(file).path()));
-    QVERIFY(SpecialFiles::makePipe(file));
+    QVERIFY(NonRegularFiles::makePipe(file));
     warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
-    const bool byItself = SpecialFiles::returnsWithoutWriter(file, read);
+    const bool byItself = NonRegularFiles::returnsWithoutWriter(file, read);
     qInstallMessageHandler(previous);
     QVERIFY(byItself);
     QVERIFY2(warnings.size() == 1 && (warnings.first().contains("不是普通文件") || warnings.first().contains("not a regular file")), qPrintable(warnings.join('\n')));

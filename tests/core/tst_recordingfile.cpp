@@ -14,7 +14,7 @@
 #include "tests/support/anotheruser.h"
 #include "tests/support/lockfailure.h"
 #include "tests/support/readonlyguard.h"
-#include "tests/support/specialfiles.h"
+#include "tests/support/nonregularfiles.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -386,7 +386,7 @@ void TestRecordingFile::nothingWrittenThroughWhatAnotherUserPlanted()
     QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
     const auto plant = [&](const QString &name, int i) {
         if (planted == "pipe")
-            QVERIFY(SpecialFiles::makePipe(name));
+            QVERIFY(NonRegularFiles::makePipe(name));
         else if (planted == "dangling")
             QVERIFY(QFile::link(outside + QString("/made-%1").arg(i), name));
         else
@@ -405,7 +405,7 @@ void TestRecordingFile::nothingWrittenThroughWhatAnotherUserPlanted()
     } else {
         for (int i = 0; i < names; ++i)
             plant(folder(path).fileFor(kStart.addSecs(i)), i);
-        QVERIFY(SpecialFiles::returnsWithoutWriter(folder(path).fileFor(kStart), [&] {
+        QVERIFY(NonRegularFiles::returnsWithoutWriter(folder(path).fileFor(kStart), [&] {
             m_recording->start(folder(path), 10, kHeader, kStart);
         }));
     }
@@ -414,7 +414,7 @@ void TestRecordingFile::nothingWrittenThroughWhatAnotherUserPlanted()
     int lines = 0;
     while (RecordingStatus::instance().failing(RecordingStatus::Real) && lines < 10) {
         const QString line = QString("line %1,\n").arg(lines++);
-        QVERIFY(SpecialFiles::returnsWithoutWriter(m_file, [&] { m_recording->append(line); }));
+        QVERIFY(NonRegularFiles::returnsWithoutWriter(m_file, [&] { m_recording->append(line); }));
     }
     // The start took the first planted name, each line the next one.
     QCOMPARE(lines, names);
@@ -424,7 +424,7 @@ void TestRecordingFile::nothingWrittenThroughWhatAnotherUserPlanted()
     QCOMPARE(readFile(secret), QByteArray("root's own,\n"));
     QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"secret"});
     for (int i = 0; i < names; ++i)
-        QCOMPARE(SpecialFiles::kindOf(folder(path).fileFor(kStart.addSecs(i))), planted == "pipe" ? "pipe" : "link");
+        QCOMPARE(NonRegularFiles::kindOf(folder(path).fileFor(kStart.addSecs(i))), planted == "pipe" ? "pipe" : "link");
 }
 
 // Another user's lock file that this user cannot open: the folder can be

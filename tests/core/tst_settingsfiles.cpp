@@ -13,7 +13,7 @@
 #include "core/global_function.h"
 #include "mainwindow/startup.h"
 #include "platform/canbussettings.h"
-#include "tests/support/specialfiles.h"
+#include "tests/support/nonregularfiles.h"
 #include "upgrade/b_upgradeapp.h"
 
 Q_DECLARE_METATYPE(std::function<void()>)
@@ -121,14 +121,14 @@ void TestSettingsFiles::linkInPlaceOfAFile()
         QFile f(pointed);
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write(theirs) == theirs.size());
     } else if (target == "pipe") {
-        QVERIFY(SpecialFiles::makePipe(pointed));
-    } else if (target == "device" && !SpecialFiles::makeDevice(pointed)) {
+        QVERIFY(NonRegularFiles::makePipe(pointed));
+    } else if (target == "device" && !NonRegularFiles::makeDevice(pointed)) {
         QSKIP("device nodes cannot be made here");
     }
     const QString path = "config/" + name;
     QVERIFY(QFile::link(pointed, path));
 
-    QVERIFY(SpecialFiles::returnsWithoutWriter(pointed, [&] {
+    QVERIFY(NonRegularFiles::returnsWithoutWriter(pointed, [&] {
         use();
         if (name == "config.json")
             QCOMPARE(int(g_config.f_language), target == "file" ? 2 : 0);
@@ -136,13 +136,13 @@ void TestSettingsFiles::linkInPlaceOfAFile()
             save();
     }));
 
-    QCOMPARE(SpecialFiles::kindOf(path), after);
+    QCOMPARE(NonRegularFiles::kindOf(path), after);
     // A settings file that could not be used is kept aside, the link itself.
     const bool keptAside = name == "config.json" && (target == "pipe" || target == "device");
-    QCOMPARE(SpecialFiles::kindOf(path + ".bad"), QString(keptAside ? "link" : "missing"));
+    QCOMPARE(NonRegularFiles::kindOf(path + ".bad"), QString(keptAside ? "link" : "missing"));
     if (after == "file" && name != "title.txt")
         QVERIFY(!bytesOf(path).isEmpty());
-    QCOMPARE(SpecialFiles::kindOf(pointed), target);
+    QCOMPARE(NonRegularFiles::kindOf(pointed), target);
     if (target == "file")
         QCOMPARE(bytesOf(pointed), theirs);
     QCOMPARE(QDir(m_elsewhere->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),

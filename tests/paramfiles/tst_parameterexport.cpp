@@ -24,7 +24,7 @@
 #include "protocol/parametermodel.h"
 #include "tests/support/fulldisk.h"
 #include "tests/support/messageboxanswerer.h"
-#include "tests/support/specialfiles.h"
+#include "tests/support/nonregularfiles.h"
 #include "tests/support/typing.h"
 #include "widgets/filedialogs.h"
 #include "widgets/scanstyle.h"
@@ -284,8 +284,8 @@ void TestParameterExport::failedWriteKeepsOldFileAndTells()
     for (bool workbook : {false, true}) {
         const QString taken = m_dir.filePath(kind + (workbook ? ".xls" : ".cfig"));
         const bool made = kind == "folder" ? QDir().mkpath(taken)
-            : kind == "pipe"               ? SpecialFiles::makePipe(taken)
-                                           : SpecialFiles::makeDevice(taken);
+            : kind == "pipe"               ? NonRegularFiles::makePipe(taken)
+                                           : NonRegularFiles::makeDevice(taken);
         if (!made)
             QSKIP("device nodes cannot be made here");
         answerSaveWith(taken);
@@ -295,7 +295,7 @@ void TestParameterExport::failedWriteKeepsOldFileAndTells()
         QCOMPARE(boxes.boxes.first().title, QStringLiteral("导出参数"));
         QCOMPARE(boxes.boxes.first().text, "导出参数失败\n" + taken + "\n不是普通文件");
         QCOMPARE(boxes.boxes.first().icon, QMessageBox::Critical);
-        QCOMPARE(SpecialFiles::kindOf(taken), kind);
+        QCOMPARE(NonRegularFiles::kindOf(taken), kind);
     }
 }
 

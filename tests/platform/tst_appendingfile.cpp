@@ -12,7 +12,7 @@
 #include "platform/fileerror.h"
 #include "tests/support/fulldisk.h"
 #include "tests/support/readonlyguard.h"
-#include "tests/support/specialfiles.h"
+#include "tests/support/nonregularfiles.h"
 
 Q_DECLARE_METATYPE(AppendingFile::Mode)
 Q_DECLARE_METATYPE(AppendingFile::Outcome)
@@ -136,21 +136,21 @@ void TestAppendingFile::neverWrittenThroughWhatIsNoFile()
     if (kind == "dangling")
         QVERIFY(QFile::link(outside + "/made", path));
     if (kind == "pipe")
-        QVERIFY(SpecialFiles::makePipe(path));
-    if (kind == "device" && !SpecialFiles::makeDevice(path))
+        QVERIFY(NonRegularFiles::makePipe(path));
+    if (kind == "device" && !NonRegularFiles::makeDevice(path))
         QSKIP("device nodes cannot be made here");
     if (kind == "folder")
         QVERIFY(QDir().mkdir(path));
-    const QString before = SpecialFiles::kindOf(path);
+    const QString before = NonRegularFiles::kindOf(path);
 
     int why = 0;
     Outcome outcome = Outcome::Written;
-    QVERIFY(SpecialFiles::returnsWithoutWriter(path, [&] {
+    QVERIFY(NonRegularFiles::returnsWithoutWriter(path, [&] {
         outcome = AppendingFile::append(path, "line,\n", mode, &why);
     }));
     QCOMPARE(outcome, Outcome::NotAFile);
     QCOMPARE(FileError::of(why), reason);
-    QCOMPARE(SpecialFiles::kindOf(path), before);
+    QCOMPARE(NonRegularFiles::kindOf(path), before);
     QCOMPARE(bytesOf(secret), QByteArray("root's own\n"));
     QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"secret"});
 }

@@ -18,7 +18,7 @@
 #include "tests/support/anotheruser.h"
 #include "tests/support/lockfailure.h"
 #include "tests/support/readonlyguard.h"
-#include "tests/support/specialfiles.h"
+#include "tests/support/nonregularfiles.h"
 
 Q_DECLARE_METATYPE(FolderLock::State)
 
@@ -253,13 +253,13 @@ void TestFolderLock::noLockThroughWhatIsNoFile()
     if (kind == "dangling")
         QVERIFY(QFile::link(dir.filePath("made"), lockFile));
     if (kind == "pipe")
-        QVERIFY(SpecialFiles::makePipe(lockFile));
+        QVERIFY(NonRegularFiles::makePipe(lockFile));
     if (kind == "folder")
         QVERIFY(QDir().mkdir(lockFile));
     FolderLock lock;
     int why = 0;
     FolderLock::State state = FolderLock::State::Held;
-    QVERIFY(SpecialFiles::returnsWithoutWriter(lockFile, [&] { state = lock.take(folder, &why); }));
+    QVERIFY(NonRegularFiles::returnsWithoutWriter(lockFile, [&] { state = lock.take(folder, &why); }));
     QCOMPARE(state, FolderLock::State::Unlockable);
     QCOMPARE(FileError::of(why), reason);
     QVERIFY(!QFileInfo::exists(dir.filePath("made")));

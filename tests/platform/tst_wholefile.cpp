@@ -14,7 +14,7 @@
 #include "tests/support/fulldisk.h"
 #include "tests/support/lockfailure.h"
 #include "tests/support/readonlyguard.h"
-#include "tests/support/specialfiles.h"
+#include "tests/support/nonregularfiles.h"
 
 namespace {
 
@@ -49,9 +49,9 @@ QStringList namesIn(const QString &folder)
 bool make(const QString &kind, const QString &path, const QByteArray &bytes)
 {
     if (kind == "pipe")
-        return SpecialFiles::makePipe(path);
+        return NonRegularFiles::makePipe(path);
     if (kind == "device")
-        return SpecialFiles::makeDevice(path);
+        return NonRegularFiles::makeDevice(path);
     if (kind == "folder")
         return QDir().mkdir(path);
     QFile f(path);
@@ -199,7 +199,7 @@ void TestWholeFile::specialFilesAreNotReadNorWaitedFor()
     QByteArray bytes = "unchanged";
     WholeFile::Refusal load = WholeFile::Refusal::None;
     bool opened = true;
-    QVERIFY(SpecialFiles::returnsWithoutWriter(special, [&] {
+    QVERIFY(NonRegularFiles::returnsWithoutWriter(special, [&] {
         load = WholeFile::load(path, 1000, &bytes);
         QFile file(path);
         WholeFile::Refusal why = WholeFile::Refusal::None;
@@ -237,9 +237,9 @@ void TestWholeFile::saveReplacesALinkNeverItsTarget()
 
     QString error;
     QVERIFY2(WholeFile::save(path, "{}\r\n", &error), qPrintable(error));
-    QCOMPARE(SpecialFiles::kindOf(path), QString("file"));
+    QCOMPARE(NonRegularFiles::kindOf(path), QString("file"));
     QCOMPARE(bytesOf(path), QByteArray("{}\r\n"));
-    QCOMPARE(SpecialFiles::kindOf(pointed), target);
+    QCOMPARE(NonRegularFiles::kindOf(pointed), target);
     if (target == "file")
         QCOMPARE(bytesOf(pointed), theirs);
     QCOMPARE(namesIn(elsewhere.path()),
@@ -268,7 +268,7 @@ void TestWholeFile::saveLeavesSpecialFilesAsTheyAre()
     QString error;
     QVERIFY(!WholeFile::save(path, "a,b,\r\n", &error));
     QCOMPARE(error, QString("不是普通文件"));
-    QCOMPARE(SpecialFiles::kindOf(path), kind);
+    QCOMPARE(NonRegularFiles::kindOf(path), kind);
     QCOMPARE(namesIn(dir.path()),
              QStringList{"export.csv"});
 }

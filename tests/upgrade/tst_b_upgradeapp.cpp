@@ -16,7 +16,7 @@
 #include "tests/support/httpserver.h"
 #include "tests/support/processstats.h"
 #include "tests/support/residentpeak.h"
-#include "tests/support/specialfiles.h"
+#include "tests/support/nonregularfiles.h"
 #include "upgrade/b_upgradeapp.h"
 #include "upgrade/downloadtool.h"
 #include "upgrade/updatetransfer.h"
@@ -730,12 +730,12 @@ void TestUpgradeApp::plantedLinkReplacedNeverWrittenThrough()
     QTRY_COMPARE(boxes->seen.size(), 2);
     const QString kept = verified ? name : name + DownloadTool::kUnverifiedSuffix;
     QCOMPARE(boxes->seen.last(), verified ? QString("检测更新: 更新成功") : "检测更新: 已下载" + kept + "，但无法校验，不会启动");
-    QCOMPARE(SpecialFiles::kindOf(kept), QString("file"));
+    QCOMPARE(NonRegularFiles::kindOf(kept), QString("file"));
     QFile saved(kept);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), kProgram);
     if (dangling) {
-        QCOMPARE(SpecialFiles::kindOf(outside), QString("missing"));
+        QCOMPARE(NonRegularFiles::kindOf(outside), QString("missing"));
     } else {
         QFile file(outside);
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -26,7 +26,7 @@
 #include "tests/support/enginefixture.h"
 #include "tests/support/firmwarefixtures.h"
 #include "tests/support/messageboxanswerer.h"
-#include "tests/support/specialfiles.h"
+#include "tests/support/nonregularfiles.h"
 #include "tools/bmssim/simdevice.h"
 #include "upgrade/window_upgrade.h"
 #include "widgets/filedialogs.h"
@@ -254,11 +254,11 @@ void TestWindowUpgrade::specialFilesAreRefusedUnread()
     QFETCH(bool, binOption);
     const QString path = name.startsWith('/') ? name : m_dir.filePath(name);
     if (made == "pipe")
-        QVERIFY(SpecialFiles::makePipe(path));
+        QVERIFY(NonRegularFiles::makePipe(path));
     if (made == "link")
         QVERIFY(QFile::link("/dev/zero", path));
     child<QRadioButton>(win.get(), binOption ? "radBin" : "radHex")->setChecked(true);
-    QVERIFY(SpecialFiles::returnsWithoutWriter(path, [&] { choose(path); }));
+    QVERIFY(NonRegularFiles::returnsWithoutWriter(path, [&] { choose(path); }));
     QCOMPARE(boxes->boxes.size(), 1);
     QCOMPARE(boxes->boxes[0].icon, QMessageBox::Critical);
     QCOMPARE(boxes->boxes[0].title, QString("导入固件"));

@@ -9,7 +9,7 @@
 
 #include "tests/support/fulldisk.h"
 #include "tests/support/messageboxanswerer.h"
-#include "tests/support/specialfiles.h"
+#include "tests/support/nonregularfiles.h"
 #include "widgets/csvtableexport.h"
 #include "widgets/filedialogs.h"
 
@@ -191,8 +191,8 @@ void TestCsvTableExport::failureIsTold()
     if (kind == "folder")
         QVERIFY(QDir().mkdir(path));
     if (kind == "pipe")
-        QVERIFY(SpecialFiles::makePipe(path));
-    if (kind == "device" && !SpecialFiles::makeDevice(path))
+        QVERIFY(NonRegularFiles::makePipe(path));
+    if (kind == "device" && !NonRegularFiles::makeDevice(path))
         QSKIP("device nodes cannot be made here");
     SaveAnswer answer(path);
     MessageBoxAnswerer boxes;
@@ -202,7 +202,7 @@ void TestCsvTableExport::failureIsTold()
     QCOMPARE(boxes.boxes.first().title, QString("提示"));
     QCOMPARE(boxes.boxes.first().icon, QMessageBox::Critical);
     QCOMPARE(boxes.boxes.first().text, "导出文件失败\n" + path + "\n不是普通文件");
-    QCOMPARE(SpecialFiles::kindOf(path), kind);
+    QCOMPARE(NonRegularFiles::kindOf(path), kind);
 }
 
 // The table does not fit: the export fails as a whole and says why.

@@ -1,12 +1,12 @@
-#ifndef SPECIALFILES_H
-#define SPECIALFILES_H
+#ifndef NONREGULARFILES_H
+#define NONREGULARFILES_H
 
 #include <QString>
 #include <functional>
 
 // What can stand where the tool expects a regular file, made in a test's own
 // folder so that no fault of the tool can harm the machine's own devices.
-class SpecialFiles
+class NonRegularFiles
 {
 public:
     // A named pipe at `path`.

@@ -1,4 +1,4 @@
-#include "tests/support/specialfiles.h"
+#include "tests/support/nonregularfiles.h"
 
 #include <QFile>
 
@@ -10,17 +10,17 @@
 #include <thread>
 #include <unistd.h>
 
-bool SpecialFiles::makePipe(const QString &path)
+bool NonRegularFiles::makePipe(const QString &path)
 {
     return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
 }
 
-bool SpecialFiles::makeDevice(const QString &path)
+bool NonRegularFiles::makeDevice(const QString &path)
 {
     return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
 }
 
-QString SpecialFiles::kindOf(const QString &path)
+QString NonRegularFiles::kindOf(const QString &path)
 {
     struct stat st;
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
@@ -38,7 +38,7 @@ QString SpecialFiles::kindOf(const QString &path)
     return "other";
 }
 
-bool SpecialFiles::returnsWithoutWriter(const QString &pipe, const std::function<void()> &work)
+bool NonRegularFiles::returnsWithoutWriter(const QString &pipe, const std::function<void()> &work)
 {
     std::atomic<bool> returned{false};
     std::atomic<bool> held{false};

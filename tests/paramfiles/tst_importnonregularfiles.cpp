@@ -13,11 +13,11 @@
 #include "paramfiles/parameterformat.h"
 #include "paramfiles/parameterimport.h"
 #include "tests/support/messageboxanswerer.h"
-#include "tests/support/specialfiles.h"
+#include "tests/support/nonregularfiles.h"
 #include "widgets/filedialogs.h"
 #include "widgets/scanstyle.h"
 
-class TestImportSpecialFiles : public QObject
+class TestImportNonRegularFiles : public QObject
 {
     Q_OBJECT
 private slots:
@@ -32,7 +32,7 @@ private:
     Window_Main *m_window = nullptr;
 };
 
-void TestImportSpecialFiles::initTestCase()
+void TestImportNonRegularFiles::initTestCase()
 {
     qRegisterMetaType<unsigned char>("uint8_t");
     QVERIFY(m_dir.isValid());
@@ -43,14 +43,14 @@ void TestImportSpecialFiles::initTestCase()
     myScan = new ScanStyle(m_window);
 }
 
-void TestImportSpecialFiles::cleanupTestCase()
+void TestImportNonRegularFiles::cleanupTestCase()
 {
     FileDialogs::setOpenFileName(nullptr);
     delete m_window;
     myScan = nullptr;
 }
 
-void TestImportSpecialFiles::dialogRefusesWhatIsNoFile_data()
+void TestImportNonRegularFiles::dialogRefusesWhatIsNoFile_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("made");  // "pipe", "device", or "link" to /dev/zero
@@ -61,21 +61,21 @@ void TestImportSpecialFiles::dialogRefusesWhatIsNoFile_data()
     QTest::newRow("device node") << "device.cfig" << "device";
 }
 
-void TestImportSpecialFiles::dialogRefusesWhatIsNoFile()
+void TestImportNonRegularFiles::dialogRefusesWhatIsNoFile()
 {
     QFETCH(QString, name);
     QFETCH(QString, made);
     const QString path = m_dir.filePath(name);
     if (made == "pipe")
-        QVERIFY(SpecialFiles::makePipe(path));
+        QVERIFY(NonRegularFiles::makePipe(path));
     if (made == "link")
         QVERIFY(QFile::link("/dev/zero", path));
-    if (made == "device" && !SpecialFiles::makeDevice(path))
+    if (made == "device" && !NonRegularFiles::makeDevice(path))
         QSKIP("device nodes cannot be made here");
     FileDialogs::setOpenFileName([path](QWidget *, const QString &, const QString &, const QString &) { return path; });
     g_config.loadedArgMask = 0;
     MessageBoxAnswerer boxes;
-    QVERIFY(SpecialFiles::returnsWithoutWriter(path, [this] {
+    QVERIFY(NonRegularFiles::returnsWithoutWriter(path, [this] {
         m_window->findChild<QPushButton *>("BtnLeadArg")->click();
     }));
     QCOMPARE(boxes.boxes.size(), 1);
@@ -85,17 +85,17 @@ void TestImportSpecialFiles::dialogRefusesWhatIsNoFile()
     QCOMPARE(int(g_config.loadedArgMask), 0);
 }
 
-void TestImportSpecialFiles::readersDoNotWaitOnAPipe()
+void TestImportNonRegularFiles::readersDoNotWaitOnAPipe()
 {
     const QString pipe = m_dir.filePath("later.cfig");
-    QVERIFY(SpecialFiles::makePipe(pipe));
+    QVERIFY(NonRegularFiles::makePipe(pipe));
     ParameterImport import;
-    QVERIFY(SpecialFiles::returnsWithoutWriter(pipe, [&] {
+    QVERIFY(NonRegularFiles::returnsWithoutWriter(pipe, [&] {
         QCOMPARE(ParameterFormat::byContent(pipe), ParameterFormat::File);
         QCOMPARE(import.readParameterFile(pipe), ParameterImport::Result::OpenFailed);
         QCOMPARE(import.readWorkbook(pipe), ParameterImport::Result::BadContent);
     }));
 }
 
-QTEST_MAIN(TestImportSpecialFiles)
-#include "tst_importspecialfiles.moc"
+QTEST_MAIN(TestImportNonRegularFiles)
+#include "tst_importnonregularfiles.moc"
