@@ -40,12 +40,6 @@ FirmwareUpgrade::FirmwareUpgrade(Serial_BMS *link, const FirmwareImage &image, c
 
 // ---- serial -------------------------------------------------------------------
 
-void FirmwareUpgrade::reopenSerial(const QString &baud)
-{
-    m_link->closePort();
-    openSerial(m_link->portNameText(), baud, m_link->port());
-}
-
 bool FirmwareUpgrade::negotiate()
 {
     const uint8_t request[2] = {uint8_t(DeviceProfile::current().enterBootCode.at(0)),
@@ -86,16 +80,16 @@ bool FirmwareUpgrade::handshake(bool forced)
 void FirmwareUpgrade::upgradeSerial()
 {
     m_report.progress(0);
-    reopenSerial(m_link->baudText());
+    m_link->reopenAt(m_link->baudText());
     bool sizeGood = negotiate();
     setTransferRate();
     bool ok = sizeGood;
     if (ok && stillRunning() && !handshake(false)) {
         // The boot loader may listen only at the transfer rate: ask again there.
-        reopenSerial(m_link->upgradeBaudText());
+        m_link->reopenAt(m_link->upgradeBaudText());
         sizeGood = negotiate();
         setTransferRate();
-        reopenSerial(m_link->upgradeBaudText());
+        m_link->reopenAt(m_link->upgradeBaudText());
         ok = sizeGood && handshake(false);
     }
     if (!sizeGood) {
@@ -127,7 +121,7 @@ void FirmwareUpgrade::forceUpgradeSerial()
     setTransferRate();
     if (tooManyBlocks(kLegacyBlockSize))
         return;
-    reopenSerial(m_link->upgradeBaudText());
+    m_link->reopenAt(m_link->upgradeBaudText());
     bool ok = handshake(true);
     if (ok && stillRunning())
         ok = send_Upgrade_Data();
@@ -186,7 +180,7 @@ int FirmwareUpgrade::jumpToApplication()
 
 bool FirmwareUpgrade::applicationAnswers()
 {
-    reopenSerial(m_link->baudText());
+    m_link->reopenAt(m_link->baudText());
     const bool answered = m_link->sendOrder_RQ(g_config.curAddr, ORDER_READ, RegisterMap::version.start,
                                                RegisterMap::version.end, 0, nullptr, kRequestPlan.tries,
                                                kRequestPlan.timeout, kRequestPlan.interval);

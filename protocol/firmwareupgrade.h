@@ -58,7 +58,6 @@ private:
     // gives a block size the buffers cannot take.
     bool negotiate();
     void setTransferRate();
-    void reopenSerial(const QString &baud);
     bool handshake(bool forced);
     // The jump and its judgement; the error code, 0 for a started application.
     int jumpToApplication();

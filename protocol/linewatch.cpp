@@ -26,20 +26,17 @@ qint64 LineWatch::gapUs() const
     return m_baud > kFixedGapAbove ? kFixedGapUs : (qint64(35) * 1000000 + m_baud - 1) / m_baud;
 }
 
-LineWatch::Key LineWatch::keyOf(const uint8_t *frame)
-{
-    return Key(frame[0]) << 24 | Key(frame[1]) << 16 | get16be(frame + 2);
-}
-
 // Any byte may start a frame: once its header is in, the place its frame
-// would end is noted, and the frame is real when its CRC checks there.
+// would end is noted, and the frame is real when its CRC checks there. A
+// frame that began the held bytes and fails its check there is an answer
+// spoilt on the line.
 bool LineWatch::feed(uint8_t byte, qint64 now)
 {
     m_lastAt = now;
     m_lastByteAt = now;
     m_settled = false;
     m_heard = true;
-    m_endedOverdue = false;
+    m_ended = OwedAnswers::Verdict::Free;
     if (m_count == ReceiveMachine::kBufferSize)
         dropHeld();
     m_held[m_count++] = byte;
@@ -57,10 +54,13 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
         if (m_held[c.end - 2] == uint8_t(crc) && m_held[c.end - 1] == uint8_t(crc >> 8)) {
             const bool ownCopy = m_sent.size() == c.end - c.start
                                  && std::memcmp(m_sent.constData(), frame, size_t(m_sent.size())) == 0;
-            m_endedOverdue = !ownCopy && overdueEnds(frame);
+            if (!ownCopy)
+                m_ended = m_owed.frame(OwedAnswers::keyOf(frame), now);
             settle(!ownCopy);
             return true;
         }
+        if (c.start == 0)
+            m_owed.spoilt(OwedAnswers::keyOf(frame), now);
     }
     m_candidates.erase(std::remove_if(m_candidates.begin(), m_candidates.end(),
                                       [this](const Candidate &c) { return c.end == m_count; }),
@@ -68,17 +68,9 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
     return false;
 }
 
-bool LineWatch::overdueEnds(const uint8_t *frame)
+void LineWatch::frameEnded(qint64 now)
 {
-    const auto at = std::find(m_overdue.begin(), m_overdue.end(), keyOf(frame));
-    if (at == m_overdue.end())
-        return false;
-    m_overdue.erase(at);
-    return true;
-}
-
-void LineWatch::frameEnded()
-{
+    m_ended = m_owed.frame(OwedAnswers::kBoot, now);
     settle(true);
 }
 
@@ -91,47 +83,9 @@ void LineWatch::settle(bool answered)
         m_settled = true;
 }
 
-void LineWatch::owe(qint64 until, Key key, bool known)
+void LineWatch::answered(qint64 now)
 {
-    m_owedUntil = until;
-    m_owedKey = key;
-    m_owedKnown = known;
-}
-
-void LineWatch::extendOwed(qint64 until)
-{
-    if (m_owedUntil != 0)
-        m_owedUntil = std::max(m_owedUntil, until);
-}
-
-void LineWatch::answered()
-{
-    const Key unit = m_owedKey >> 24;
-    if (m_owedKey != kUntracked)
-        m_overdue.erase(std::remove_if(m_overdue.begin(), m_overdue.end(), [unit](Key k) { return k >> 24 == unit; }),
-                        m_overdue.end());
-    clearOwed();
-}
-
-void LineWatch::clearOwed()
-{
-    m_owedUntil = 0;
-    m_owedKey = kUntracked;
-    m_owedKnown = false;
-}
-
-void LineWatch::nextRequest()
-{
-    const bool owing = m_owedUntil != 0 && m_owedKnown;
-    if (owing && std::find(m_overdue.begin(), m_overdue.end(), m_owedKey) == m_overdue.end())
-        m_overdue.push_back(m_owedKey);
-    clearOwed();
-}
-
-void LineWatch::forgetOwed()
-{
-    clearOwed();
-    m_overdue.clear();
+    m_owed.taken(now, m_ended == OwedAnswers::Verdict::Answer);
 }
 
 void LineWatch::sent(const uint8_t *frame, int len, qint64 now)
@@ -154,17 +108,21 @@ void LineWatch::restart()
     m_heard = false;
 }
 
+void LineWatch::opened(qint64 at)
+{
+    m_heard = true;
+    m_lastAt = at;
+    m_settled = true;
+}
+
 void LineWatch::listen(qint64 now)
 {
-    if (m_heard)
-        return;
-    m_heard = true;
-    m_lastAt = now;
-    m_settled = true;
+    if (!m_heard)
+        opened(now);
 }
 
 qint64 LineWatch::freeAt() const
 {
     const qint64 quiet = m_settled ? gapUs() : std::max(gapUs(), kHoldUs);
-    return std::max(m_lastAt + quiet, m_owedUntil);
+    return std::max(m_lastAt + quiet, m_owed.owedUntil());
 }

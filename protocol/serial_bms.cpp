@@ -82,18 +82,20 @@ bool Serial_BMS::sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, 
         m_txBuf[9 + len] = uint8_t(crc >> 8);
         return len + 10;
     };
-    // A reply short of what the request needs is no answer, nor is an answer
-    // later than every try of an earlier request: the try goes on.
+    // A reply short of what the request needs is no answer, nor is the
+    // answer an earlier frame was owed: the try goes on.
     const auto check = [this, whole](const uint8_t *frame) {
-        if (m_line.endedOverdue())
+        if (m_line.endedVerdict() == OwedAnswers::Verdict::Passed)
             return ReceiveMachine::Verdict::Other;
         return !whole || whole(frame) ? ReceiveMachine::Verdict::Reply : ReceiveMachine::Verdict::Other;
     };
-    return exchange(RX_RQ, build, {tries, timeout, interval}, true, check, passLateOver) == Outcome::Accepted;
+    const OwedAnswers::Kind kind = passLateOver ? OwedAnswers::Kind::Once : OwedAnswers::Kind::Ordinary;
+    return exchange(RX_RQ, build, {tries, timeout, interval}, true, check, kind) == Outcome::Accepted;
 }
 
 Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, const std::function<int()> &build, const RetryPlan &plan,
-                                         bool abortable, const ReceiveMachine::ReplyCheck &check, bool passLateOver)
+                                         bool abortable, const ReceiveMachine::ReplyCheck &check,
+                                         OwedAnswers::Kind kind)
 {
     m_answerCut = false;
     if (plan.tries <= 0)
@@ -103,10 +105,20 @@ Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, const std::function<int()>
     Wait wait = awaitQuietLine(abortable, false);
     if (wait != Wait::Quiet)
         return wait == Wait::Aborted ? Outcome::Aborted : Outcome::Failed;
-    m_line.nextRequest();
     const int len = build();
-    const LineWatch::Key key = mode == RX_RQ ? LineWatch::keyOf(m_txBuf) : LineWatch::kUntracked;
+    const OwedAnswers::Key key = mode == RX_RQ ? OwedAnswers::keyOf(m_txBuf) : OwedAnswers::kBoot;
+    OwedAnswers &owed = m_line.owed();
+    owed.begin(key, QByteArray(reinterpret_cast<const char *>(m_txBuf), len), kind, now());
+    const Outcome outcome = tries(mode, len, plan, abortable, check);
+    owed.end(now());
+    return outcome;
+}
+
+Serial_BMS::Outcome Serial_BMS::tries(RxMode mode, int len, const RetryPlan &plan, bool abortable,
+                                      const ReceiveMachine::ReplyCheck &check)
+{
     const qint64 tryUs = plan.tryUs();
+    Wait wait = Wait::Quiet;
     for (int attempt = 0; attempt < plan.tries; ++attempt) {
         if (attempt > 0)
             wait = awaitQuietLine(abortable, true);
@@ -114,9 +126,8 @@ Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, const std::function<int()>
         if (wait == Wait::Quiet) {
             writeFrame(mode, len, check, attempt > 0);
             // Its answer is owed until this try's time is over: also when the
-            // request is given up meanwhile, the next frame waits for it. An
-            // answer settles every try: a unit answers a request once.
-            m_line.owe(now() + tryUs, key, passLateOver);
+            // request is given up meanwhile, the next frame waits for it.
+            m_line.owed().sent(now(), now() + tryUs);
             outcome = awaitReply(plan, abortable);
         } else {
             outcome = wait == Wait::Reply ? Outcome::Accepted : wait == Wait::Aborted ? Outcome::Aborted
@@ -160,7 +171,7 @@ Serial_BMS::Outcome Serial_BMS::awaitReply(const RetryPlan &plan, bool abortable
             return taken();
         if (m_rx.othersBytes() != others) {
             deadline = std::min(now() + tryUs, latest);
-            m_line.extendOwed(deadline);
+            m_line.owed().extend(deadline);
         }
     }
     const qint64 bound = now() + m_line.wireUs(m_rx.longestReply()) + LineWatch::kHoldUs;
@@ -239,7 +250,7 @@ void Serial_BMS::onReadyRead()
             if ((reply || m_rx.framesPassed() != passed) && !ended) {
                 ended = true;
                 if (m_rx.mode() != RX_RQ)
-                    m_line.frameEnded();
+                    m_line.frameEnded(at);
             }
         }
         if (!ended)
@@ -247,7 +258,8 @@ void Serial_BMS::onReadyRead()
         trace(bytes + traced, i + 1 - traced, false);
         traced = i + 1;
         if (reply) {
-            m_line.answered();
+            if (!m_rx.refused())
+                m_line.answered(at);
             emit sig_isRead();
         }
         // Whoever waits looks again: for its reply, or for a line free sooner.
@@ -296,7 +308,7 @@ void Serial_BMS::setPortSettings(QString portName, QString baud)
     m_baud = baud;
     ++m_lineChanges;
     // What was owed on the old line stays there.
-    m_line.forgetOwed();
+    m_line.owed().forget();
     // Whether the new port is there is told afresh by its next opening.
     m_available = true;
     if (!m_port->isOpen())
@@ -312,9 +324,26 @@ void Serial_BMS::reopen()
     closePort();
     // Settings changed while a request ran: its answers were owed on the old line.
     if (m_settingsChanged)
-        m_line.forgetOwed();
+        m_line.owed().forget();
     m_settingsChanged = false;
-    noteAvailable(openSerial(m_portName, m_baud, m_port));
+    noteAvailable(openAt(m_baud));
+}
+
+bool Serial_BMS::openAt(const QString &baud)
+{
+    const bool ok = openSerial(m_portName, baud, m_port);
+    if (ok)
+        m_line.opened(now());
+    return ok;
+}
+
+// Answers owed at another rate were owed on another line.
+void Serial_BMS::reopenAt(const QString &baud)
+{
+    if (baudRateFromText(baud) != m_port->baudRate())
+        m_line.owed().forget();
+    closePort();
+    openAt(baud);
 }
 
 void Serial_BMS::noteAvailable(bool available)
@@ -328,7 +357,7 @@ void Serial_BMS::noteAvailable(bool available)
 void Serial_BMS::openPort()
 {
     if (!m_port->isOpen())
-        openSerial(m_portName, m_baud, m_port);
+        openAt(m_baud);
     const bool ok = m_port->isOpen();
     emit sig_portOpened(ok, m_port->portName(), ok ? int(m_port->baudRate()) : baudRateFromText(m_baud));
 }
@@ -429,7 +458,8 @@ bool Serial_BMS::Send_Upgrade_Head(uint16_t timeout, uint8_t tries, uint16_t int
         return false;
     const uint8_t handshake = uint8_t(DeviceProfile::current().bootHandshake.at(0));
     const auto build = [=] { return BootFrame::buildHead(m_txBuf, handshake); };
-    const Outcome outcome = exchange(RX_BOOT, build, {tries, timeout, interval}, true, fromBootLoader);
+    const Outcome outcome =
+        exchange(RX_BOOT, build, {tries, timeout, interval}, true, fromBootLoader, OwedAnswers::Kind::Handshake);
     if (outcome == Outcome::Aborted)
         return false;
     delayMs(kBootSettleMs);

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 
 #include "protocol/linewatch.h"
+#include "protocol/owedanswers.h"
 #include "protocol/receivemachine.h"
 #include "protocol/traceline.h"
 
@@ -61,10 +62,11 @@ public:
     //
     // Every frame of the link goes out only into a quiet line (LineWatch); the
     // wait for it belongs to the request, not to a try. A reply that has begun
-    // when a try's time runs out is awaited to its end. With `passLateOver`
-    // (the history's requests, which all read one block and move the unit
-    // on), an answer that comes later than every try is passed over when it
-    // comes, never taken for a later request's.
+    // when a try's time runs out is awaited to its end. An answer an earlier
+    // frame was owed is passed over (OwedAnswers). With `passLateOver` (a
+    // request that moves the unit on: the history's next record), an answer
+    // that comes later than every try is passed over when it comes, never
+    // taken for a later request that asks something else.
     bool sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                       const uint8_t *data, int tries, int timeout, int interval, const WholeCheck &whole = nullptr,
                       bool passLateOver = false);
@@ -125,6 +127,8 @@ public:
     // at the end only while the connection is off.
     void openForRequest();
     void releaseAfterRequest();
+    // Closes the port and opens it again at `baud` (a firmware upgrade's rates).
+    void reopenAt(const QString &baud);
 
 public slots:
     // A raw console frame, handed over as a copy of its bytes. Never written
@@ -181,9 +185,14 @@ private:
     // One exchange: once the line is quiet, `build` puts the frame into the
     // transmit buffer (returning its length), and it is sent up to the plan's
     // tries, each polling timeout / interval times for a frame that `check`
-    // takes for the reply. A refusal ends its try at once.
+    // takes for the reply. A refusal ends its try at once. `kind` says what
+    // its answers owe the line (OwedAnswers).
     Outcome exchange(RxMode mode, const std::function<int()> &build, const RetryPlan &plan, bool abortable,
-                     const ReceiveMachine::ReplyCheck &check, bool passLateOver = false);
+                     const ReceiveMachine::ReplyCheck &check,
+                     OwedAnswers::Kind kind = OwedAnswers::Kind::Ordinary);
+    // The tries of the exchange whose frame of `len` bytes is built.
+    Outcome tries(RxMode mode, int len, const RetryPlan &plan, bool abortable,
+                  const ReceiveMachine::ReplyCheck &check);
     Outcome awaitReply(const RetryPlan &plan, bool abortable);
     // Waits until the line is quiet enough for a frame, within the time the
     // longest frame takes on it. With `takeReply`, the last try's answer
@@ -192,6 +201,8 @@ private:
     // Closes and opens the port with the stored settings; tells when the
     // port's availability changed.
     void reopen();
+    // Opens the port at `baud`; the line is listened to from the opening.
+    bool openAt(const QString &baud);
     void noteAvailable(bool available);
 
     QSerialPort *m_port;

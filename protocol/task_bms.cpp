@@ -612,23 +612,24 @@ void Task_Bms::task_getBmsDP(int startAddr)
 // brought no record, for whatever reason, is reported to the page, which
 // retries or tells the user (instead of the general "port occupied" box).
 //
-// A request for the next record moves the unit on to it: sent again, it
-// would move the unit twice and the record between would be lost. Every
-// request of the read goes out once and its answer is awaited as long as
-// three tries would take, so a late answer is the record it asked for, and
-// no second answer of one request is left to pass for the next record (every
-// request of the read asks for the same block). An answer later than that
-// is passed over when it comes (Serial_BMS).
+// The first record's request only sets the unit back to its first record:
+// it is tried as every request, and a lost answer costs its try. A request
+// for the next record moves the unit on to it: sent again, it would move the
+// unit twice and the record between would be lost. It goes out once and its
+// answer is awaited as long as three tries would take, so a late answer is
+// the record it asked for; an answer later still is passed over when it
+// comes (Serial_BMS).
 void Task_Bms::task_getHistory(int mode)
 {
     bool missed = true, cut = false;
     taskFrame(Origin::Periodic, [&] {
         put16be(m_request, uint16_t(mode));
-        const RetryPlan plan{1, m_plan.tries * m_plan.timeout, m_plan.interval};
+        const bool moves = mode != 0;
+        const RetryPlan plan = moves ? RetryPlan{1, m_plan.tries * m_plan.timeout, m_plan.interval} : m_plan;
         missed =
-            !sendOrder(g_config.curAddr, ORDER_READ, Map::history.start, Map::history.end, 2, m_request, plan, true);
+            !sendOrder(g_config.curAddr, ORDER_READ, Map::history.start, Map::history.end, 2, m_request, plan, moves);
         // Another page took the bus over, or the unit may have moved on.
-        cut = requestAborted() || (mode != 0 && m_serial->requestSent());
+        cut = requestAborted() || (moves && m_serial->requestSent());
     });
     if (missed)
         emit sig_historyMissed(cut);

@@ -83,6 +83,8 @@ private:
     QStringList cellsOfRow(int row) const;
     // The table holds records 1 to `rows` of the simulated history, in order.
     void rowsInOrder(int rows);
+    // The requests for the next record that went out: each moves the unit on.
+    int nextRecordRequests() const;
     // The line passes the unit's bytes one by one at `baud`, and loses a
     // frame sent over a reply.
     void pace(int baud);
@@ -192,6 +194,14 @@ void TestWindowHistory::rowsInOrder(int rows)
 {
     for (int row = 0; row < rows; ++row)
         QCOMPARE(table()->item(row, 2)->text(), QString("2024/5/7 %1:3:5").arg(9 + row));
+}
+
+int TestWindowHistory::nextRecordRequests() const
+{
+    int count = 0;
+    for (const QByteArray &frame : f->sim.receivedFrames())
+        count += frame.mid(8, 2) != QByteArray(2, 0);
+    return count;
 }
 
 void TestWindowHistory::pace(int baud)
@@ -318,9 +328,11 @@ void TestWindowHistory::lateUnit_data()
 }
 
 // A unit that begins every answer later than a try's time, on a 2-wire line
-// passing bytes at its rate: each request goes out once and its answer is
-// awaited as long as the tries would take, so each record is shown once, in
-// order, and nothing goes out over an answer.
+// passing bytes at its rate: the first record's request goes out again once
+// its try is over, and the answer to the second is awaited and passed over;
+// each request for the next record goes out once and its answer is awaited
+// as long as the tries would take. Each record is shown once, in order, and
+// nothing goes out over an answer.
 void TestWindowHistory::lateUnit()
 {
     QFETCH(int, baud);
@@ -334,7 +346,7 @@ void TestWindowHistory::lateUnit()
     QCOMPARE(table()->rowCount(), 6);
     rowsInOrder(5);
     QCOMPARE(texts(boxes->boxes), QStringList{"提示: 无记录"});
-    QCOMPARE(f->sim.receivedCount(), 1 + 5);
+    QCOMPARE(nextRecordRequests(), 5);
     QCOMPARE(f->sim.framesOverReplies(), QList<QByteArray>());
 }
 
@@ -354,12 +366,14 @@ void TestWindowHistory::nextRecordLostIsNotAskedAgain()
 // The unit answers the request for record 3 later than the request waits
 // (three shortened tries, 1.8 s): the read ends there and says so. Read again
 // at once, the late answer comes while the first record is asked for: it is
-// passed over, and every record shows once, in order.
+// passed over, every record shows once, in order, and each request for the
+// next record goes out once.
 void TestWindowHistory::unitLaterThanEveryTry()
 {
     f->sim.setHistory(1, SimDevice::historyRecords(1, 5));
     pace(9600);
-    atRecord(2, [this] { f->sim.injectFault(BmsSimulator::Fault::Slow, 1, 3000); });
+    // Amid the tries of the first record's request asked for again.
+    atRecord(2, [this] { f->sim.injectFault(BmsSimulator::Fault::Slow, 1, 2700); });
     readAll();
     QCOMPARE(table()->rowCount(), 2);
     rowsInOrder(2);
@@ -369,7 +383,7 @@ void TestWindowHistory::unitLaterThanEveryTry()
     QCOMPARE(table()->rowCount(), 6);
     rowsInOrder(5);
     QCOMPARE(texts(boxes->boxes), (QStringList{"读取记录: " + kInterrupted, "提示: 无记录"}));
-    QCOMPARE(f->sim.receivedCount(), 3 + 6);
+    QCOMPARE(nextRecordRequests(), 2 + 5);
     QCOMPARE(f->sim.framesOverReplies(), QList<QByteArray>());
 }
 

@@ -34,8 +34,8 @@ private slots:
     void gapAtTheRate();
     void ownCopyIsNoAnswer();
     void owedAnswer();
-    void lateAnswerKnown_data();
-    void lateAnswerKnown();
+    void spoiltAnswer_data();
+    void spoiltAnswer();
     void listenedToAfterOpening();
 };
 
@@ -111,77 +111,66 @@ void TestLineWatch::owedAnswer()
     const QByteArray request = BmsSimulator::frame(0, 0x78, 0x2800, 0x280F, QByteArray());
     LineWatch line;
     line.setRate(9600);
+    line.owed().begin(OwedAnswers::keyOf(bytesOf(request)), request, OwedAnswers::Kind::Ordinary, 1000000);
     line.sent(bytesOf(request), request.size(), 1000000);
-    line.owe(3000000, LineWatch::keyOf(bytesOf(request)), false);
+    line.owed().sent(1000000, 3000000);
     QCOMPARE(line.freeAt(), 3000000);
     endsIn(line, request, 1010000);
     QCOMPARE(line.freeAt(), 3000000);
     endsIn(line, kOther, 1200000);
     QCOMPARE(line.freeAt(), 3000000);
     endsIn(line, kReply, 1300000);
-    line.answered();
+    QCOMPARE(line.endedVerdict(), OwedAnswers::Verdict::Answer);
+    line.answered(1300000);
+    line.owed().end(1300000);
     QCOMPARE(line.freeAt(), 1300000 + line.gapUs());
     QCOMPARE(line.owedUntil(), 0);
 }
 
-void TestLineWatch::lateAnswerKnown_data()
+void TestLineWatch::spoiltAnswer_data()
 {
-    QTest::addColumn<bool>("known");      // the request's late answer is to be known
-    QTest::addColumn<QString>("between"); // what happens before the late answer comes
-    QTest::addColumn<bool>("overdue");
-
-    QTest::newRow("known, comes later than its try") << true << "" << true;
-    QTest::newRow("not known") << false << "" << false;
-    QTest::newRow("the unit answered a later request") << true << "unit answered" << false;
-    QTest::newRow("another unit answered a later request") << true << "other unit answered" << true;
-    QTest::newRow("the line was left for another") << true << "another line" << false;
+    QTest::addColumn<QByteArray>("first");  // what the line brings in the first try
+    QTest::addColumn<qint64>("owedUntil");  // after the retry's answer
+    QByteArray spoilt = kReply;
+    spoilt[spoilt.size() - 1] = char(spoilt[spoilt.size() - 1] ^ 0x5A);
+    // The first try's answer came, spoilt: the retry's answer is its own.
+    QTest::newRow("answer with a bad CRC") << spoilt << qint64(0);
+    // Bytes before it make no frame of the request: the first try may still
+    // be answered late, and the retry's answer as late after it.
+    QTest::newRow("noise, then the answer with a bad CRC") << QByteArray(1, '\x33') + spoilt << qint64(4500000);
 }
 
-// A history request's answer comes after its try's time, when the next
-// request has gone out: it is known when it ends, once. A unit answers in
-// turn: once it has answered a later request, nothing it owed before comes.
-void TestLineWatch::lateAnswerKnown()
+// A frame that begins the bytes the line brought and fails its check is the
+// try's answer, lost: the retry's answer settles the retry, and nothing is
+// owed after it. Anything less certain leaves the first try open.
+void TestLineWatch::spoiltAnswer()
 {
-    QFETCH(bool, known);
-    QFETCH(QString, between);
-    QFETCH(bool, overdue);
-    const QByteArray first = BmsSimulator::frame(0, 0x78, 0x4000, 0x4001, QByteArray::fromHex("0000"));
-    const QByteArray next = BmsSimulator::frame(0, 0x78, 0x4000, 0x4001, QByteArray::fromHex("0001"));
-    const QByteArray answer = BmsSimulator::frame(0, 0x78, 0x4000, 0x4001, QByteArray(89, 7));
-    const QByteArray otherUnit = BmsSimulator::frame(3, 0x78, 0x1000, 0x1001, QByteArray());
+    QFETCH(QByteArray, first);
+    QFETCH(qint64, owedUntil);
+    const QByteArray request = BmsSimulator::frame(0, 0x78, 0x2800, 0x280F, QByteArray());
     LineWatch line;
     line.setRate(9600);
-    line.sent(bytesOf(first), first.size(), 1000000);
-    line.owe(2800000, LineWatch::keyOf(bytesOf(first)), known);
-    // Its time runs out without an answer; the next request goes out.
-    line.nextRequest();
-    if (between == "unit answered" || between == "other unit answered") {
-        const QByteArray &request = between == "unit answered" ? kReply : otherUnit;
-        line.sent(bytesOf(request), request.size(), 3000000);
-        line.owe(4000000, LineWatch::keyOf(bytesOf(request)), false);
-        line.answered();
-        line.nextRequest();
-    }
-    if (between == "another line")
-        line.forgetOwed();
-    line.sent(bytesOf(next), next.size(), 5000000);
-    line.owe(6800000, LineWatch::keyOf(bytesOf(next)), known);
-    QCOMPARE(endsIn(line, answer, 5100000), QList<int>{answer.size()});
-    QCOMPARE(line.endedOverdue(), overdue);
-    endsIn(line, answer, 5200000);
-    QVERIFY(!line.endedOverdue());
+    line.owed().begin(OwedAnswers::keyOf(bytesOf(request)), request, OwedAnswers::Kind::Ordinary, 1000000);
+    line.owed().sent(1000000, 2500000);
+    endsIn(line, first, 1100000);
+    line.owed().sent(2500000, 4000000);
+    endsIn(line, kReply, 2600000);
+    QCOMPARE(line.endedVerdict(), OwedAnswers::Verdict::Answer);
+    line.answered(2600000);
+    line.owed().end(2600000);
+    QCOMPARE(line.owedUntil(), owedUntil);
 }
 
 // Before the first frame on a port just opened, the line is listened to for
-// the gap: another master's frame may be on it. A byte heard since is what
-// counts then.
+// the gap from the opening: another master's frame may be on it. A byte
+// heard since is what counts then; a port opened without a word is listened
+// to from the first look.
 void TestLineWatch::listenedToAfterOpening()
 {
     LineWatch line;
     line.setRate(9600);
-    line.listen(1000000);
-    QCOMPARE(line.freeAt(), 1000000 + line.gapUs());
-    line.listen(2000000);
+    line.opened(1000000);
+    line.listen(1002000);
     QCOMPARE(line.freeAt(), 1000000 + line.gapUs());
     line.restart();
     endsIn(line, kReply.left(3), 3000000);
@@ -189,6 +178,8 @@ void TestLineWatch::listenedToAfterOpening()
     QCOMPARE(line.freeAt(), 3000000 + LineWatch::kHoldUs);
     line.restart();
     line.listen(4000000);
+    QCOMPARE(line.freeAt(), 4000000 + line.gapUs());
+    line.listen(4500000);
     QCOMPARE(line.freeAt(), 4000000 + line.gapUs());
 }
 

@@ -684,15 +684,14 @@ void TestReplyDecoding::shortReplyIsNoRead_data()
     QTest::newRow("debug, 10 bytes") << int(Debug) << 10 << notAnswering << tries;
     QTest::newRow("DV, 1 byte") << int(Dv) << 1 << notAnswering << tries;
     QTest::newRow("history, 50 bytes") << int(History) << 50 << notAnswering + QStringList{"sig_historyMissed(false)"}
-                                       << 1;
+                                       << tries;
     QTest::newRow("master, 100 bytes") << int(Master) << 100 << notAnswering << tries;
     QTest::newRow("slave, 77 bytes: a bar code cut short") << int(Slave) << 77 << notAnswering << tries;
 }
 
 // A reply that does not cover its block is asked for again like a lost one;
 // when every try brings one, the read fails as for a unit that does not
-// answer, and nothing of the replies is stored. A history request goes out
-// once.
+// answer, and nothing of the replies is stored.
 void TestReplyDecoding::shortReplyIsNoRead()
 {
     QFETCH(int, read);

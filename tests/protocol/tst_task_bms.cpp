@@ -549,23 +549,24 @@ void TestTaskBms::historyMissed_data()
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<int>("frames");
 
-    // Every request of the read goes out once: the first record's, which
-    // the page may ask for again, as the next one's.
+    // The first record's request is tried as every request: it only sets
+    // the unit back to its first record.
     QTest::newRow("answered") << "healthy" << 0 << QStringList{link(1, true), "sig_setHistory()"} << 1;
-    QTest::newRow("no reply") << "silent" << 0 << QStringList{link(1, false), "sig_historyMissed(false)"} << 1;
+    QTest::newRow("no reply") << "silent" << 0 << QStringList{link(1, false), "sig_historyMissed(false)"} << 3;
     QTest::newRow("reply spoilt")
-        << "bad crc" << 0 << QStringList{link(1, false), "sig_historyMissed(false)"} << 1;
-    // The next record moves the unit on: the page hears that the unit may
-    // have moved.
+        << "bad crc" << 0 << QStringList{link(1, false), "sig_historyMissed(false)"} << 3;
+    // The next record moves the unit on: asked for once, and the page hears
+    // that the unit may have moved.
     QTest::newRow("next record, no reply") << "silent" << 1 << QStringList{link(1, false), "sig_historyMissed(true)"}
                                            << 1;
     QTest::newRow("next record, reply spoilt")
         << "bad crc" << 1 << QStringList{link(1, false), "sig_historyMissed(true)"} << 1;
     QTest::newRow("next record, port gone") << "gone" << 1 << QStringList{link(1, false), "sig_historyMissed(false)"}
                                             << 0;
-    // A reply without a record is no answer either.
-    QTest::newRow("reply without a record")
-        << "empty" << 0 << QStringList{link(1, false), "sig_historyMissed(false)"} << 1;
+    // A reply without a record is no answer either: the record is asked for again.
+    QTest::newRow("reply without a record") << "empty" << 0 << QStringList{link(1, true), "sig_setHistory()"} << 2;
+    QTest::newRow("next record, reply without a record")
+        << "empty" << 1 << QStringList{link(1, false), "sig_historyMissed(true)"} << 1;
     // A late reply to an earlier request is passed over; the answer behind it is taken.
     QTest::newRow("late reply of another request first")
         << "stale" << 0 << QStringList{link(1, true), "sig_setHistory()"} << 1;
@@ -610,34 +611,36 @@ void TestTaskBms::historyMissed()
     QCOMPARE(int(g_config.linkState), int(LINK_IDLE));
 }
 
-// A unit that begins its answers later than the history's requests wait
-// (three shortened tries, 1.8 s), on a line passing bytes at its rate: each
-// late answer is passed over when it comes, never taken for the next
-// request's record, also the first record's asked for again; once the unit
-// answers in time, the records come in order.
+// A unit answering later than a try, on a line passing bytes at its rate:
+// the first record's request, sent again, is answered twice, and the second
+// answer is passed over, never taken for the next record. A unit answering
+// the request for the next record later than it waits (1.8 s): the request
+// is not sent again, the read is cut, and when the first record is asked for
+// at once, that late answer is passed over when it comes.
 void TestTaskBms::lateHistoryRecordNotTakenTwice()
 {
     constexpr int kBaud = 9600;
-    constexpr int kLateMs = 2200;
+    constexpr int kLaterThanATryMs = 800;      // tries of 600 ms
+    // Beyond the next record's wait (1.8 s), amid the first record's tries.
+    constexpr int kLaterThanEveryTryMs = 2700;
     SimDevice::install(f->sim, 1);
     f->sim.setPacingBaud(kBaud, BmsSimulator::Pacing::Bytes);
     f->run([this] { f->engine()->serial()->setPortSettings(f->sim.portName(), QString::number(kBaud)); });
-    f->sim.injectFault(BmsSimulator::Fault::Slow, 3, kLateMs);
-
-    for (int mode : {0, 0, 1})
+    const auto record = [this](int mode) {
+        f->clearEvents();
         f->run([this, mode] { f->engine()->task_getHistory(mode); });
-    QCOMPARE(f->events().count("sig_setHistory()"), 0);
-    QCOMPARE(f->events().filter("sig_historyMissed").join(' '),
-             QString("sig_historyMissed(false) sig_historyMissed(false) sig_historyMissed(true)"));
+        return f->events().contains("sig_setHistory()") ? hisInfo.eventCode : -1;
+    };
 
-    QList<int> codes;
-    for (int mode : {0, 1}) {
-        f->run([this, mode] { f->engine()->task_getHistory(mode); });
-        codes << hisInfo.eventCode;
-    }
-    QCOMPARE(codes, (QList<int>{1, 33}));
-    QCOMPARE(f->events().count("sig_setHistory()"), 2);
-    QCOMPARE(f->sim.receivedCount(), 5);
+    f->sim.injectFault(BmsSimulator::Fault::Slow, 2, kLaterThanATryMs);
+    QCOMPARE(record(0), 1);
+    QCOMPARE(record(1), 33);
+
+    f->sim.injectFault(BmsSimulator::Fault::Slow, 1, kLaterThanEveryTryMs);
+    QCOMPARE(record(1), -1);
+    QCOMPARE(f->events().filter("sig_historyMissed").join(' '), QString("sig_historyMissed(true)"));
+    QCOMPARE(record(0), 1);
+    QCOMPARE(record(1), 33);
 }
 
 void TestTaskBms::echoingLine_data()
