@@ -174,12 +174,24 @@ Serial_BMS::Outcome Serial_BMS::awaitReply(const RetryPlan &plan, bool abortable
             m_line.owed().extend(deadline);
         }
     }
+    // Bytes the port holds already count before the try is judged over: a
+    // busy machine may not have read them yet.
+    const auto looked = [this] {
+        QCoreApplication::processEvents();
+        return m_rx.complete();
+    };
+    if (looked())
+        return taken();
     const qint64 bound = now() + m_line.wireUs(m_rx.longestReply()) + LineWatch::kHoldUs;
+    const auto left = [&] { return std::min(bound, m_line.lastByteAt() + LineWatch::kHoldUs) - now(); };
     while (m_rx.holding()) {
-        const qint64 left = std::min(bound, m_line.lastByteAt() + LineWatch::kHoldUs) - now();
-        if (left <= 0 || interrupted() != Outcome::Failed)
+        if (interrupted() != Outcome::Failed)
             return interrupted();
-        waitForFrame(int((left + 999) / 1000));
+        if (left() <= 0 && looked())
+            return taken();
+        if (left() <= 0)
+            return Outcome::Failed;
+        waitForFrame(int((left() + 999) / 1000));
         if (m_rx.complete())
             return taken();
     }

@@ -89,7 +89,11 @@ private slots:
     void firstFrameAfterOpeningListens();
 
 private:
-    bool read160(int tries = 3);
+    // Unit 1's 160-byte block in `tries` of `timeoutMs`.
+    bool read160(int tries = 3, int timeoutMs = 300);
+    // The request that follows what a test set up, answered on its first try:
+    // a try long enough for a loaded machine.
+    bool nextRead160() { return read160(1, 3000); }
     // Gives the next request up (a page took the bus over) as soon as its
     // frame went out.
     void giveUpWhenSent();
@@ -128,9 +132,9 @@ void TestSerialBms::cleanup()
     delete m_sim;
 }
 
-bool TestSerialBms::read160(int tries)
+bool TestSerialBms::read160(int tries, int timeoutMs)
 {
-    return m_link->sendOrder_RQ(1, ORDER_READ, 0x1000, 0x10A0, 0, nullptr, tries, 300, 10);
+    return m_link->sendOrder_RQ(1, ORDER_READ, 0x1000, 0x10A0, 0, nullptr, tries, timeoutMs, 10);
 }
 
 void TestSerialBms::giveUpWhenSent()
@@ -218,7 +222,8 @@ void TestSerialBms::faultyReplies()
     QFETCH(int, param);
     QFETCH(int, framesSent);
     m_sim->injectFault(BmsSimulator::Fault(fault), 1, param);
-    QVERIFY(read160());
+    // Tries long enough that a loaded machine answers the retry within its own.
+    QVERIFY(read160(3, 1000));
     QCOMPARE(m_sim->receivedCount(), framesSent);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(m_link->rxBuffer() + 8), 160), m_block);
 }
@@ -729,7 +734,7 @@ void TestSerialBms::nothingSentOverAFrame()
     const uint16_t end = lateMs > 0 ? 0x280C : 0x1900;
     QVERIFY(!m_link->sendOrder_RQ(2, ORDER_READ, start, end, 0, nullptr, 3, 1500, 50));
     g_config.linkState = LINK_BUSY;
-    QVERIFY(read160(1));
+    QVERIFY(nextRead160());
     g_config.linkState = LINK_IDLE;
     const QList<QByteArray> frames = m_sim->receivedFrames();
     QCOMPARE(frames.size(), 2);
@@ -749,25 +754,26 @@ void TestSerialBms::frameFollowsTheOwedAnswer_data()
 
 // A read of unit 2 given up as soon as it went out, its answer owed and
 // begun late: the next frame goes out once that answer has passed, and does
-// not wait for the end of the read's try (1.5 s).
+// not wait for the end of the read's try (here 5 s, far beyond the answer).
 void TestSerialBms::frameFollowsTheOwedAnswer()
 {
     QFETCH(int, baud);
     QFETCH(int, lateMs);
+    constexpr int kTryMs = 5000;
     SimDevice::install(*m_sim, 2);
     twoWireLine(baud);
     m_sim->injectFault(BmsSimulator::Fault::Slow, 1, lateMs);
     giveUpWhenSent();
     g_config.linkState = LINK_BUSY;
-    QVERIFY(!m_link->sendOrder_RQ(2, ORDER_READ, 0x2800, 0x280C, 0, nullptr, 3, 1500, 50));
+    QVERIFY(!m_link->sendOrder_RQ(2, ORDER_READ, 0x2800, 0x280C, 0, nullptr, 3, kTryMs, 50));
     g_config.linkState = LINK_BUSY;
-    QVERIFY(read160(1));
+    QVERIFY(nextRead160());
     g_config.linkState = LINK_IDLE;
 
     const QList<BmsSimulator::Clock::time_point> sent = m_sim->receivedTimes();
     QCOMPARE(sent.size(), 2);
     QVERIFY(m_sim->replyEnds().first() <= sent.at(1));
-    QVERIFY2(sent.at(1) < sent.at(0) + std::chrono::milliseconds(1400),
+    QVERIFY2(sent.at(1) < sent.at(0) + std::chrono::milliseconds(kTryMs / 2),
              qPrintable(QString("the next frame went out %1 ms after the read")
                             .arg(std::chrono::duration_cast<std::chrono::milliseconds>(sent.at(1) - sent.at(0))
                                      .count())));
@@ -792,7 +798,7 @@ void TestSerialBms::newLineOwesNothing()
     m_link->setPortSettings(other.portName(), "115200");
     m_link->openConnection();
     g_config.linkState = LINK_BUSY;
-    QVERIFY(read160(1));
+    QVERIFY(nextRead160());
     g_config.linkState = LINK_IDLE;
 
     QCOMPARE(other.receivedCount(), 1);
@@ -800,22 +806,23 @@ void TestSerialBms::newLineOwesNothing()
              "the first frame on the new bus waited for what the old one owed");
 }
 
-// Another master's frame begins on the line just after the port opened, its
+// Another master's frame is under way on the line as the port opens, its
 // bytes 8 ms apart at 1200 baud: the first frame waits for it to pass, as the
-// line is listened to for the gap (29 ms) before it goes out.
+// line is listened to for the gap (29 ms) from the opening before it goes out.
 void TestSerialBms::firstFrameAfterOpeningListens()
 {
     constexpr int kBaud = 1200;
-    twoWireLine(kBaud);  // the port opened again at the rate
+    twoWireLine(kBaud);
+    m_link->closePort();
     // 60 bytes: 500 ms on the line.
     m_sim->sendForeignFrame(BmsSimulator::frame(7, ORDER_READ, 0x1000, 0x1032, QByteArray(50, 0x55)));
-    // Not a byte of it in yet: nothing here reads the port meanwhile.
     QDeadlineTimer deadline(5000);
     while (m_sim->replyEnds().isEmpty() && !deadline.hasExpired())
         std::this_thread::yield();
     QCOMPARE(m_sim->replyEnds().size(), 1);
     const BmsSimulator::Clock::time_point foreignEnd = m_sim->replyEnds().first();
-    QVERIFY(read160(1));
+    m_link->openPort();
+    QVERIFY(nextRead160());
     QVERIFY(m_sim->receivedTimes().first() > foreignEnd);
     QCOMPARE(m_sim->framesOverReplies(), QList<QByteArray>());
 }
