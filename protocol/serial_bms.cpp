@@ -28,6 +28,13 @@ constexpr int kCanReplySettleMs = 10;
 // Frames one CAN poll takes from the adapter.
 constexpr uint32_t kCanPollFrames = 1;
 
+// Whether the wait of a request ends: one that gives up on request when it
+// is asked to, every one when the program closes.
+bool givenUp(bool abortable)
+{
+    return abortable ? requestAborted() : QThread::currentThread()->isInterruptionRequested();
+}
+
 } // namespace
 
 Serial_BMS::Serial_BMS(QObject *parent)
@@ -155,8 +162,7 @@ Serial_BMS::Outcome Serial_BMS::tries(RxMode mode, int len, const RetryPlan &pla
 Serial_BMS::Outcome Serial_BMS::awaitReply(const RetryPlan &plan, bool abortable)
 {
     const auto interrupted = [&] {
-        return abortable && requestAborted() ? Outcome::Aborted : !m_port->isOpen() ? Outcome::PortLost
-                                                                                    : Outcome::Failed;
+        return givenUp(abortable) ? Outcome::Aborted : !m_port->isOpen() ? Outcome::PortLost : Outcome::Failed;
     };
     const auto taken = [this] { return m_rx.refused() ? Outcome::Refused : Outcome::Accepted; };
     // Timed by the clock: waits that overrun on a busy machine do not stretch the try.
@@ -208,7 +214,7 @@ Serial_BMS::Wait Serial_BMS::awaitQuietLine(bool abortable, bool takeReply)
                                   m_line.owedUntil());
     const auto replied = [this] { return m_rx.complete() && !m_rx.refused(); };
     for (bool looked = false;;) {
-        if (abortable && requestAborted())
+        if (givenUp(abortable))
             return Wait::Aborted;
         if (!m_port->isOpen())
             return Wait::PortLost;

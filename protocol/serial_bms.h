@@ -78,7 +78,8 @@ public:
 
     // Register write of the boot protocol (DdFrame) to the wire address addr.
     // True when the reply echoed the register with status 0; the reply's data
-    // then start at receive byte 5. Does not give up on LINK_ABORT.
+    // then start at receive byte 5. Does not give up on LINK_ABORT; it ends
+    // when the program closes, sending nothing more.
     bool Write_nByte(uint8_t reg, uint8_t n, const uint8_t *data, uint16_t timeout, uint8_t tries,
                      uint16_t interval, uint8_t addr);
     // The boot loader's handshake; true when any boot-loader reply arrived.

@@ -41,6 +41,7 @@
 #include "protocol/register_map.h"
 #include "protocol/serial_bms.h"
 #include "protocol/task_bms.h"
+#include "tests/support/firmwarefixtures.h"
 #include "tests/support/fulldisk.h"
 #include "tests/support/messageboxanswerer.h"
 #include "tools/bmssim/bmssimulator.h"
@@ -1146,24 +1147,27 @@ void TestWindowMain::closingMainWindowEndsProgram()
 
 void TestWindowMain::closingEndsTheWorker_data()
 {
-    QTest::addColumn<bool>("scanAsItCloses");
-    QTest::newRow("a read waits for a silent unit, more queued") << false;
-    QTest::newRow("a scan of silent units starts as it closes") << true;
+    QTest::addColumn<QString>("work");
+    QTest::newRow("a read waits for a silent unit, more queued") << "reads";
+    QTest::newRow("a scan of silent units starts as it closes") << "scan";
+    // A page's click does not cut this write: closing the window does.
+    QTest::newRow("the upgrade asks a silent unit to enter its boot loader") << "upgrade";
 }
 
 // The window closes while the worker works on a bus of silent units: the
 // running request gives up, nothing queued or starting meanwhile goes on,
-// and the engine and its thread end with the window, within its bound.
+// nothing more goes out, and the engine and its thread end with the window,
+// within its bound.
 void TestWindowMain::closingEndsTheWorker()
 {
-    QFETCH(bool, scanAsItCloses);
+    QFETCH(QString, work);
     makeWindow();
     // A request queued while the window's poll runs is refused with a box.
     MessageBoxAnswerer boxes;
     connectTo(m_sim->portName());
     QPointer<Task_Bms> engine(m_window->engine());
     QPointer<QThread> worker(engine->thread());
-    if (scanAsItCloses) {
+    if (work == "scan") {
         g_config.pollMask = ~uint64_t(0);
         // Once the window has asked the worker's thread to quit, no event loop
         // runs in it any more: the scan starts after everything the window
@@ -1178,6 +1182,10 @@ void TestWindowMain::closingEndsTheWorker()
             g_config.f_firstOpenPoll = 1;
             engine->task_firstOpenComPoll();
         }, Qt::QueuedConnection);
+    } else if (work == "upgrade") {
+        FirmwareFixtures::handOver(FirmwareFixtures::image(300));
+        QMetaObject::invokeMethod(engine, &Task_Bms::task_upgradeFirm, Qt::QueuedConnection);
+        QTRY_VERIFY(!m_sim->receivedFrames().isEmpty() && uint8_t(m_sim->receivedFrames().last().at(0)) == 0xDD);
     } else {
         for (int i = 0; i < 3; ++i)
             QMetaObject::invokeMethod(engine, &Task_Bms::task_getBmsProArgData, Qt::QueuedConnection);
@@ -1187,12 +1195,14 @@ void TestWindowMain::closingEndsTheWorker()
     }
     warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    const int framesBefore = m_sim->receivedCount();
     delete m_window;
     qInstallMessageHandler(previous);
     m_window = nullptr;
     myScan = nullptr;
     QVERIFY(worker.isNull());
     QVERIFY(engine.isNull());
+    QCOMPARE(m_sim->receivedCount(), framesBefore);
     QVERIFY2(!warnings.join('\n').contains("worker"), qPrintable(warnings.join('\n')));
 }
 
