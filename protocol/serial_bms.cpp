@@ -49,7 +49,10 @@ Serial_BMS::Serial_BMS(QObject *parent)
 void Serial_BMS::writeFrame(RxMode mode, int len, const ReceiveMachine::ReplyCheck &check, bool again)
 {
     m_rx.expect(mode, len, check, again);
+    // Handed to the port now: a request given up at once, its port closed
+    // after it, has still sent what it says it sent.
     m_port->write(reinterpret_cast<const char *>(m_txBuf), len);
+    m_port->flush();
     m_requestSent = true;
     m_line.sent(m_txBuf, len, now());
     emit sig_isSend();
@@ -400,10 +403,12 @@ void Serial_BMS::closeConnection()
     closePort();
 }
 
+// What came in and was not read is dropped; what went out is left to go
+// out whole: a frame cut on the wire would be noise for every unit.
 void Serial_BMS::closePort()
 {
     if (m_port->isOpen())
-        m_port->clear();
+        m_port->clear(QSerialPort::Input);
     m_port->close();
     m_line.restart();
 }

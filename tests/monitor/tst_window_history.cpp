@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtTest>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -387,16 +388,23 @@ void TestWindowHistory::unitLaterThanEveryTry()
     QCOMPARE(f->sim.framesOverReplies(), QList<QByteArray>());
 }
 
-// The protection page's Read is clicked while the request for record 3 waits
-// for the unit's late answer (at 2400 baud): the read ends with two records,
-// and says it was cut; the page's read goes out once that answer has passed.
+// Another page takes the bus over as the request for record 3 goes out, its
+// answer late (at 2400 baud): the read ends with two records, and says it
+// was cut; the page's read goes out once that answer has passed.
 void TestWindowHistory::readCutByAnotherPage()
 {
     f->sim.setHistory(1, SimDevice::historyRecords(1, 5));
     pace(2400);
     atRecord(2, [this] { f->sim.injectFault(BmsSimulator::Fault::Slow, 1, 700); });
+    // In the worker, as the frame goes out: what a take-over asks of the request.
+    auto sent = std::make_shared<std::atomic<int>>(0);
+    connect(f->engine()->serial(), &Serial_BMS::sig_isSend, f->engine()->serial(), [sent] {
+        uint16_t busy = LINK_BUSY;
+        if (++*sent == 3 && g_config.linkState.compare_exchange_strong(busy, LINK_ABORT))
+            g_config.takeovers.fetch_add(1);
+    }, Qt::DirectConnection);
     button("btnReadHistory")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(f->sim.receivedCount(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(texts(boxes->boxes), QStringList{"读取记录: " + kInterrupted}, 10000);
     QVERIFY(BusTakeover::takeBus());
     f->post([this] { f->engine()->task_getBmsProArgData(); });
     QTRY_VERIFY_WITH_TIMEOUT(f->events().contains("sig_setBmsProArgData()"), 10000);
@@ -406,6 +414,7 @@ void TestWindowHistory::readCutByAnotherPage()
     rowsInOrder(2);
     QCOMPARE(texts(boxes->boxes), QStringList{"读取记录: " + kInterrupted});
     QCOMPARE(f->sim.receivedCount(), 4);
+    QVERIFY(f->sim.receivedTimes().last() > f->sim.replyEnds().at(2));
     QCOMPARE(f->sim.framesOverReplies(), QList<QByteArray>());
 }
 

@@ -386,9 +386,12 @@ void TestSerialBmsBoot::jumpResults()
         m_sim->enterBootLoader();
         m_sim->injectRawReply(reply);
     }
-    if (abort)
-        QTimer::singleShot(kInterval / 2, [] { g_config.linkState = LINK_ABORT; });
+    // Given up as soon as the frame went out.
+    const QMetaObject::Connection cut =
+        abort ? connect(m_link.get(), &Serial_BMS::sig_isSend, [] { g_config.linkState = LINK_ABORT; })
+              : QMetaObject::Connection();
     QCOMPARE(m_link->Send_Upgrade_JumpApp_KT402(0x1234, 0xCBF43926, kTimeout, kTries, kInterval), result);
+    disconnect(cut);
     QTRY_COMPARE(m_sim->receivedCount(), frames);
     QCOMPARE(m_sim->receivedFrames().first(), QByteArray::fromHex("BB3B0AA55A00001234CBF439269A2ACC"));
 }
