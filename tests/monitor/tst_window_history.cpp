@@ -373,8 +373,8 @@ void TestWindowHistory::unitLaterThanEveryTry()
 {
     f->sim.setHistory(1, SimDevice::historyRecords(1, 5));
     pace(9600);
-    // Amid the tries of the first record's request asked for again.
-    atRecord(2, [this] { f->sim.injectFault(BmsSimulator::Fault::Slow, 1, 2700); });
+    // While the first record's request asked for again waits for its answer.
+    atRecord(2, [this] { f->sim.injectFault(BmsSimulator::Fault::Slow, 1, 2100); });
     readAll();
     QCOMPARE(table()->rowCount(), 2);
     rowsInOrder(2);

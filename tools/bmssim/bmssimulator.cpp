@@ -544,11 +544,21 @@ void BmsSimulator::handleFrame(const QByteArray &frame, Clock::time_point arriva
         m_receivedTimes.append(start);
         if (over)
             m_overReplies.append(frame);
-        if (lost || !replyTo(frame, &reply))
+        if (lost || unheard() || !replyTo(frame, &reply))
             return;
     }
     // Replies begin with the address byte, or the start byte of a boot-protocol frame.
     sendReply(reply, uint8_t(frame[0]), end);
+}
+
+// Under the lock: whether the frame is lost on the line by an injected
+// fault, which it then takes.
+bool BmsSimulator::unheard()
+{
+    if (m_faults.empty() || m_faults.front().fault != Fault::Unheard)
+        return false;
+    m_faults.pop_front();
+    return true;
 }
 
 // Whether a frame on the line from start to end meets a unit's reply there.
@@ -733,6 +743,8 @@ void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte, Clock::time_
         return;
     case Fault::Preceded:
         schedule(fault.raw + reply, requestEnd);
+        return;
+    case Fault::Unheard:
         return;
     case Fault::ShortData: {
         QByteArray cut = reply.left(8) + reply.mid(8, qMax(0, qMin(fault.param, reply.size() - 10)));

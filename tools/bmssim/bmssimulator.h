@@ -37,6 +37,7 @@ public:
         Raw,         // these exact bytes instead of the reply
         ShortData,   // the reply's data cut to param bytes, a well-formed frame
         Preceded,    // these bytes (a late reply of another request, say), then the reply
+        Unheard,     // the next frame sent is lost on the line: no unit takes it
     };
 
     BmsSimulator();
@@ -89,7 +90,7 @@ public:
     // The tag a write must carry to land; empty (the default) means the device profile's.
     void setWriteTag(const QByteArray &tag);
 
-    // The next `times` replies get the fault.
+    // The next `times` replies get the fault (Unheard: the next frames).
     void injectFault(Fault fault, int times = 1, int param = 0);
     void injectRawReply(const QByteArray &bytes);
     void injectBeforeReply(const QByteArray &bytes);
@@ -187,6 +188,7 @@ private:
     int nextFrameLength();
     void handleFrame(const QByteArray &frame, Clock::time_point arrival);
     bool overReply(Clock::time_point start, Clock::time_point end) const;
+    bool unheard();
     bool replyTo(const QByteArray &frame, QByteArray *reply);
     QByteArray buildReply(Unit &unit, const QByteArray &request);
     int lineRate() const;

@@ -1,0 +1,457 @@
+// The line's timing, case by case, in one table: units that answer late
+// (once or on every try), lose a frame, spoil an answer or sit behind an
+// echoing adapter; requests in flight of every kind (reads, writes to one
+// register, history reads, take-overs, the forced upgrade's handshake, port
+// and rate changes); and what must follow: the frames on the line in their
+// order, what was taken, what the user is told, and the time, where it says
+// something, bounded with room for a loaded machine. One interpreter runs
+// every row's script against the simulated bus through the request engine.
+#include <QTableWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "core/bytes.h"
+#include "core/globalconfig.h"
+#include "monitor/window_history.h"
+#include "protocol/bootframe.h"
+#include "protocol/parametermodel.h"
+#include "protocol/register_images.h"
+#include "protocol/register_map.h"
+#include "protocol/serial_bms.h"
+#include "protocol/task_bms.h"
+#include "tests/support/enginefixture.h"
+#include "tests/support/firmwarefixtures.h"
+#include "tests/support/messageboxanswerer.h"
+#include "tools/bmssim/simdevice.h"
+
+namespace {
+
+namespace Map = RegisterMap;
+using Clock = BmsSimulator::Clock;
+
+// What the frames on the line are, as the rows name them: W1806=700 a write
+// of 700 to 0x1806, R2:clock a read of unit 2's clock, H0 and H1 history
+// requests by mode, EB the request to enter the boot loader, HS, B and J the
+// boot loader's handshake, blocks and jump.
+QString frameName(const QByteArray &frame)
+{
+    const auto *p = reinterpret_cast<const uint8_t *>(frame.constData());
+    if (p[0] == 0xDD)
+        return "EB";
+    if (p[0] == BootFrame::kStart)
+        return p[1] == BOOT_HEAD ? "HS" : p[1] == BOOT_BLOCK ? "B" : "J";
+    const uint16_t start = get16be(p + 2);
+    if (p[1] == ORDER_WRITE)
+        return QString("W%1=%2").arg(start, 4, 16, QChar('0')).arg(get16be(p + 8 + kWriteGuardSize));
+    if (start == Map::history.start)
+        return QString("H%1").arg(get16be(p + 8));
+    const QString block = start == Map::clock.start ? "clock" : start == Map::protection.start ? "protection" : "?";
+    return QString("R%1:%2").arg(p[0] + 1).arg(block);
+}
+
+qint64 msBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+}
+
+} // namespace
+
+class TestLineTiming : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void rows_data();
+    void rows();
+
+private:
+    void setLine(const QString &line);
+    void step(const QString &step);
+    void request(const QString &words);
+    void inject(const QStringList &words);
+    void history();
+    void check(const QString &check);
+    QStringList told() const;
+    QList<QByteArray> frames() const { return f->sim.receivedFrames(); }
+    int indexOf(const QString &name) const;
+
+    std::unique_ptr<EngineFixture> f;
+    std::unique_ptr<MessageBoxAnswerer> boxes;
+    std::unique_ptr<Window_History> page;
+    int baud = 0;
+    int recordsSeen = 0;
+    QMap<int, QStringList> onRecord;
+};
+
+void TestLineTiming::init()
+{
+    f.reset(new EngineFixture);
+    QVERIFY(f->started());
+    boxes.reset(new MessageBoxAnswerer);
+    g_config.curAddr = 1;
+    recordsSeen = 0;
+    onRecord.clear();
+    // Counted, and the row's faults injected, ahead of the page's own slot.
+    connect(f->engine(), &Task_Bms::sig_setHistory, this, [this] {
+        if (onRecord.contains(++recordsSeen))
+            inject(onRecord.take(recordsSeen));
+    });
+}
+
+void TestLineTiming::cleanup()
+{
+    page.reset();
+    f.reset();
+    boxes.reset();
+}
+
+// Columns of a row:
+//   line    "<baud> [two-wire] [echo] [units a,b] [try <ms>]": the rate the
+//           units answer at, byte by byte (0: at once, at 115200), and the
+//           requests' try (1500 ms unless given)
+//   script  steps run in turn (see step())
+//   frames  every frame on the line, in order; empty: not counted
+//   told    what the user is told: the engine's texts ("!" for a critical
+//           one), "unit N red" when a unit is marked as not answering,
+//           "upgraded" / "not upgraded"; then "box <title>: <text>" for the
+//           history page's boxes
+//   checks  what else must hold (see check())
+void TestLineTiming::rows_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QStringList>("frames");
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<QStringList>("checks");
+
+    const QString done = "设置成功";
+    const QString clockRead = "读取时间信息成功";
+    const QString noRecord = "box 提示: 无记录";
+    const QString cut = "box 读取记录: 历史记录读取中断，表中的记录不完整，请重新读取";
+    const QStringList sixRecords = {"H0", "H1", "H1", "H1", "H1", "H1"};
+
+    // A unit that answers a write 2 s late (its try is 1.5 s) gets it twice
+    // and answers both; the next write to the register, typed at once, is
+    // lost on the line. It is told done only by its own answer.
+    for (int rate : {2400, 9600, 115200}) {
+        QTest::addRow("write answered late on both tries, the next one lost, at %d", rate)
+            << QString::number(rate) << QStringList{"late 2000 x2", "unheard x1", "write 1806 700 then write 1806 800"}
+            << QStringList{"W1806=700", "W1806=700", "W1806=800", "W1806=800"} << QStringList{done, done}
+            << QStringList{"reg 1 1806 = 800", "frame 2 after reply 1"};
+    }
+    QTest::newRow("write answered late on both tries, the next one answered")
+        << "9600" << QStringList{"late 2000 x2", "write 1806 700 then write 1806 800"}
+        << QStringList{"W1806=700", "W1806=700", "W1806=800"} << QStringList{done, done}
+        << QStringList{"reg 1 1806 = 800", "frame 2 after reply 1"};
+    // On a 2-wire bus the second answer would meet the next unit's request.
+    QTest::newRow("read answered late on both tries, then another unit's")
+        << "9600 two-wire units 1,2" << QStringList{"late 2000 x2", "read 2 clock then read 1 clock"}
+        << QStringList{"R2:clock", "R2:clock", "R1:clock"} << QStringList{clockRead, clockRead}
+        << QStringList{"frame 2 after reply 1", "nothing over a reply"};
+    // The handshake goes out every 100 ms while the unit is powered up.
+    QTest::newRow("forced upgrade: the first block follows the boot loader's answer")
+        << "9600" << QStringList{"boot after 2000", "upgrade forced"} << QStringList()
+        << QStringList{"upgraded", "升级成功"}
+        << QStringList{"first B within 1000 ms of reply 0"};
+    QTest::newRow("forced upgrade: a copy handed back late is no answer")
+        << "0 echo" << QStringList{"copy of frame 2 late 150", "upgrade forced"} << QStringList()
+        << QStringList{"not upgraded"} << QStringList{"count HS = 50"};
+
+    // History reads (tries of 600 ms, the next record awaited 1.8 s).
+    QTest::newRow("history: the first record's answer lost")
+        << "9600 try 600" << QStringList{"silent x1", "history"} << QStringList{"H0"} + sixRecords
+        << QStringList{noRecord} << QStringList{"rows 6", "records 5"};
+    QTest::newRow("history: the first record's answer spoilt")
+        << "9600 try 600" << QStringList{"badcrc x1", "history"} << QStringList{"H0"} + sixRecords
+        << QStringList{noRecord} << QStringList{"rows 6", "records 5"};
+    QTest::newRow("history: read again after a lost answer, the port opened for each request")
+        << "9600 try 600" << QStringList{"silent x1", "history", "history"}
+        << QStringList{"H0"} + sixRecords + sixRecords << QStringList{noRecord, noRecord}
+        << QStringList{"rows 6", "records 5"};
+    QTest::newRow("history: cut by a lost next record, read again")
+        << "9600 try 600" << QStringList{"on record 2: silent x1", "history", "history"} << QStringList()
+        << QStringList{"unit 1 red", cut, noRecord} << QStringList{"rows 6", "records 5", "count H1 = 7"};
+    // The late answer comes while the first record is asked for again.
+    QTest::newRow("history: a next record later than every try, read again")
+        << "9600 two-wire try 600" << QStringList{"on record 2: late 2100 x1", "history", "history"}
+        << QStringList() << QStringList{"unit 1 red", cut, noRecord}
+        << QStringList{"rows 6", "records 5", "count H1 = 7", "nothing over a reply"};
+    QTest::newRow("history: every answer later than a try")
+        << "2400 two-wire try 600" << QStringList{"late 900 x100", "history"} << QStringList() << QStringList{noRecord}
+        << QStringList{"rows 6", "records 5", "count H1 = 5", "nothing over a reply"};
+    QTest::newRow("history: taken over as the next record is asked for, its answer late")
+        << "2400 two-wire try 600"
+        << QStringList{"on record 2: late 700 x1", "take over at frame 3", "history", "read 1 protection"}
+        << QStringList{"H0", "H1", "H1", "R1:protection"} << QStringList{"读取保护参数成功", cut}
+        << QStringList{"rows 2", "records 2", "frame 3 after reply 2", "nothing over a reply"};
+
+    // Take-overs and other lines.
+    QTest::newRow("taken over, the owed answer late: the next request waits for it")
+        << "1200 two-wire units 1,2" << QStringList{"late 150 x1", "cut 2 clock then read 1 clock"}
+        << QStringList{"R2:clock", "R1:clock"} << QStringList{clockRead}
+        << QStringList{"frame 1 after reply 0", "nothing over a reply"};
+    QTest::newRow("taken over: the next request follows the owed answer, not its try's end")
+        << "2400 two-wire units 1,2 try 5000" << QStringList{"late 100 x1", "cut 2 clock then read 1 clock"}
+        << QStringList{"R2:clock", "R1:clock"} << QStringList{clockRead}
+        << QStringList{"frame 1 after reply 0", "frame 1 within 2500 ms of reply 0"};
+    QTest::newRow("owed answers stay with their line when the connection goes off")
+        << "2400 two-wire units 1,2"
+        << QStringList{"connection on", "late 300 x1", "cut 2 clock then connection off then read 1 clock"}
+        << QStringList{"R2:clock", "R1:clock"} << QStringList{clockRead}
+        << QStringList{"frame 1 after reply 0", "nothing over a reply"};
+    QTest::newRow("another rate owes nothing")
+        << "0 try 5000" << QStringList{"cut 5 clock then rate 57600 then read 1 clock"}
+        << QStringList{"R5:clock", "R1:clock"} << QStringList{clockRead}
+        << QStringList{"frame 1 within 2500 ms of frame 0"};
+    QTest::newRow("another master's frame under way as the port opens")
+        << "1200 two-wire" << QStringList{"foreign then read 1 clock"} << QStringList{"R1:clock"}
+        << QStringList{clockRead} << QStringList{"frame 0 after reply 0", "nothing over a reply"};
+}
+
+void TestLineTiming::rows()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, script);
+    QFETCH(QStringList, frames);
+    QFETCH(QStringList, told);
+    QFETCH(QStringList, checks);
+    setLine(line);
+    for (const QString &s : script)
+        step(s);
+    QVERIFY(f->waitIdle(60000));
+
+    QStringList names;
+    for (const QByteArray &frame : this->frames())
+        names << frameName(frame);
+    if (!frames.isEmpty())
+        QCOMPARE(names, frames);
+    QCOMPARE(this->told(), told);
+    for (const QString &c : checks)
+        check(c);
+}
+
+void TestLineTiming::setLine(const QString &line)
+{
+    const QStringList w = line.split(' ');
+    baud = w.first().toInt();
+    QStringList units{"1"};
+    int tryMs = kRequestPlan.timeout;
+    for (int i = 1; i < w.size(); ++i) {
+        if (w[i] == "two-wire")
+            f->sim.setTwoWire(true);
+        else if (w[i] == "echo")
+            f->sim.setLineEcho(true);
+        else if (w[i] == "units")
+            units = w[++i].split(',');
+        else if (w[i] == "try")
+            tryMs = w[++i].toInt();
+    }
+    for (const QString &unit : units)
+        SimDevice::install(f->sim, unit.toInt());
+    f->run([this, tryMs] { f->engine()->setRequestPlan({kRequestPlan.tries, tryMs, kRequestPlan.interval}); });
+    if (baud > 0) {
+        f->sim.setPacingBaud(baud, BmsSimulator::Pacing::Bytes);
+        f->run([this] { f->engine()->serial()->setPortSettings(f->sim.portName(), QString::number(baud)); });
+    }
+}
+
+// Steps:
+//   late <ms> x<n> | silent x<n> | badcrc x<n> | unheard x<n>   the next n
+//       answers begin late, do not come, fail their check; the next n frames
+//       are lost on the line
+//   on record <n>: <fault>          the fault once record n is shown
+//   copy of frame <i> late <ms>     the echo of frame i comes back late
+//   boot after <ms>                 the unit enters its boot loader then
+//   take over at frame <n>          a page's take-over as frame n goes out
+//   history                         the history page's Read, to its end
+//   upgrade forced                  the forced upgrade, to its end
+//   <request> then <request> ...    requests the worker runs in turn, each
+//       as soon as the one before ended (see request())
+void TestLineTiming::step(const QString &step)
+{
+    const QStringList w = step.split(' ');
+    if (w[0] == "on") {
+        onRecord[w[2].chopped(1).toInt()] = w.mid(3);
+    } else if (w[0] == "copy") {
+        f->sim.delayEcho(w[3].toInt(), w[5].toInt());
+    } else if (w[0] == "boot") {
+        QTimer::singleShot(w[2].toInt(), this, [this] { f->sim.enterBootLoader(); });
+    } else if (w[0] == "take") {
+        const int at = w[4].toInt();
+        auto sent = std::make_shared<std::atomic<int>>(0);
+        // In the worker, as the frame goes out: what a take-over asks of the request.
+        connect(f->engine()->serial(), &Serial_BMS::sig_isSend, f->engine()->serial(), [sent, at] {
+            uint16_t busy = LINK_BUSY;
+            if (++*sent == at && g_config.linkState.compare_exchange_strong(busy, LINK_ABORT))
+                g_config.takeovers.fetch_add(1);
+        }, Qt::DirectConnection);
+    } else if (w[0] == "history") {
+        history();
+    } else if (w[0] == "upgrade") {
+        FirmwareFixtures::handOver(FirmwareFixtures::image(300));
+        g_config.upgradeBaudCode = 0;  // 9600
+        f->post([this] { f->engine()->task_forceUpgradeFirm(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!FirmwareFixtures::upgradeResults(f->events()).isEmpty(), 30000);
+    } else if (QStringList{"late", "silent", "badcrc", "unheard"}.contains(w[0])) {
+        inject(w);
+    } else {
+        f->run([this, step] {
+            for (const QString &r : step.split(" then "))
+                request(r);
+        });
+    }
+}
+
+// In the worker:
+//   read <unit> clock|protection, write <register> <value> (to unit 1),
+//   cut <unit> clock (a read taken over as its frame goes out),
+//   connection on|off, rate <baud>,
+//   foreign (another master's frame under way as the port next opens)
+void TestLineTiming::request(const QString &words)
+{
+    const QStringList w = words.split(' ');
+    Task_Bms *engine = f->engine();
+    Serial_BMS *serial = engine->serial();
+    if (w[0] == "read" || w[0] == "cut") {
+        g_config.curAddr = uint8_t(w[1].toInt());
+        QMetaObject::Connection giveUp;
+        if (w[0] == "cut") {
+            giveUp = connect(serial, &Serial_BMS::sig_isSend, serial, [] {
+                uint16_t busy = LINK_BUSY;
+                g_config.linkState.compare_exchange_strong(busy, LINK_ABORT);
+            }, Qt::DirectConnection);
+        }
+        w[2] == "clock" ? engine->task_getBmsTimeData() : engine->task_getBmsProArgData();
+        disconnect(giveUp);
+        g_config.curAddr = 1;
+    } else if (w[0] == "write") {
+        uint8_t value[2];
+        put16be(value, uint16_t(w[2].toInt()));
+        engine->task_setArg(0x11, w[1].toInt(nullptr, 16), QByteArray(reinterpret_cast<char *>(value), 2),
+                            ParameterModel::changes());
+    } else if (w[0] == "connection") {
+        w[1] == "on" ? serial->openConnection() : serial->closeConnection();
+    } else if (w[0] == "rate") {
+        serial->setPortSettings(f->sim.portName(), w[1]);
+    } else if (w[0] == "foreign") {
+        serial->closePort();
+        f->sim.sendForeignFrame(BmsSimulator::frame(6, ORDER_READ, 0x1000, 0x1032, QByteArray(50, 0x55)));
+        while (f->sim.replyEnds().isEmpty())
+            std::this_thread::yield();
+    }
+}
+
+void TestLineTiming::inject(const QStringList &w)
+{
+    static const QMap<QString, BmsSimulator::Fault> faults = {{"late", BmsSimulator::Fault::Slow},
+                                                              {"silent", BmsSimulator::Fault::Silence},
+                                                              {"badcrc", BmsSimulator::Fault::BadCrc},
+                                                              {"unheard", BmsSimulator::Fault::Unheard}};
+    const int times = w.last().mid(1).toInt();
+    f->sim.injectFault(faults.value(w[0]), times, w[0] == "late" ? w[1].toInt() : 0);
+}
+
+// The page wired as the main window wires it; Read clicked, and waited for
+// until nothing more goes out.
+void TestLineTiming::history()
+{
+    if (!page) {
+        page.reset(new Window_History);
+        connect(f->engine(), &Task_Bms::sig_setHistory, page.get(), &Window_History::setHistory);
+        connect(f->engine(), &Task_Bms::sig_historyMissed, page.get(), &Window_History::historyMissed);
+        connect(page.get(), &Window_History::sig_getHistory, f->engine(), &Task_Bms::task_getHistory);
+    }
+    const int before = f->sim.receivedCount();
+    page->findChild<QPushButton *>("btnReadHistory")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(f->sim.receivedCount() > before, 5000);
+    for (int last = -1; last != f->sim.receivedCount();) {
+        last = f->sim.receivedCount();
+        QVERIFY(f->waitIdle(30000));
+    }
+}
+
+// Checks:
+//   reg <unit> <register> = <value>          what the unit holds
+//   rows <n> / records <n>                   the history table's rows; its
+//       first n rows are records 1..n in order
+//   frame <i> after reply <j>                frame i began after the bus's
+//       j-th reply (counted from 0) ended
+//   frame <i> within <ms> of reply|frame <j> and no later
+//   first <name> within <ms> of reply <j>
+//   count <name> = <n>                       frames of that name
+//   nothing over a reply                     no frame went out over a reply
+void TestLineTiming::check(const QString &check)
+{
+    const QStringList w = check.split(' ');
+    const QList<Clock::time_point> sent = f->sim.receivedTimes();
+    const QList<Clock::time_point> ends = f->sim.replyEnds();
+    if (w[0] == "reg") {
+        uint8_t value[2];
+        put16be(value, uint16_t(w[4].toInt()));
+        QCOMPARE(f->sim.registers(w[1].toInt(), w[2].toInt(nullptr, 16), 2),
+                 QByteArray(reinterpret_cast<char *>(value), 2));
+    } else if (w[0] == "rows") {
+        QCOMPARE(page->findChild<QTableWidget *>("tabHistory")->rowCount(), w[1].toInt());
+    } else if (w[0] == "records") {
+        const QTableWidget *table = page->findChild<QTableWidget *>("tabHistory");
+        for (int row = 0; row < w[1].toInt(); ++row)
+            QCOMPARE(table->item(row, 2)->text(), QString("2024/5/7 %1:3:5").arg(9 + row));
+    } else if (w[0] == "frame" && w[2] == "after") {
+        QVERIFY2(sent.value(w[1].toInt()) > ends.value(w[4].toInt()), qPrintable(check));
+    } else if (w[0] == "frame" || w[0] == "first") {
+        const int frame = w[0] == "first" ? indexOf(w[1]) : w[1].toInt();
+        QVERIFY2(frame >= 0 && frame < sent.size(), qPrintable(check));
+        const Clock::time_point from = w[6] == "reply" ? ends.value(w[7].toInt()) : sent.value(w[7].toInt());
+        const qint64 ms = msBetween(from, sent.at(frame));
+        QVERIFY2(ms >= 0 && ms < w[3].toInt(), qPrintable(QString("%1: %2 ms").arg(check).arg(ms)));
+    } else if (w[0] == "count") {
+        int n = 0;
+        for (const QByteArray &frame : frames())
+            n += frameName(frame) == w[1];
+        QVERIFY2(n == w[3].toInt(), qPrintable(QString("%1: %2").arg(check).arg(n)));
+    } else if (check == "nothing over a reply") {
+        QCOMPARE(f->sim.framesOverReplies(), QList<QByteArray>());
+    } else {
+        QFAIL(qPrintable("unknown check " + check));
+    }
+}
+
+int TestLineTiming::indexOf(const QString &name) const
+{
+    const QList<QByteArray> all = frames();
+    for (int i = 0; i < all.size(); ++i) {
+        if (frameName(all.at(i)) == name)
+            return i;
+    }
+    return -1;
+}
+
+QStringList TestLineTiming::told() const
+{
+    QStringList list;
+    for (const QString &event : f->events()) {
+        const QString arg = event.section('(', 1).chopped(1);
+        if (event.startsWith("sig_showInfomation("))
+            list << arg;
+        else if (event.startsWith("sig_showCritical("))
+            list << "!" + arg;
+        else if (event.startsWith("sig_setBmsLinkStatus(") && arg.endsWith(",false"))
+            list << "unit " + arg.section(',', 0, 0) + " red";
+        else if (event == "sig_upgradePass()")
+            list << "upgraded";
+        else if (event == "sig_upgradeNg()")
+            list << "not upgraded";
+    }
+    for (const MessageBoxAnswerer::Box &box : boxes->boxes)
+        list << "box " + box.title + ": " + box.text;
+    return list;
+}
+
+QTEST_MAIN(TestLineTiming)
+#include "tst_line_timing.moc"
