@@ -24,7 +24,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
-#include <algorithm>
 
 #include "bench/benchfigures.h"
 #include "bench/benchsetup.h"
@@ -144,12 +143,6 @@ void benchHistory(QTextStream &out)
     out << "  connection off, opened per read  " << closed << " ms, " << QString::number(closed / wire, 'f', 2)
         << " x wire\n";
     out.flush();
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0.0 : values[values.size() / 2];
 }
 
 // The history page of the main window shown at 80 % of the screen, read
