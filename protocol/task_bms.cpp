@@ -156,6 +156,8 @@ bool addressSelected(int address)
 
 } // namespace
 
+std::atomic<quint64> Task_Bms::s_exchanges{0};
+
 Task_Bms::Task_Bms(QObject *parent)
     : QObject(parent), m_serial(new Serial_BMS(this)), m_seenTakeovers(g_config.takeovers.load())
 {
@@ -213,6 +215,7 @@ void Task_Bms::timerRequest(void (Task_Bms::*request)())
 bool Task_Bms::exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                         const uint8_t *data, const RetryPlan &plan, bool passLateOver)
 {
+    m_exchange = ++s_exchanges;
     return m_serial->sendOrder_RQ(mAddr, order, startAddr, endAddr, len, data, plan.tries, plan.timeout,
                                   plan.interval, holdsWholeRecord, passLateOver);
 }
@@ -394,11 +397,12 @@ void Task_Bms::comDataToStruct_0x78(uint8_t addr, uint16_t startAddr, const uint
         if (startAddr == Map::version.start)
             decodeVersion(m_version, data, len);
         const QByteArray reply(reinterpret_cast<const char *>(data), len);
-        inGuiThread([this, store, branch, result, addr, reply] {
+        const quint64 asked = m_exchange;
+        inGuiThread([this, store, branch, result, addr, reply, asked] {
             // Only a reply that covered the whole block counts as a read of it.
             const bool whole = result == Decoded::Whole;
             if (branch->model)
-                branch->model().setRead(reply, addr);
+                branch->model().setRead(reply, addr, asked);
             else
                 store();
             if (whole && branch->loadedBit)
@@ -782,7 +786,10 @@ void Task_Bms::task_setArg(int ver, int startAddr, QByteArray bytes, quint64 mad
 // The unit now holds what it acknowledged: the model of the block learns it.
 void Task_Bms::tellWritten(uint8_t addr, int startAddr, const QByteArray &bytes, quint64 madeAt)
 {
-    inGuiThread([addr, startAddr, bytes, madeAt] { ParameterModel::written(addr, startAddr, bytes, madeAt); });
+    const quint64 sent = m_exchange;
+    inGuiThread([addr, startAddr, bytes, madeAt, sent] {
+        ParameterModel::written(addr, startAddr, bytes, madeAt, sent);
+    });
 }
 
 void Task_Bms::task_adj(int ver, int startAddr, QByteArray bytes)

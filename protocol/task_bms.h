@@ -162,7 +162,8 @@ private:
     using RegisterDecoder = void (Task_Bms::*)(uint8_t, uint16_t, const uint8_t *, int);
 
     // One exchange with `plan`, or the standard plan; true when a verified reply
-    // arrived. `passLateOver`: see Serial_BMS::sendOrder_RQ.
+    // arrived. `passLateOver`: see Serial_BMS::sendOrder_RQ. Each is numbered
+    // as it goes out (m_exchange).
     bool exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                   const uint8_t *data, const RetryPlan &plan, bool passLateOver = false);
     bool exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
@@ -201,6 +202,7 @@ private:
     void sendProtocolIndex(uint16_t reg, int index);
     enum class WriteAllOutcome { NotSelected, Written, WrittenInPart, NotWritten, NotConfirmed };
     int writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &frames, quint64 madeAt);
+    // The last exchange, a write of `bytes` made at `madeAt`, was answered by `addr`.
     void tellWritten(uint8_t addr, int startAddr, const QByteArray &bytes, quint64 madeAt);
     void reportWriteAll(const QVector<WriteAllOutcome> &outcomes, bool failed);
     // Runs `work` in the GUI thread after everything handed over before it;
@@ -212,6 +214,12 @@ private:
     void runUpgrade(bool serialPort, void (FirmwareUpgrade::*sequence)());
 
     Serial_BMS *m_serial;
+    // The exchanges of every engine numbered in the order they go out, and
+    // the number of this engine's last: a read's reply and a write's answer
+    // carry their request's number, so the parameter models know which of
+    // the two the unit saw first.
+    static std::atomic<quint64> s_exchanges;
+    quint64 m_exchange = 0;
     uint8_t m_request[kRequestBufferSize] = {};
     // The engine's own copy of the version record, for the version byte of
     // the writes it builds itself.

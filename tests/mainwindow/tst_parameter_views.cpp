@@ -38,6 +38,7 @@
 #include "paramfiles/parametertable.h"
 #include "protocol/parametermodel.h"
 #include "protocol/receivemachine.h"
+#include "protocol/task_bms.h"
 #include "tests/support/messageboxanswerer.h"
 #include "tests/support/typing.h"
 #include "tools/bmssim/bmssimulator.h"
@@ -102,6 +103,8 @@ private slots:
     void valueNoItemShowsIsShownAsItsNumber();
     void originLineCountsValuesAsTheExport();
     void fileImportedWhileWriteAllRunsKeeps();
+    void answerOutdatesAReadAskedBeforeTheWrite_data();
+    void answerOutdatesAReadAskedBeforeTheWrite();
     void resetAfterReadIsSaidBeforeWriting_data();
     void resetAfterReadIsSaidBeforeWriting();
     void editedTextSaysWhatBecomesOfUnreadableBytes_data();
@@ -117,7 +120,7 @@ private:
         return found;
     }
     // A tool started for the first time, logged in, its port open to the simulator.
-    void startTool();
+    void startTool(const QString &baud = "115200");
     void open(const char *navigation);
     void readProtection();
     void readConfiguration();
@@ -164,9 +167,10 @@ void TestParameterViews::cleanup()
     m_window.reset();
     myScan = nullptr;
     m_sim.clearFaults();
+    m_sim.setPacingBaud(0);
 }
 
-void TestParameterViews::startTool()
+void TestParameterViews::startTool(const QString &baud)
 {
     m_boxes.reset();
     m_window.reset();
@@ -180,7 +184,7 @@ void TestParameterViews::startTool()
     m_window->logIn(2);
     m_boxes = std::make_unique<MessageBoxAnswerer>();
     child<QComboBox>("comPort")->setEditText(m_sim.portName());
-    child<QComboBox>("comBaud")->setCurrentText("115200");
+    child<QComboBox>("comBaud")->setCurrentText(baud);
     child<QPushButton>("btnOpen")->click();
     QTRY_COMPARE(int(g_config.f_comOpen), 1);
     writesOnLine();
@@ -848,6 +852,99 @@ void TestParameterViews::fileImportedWhileWriteAllRunsKeeps()
     for (const Write &write : next)
         QCOMPARE(write.bytes.toHex(), fromFile.mid(at(write.start), write.bytes.size()).toHex());
     QCOMPARE(m_sim.registers(1, 0x1800, 2).toHex(), QByteArray("0de3"));
+}
+
+void TestParameterViews::answerOutdatesAReadAskedBeforeTheWrite_data()
+{
+    QTest::addColumn<int>("unit");         // written to; unit 1's values were read before
+    QTest::addColumn<QString>("typed");    // into the first cell over-voltage alarm, or nothing
+    QTest::addColumn<QByteArray>("file");  // imported, or nothing
+    QTest::addColumn<bool>("set");         // that alarm's Set rather than write-all
+    QTest::newRow("write-all, a value typed") << 1 << "1234" << QByteArray() << false;
+    QTest::newRow("write-all of a file")
+        << 1 << ""
+        << QByteArray(R"({"a1_cellOV_alarmValue": 3555, "a2_cellOV_alarmRValue": 3444, "a3_cellOV_alarmDelay": 2000})")
+        << false;
+    QTest::newRow("write-all, a copy 1 to 2") << 2 << "" << QByteArray() << false;
+    QTest::newRow("a Set, a copy 1 to 2") << 2 << "" << QByteArray() << true;
+}
+
+// On a 2400 baud line a Read of the protection page is clicked, then at once
+// write-all or a Set: the read's reply lands while the code or the question
+// is answered, after the click, but its request went out before the write.
+// The unit's answer outdates it: the pages show the written values as
+// written, and the next write-all, with no copy line, sends them again.
+void TestParameterViews::answerOutdatesAReadAskedBeforeTheWrite()
+{
+    QFETCH(int, unit);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, file);
+    QFETCH(bool, set);
+    QByteArray own(kBlocksBytes, '\0');
+    for (int i = 0; i < own.size(); ++i)
+        own[i] = char(i * 7 + 1);
+    m_sim.setRegisters(2, kBlocksStart, own);
+    m_sim.setPacingBaud(2400, BmsSimulator::Pacing::Bytes);
+    startTool("2400");
+    readProtection();
+    readConfiguration();
+    // The protection words alone: a run takes a second at this rate.
+    g_config.writeAllMaskPack = 0;
+    g_config.writeAllMaskCap = 0;
+    open("btnXNCS");
+    if (!typed.isEmpty())
+        typeInto(child<QLineEdit>("edit_cellOV_alarmValue"), typed);
+    if (!file.isEmpty())
+        import(writeFile(file));
+    if (unit == 2)
+        child<QPushButton>("btnBms2")->click();
+    ParameterModel &model = ParameterModel::protection();
+    const int bytes = set ? 2 : 202;
+    const QByteArray taken = model.bytes(0x1800, bytes);
+    QVERIFY(taken != m_sim.registers(unit, 0x1800, bytes));
+    writesOnLine();
+
+    QSignalSpy read(m_window->engine(), &Task_Bms::sig_setBmsProArgData);
+    const auto landed = [&read] { QVERIFY(QTest::qWaitFor([&read] { return read.count() == 1; }, 10000)); };
+    child<QPushButton>("btnReadArg")->click();
+    if (set) {
+        m_boxes->whileOpen = [&](QMessageBox *box) {
+            if (box->icon() == QMessageBox::Question)
+                landed();
+        };
+        const int before = m_boxes->boxes.size();
+        child<QPushButton>("btn_cellOV_alarmValue")->click();
+        m_boxes->whileOpen = nullptr;
+        QCOMPARE(m_boxes->boxes.at(before).text, QString("参数读自 BMS00，将写入 BMS01\n确定写入吗？"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_boxes->boxes.last().text, QString("设置成功"), 10000);
+    } else {
+        writeAll(landed);
+        QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    }
+    QCOMPARE(read.count(), 1);
+    const QList<Write> writes = writesOnLine();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.first().start, 0x1800);
+    QCOMPARE(writes.first().bytes.toHex(), taken.toHex());
+    QCOMPARE(m_sim.registers(unit, 0x1800, bytes).toHex(), taken.toHex());
+
+    QCOMPARE(model.bytes(0x1800, bytes).toHex(), taken.toHex());
+    for (int reg = 0x1800; reg < 0x1800 + bytes; reg += 2) {
+        QCOMPARE(model.origin(reg).kind, ParameterModel::Origin::Written);
+        QCOMPARE(model.origin(reg).unit, unit);
+    }
+    const QString notice = m_window->findChild<Window_XNCS *>()->findChild<OriginNotice *>()->text();
+    QVERIFY2(notice.contains(QString("参数已写入 BMS0%1 ").arg(unit - 1)) && !notice.contains("当前选择"),
+             qPrintable(notice));
+    QCOMPARE(child<QLineEdit>("edit_cellOV_alarmValue")->text(), QString::number(get16be(bytesOf(taken))));
+
+    const QByteArray held = m_sim.registers(unit, 0x1800, 202);
+    QCOMPARE(writeAll(), QStringList{"如果确定修改所有参数,\n请输入 5917ok"});
+    QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    const QList<Write> again = writesOnLine();
+    QCOMPARE(again.size(), 1);
+    QCOMPARE(again.first().bytes.toHex(), held.toHex());
+    QCOMPARE(m_sim.registers(unit, 0x1800, 202).toHex(), held.toHex());
 }
 
 void TestParameterViews::resetAfterReadIsSaidBeforeWriting_data()
