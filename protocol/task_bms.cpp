@@ -797,16 +797,15 @@ void Task_Bms::task_adj(int ver, int startAddr, QByteArray bytes)
     registerWrite(ver, startAddr, bytes, &Task_Bms::slot_adj, ParameterModel::changes());
 }
 
-// The word is made here, when the request runs: what the models held then
-// is what it was made over.
-bool Task_Bms::sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot)
+// No model holds the command registers: the count it is made at is moot.
+bool Task_Bms::sendWord(uint16_t reg, const QByteArray &word)
 {
-    return registerWrite(writeVersionByte(m_version), reg, word, slot, ParameterModel::changes());
+    return registerWrite(writeVersionByte(m_version), reg, word, &Task_Bms::slot_set, ParameterModel::changes());
 }
 
 void Task_Bms::sendReset(uint16_t reg, const QByteArray &word)
 {
-    if (!sendWord(reg, word, &Task_Bms::slot_set))
+    if (!sendWord(reg, word))
         return;
     const int unit = m_writeAddr;
     inGuiThread([unit] { ParameterModel::unitReset(unit); });
@@ -824,17 +823,17 @@ void Task_Bms::task_leaveFactory()
 
 void Task_Bms::task_clearhistory()
 {
-    sendWord(Map::clearHistoryWord, DeviceProfile::current().cmdClearHistory, &Task_Bms::slot_set);
+    sendWord(Map::clearHistoryWord, DeviceProfile::current().cmdClearHistory);
 }
 
 void Task_Bms::task_resSys()
 {
-    sendWord(Map::restartWord, DeviceProfile::current().cmdRestart, &Task_Bms::slot_set);
+    sendWord(Map::restartWord, DeviceProfile::current().cmdRestart);
 }
 
 // A protocol index is one register word; anything else (a combo box without a
 // selection gives -1) would select a protocol nobody chose.
-void Task_Bms::sendProtocolIndex(uint16_t reg, int index)
+void Task_Bms::sendProtocolIndex(uint16_t reg, int index, quint64 madeAt)
 {
     if (index < 0 || index > 0xFFFF) {
         qWarning() << "protocol index out of range, nothing sent:" << index;
@@ -842,17 +841,18 @@ void Task_Bms::sendProtocolIndex(uint16_t reg, int index)
     }
     uint8_t word[2];
     put16be(word, uint16_t(index));
-    sendWord(reg, QByteArray(reinterpret_cast<const char *>(word), 2), &Task_Bms::slot_setReg);
+    registerWrite(writeVersionByte(m_version), reg, QByteArray(reinterpret_cast<const char *>(word), 2),
+                  &Task_Bms::slot_setReg, madeAt);
 }
 
-void Task_Bms::task_set485Deal(int index)
+void Task_Bms::task_set485Deal(int index, quint64 madeAt)
 {
-    sendProtocolIndex(Map::rs485ProtocolWord, index);
+    sendProtocolIndex(Map::rs485ProtocolWord, index, madeAt);
 }
 
-void Task_Bms::task_setCanDeal(int index)
+void Task_Bms::task_setCanDeal(int index, quint64 madeAt)
 {
-    sendProtocolIndex(Map::canProtocolWord, index);
+    sendProtocolIndex(Map::canProtocolWord, index, madeAt);
 }
 
 // ---- firmware upgrades ----------------------------------------------------------

@@ -76,8 +76,9 @@ public:
     void task_leaveFactory();
     void task_clearhistory();
     void task_resSys();
-    void task_set485Deal(int index);
-    void task_setCanDeal(int index);
+    // The protocol box's writes, made from the models at `madeAt`.
+    void task_set485Deal(int index, quint64 madeAt);
+    void task_setCanDeal(int index, quint64 madeAt);
 
     // Firmware upgrades of the image handed over (FirmwareImage::handOver);
     // each ends with sig_upgradePass or sig_upgradeNg, also when it was dropped
@@ -192,14 +193,15 @@ private:
     static bool writeFits(int startAddr, const QByteArray &bytes);
     // True when the write was sent and answered.
     bool registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot, quint64 madeAt);
-    // Writes a 2-byte word behind the guard the engine builds itself; true
+    // Writes a command word behind the guard the engine builds itself; true
     // when it was answered.
-    bool sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot);
+    bool sendWord(uint16_t reg, const QByteArray &word);
     // A reset command: once the unit acknowledged it, the parameter models
     // no longer take what they hold from it for its own.
     void sendReset(uint16_t reg, const QByteArray &word);
-    // Writes an inverter-protocol index to its register.
-    void sendProtocolIndex(uint16_t reg, int index);
+    // Writes an inverter-protocol index to its register; the click that
+    // asked for it saw the models at `madeAt`.
+    void sendProtocolIndex(uint16_t reg, int index, quint64 madeAt);
     enum class WriteAllOutcome { NotSelected, Written, WrittenInPart, NotWritten, NotConfirmed };
     int writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &frames, quint64 madeAt);
     // The last exchange, a write of `bytes` made at `madeAt`, was answered by `addr`.

@@ -39,6 +39,7 @@
 #include "protocol/parametermodel.h"
 #include "protocol/receivemachine.h"
 #include "protocol/task_bms.h"
+#include "protocol/writeallplan.h"
 #include "tests/support/messageboxanswerer.h"
 #include "tests/support/typing.h"
 #include "tools/bmssim/bmssimulator.h"
@@ -96,6 +97,7 @@ private slots:
     void badValueStopsWriteAllOnlyWhereItWouldGoOut();
     void writeAllSendsWhatTheClickTook();
     void protocolBoxWriteReachesEveryPage();
+    void protocolBoxWriteIsMadeAtItsClick();
     void readTextGoesBackAsItsBytes_data();
     void readTextGoesBackAsItsBytes();
     void unitsNamedAsTheCaptionNamesThem();
@@ -609,6 +611,60 @@ void TestParameterViews::protocolBoxWriteReachesEveryPage()
     QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
     QCOMPARE(sentTo(writesOnLine(), 0x1C7E).toHex(), QByteArray::fromHex("000" + QByteArray::number(chosen)).toHex());
     QCOMPARE(get16be(reinterpret_cast<const uint8_t *>(m_sim.registers(1, 0x1C7E, 2).constData())), uint16_t(chosen));
+}
+
+// A file imported while the protocol box's Set waits for the bus (a Read of
+// the protection page holds it, 2400 baud) is newer than the Set's click:
+// the unit's answer leaves the file's protocol word, and the next write-all
+// sends it.
+void TestParameterViews::protocolBoxWriteIsMadeAtItsClick()
+{
+    m_sim.setPacingBaud(2400, BmsSimulator::Pacing::Bytes);
+    startTool("2400");
+    readProtection();
+    readConfiguration();
+    QCOMPARE(int(g_config.f_firstOpenPoll), 0);
+    const uint16_t held = get16be(bytesOf(m_sim.registers(1, 0x1C7E, 2)));
+    const int chosen = held == 5 ? 6 : 5, fromFile = 9;
+    const QString path = writeFile(QByteArray("{\"y021_deal485Type\": ") + QByteArray::number(fromFile) + "}");
+    open("btnBasic");
+    auto *live = m_window->findChild<Window_BasicInfo *>();
+    auto *box = live->findChild<QComboBox *>("com485DealConfig");
+    box->setCurrentIndex(chosen);
+    emit box->activated(chosen);
+    writesOnLine();
+
+    open("btnXNCS");
+    child<QPushButton>("btnReadArg")->click();
+    open("btnBasic");
+    QTRY_COMPARE(int(g_config.linkState), int(LINK_BUSY));
+    QTimer::singleShot(0, this, [&] { import(path); });
+    live->findChild<QPushButton *>("btnSet485DealConfig")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(get16be(bytesOf(m_sim.registers(1, 0x1C7E, 2))), uint16_t(chosen), 10000);
+    QTRY_COMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    const QList<Write> writes = writesOnLine();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.first().start, 0x1C7E);
+    QCOMPARE(ParameterModel::pack().word(0x1C7E), uint16_t(fromFile));
+    QCOMPARE(ParameterModel::pack().origin(0x1C7E).kind, ParameterModel::Origin::File);
+    open("btnXTCS");
+    auto *configuration = m_window->findChild<Window_XTCS *>();
+    QCOMPARE(configuration->findChild<QComboBox *>("com485DealConfig")->currentIndex(), fromFile);
+
+    // The next write-all, of that word alone, sends the file's protocol.
+    for (const WriteAllPlan::Item &item : WriteAllPlan::items()) {
+        if (item.start == 0x1C7E)
+            g_config.writeAllMaskPack = 1u << item.bit;
+    }
+    g_config.writeAllMaskPerf = 0;
+    g_config.writeAllMaskCap = 0;
+    QCOMPARE(writeAll(), QStringList{"如果确定修改所有参数,\n请输入 5917ok"});
+    QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    const QList<Write> again = writesOnLine();
+    QCOMPARE(again.size(), 1);
+    QCOMPARE(again.first().start, 0x1C7E);
+    QCOMPARE(get16be(bytesOf(again.first().bytes)), uint16_t(fromFile));
+    QCOMPARE(get16be(bytesOf(m_sim.registers(1, 0x1C7E, 2))), uint16_t(fromFile));
 }
 
 void TestParameterViews::readTextGoesBackAsItsBytes_data()
