@@ -12,6 +12,7 @@
 #include "core/bytes.h"
 #include "core/deviceprofile.h"
 #include "core/globalconfig.h"
+#include "core/unitname.h"
 #include "protocol/bms_records.h"
 #include "protocol/firmwareupgrade.h"
 #include "protocol/parametermodel.h"
@@ -803,22 +804,30 @@ bool Task_Bms::sendWord(uint16_t reg, const QByteArray &word)
     return registerWrite(writeVersionByte(m_version), reg, word, &Task_Bms::slot_set, ParameterModel::changes());
 }
 
-void Task_Bms::sendReset(uint16_t reg, const QByteArray &word)
+// The unit may have taken a command whose answer never came: the values read
+// from it are not marked on that guess, but the user hears of it.
+void Task_Bms::sendReset(uint16_t reg, const QByteArray &word, const char *command)
 {
-    if (!sendWord(reg, word))
-        return;
+    const quint64 before = m_exchange;
+    const bool answered = sendWord(reg, word);
     const int unit = m_writeAddr;
-    inGuiThread([unit] { ParameterModel::unitReset(unit); });
+    if (answered) {
+        inGuiThread([unit] { ParameterModel::unitReset(unit); });
+    } else if (m_exchange != before && m_serial->requestSent()) {
+        emit sig_showCritical(tr("%1未确认：%2 没有应答。\n"
+                                 "BMS 可能已经执行了这条命令，之前从它读取或写入的参数可能已不是它现在的参数，请重新读取。")
+                                  .arg(tr(command), UnitName::of(unit)));
+    }
 }
 
 void Task_Bms::task_leaveDefault()
 {
-    sendReset(Map::restoreDefaultWord, DeviceProfile::current().cmdRestoreDefault);
+    sendReset(Map::restoreDefaultWord, DeviceProfile::current().cmdRestoreDefault, QT_TR_NOOP("恢复默认参数"));
 }
 
 void Task_Bms::task_leaveFactory()
 {
-    sendReset(Map::factoryResetWord, DeviceProfile::current().cmdFactoryReset);
+    sendReset(Map::factoryResetWord, DeviceProfile::current().cmdFactoryReset, QT_TR_NOOP("恢复出厂设置"));
 }
 
 void Task_Bms::task_clearhistory()

@@ -196,9 +196,11 @@ private:
     // Writes a command word behind the guard the engine builds itself; true
     // when it was answered.
     bool sendWord(uint16_t reg, const QByteArray &word);
-    // A reset command: once the unit acknowledged it, the parameter models
-    // no longer take what they hold from it for its own.
-    void sendReset(uint16_t reg, const QByteArray &word);
+    // A reset command, `command` its name (a source text of this context):
+    // once the unit acknowledged it, the parameter models no longer take what
+    // they hold from it for its own; one that went out unanswered is told,
+    // with what it may have done.
+    void sendReset(uint16_t reg, const QByteArray &word, const char *command);
     // Writes an inverter-protocol index to its register; the click that
     // asked for it saw the models at `madeAt`.
     void sendProtocolIndex(uint16_t reg, int index, quint64 madeAt);

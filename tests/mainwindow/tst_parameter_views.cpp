@@ -109,6 +109,8 @@ private slots:
     void answerOutdatesAReadAskedBeforeTheWrite();
     void resetAfterReadIsSaidBeforeWriting_data();
     void resetAfterReadIsSaidBeforeWriting();
+    void unansweredResetIsSaid_data();
+    void unansweredResetIsSaid();
     void editedTextSaysWhatBecomesOfUnreadableBytes_data();
     void editedTextSaysWhatBecomesOfUnreadableBytes();
 
@@ -1068,6 +1070,45 @@ void TestParameterViews::resetAfterReadIsSaidBeforeWriting()
     readProtection();
     readConfiguration();
     QVERIFY(!notice->text().contains(before));
+    QCOMPARE(writeAllPrompt(), QString("如果确定修改所有参数,\n请输入 5917ok"));
+    QCOMPARE(writesOnLine().size(), 0);
+}
+
+void TestParameterViews::unansweredResetIsSaid_data()
+{
+    resetAfterReadIsSaidBeforeWriting_data();
+}
+
+// A unit silent for every try of a reset may have taken it all the same: the
+// user is told so in words, naming the command and the unit. The values read
+// from it are not marked on that guess.
+void TestParameterViews::unansweredResetIsSaid()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, command);
+    readProtection();
+    readConfiguration();
+    const int commands = m_sim.commands(1).size();
+    open("btnSysDebug");
+    const QString name = child<QPushButton>(button)->text();
+    writesOnLine();
+    const int before = m_boxes->boxes.size();
+    FileDialogs::setText([](QWidget *, const QString &, const QString &, QLineEdit::EchoMode) { return QString("5917"); });
+    m_sim.injectFault(BmsSimulator::Fault::Silence, 1000);
+    child<QPushButton>(button)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(m_boxes->boxes.size() > before, 15000);
+    m_sim.clearFaults();
+    FileDialogs::setText(nullptr);
+    QCOMPARE(m_boxes->boxes.size(), before + 1);
+    QCOMPARE(m_boxes->boxes.last().icon, QMessageBox::Critical);
+    QCOMPARE(m_boxes->boxes.last().text,
+             name + "未确认：BMS00 没有应答。\n"
+                    "BMS 可能已经执行了这条命令，之前从它读取或写入的参数可能已不是它现在的参数，请重新读取。");
+    const QList<Write> writes = writesOnLine();
+    QCOMPARE(writes.size(), 3);
+    QCOMPARE(m_sim.commands(1).mid(commands), (QStringList{command, command, command}));
+
+    QVERIFY(!ParameterModel::capacity().origin(0x2000).beforeReset);
     QCOMPARE(writeAllPrompt(), QString("如果确定修改所有参数,\n请输入 5917ok"));
     QCOMPARE(writesOnLine().size(), 0);
 }
