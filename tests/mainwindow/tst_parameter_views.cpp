@@ -129,6 +129,8 @@ private:
     void readProtection();
     void readConfiguration();
     void readModule();
+    // Clicks a command button of the system debug page, its code given.
+    void clickCommand(const QString &button);
     // Confirms write-all with its code and waits for the result: the prompts
     // shown. `duringPrompt` runs while the code is asked for.
     QStringList writeAll(const std::function<void()> &duringPrompt = nullptr);
@@ -219,6 +221,14 @@ void TestParameterViews::readModule()
     open("btnSysSetting");
     child<QPushButton>("btn_readWifi")->click();
     QTRY_VERIFY_WITH_TIMEOUT(ParameterModel::module().supplied(0x2400, 78), 10000);
+}
+
+void TestParameterViews::clickCommand(const QString &button)
+{
+    open("btnSysDebug");
+    FileDialogs::setText([](QWidget *, const QString &, const QString &, QLineEdit::EchoMode) { return QString("5917"); });
+    child<QPushButton>(button)->click();
+    FileDialogs::setText(nullptr);
 }
 
 QStringList TestParameterViews::writeAll(const std::function<void()> &duringPrompt)
@@ -1024,11 +1034,8 @@ void TestParameterViews::resetAfterReadIsSaidBeforeWriting()
     readProtection();
     readConfiguration();
     const int commands = m_sim.commands(1).size();
-    open("btnSysDebug");
-    FileDialogs::setText([](QWidget *, const QString &, const QString &, QLineEdit::EchoMode) { return QString("5917"); });
-    child<QPushButton>(button)->click();
+    clickCommand(button);
     QTRY_VERIFY_WITH_TIMEOUT(!m_boxes->boxes.isEmpty() && m_boxes->boxes.last().text == "操作成功", 10000);
-    FileDialogs::setText(nullptr);
     QTRY_VERIFY(ParameterModel::capacity().origin(0x2000).beforeReset);
     QCOMPARE(m_sim.commands(1).mid(commands), QStringList{command});
     writesOnLine();
@@ -1061,11 +1068,8 @@ void TestParameterViews::resetAfterReadIsSaidBeforeWriting()
     QCOMPARE(writeAllPrompt(), QString("如果确定修改所有参数,\n请输入 5917ok"));
 
     // A read after another reset: the unit's own again.
-    open("btnSysDebug");
-    FileDialogs::setText([](QWidget *, const QString &, const QString &, QLineEdit::EchoMode) { return QString("5917"); });
-    child<QPushButton>(button)->click();
+    clickCommand(button);
     QTRY_VERIFY_WITH_TIMEOUT(ParameterModel::pack().origin(0x1C00).beforeReset, 10000);
-    FileDialogs::setText(nullptr);
     writesOnLine();
     readProtection();
     readConfiguration();
@@ -1089,16 +1093,13 @@ void TestParameterViews::unansweredResetIsSaid()
     readProtection();
     readConfiguration();
     const int commands = m_sim.commands(1).size();
-    open("btnSysDebug");
-    const QString name = child<QPushButton>(button)->text();
     writesOnLine();
     const int before = m_boxes->boxes.size();
-    FileDialogs::setText([](QWidget *, const QString &, const QString &, QLineEdit::EchoMode) { return QString("5917"); });
     m_sim.injectFault(BmsSimulator::Fault::Silence, 1000);
-    child<QPushButton>(button)->click();
+    clickCommand(button);
     QTRY_VERIFY_WITH_TIMEOUT(m_boxes->boxes.size() > before, 15000);
     m_sim.clearFaults();
-    FileDialogs::setText(nullptr);
+    const QString name = child<QPushButton>(button)->text();
     QCOMPARE(m_boxes->boxes.size(), before + 1);
     QCOMPARE(m_boxes->boxes.last().icon, QMessageBox::Critical);
     QCOMPARE(m_boxes->boxes.last().text,
