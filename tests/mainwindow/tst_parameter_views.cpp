@@ -1118,7 +1118,7 @@ void TestParameterViews::editedTextSaysWhatBecomesOfUnreadableBytes_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("fits");
-    QTest::addColumn<QString>("said");  // what a Set and write-all say, or the refusal
+    QTest::addColumn<QString>("said");  // what a Set and write-all say, or the refusal; empty: nothing
     QTest::newRow("one byte no UTF-8")
         << QByteArray::fromHex("41ff42") << true
         << "“BMS SN码”中的 1 个 � 将作为字符 U+FFFD 写入（每个 3 字节），\n"
@@ -1127,12 +1127,23 @@ void TestParameterViews::editedTextSaysWhatBecomesOfUnreadableBytes_data()
         << QByteArray("SN-\xff\xfe-2024-\xc0\xc1-XY-\xf8-00001") << false
         << "“BMS SN码”的文字“%1”太长：25 个字符共 35 字节（UTF-8），最多 30 字节\n"
            "其中 5 个 � 是读到的无法识别的字节，改动后的文字中每个 � 作为字符 U+FFFD 写入，占 3 字节";
+    // A U+FFFD the unit holds as that character goes back as it was read.
+    QTest::newRow("a U+FFFD read as such") << QByteArray::fromHex("41efbfbd42") << true << QString();
+    QTest::newRow("a U+FFFD read as such and a byte no UTF-8")
+        << QByteArray::fromHex("41efbfbd42ff43") << true
+        << "“BMS SN码”中的 1 个 � 将作为字符 U+FFFD 写入（每个 3 字节），\n"
+           "读到的无法识别的原字节不会写回；这段文字写入后占 10 字节（最多 30 字节）";
+    QTest::newRow("24 bytes, one U+FFFD read as such, three no UTF-8")
+        << QByteArray("SN-\xef\xbf\xbd-2024-\xff\xfe-XY-\xf8-0001") << false
+        << "“BMS SN码”的文字“%1”太长：23 个字符共 31 字节（UTF-8），最多 30 字节\n"
+           "其中 3 个 � 是读到的无法识别的字节，改动后的文字中每个 � 作为字符 U+FFFD 写入，占 3 字节";
 }
 
 // A bar code read with bytes that are no UTF-8, changed by one character:
-// before anything is sent, a Set and write-all say that the U+FFFD shown go
-// out as that character and how many bytes the text then takes; a text that
-// no longer fits is refused with its size in characters and bytes.
+// before anything is sent, a Set and write-all say that the U+FFFD shown for
+// them go out as that character and how many bytes the text then takes; a
+// text that no longer fits is refused with its size in characters and bytes.
+// A U+FFFD the unit holds as that character is counted as none of them.
 void TestParameterViews::editedTextSaysWhatBecomesOfUnreadableBytes()
 {
     QFETCH(QByteArray, text);
@@ -1147,9 +1158,20 @@ void TestParameterViews::editedTextSaysWhatBecomesOfUnreadableBytes()
     QTest::keyClick(edit, Qt::Key_X);
     writesOnLine();
 
+    const int before = m_boxes->boxes.size();
     m_boxes->whileOpen = &MessageBoxAnswerer::cancel;
     child<QPushButton>("btnSetBmsBarCode")->click();
     m_boxes->whileOpen = nullptr;
+    if (said.isEmpty()) {
+        // Nothing to say: the Set asks nothing and sends the text as edited.
+        QTRY_COMPARE_WITH_TIMEOUT(m_boxes->boxes.size(), before + 1, 10000);
+        QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+        QCOMPARE(writeAllPrompt(), QString("如果确定修改所有参数,\n请输入 5917ok"));
+        const QByteArray edited = text + "x" + QByteArray(29 - text.size(), '\0');
+        QCOMPARE(sentTo(writesOnLine(), 0x1C10).toHex(), edited.toHex());
+        QCOMPARE(m_sim.registers(1, 0x1C10, 30).toHex(), edited.toHex());
+        return;
+    }
     if (fits) {
         QCOMPARE(m_boxes->boxes.last().text, said + "\n确定写入吗？");
         QCOMPARE(writeAllPrompt(), said + "\n如果确定修改所有参数,\n请输入 5917ok");
