@@ -226,8 +226,8 @@ Window_BasicInfo *Window_Main::basicInfo()
     return built(winBasicInfo, 0, [this](Window_BasicInfo *page) {
         connect(taskBms, &Task_Bms::sig_addRealTab, page, &Window_BasicInfo::slot_addRealTab);
         connect(taskBms, &Task_Bms::sig_setBmsPackArgData, page, &Window_BasicInfo::slot_getDealResult);
-        connect(page, &Window_BasicInfo::sig_setCanDeal, taskBms, &Task_Bms::task_setCanDeal);
-        connect(page, &Window_BasicInfo::sig_set485Deal, taskBms, &Task_Bms::task_set485Deal);
+        connect(page, &Window_BasicInfo::sig_setCanDeal, writeRelay, &WriteRelay::setCanDeal);
+        connect(page, &Window_BasicInfo::sig_set485Deal, writeRelay, &WriteRelay::set485Deal);
         connect(page, &Window_BasicInfo::sig_getBmsPackData, taskBms, &Task_Bms::task_getBmsPackArgData);
     });
 }

@@ -12,6 +12,7 @@
 #include "core/bytes.h"
 #include "core/deviceprofile.h"
 #include "core/globalconfig.h"
+#include "core/unitname.h"
 #include "protocol/bms_records.h"
 #include "protocol/firmwareupgrade.h"
 #include "protocol/parametermodel.h"
@@ -156,6 +157,8 @@ bool addressSelected(int address)
 
 } // namespace
 
+std::atomic<quint64> Task_Bms::s_exchanges{0};
+
 Task_Bms::Task_Bms(QObject *parent)
     : QObject(parent), m_serial(new Serial_BMS(this)), m_seenTakeovers(g_config.takeovers.load())
 {
@@ -213,6 +216,7 @@ void Task_Bms::timerRequest(void (Task_Bms::*request)())
 bool Task_Bms::exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                         const uint8_t *data, const RetryPlan &plan, bool passLateOver)
 {
+    m_exchange = ++s_exchanges;
     return m_serial->sendOrder_RQ(mAddr, order, startAddr, endAddr, len, data, plan.tries, plan.timeout,
                                   plan.interval, holdsWholeRecord, passLateOver);
 }
@@ -394,11 +398,12 @@ void Task_Bms::comDataToStruct_0x78(uint8_t addr, uint16_t startAddr, const uint
         if (startAddr == Map::version.start)
             decodeVersion(m_version, data, len);
         const QByteArray reply(reinterpret_cast<const char *>(data), len);
-        inGuiThread([this, store, branch, result, addr, reply] {
+        const quint64 asked = m_exchange;
+        inGuiThread([this, store, branch, result, addr, reply, asked] {
             // Only a reply that covered the whole block counts as a read of it.
             const bool whole = result == Decoded::Whole;
             if (branch->model)
-                branch->model().setRead(reply, addr);
+                branch->model().setRead(reply, addr, asked);
             else
                 store();
             if (whole && branch->loadedBit)
@@ -782,7 +787,10 @@ void Task_Bms::task_setArg(int ver, int startAddr, QByteArray bytes, quint64 mad
 // The unit now holds what it acknowledged: the model of the block learns it.
 void Task_Bms::tellWritten(uint8_t addr, int startAddr, const QByteArray &bytes, quint64 madeAt)
 {
-    inGuiThread([addr, startAddr, bytes, madeAt] { ParameterModel::written(addr, startAddr, bytes, madeAt); });
+    const quint64 sent = m_exchange;
+    inGuiThread([addr, startAddr, bytes, madeAt, sent] {
+        ParameterModel::written(addr, startAddr, bytes, madeAt, sent);
+    });
 }
 
 void Task_Bms::task_adj(int ver, int startAddr, QByteArray bytes)
@@ -790,44 +798,51 @@ void Task_Bms::task_adj(int ver, int startAddr, QByteArray bytes)
     registerWrite(ver, startAddr, bytes, &Task_Bms::slot_adj, ParameterModel::changes());
 }
 
-// The word is made here, when the request runs: what the models held then
-// is what it was made over.
-bool Task_Bms::sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot)
+// No model holds the command registers: the count it is made at is moot.
+bool Task_Bms::sendWord(uint16_t reg, const QByteArray &word)
 {
-    return registerWrite(writeVersionByte(m_version), reg, word, slot, ParameterModel::changes());
+    return registerWrite(writeVersionByte(m_version), reg, word, &Task_Bms::slot_set, ParameterModel::changes());
 }
 
-void Task_Bms::sendReset(uint16_t reg, const QByteArray &word)
+// The unit may have taken a command whose answer never came: the values read
+// from it are not marked on that guess, but the user hears of it.
+void Task_Bms::sendReset(uint16_t reg, const QByteArray &word, const char *command)
 {
-    if (!sendWord(reg, word, &Task_Bms::slot_set))
-        return;
+    const quint64 before = m_exchange;
+    const bool answered = sendWord(reg, word);
     const int unit = m_writeAddr;
-    inGuiThread([unit] { ParameterModel::unitReset(unit); });
+    if (answered) {
+        inGuiThread([unit] { ParameterModel::unitReset(unit); });
+    } else if (m_exchange != before && m_serial->requestSent()) {
+        emit sig_showCritical(tr("%1未确认：%2 没有应答。\n"
+                                 "BMS 可能已经执行了这条命令，之前从它读取或写入的参数可能已不是它现在的参数，请重新读取。")
+                                  .arg(tr(command), UnitName::of(unit)));
+    }
 }
 
 void Task_Bms::task_leaveDefault()
 {
-    sendReset(Map::restoreDefaultWord, DeviceProfile::current().cmdRestoreDefault);
+    sendReset(Map::restoreDefaultWord, DeviceProfile::current().cmdRestoreDefault, QT_TR_NOOP("恢复默认参数"));
 }
 
 void Task_Bms::task_leaveFactory()
 {
-    sendReset(Map::factoryResetWord, DeviceProfile::current().cmdFactoryReset);
+    sendReset(Map::factoryResetWord, DeviceProfile::current().cmdFactoryReset, QT_TR_NOOP("恢复出厂设置"));
 }
 
 void Task_Bms::task_clearhistory()
 {
-    sendWord(Map::clearHistoryWord, DeviceProfile::current().cmdClearHistory, &Task_Bms::slot_set);
+    sendWord(Map::clearHistoryWord, DeviceProfile::current().cmdClearHistory);
 }
 
 void Task_Bms::task_resSys()
 {
-    sendWord(Map::restartWord, DeviceProfile::current().cmdRestart, &Task_Bms::slot_set);
+    sendWord(Map::restartWord, DeviceProfile::current().cmdRestart);
 }
 
 // A protocol index is one register word; anything else (a combo box without a
 // selection gives -1) would select a protocol nobody chose.
-void Task_Bms::sendProtocolIndex(uint16_t reg, int index)
+void Task_Bms::sendProtocolIndex(uint16_t reg, int index, quint64 madeAt)
 {
     if (index < 0 || index > 0xFFFF) {
         qWarning() << "protocol index out of range, nothing sent:" << index;
@@ -835,17 +850,18 @@ void Task_Bms::sendProtocolIndex(uint16_t reg, int index)
     }
     uint8_t word[2];
     put16be(word, uint16_t(index));
-    sendWord(reg, QByteArray(reinterpret_cast<const char *>(word), 2), &Task_Bms::slot_setReg);
+    registerWrite(writeVersionByte(m_version), reg, QByteArray(reinterpret_cast<const char *>(word), 2),
+                  &Task_Bms::slot_setReg, madeAt);
 }
 
-void Task_Bms::task_set485Deal(int index)
+void Task_Bms::task_set485Deal(int index, quint64 madeAt)
 {
-    sendProtocolIndex(Map::rs485ProtocolWord, index);
+    sendProtocolIndex(Map::rs485ProtocolWord, index, madeAt);
 }
 
-void Task_Bms::task_setCanDeal(int index)
+void Task_Bms::task_setCanDeal(int index, quint64 madeAt)
 {
-    sendProtocolIndex(Map::canProtocolWord, index);
+    sendProtocolIndex(Map::canProtocolWord, index, madeAt);
 }
 
 // ---- firmware upgrades ----------------------------------------------------------

@@ -76,8 +76,9 @@ public:
     void task_leaveFactory();
     void task_clearhistory();
     void task_resSys();
-    void task_set485Deal(int index);
-    void task_setCanDeal(int index);
+    // The protocol box's writes, made from the models at `madeAt`.
+    void task_set485Deal(int index, quint64 madeAt);
+    void task_setCanDeal(int index, quint64 madeAt);
 
     // Firmware upgrades of the image handed over (FirmwareImage::handOver);
     // each ends with sig_upgradePass or sig_upgradeNg, also when it was dropped
@@ -162,7 +163,8 @@ private:
     using RegisterDecoder = void (Task_Bms::*)(uint8_t, uint16_t, const uint8_t *, int);
 
     // One exchange with `plan`, or the standard plan; true when a verified reply
-    // arrived. `passLateOver`: see Serial_BMS::sendOrder_RQ.
+    // arrived. `passLateOver`: see Serial_BMS::sendOrder_RQ. Each is numbered
+    // as it goes out (m_exchange).
     bool exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                   const uint8_t *data, const RetryPlan &plan, bool passLateOver = false);
     bool exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
@@ -191,16 +193,20 @@ private:
     static bool writeFits(int startAddr, const QByteArray &bytes);
     // True when the write was sent and answered.
     bool registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot, quint64 madeAt);
-    // Writes a 2-byte word behind the guard the engine builds itself; true
+    // Writes a command word behind the guard the engine builds itself; true
     // when it was answered.
-    bool sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot);
-    // A reset command: once the unit acknowledged it, the parameter models
-    // no longer take what they hold from it for its own.
-    void sendReset(uint16_t reg, const QByteArray &word);
-    // Writes an inverter-protocol index to its register.
-    void sendProtocolIndex(uint16_t reg, int index);
+    bool sendWord(uint16_t reg, const QByteArray &word);
+    // A reset command, `command` its name (a source text of this context):
+    // once the unit acknowledged it, the parameter models no longer take what
+    // they hold from it for its own; one that went out unanswered is told,
+    // with what it may have done.
+    void sendReset(uint16_t reg, const QByteArray &word, const char *command);
+    // Writes an inverter-protocol index to its register; the click that
+    // asked for it saw the models at `madeAt`.
+    void sendProtocolIndex(uint16_t reg, int index, quint64 madeAt);
     enum class WriteAllOutcome { NotSelected, Written, WrittenInPart, NotWritten, NotConfirmed };
     int writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &frames, quint64 madeAt);
+    // The last exchange, a write of `bytes` made at `madeAt`, was answered by `addr`.
     void tellWritten(uint8_t addr, int startAddr, const QByteArray &bytes, quint64 madeAt);
     void reportWriteAll(const QVector<WriteAllOutcome> &outcomes, bool failed);
     // Runs `work` in the GUI thread after everything handed over before it;
@@ -212,6 +218,12 @@ private:
     void runUpgrade(bool serialPort, void (FirmwareUpgrade::*sequence)());
 
     Serial_BMS *m_serial;
+    // The exchanges of every engine numbered in the order they go out, and
+    // the number of this engine's last: a read's reply and a write's answer
+    // carry their request's number, so the parameter models know which of
+    // the two the unit saw first.
+    static std::atomic<quint64> s_exchanges;
+    quint64 m_exchange = 0;
     uint8_t m_request[kRequestBufferSize] = {};
     // The engine's own copy of the version record, for the version byte of
     // the writes it builds itself.

@@ -683,6 +683,20 @@
         <source>、</source>
         <translation>、</translation>
     </message>
+    <message>
+        <source>恢复默认参数</source>
+        <translation>恢复默认参数</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation>恢复出厂设置</translation>
+    </message>
+    <message>
+        <source>%1未确认：%2 没有应答。
+BMS 可能已经执行了这条命令，之前从它读取或写入的参数可能已不是它现在的参数，请重新读取。</source>
+        <translation>%1未确认：%2 没有应答。
+BMS 可能已经执行了这条命令，之前从它读取或写入的参数可能已不是它现在的参数，请重新读取。</translation>
+    </message>
 </context>
 <context>
     <name>UnusedConfig</name>

@@ -683,6 +683,20 @@ or default parameters and will be written to %2</translation>
         <source>、</source>
         <translation>, </translation>
     </message>
+    <message>
+        <source>恢复默认参数</source>
+        <translation>Param default</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation>Factory default</translation>
+    </message>
+    <message>
+        <source>%1未确认：%2 没有应答。
+BMS 可能已经执行了这条命令，之前从它读取或写入的参数可能已不是它现在的参数，请重新读取。</source>
+        <translation>%1 not confirmed: %2 did not answer.
+The BMS may have carried the command out all the same: the parameters read from it or written to it before may no longer be its own. Read them again.</translation>
+    </message>
 </context>
 <context>
     <name>UnusedConfig</name>

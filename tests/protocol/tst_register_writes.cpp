@@ -249,7 +249,10 @@ void TestRegisterWrites::protocolWrites()
     QFETCH(bool, rs485);
     QFETCH(int, index);
     QFETCH(int, reg);
-    f->run([=] { rs485 ? f->engine()->task_set485Deal(index) : f->engine()->task_setCanDeal(index); });
+    const quint64 madeAt = ParameterModel::changes();
+    f->run([=] {
+        rs485 ? f->engine()->task_set485Deal(index, madeAt) : f->engine()->task_setCanDeal(index, madeAt);
+    });
 
     const QByteArray value = BlockWriter().word(index).result();
     const QByteArray expected = header(reg, 2) + QByteArray::fromHex("11a55ac3") + value;
@@ -316,7 +319,7 @@ void TestRegisterWrites::nothingSentOutsideImage()
     QFETCH(int, flag);
     Task_Bms *engine = f->engine();
     if (flag < 0)
-        f->run([=] { engine->task_set485Deal(start); });
+        f->run([=] { engine->task_set485Deal(start, ParameterModel::changes()); });
     else if (calibration)
         f->writes().adj(0x11, start, len, uint8_t(flag));
     else
