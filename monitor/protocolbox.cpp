@@ -9,6 +9,7 @@
 #include "core/globalconfig.h"
 #include "protocol/bms_records.h"
 #include "widgets/bustakeover.h"
+#include "widgets/profileconsent.h"
 
 namespace {
 
@@ -82,7 +83,8 @@ void ProtocolBox::setPort(Port &port)
         QMessageBox::warning(page, title, tr("请先选择协议"), QMessageBox::Ok);
         return;
     }
-    if (g_config.f_firstOpenPoll.load() != 0 && !passwordAccepted())
+    if ((g_config.f_firstOpenPoll.load() != 0 && !passwordAccepted())
+        || !ProfileConsent::granted(page, title, {&DeviceProfile::writeTag}))
         return;
     if (BusTakeover::waitSerialIdle(page, port.button, title, [this, &port, protocol] { emit(this->*port.request)(protocol); }))
         port.userChanged = false;

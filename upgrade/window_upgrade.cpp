@@ -15,6 +15,7 @@
 #include "protocol/bms_records.h"
 #include "widgets/bustakeover.h"
 #include "widgets/filedialogs.h"
+#include "widgets/profileconsent.h"
 #include "ui_window_upgrade.h"
 
 namespace {
@@ -143,15 +144,24 @@ void Window_Upgrade::countUp(QLineEdit *edit)
 
 // ---- start, results, repetition -----------------------------------------------
 
+FirmwareUpgrade::Way Window_Upgrade::chosenWay() const
+{
+    if (ui->box_chkCan->isChecked())
+        return FirmwareUpgrade::Way::Can;
+    return ui->chkForceUpgrade->isChecked() ? FirmwareUpgrade::Way::Forced : FirmwareUpgrade::Way::Serial;
+}
+
 void Window_Upgrade::startUpgrade()
 {
     if (g_config.f_fwLoaded != 1) {
         QMessageBox::warning(this, tr("升级"), tr("请导入固件!"));
         return;
     }
+    const FirmwareUpgrade::Way way = chosenWay();
     // The button stays off until the upgrade reports its result.
     ui->btn_upgrade->setEnabled(false);
-    if (!BusTakeover::waitSerialIdle(this, tr("升级固件"))) {
+    if (!ProfileConsent::granted(this, tr("升级固件"), FirmwareUpgrade::profileValues(way))
+        || !BusTakeover::waitSerialIdle(this, tr("升级固件"))) {
         ui->btn_upgrade->setEnabled(true);
         return;
     }
@@ -160,7 +170,7 @@ void Window_Upgrade::startUpgrade()
     m_secondTimer->start();
     FirmwareImage::handOver({BIN_File, g_config.fwCrc32.load()});
     setUpgrading(true);
-    if (ui->box_chkCan->isChecked()) {
+    if (way == FirmwareUpgrade::Way::Can) {
         g_config.canDevType = ui->box_CanType->currentIndex();
         g_config.canBaudIdx = ui->box_CanBaud->currentIndex();
         g_config.canChannel = ui->box_CanChannel->currentIndex();
@@ -168,7 +178,7 @@ void Window_Upgrade::startUpgrade()
         return;
     }
     g_config.upgradeBaudCode = kBaudCodes[qBound(0, ui->comBaud->currentIndex(), 4)];
-    if (ui->chkForceUpgrade->isChecked())
+    if (way == FirmwareUpgrade::Way::Forced)
         emit sig_startForceUpgrade();
     else
         emit sig_startUpgrade();

@@ -22,11 +22,10 @@
 #include "core/deviceprofile.h"
 #include "core/global_function.h"
 #include "core/globalconfig.h"
-#include "mainwindow/startup.h"
 #include "mainwindow/window_main.h"
-#include "protocol/parametermodel.h"
 #include "protocol/receivemachine.h"
 #include "tests/support/messageboxanswerer.h"
+#include "tests/support/toolonbus.h"
 #include "tests/support/wheelturn.h"
 #include "tools/bmssim/bmssimulator.h"
 #include "tools/bmssim/simdevice.h"
@@ -129,8 +128,6 @@ private:
     // The tool started in `language`, logged in, shown at the size of a
     // small desktop, its port open to the simulator.
     void startTool(int language);
-    // The protection and configuration pages read from unit 1.
-    void readParameters();
     // The window active again after the boxes the reads showed.
     void activate();
     // Triggers the main window's action or clicks its button `name`, and
@@ -170,37 +167,15 @@ void TestWheelOverPages::cleanup()
 
 void TestWheelOverPages::startTool(int language)
 {
-    QFile::remove("config/config.json");
-    dataInit();
-    g_config.f_openPoll = 0;
-    g_config.f_language = uint8_t(language);
-    // The cell count pauses a run 5 s; it is a word like the others here.
-    g_config.writeAllMaskCap = g_config.writeAllMaskCap & ~(1u << 23);
-    m_window = std::make_unique<Window_Main>();
-    myScan = new ScanStyle(m_window.get());
-    myScan->hide();
-    m_window->logIn(2);
+    m_window = makeTool(language);
     m_boxes = std::make_unique<MessageBoxAnswerer>();
     m_window->resize(kWindowSize);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     // The test screen is smaller than the desktop: the window is given its size again.
     m_window->resize(kWindowSize);
-    child<QComboBox>("comPort")->setEditText(m_sim.portName());
-    child<QComboBox>("comBaud")->setCurrentText("115200");
-    child<QPushButton>("btnOpen")->click();
-    QTRY_COMPARE(int(g_config.f_comOpen), 1);
+    QVERIFY(openPort(m_window.get(), m_sim.portName()));
     writesOnLine();
-}
-
-void TestWheelOverPages::readParameters()
-{
-    child<QToolButton>("btnXNCS")->click();
-    child<QPushButton>("btnReadArg")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(ParameterModel::protection().origin(0x1800).kind == ParameterModel::Origin::Read, 10000);
-    child<QToolButton>("btnXTCS")->click();
-    child<QPushButton>("btnReadArg")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(ParameterModel::capacity().origin(0x2000).kind == ParameterModel::Origin::Read, 10000);
 }
 
 void TestWheelOverPages::activate()
@@ -263,7 +238,7 @@ void TestWheelOverPages::wheelScrollsAndChangesNothing()
     QFETCH(QString, page);
     QFETCH(QStringList, controls);
     startTool(language);
-    readParameters();
+    QVERIFY(readParameterPages(m_window.get()));
     child<QToolButton>(navigation)->click();
     QWidget *shown = child<QWidget>(page);
     QVERIFY(shown && shown->isVisible());
@@ -314,7 +289,7 @@ void TestWheelOverPages::controlClickedOrTabbedIntoTakesTheWheel()
     QFETCH(QString, control);
     QFETCH(bool, clicked);
     startTool(0);
-    readParameters();
+    QVERIFY(readParameterPages(m_window.get()));
     child<QToolButton>(navigation)->click();
     auto *box = child<QComboBox>(control, child<QWidget>(page));
     QVERIFY(box);
