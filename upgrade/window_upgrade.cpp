@@ -15,6 +15,7 @@
 #include "protocol/bms_records.h"
 #include "widgets/bustakeover.h"
 #include "widgets/filedialogs.h"
+#include "widgets/openingfocus.h"
 #include "widgets/profileconsent.h"
 #include "ui_window_upgrade.h"
 
@@ -52,6 +53,8 @@ Window_Upgrade::Window_Upgrade(QWidget *parent)
     m_repeatTimer->setSingleShot(true);
     fitValueFields();
     fitCaptions();
+    // Space on the forced box, or Return on the start button, would start an upgrade.
+    OpeningFocus::restOn(this, ui->edit_fileAddr);
 
     connect(ui->btn_upgrade, &QPushButton::clicked, this, &Window_Upgrade::startUpgrade);
     connect(ui->btn_readVersion, &QPushButton::clicked, this, &Window_Upgrade::readVersion);

@@ -3,10 +3,12 @@
 // out on the line and write-all sends what the unit holds; in a window that
 // does not scroll (the storage settings, the upgrade window) the wheel
 // changes nothing and nothing is saved. A control the user has clicked or
-// tabbed into takes the wheel.
+// tabbed into takes the wheel. Keys pressed as such a window opens change
+// nothing either.
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -115,6 +117,8 @@ private slots:
     void wheelChangesNothingInAnyWindow();
     void windowOpenedAgainKeepsItsValues_data();
     void windowOpenedAgainKeepsItsValues();
+    void keysAsAWindowOpensChangeNothing_data();
+    void keysAsAWindowOpensChangeNothing();
 
 private:
     template <class T>
@@ -160,6 +164,7 @@ void TestWheelOverPages::init()
 void TestWheelOverPages::cleanup()
 {
     FileDialogs::setText(nullptr);
+    FileDialogs::setExistingDirectory(nullptr);
     m_boxes.reset();
     m_window.reset();
     myScan = nullptr;
@@ -462,6 +467,90 @@ void TestWheelOverPages::windowOpenedAgainKeepsItsValues()
         QCOMPARE(valueShown(value), stepped);
     }
     QCOMPARE(readConfigFile(), saved);
+    opened->close();
+}
+
+void TestWheelOverPages::keysAsAWindowOpensChangeNothing_data()
+{
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("window");
+    // What the user clicked before the window was closed and opened again, if anything.
+    QTest::addColumn<QString>("clicked");
+    QTest::newRow("storage settings") << "actionSave" << "Window_Save" << "";
+    QTest::newRow("storage settings, the recording switch clicked before")
+        << "actionSave" << "Window_Save" << "chk_saveReal";
+    QTest::newRow("upgrade window, an image loaded") << "actionUpgrade_1" << "Window_Upgrade" << "";
+    QTest::newRow("upgrade window, the forced box clicked before")
+        << "actionUpgrade_1" << "Window_Upgrade" << "chkForceUpgrade";
+    QTest::newRow("upgrade window, the automatic box clicked before")
+        << "actionUpgrade_1" << "Window_Upgrade" << "chkOuto";
+}
+
+// Keys pressed as a window opens (a user still typing, a key held) change
+// nothing: no frame but the polls' reads on the line, no setting saved, no
+// box ticked or unticked. A window opened again after the user clicked one of
+// its controls opens the same way.
+void TestWheelOverPages::keysAsAWindowOpensChangeNothing()
+{
+    QFETCH(QString, opening);
+    QFETCH(QString, window);
+    QFETCH(QString, clicked);
+    startTool(0);
+    QWidget *opened = openWindow(opening, window);
+    QVERIFY(opened);
+    if (window == "Window_Upgrade") {
+        // An image to upgrade with: a start would go out on the line.
+        const QString image = QDir::temp().filePath("keys-image.bin");
+        QFile file(image);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(256, '\x5A'));
+        file.close();
+        FileDialogs::setOpenFileName([image](QWidget *, const QString &, const QString &, const QString &) {
+            return image;
+        });
+        child<QAbstractButton>("radBin", opened)->click();
+        child<QAbstractButton>("btn_browse", opened)->click();
+        QTRY_COMPARE(int(g_config.f_fwLoaded), 1);
+        FileDialogs::setOpenFileName(nullptr);
+        QFile::remove(image);
+        // Active again after the box that said the image was taken.
+        QApplication::setActiveWindow(opened);
+        QVERIFY(QTest::qWaitForWindowActive(opened));
+    }
+    if (!clicked.isEmpty()) {
+        // Clicked twice: on again as it was, the focus left on it.
+        for (int i = 0; i < 2; ++i)
+            QTest::mouseClick(child<QWidget>(clicked, opened), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(clicked, opened));
+    }
+    opened->close();
+    QTRY_COMPARE(g_config.linkState.load(), uint16_t(LINK_IDLE));
+    outputConfig();
+    const QByteArray saved = readConfigFile();
+    QStringList ticks;
+    for (const QAbstractButton *button : opened->findChildren<QAbstractButton *>())
+        ticks << button->objectName() + (button->isChecked() ? ":on" : ":off");
+    m_framesSeen = m_sim.receivedCount();
+
+    // A folder dialog a key opened would take the next Return: the folder it opens in.
+    FileDialogs::setExistingDirectory([](QWidget *, const QString &, const QString &) { return QDir::currentPath(); });
+    QVERIFY(openWindow(opening, window) == opened);
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp,
+                        Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End, Qt::Key_Plus, Qt::Key_Minus, Qt::Key_5})
+        QTest::keyClick(opened->windowHandle(), key);
+    QVERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == opened);
+    QTRY_COMPARE(g_config.linkState.load(), uint16_t(LINK_IDLE));
+
+    QStringList ticksAfter;
+    for (const QAbstractButton *button : opened->findChildren<QAbstractButton *>())
+        ticksAfter << button->objectName() + (button->isChecked() ? ":on" : ":off");
+    QCOMPARE(ticksAfter, ticks);
+    QCOMPARE(readConfigFile(), saved);
+    const QList<QByteArray> frames = m_sim.receivedFrames().mid(m_framesSeen);
+    for (const QByteArray &frame : frames)
+        QVERIFY2(uint8_t(frame[1]) == ORDER_READ, frame.toHex(' ').constData());
+    if (auto *failed = opened->findChild<QLineEdit *>("editNg"))
+        QCOMPARE(failed->text(), QString());
     opened->close();
 }
 
