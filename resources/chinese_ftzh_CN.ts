@@ -3846,6 +3846,10 @@
         <source>CRC32:</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>强制升级失败 %1 次，正在重试；取消勾选“强制升级”即停止</source>
+        <translation>強制升級失敗 %1 次，正在重試；取消勾選“強制升級”即停止</translation>
+    </message>
 </context>
 <context>
     <name>Window_WriteAllConfig</name>

@@ -3846,6 +3846,10 @@
         <source>CRC32:</source>
         <translation>CRC32:</translation>
     </message>
+    <message>
+        <source>强制升级失败 %1 次，正在重试；取消勾选“强制升级”即停止</source>
+        <translation>强制升级失败 %1 次，正在重试；取消勾选“强制升级”即停止</translation>
+    </message>
 </context>
 <context>
     <name>Window_WriteAllConfig</name>

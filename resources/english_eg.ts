@@ -3869,6 +3869,10 @@ serial number</translation>
         <source>CRC32:</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>强制升级失败 %1 次，正在重试；取消勾选“强制升级”即停止</source>
+        <translation>Forced upgrade failed %1 times; trying again. Untick "Forced upgrade" to stop.</translation>
+    </message>
 </context>
 <context>
     <name>Window_WriteAllConfig</name>

@@ -56,7 +56,10 @@ Window_Upgrade::Window_Upgrade(QWidget *parent)
     // Space on the forced box, or Return on the start button, would start an upgrade.
     OpeningFocus::restOn(this, ui->edit_fileAddr);
 
-    connect(ui->btn_upgrade, &QPushButton::clicked, this, &Window_Upgrade::startUpgrade);
+    connect(ui->btn_upgrade, &QPushButton::clicked, this, [this] {
+        m_forcedFailures = 0;
+        startUpgrade();
+    });
     connect(ui->btn_readVersion, &QPushButton::clicked, this, &Window_Upgrade::readVersion);
     connect(ui->chkOuto, &QCheckBox::clicked, this, [this] {
         const bool on = ui->chkOuto->isChecked();
@@ -99,6 +102,9 @@ void Window_Upgrade::fitValueFields()
 
 void Window_Upgrade::setUpgradePlan(int upgrade_plan)
 {
+    // A running upgrade shows its progress again, not the failures before it.
+    if (upgrade_plan > 0)
+        ui->plan_upgrade->setFormat(QStringLiteral("%p%"));
     ui->plan_upgrade->setValue(upgrade_plan);
 }
 
@@ -216,9 +222,15 @@ void Window_Upgrade::upgradeNg()
     countUp(ui->editNg);
     m_secondTimer->stop();
     if (ui->chkForceUpgrade->isChecked()) {
+        // A forced upgrade is tried again at once; each failure is told, so
+        // the user knows it keeps failing and how to end it.
+        ++m_forcedFailures;
+        ui->plan_upgrade->setFormat(
+            tr("强制升级失败 %1 次，正在重试；取消勾选“强制升级”即停止").arg(m_forcedFailures));
         startUpgrade();
         return;
     }
+    ui->plan_upgrade->setFormat(QStringLiteral("%p%"));
     ui->btn_upgrade->setEnabled(true);
 }
 

@@ -71,6 +71,7 @@ private:
     QTimer *m_repeatTimer;  // the pause before an automatic repetition
     QThread *m_loader = nullptr;
     bool m_upgrading = false;  // from the start of an upgrade to its result
+    int m_forcedFailures = 0;  // forced upgrades failed since the button's click
 };
 
 #endif
