@@ -41,9 +41,9 @@ DeviceProfile::Values FirmwareUpgrade::profileValues(Way way)
     case Way::Forced:
         return {&DeviceProfile::bootHandshake, &DeviceProfile::jumpGuard};
     case Way::Can:
-        break;
+        return {&DeviceProfile::canEnterBootKey};
     }
-    return {&DeviceProfile::canEnterBootKey};
+    return {};
 }
 
 FirmwareUpgrade::FirmwareUpgrade(Serial_BMS *link, const FirmwareImage &image, const Reporter &reporter)

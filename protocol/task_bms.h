@@ -199,7 +199,7 @@ private:
     // Writes a 2-byte word behind the guard the engine builds itself; true
     // when it was answered.
     bool sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot, DeviceProfile::Value command = nullptr);
-    // A command word of the device profile to its register, answered or not.
+    // A command word of the device profile to its register; true when it was answered.
     bool sendCommand(uint16_t reg, DeviceProfile::Value command);
     // A reset command: once the unit acknowledged it, the parameter models
     // no longer take what they hold from it for its own.
