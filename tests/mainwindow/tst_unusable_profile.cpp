@@ -4,6 +4,7 @@
 // line until the user lets its default go, Cancel sends nothing, and what
 // goes out without a click waits for that yes.
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include "mainwindow/window_main.h"
 #include "protocol/ddframe.h"
 #include "protocol/receivemachine.h"
+#include "service/window_adj.h"
 #include "tests/support/messageboxanswerer.h"
 #include "tests/support/toolonbus.h"
 #include "tools/bmssim/bmssimulator.h"
@@ -37,7 +39,18 @@ constexpr int kWriteData = 12;
 
 // What a row does in the window; the window, the simulator and the folder
 // of the test are at hand.
-enum class Action { FactoryReset, Restart, ToolingMode, EnterCalibration, ProtectionSet, WriteAll, SerialUpgrade };
+enum class Action {
+    FactoryReset,
+    Restart,
+    ToolingMode,
+    EnterCalibration,
+    ClockSet,
+    ClearHistory,
+    ProtocolSet,
+    ProtectionSet,
+    WriteAll,
+    SerialUpgrade
+};
 
 // The frames that are not reads: what a user's write or an upgrade puts on the line.
 QList<QByteArray> notReads(const QList<QByteArray> &frames)
@@ -205,6 +218,24 @@ bool TestUnusableProfile::act(Action action)
         child<QToolButton>("btnSysSet")->click();
         child<QPushButton>("btnEnterAdj")->click();
         break;
+    case Action::ClockSet:
+        // The clock row is open in calibration mode only; the mode word is not this row's.
+        child<QToolButton>("btnSysSet")->click();
+        m_window->findChild<Window_Adj *>()->enAdj(true);
+        child<QPushButton>("btn_setTime")->click();
+        break;
+    case Action::ClearHistory:
+        child<QToolButton>("btnHistory")->click();
+        FileDialogs::setText([](QWidget *, const QString &, const QString &, QLineEdit::EchoMode) {
+            return QStringLiteral("5917");
+        });
+        child<QPushButton>("btnClearHis")->click();
+        break;
+    case Action::ProtocolSet:
+        child<QToolButton>("btnBasic")->click();
+        child<QComboBox>("com485DealConfig")->setCurrentIndex(2);
+        child<QPushButton>("btnSet485DealConfig")->click();
+        break;
     case Action::ProtectionSet:
         child<QToolButton>("btnXNCS")->click();
         child<QPushButton>("btn_cellOV_alarmValue")->click();
@@ -271,6 +302,15 @@ void TestUnusableProfile::defaultsGoOutOnlyWhenAllowed_data()
     QTest::newRow("exit word not hex, entering calibration")
         << QByteArray(R"({"cmdAdjModeExit": "A5 0G"})") << Action::EnterCalibration
         << QStringList{"cmdAdjModeExit = A5 00"} << 0x2914 << QByteArray::fromHex("11A55AC3A501");
+    QTest::newRow("stray comma, the clock set")
+        << strayComma << Action::ClockSet << QStringList{"writeTag = A5 5A C3"} << 0x2800
+        << QByteArray::fromHex("11A55AC3");
+    QTest::newRow("command word of one byte, the history cleared")
+        << QByteArray(R"({"cmdClearHistory": "5A"})") << Action::ClearHistory << QStringList{"cmdClearHistory = 5A 03"}
+        << 0x2910 << QByteArray::fromHex("11A55AC35A03");
+    QTest::newRow("tag not hex, the RS485 protocol set")
+        << QByteArray(R"({"writeTag": "A5 5A CX"})") << Action::ProtocolSet << QStringList{"writeTag = A5 5A C3"}
+        << 0x1C7E << QByteArray::fromHex("11A55AC30002");
     QTest::newRow("tag of the wrong length, a parameter's Set")
         << QByteArray(R"({"writeTag": "11 22"})") << Action::ProtectionSet << QStringList{"writeTag = A5 5A C3"}
         << 0x1800 << QByteArray::fromHex("11A55AC3");
@@ -298,7 +338,7 @@ void TestUnusableProfile::defaultsGoOutOnlyWhenAllowed()
     newFrames();
     QStringList questions;
     m_boxes->whileOpen = [&](QMessageBox *box) {
-        if (!box->text().contains(DeviceProfile::filePath()))
+        if (box->icon() != QMessageBox::Question || !box->text().contains(DeviceProfile::filePath()))
             return;
         questions << box->text();
         if (questions.size() == 1)
