@@ -11,6 +11,7 @@
 #include "protocol/parametermodel.h"
 #include "protocol/writebasis.h"
 #include "widgets/bustakeover.h"
+#include "widgets/profileconsent.h"
 
 namespace {
 
@@ -87,7 +88,8 @@ void ProtocolBox::setPort(Port &port)
         QMessageBox::warning(page, title, tr("请先选择协议"), QMessageBox::Ok);
         return;
     }
-    if (g_config.f_firstOpenPoll.load() != 0 && !passwordAccepted())
+    if ((g_config.f_firstOpenPoll.load() != 0 && !passwordAccepted())
+        || !ProfileConsent::granted(page, title, {&DeviceProfile::writeTag}))
         return;
     const auto request = [this, &port, protocol, madeAt] {
         const WriteBasis basis(madeAt);

@@ -462,6 +462,12 @@ void Task_Bms::task_getBasicData()
 // Reads the BMS clock and sets it to the PC time when it has drifted.
 void Task_Bms::checkClock(uint8_t mAddr)
 {
+    // Nobody clicked for this write: without the user's yes to the default
+    // tag the clock is left as it is.
+    if (!DeviceProfile::unsettled({&DeviceProfile::writeTag}).isEmpty()) {
+        qDebug() << "clock not checked: the write tag of the device profile is not usable";
+        return;
+    }
     if (!exchange(mAddr, ORDER_READ, Map::clock.start, Map::clock.end, 0, nullptr))
         return;
     const uint8_t *rx = m_serial->rxBuffer();
@@ -665,10 +671,20 @@ bool Task_Bms::writeFits(int startAddr, const QByteArray &bytes)
     return false;
 }
 
-bool Task_Bms::registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot, quint64 madeAt)
+bool Task_Bms::profileAllows(const DeviceProfile::Values &values)
+{
+    const DeviceProfile::Values unsettled = DeviceProfile::unsettled(values);
+    if (unsettled.isEmpty())
+        return true;
+    emit sig_showCritical(DeviceProfile::refusal(unsettled));
+    return false;
+}
+
+bool Task_Bms::registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot, quint64 madeAt,
+                             DeviceProfile::Value command)
 {
     bool answered = false;
-    if (writeFits(startAddr, bytes)) {
+    if (writeFits(startAddr, bytes) && profileAllows({&DeviceProfile::writeTag, command})) {
         taskFrame(Origin::User, [&] {
             sendWrite(uint8_t(ver), startAddr, bytes, slot, madeAt);
             answered = m_writeAnswered;
@@ -687,6 +703,10 @@ constexpr int kWriteAllPauseMs = 5000;
 // run goes on as the BMS expects.
 void Task_Bms::task_setAllArg(int addr, WriteAllPlan plan)
 {
+    if (!profileAllows({&DeviceProfile::writeTag})) {
+        emit sig_setAllArgEnded();
+        return;
+    }
     taskFrame(Origin::User, [&] {
         const QVector<WriteAllPlan::Item> &items = WriteAllPlan::items();
         QVector<WriteAllOutcome> outcomes(items.size(), WriteAllOutcome::NotSelected);
@@ -799,45 +819,50 @@ void Task_Bms::task_adj(int ver, int startAddr, QByteArray bytes)
 }
 
 // No model holds the command registers: the count it is made at is moot.
-bool Task_Bms::sendWord(uint16_t reg, const QByteArray &word)
+bool Task_Bms::sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot, DeviceProfile::Value command)
 {
-    return registerWrite(writeVersionByte(m_version), reg, word, &Task_Bms::slot_set, ParameterModel::changes());
+    return registerWrite(writeVersionByte(m_version), reg, word, slot, ParameterModel::changes(), command);
+}
+
+bool Task_Bms::sendCommand(uint16_t reg, DeviceProfile::Value command)
+{
+    return sendWord(reg, DeviceProfile::current().*command, &Task_Bms::slot_set, command);
 }
 
 // The unit may have taken a command whose answer never came: the values read
 // from it are not marked on that guess, but the user hears of it.
-void Task_Bms::sendReset(uint16_t reg, const QByteArray &word, const char *command)
+void Task_Bms::sendReset(uint16_t reg, DeviceProfile::Value command, const char *name)
 {
     const quint64 before = m_exchange;
-    const bool answered = sendWord(reg, word);
+    const bool answered = sendCommand(reg, command);
     const int unit = m_writeAddr;
     if (answered) {
         inGuiThread([unit] { ParameterModel::unitReset(unit); });
     } else if (m_exchange != before && m_serial->requestSent()) {
         emit sig_showCritical(tr("%1未确认：%2 没有应答。\n"
                                  "BMS 可能已经执行了这条命令，之前从它读取或写入的参数可能已不是它现在的参数，请重新读取。")
-                                  .arg(tr(command), UnitName::of(unit)));
+                                  .arg(tr(name), UnitName::of(unit)));
     }
 }
 
 void Task_Bms::task_leaveDefault()
 {
-    sendReset(Map::restoreDefaultWord, DeviceProfile::current().cmdRestoreDefault, QT_TR_NOOP("恢复默认参数"));
+    sendReset(Map::restoreDefaultWord, &DeviceProfile::cmdRestoreDefault, QT_TR_NOOP("恢复默认参数"));
 }
 
 void Task_Bms::task_leaveFactory()
 {
-    sendReset(Map::factoryResetWord, DeviceProfile::current().cmdFactoryReset, QT_TR_NOOP("恢复出厂设置"));
+    sendReset(Map::factoryResetWord, &DeviceProfile::cmdFactoryReset, QT_TR_NOOP("恢复出厂设置"));
 }
 
 void Task_Bms::task_clearhistory()
 {
-    sendWord(Map::clearHistoryWord, DeviceProfile::current().cmdClearHistory);
+    sendCommand(Map::clearHistoryWord, &DeviceProfile::cmdClearHistory);
 }
 
 void Task_Bms::task_resSys()
 {
-    sendWord(Map::restartWord, DeviceProfile::current().cmdRestart);
+    sendCommand(Map::restartWord, &DeviceProfile::cmdRestart);
 }
 
 // A protocol index is one register word; anything else (a combo box without a
@@ -868,21 +893,27 @@ void Task_Bms::task_setCanDeal(int index, quint64 madeAt)
 
 void Task_Bms::task_upgradeFirm()
 {
-    runUpgrade(true, &FirmwareUpgrade::upgradeSerial);
+    runUpgrade(FirmwareUpgrade::Way::Serial, &FirmwareUpgrade::upgradeSerial);
 }
 
 void Task_Bms::task_forceUpgradeFirm()
 {
-    runUpgrade(true, &FirmwareUpgrade::forceUpgradeSerial);
+    runUpgrade(FirmwareUpgrade::Way::Forced, &FirmwareUpgrade::forceUpgradeSerial);
 }
 
 void Task_Bms::task_canUpgradeFirm()
 {
-    runUpgrade(false, &FirmwareUpgrade::upgradeCan);
+    runUpgrade(FirmwareUpgrade::Way::Can, &FirmwareUpgrade::upgradeCan);
 }
 
-void Task_Bms::runUpgrade(bool serialPort, void (FirmwareUpgrade::*sequence)())
+void Task_Bms::runUpgrade(FirmwareUpgrade::Way way, void (FirmwareUpgrade::*sequence)())
 {
+    // Refused before it began, it has ended too: the window counts it.
+    if (!profileAllows(FirmwareUpgrade::profileValues(way))) {
+        emit sig_upgradeNg();
+        return;
+    }
+    const bool serialPort = way != FirmwareUpgrade::Way::Can;
     // The result is told once the bus is free again: a take-over refuses
     // while an upgrade holds it, and the window's automatic repetition starts
     // the next upgrade as soon as it hears of this one's end.

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/deviceprofile.h"
 #include "protocol/bms_records.h"
+#include "protocol/firmwareupgrade.h"
 #include "protocol/serial_bms.h"
 #include "protocol/writeallplan.h"
-
-class FirmwareUpgrade;
 
 // The request engine: the one object of the worker thread that does bus work.
 // Pages ask for work by queued calls to the task_ methods; each runs alone (the
@@ -191,16 +191,23 @@ private:
     // were taken from the parameter models at the count `madeAt`.
     void sendWrite(uint8_t version, int startAddr, const QByteArray &bytes, ExchangeSlot slot, quint64 madeAt);
     static bool writeFits(int startAddr, const QByteArray &bytes);
-    // True when the write was sent and answered.
-    bool registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot, quint64 madeAt);
-    // Writes a command word behind the guard the engine builds itself; true
+    // False, after saying why, when `values` hold defaults of the device
+    // profile the user has not let go out: nothing that needs them is sent.
+    bool profileAllows(const DeviceProfile::Values &values);
+    // True when the write was sent and answered; `command` is the device
+    // profile's word among the bytes (null for none).
+    bool registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot, quint64 madeAt,
+                       DeviceProfile::Value command = nullptr);
+    // Writes a 2-byte word behind the guard the engine builds itself; true
     // when it was answered.
-    bool sendWord(uint16_t reg, const QByteArray &word);
-    // A reset command, `command` its name (a source text of this context):
-    // once the unit acknowledged it, the parameter models no longer take what
-    // they hold from it for its own; one that went out unanswered is told,
-    // with what it may have done.
-    void sendReset(uint16_t reg, const QByteArray &word, const char *command);
+    bool sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot, DeviceProfile::Value command = nullptr);
+    // A command word of the device profile to its register; true when it was answered.
+    bool sendCommand(uint16_t reg, DeviceProfile::Value command);
+    // A reset command, `name` its name (a source text of this context): once
+    // the unit acknowledged it, the parameter models no longer take what they
+    // hold from it for its own; one that went out unanswered is told, with
+    // what it may have done.
+    void sendReset(uint16_t reg, DeviceProfile::Value command, const char *name);
     // Writes an inverter-protocol index to its register; the click that
     // asked for it saw the models at `madeAt`.
     void sendProtocolIndex(uint16_t reg, int index, quint64 madeAt);
@@ -215,7 +222,7 @@ private:
 
     // Runs one upgrade sequence; on the serial port inside the request frame,
     // over CAN with the bus word alone.
-    void runUpgrade(bool serialPort, void (FirmwareUpgrade::*sequence)());
+    void runUpgrade(FirmwareUpgrade::Way way, void (FirmwareUpgrade::*sequence)());
 
     Serial_BMS *m_serial;
     // The exchanges of every engine numbered in the order they go out, and
