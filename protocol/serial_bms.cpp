@@ -7,6 +7,7 @@
 #include <QSerialPort>
 #include <QThread>
 #include <algorithm>
+#include <poll.h>
 
 #include "core/bytes.h"
 #include "core/checksum.h"
@@ -381,11 +382,17 @@ void Serial_BMS::releaseAfterRequest()
 // An adapter pulled out leaves a port that neither reads nor writes (a
 // resource error, or a line hung up: reads that bring nothing, over and over):
 // it is closed, and the next request opens it again once it is back. Closed
-// from the event loop rather than inside the port's own error handling.
+// from the event loop rather than inside the port's own error handling. A
+// read that brought nothing on a line neither hung up nor failing (the port
+// was woken with no bytes behind it) loses nothing: the port goes on.
 void Serial_BMS::onPortError(QSerialPort::SerialPortError error)
 {
     if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
         return;
+    if (error == QSerialPort::ReadError && lineWorks()) {
+        m_port->clearError();
+        return;
+    }
     qDebug() << "serial port lost:" << m_port->errorString();
     QMetaObject::invokeMethod(
         this,
@@ -398,6 +405,12 @@ void Serial_BMS::onPortError(QSerialPort::SerialPortError error)
             noteAvailable(false);
         },
         Qt::QueuedConnection);
+}
+
+bool Serial_BMS::lineWorks() const
+{
+    pollfd line{int(m_port->handle()), POLLIN, 0};
+    return ::poll(&line, 1, 0) >= 0 && (line.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
 }
 
 bool Serial_BMS::Write_nByte(uint8_t reg, uint8_t n, const uint8_t *data, uint16_t timeout, uint8_t tries,
