@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QMetaMethod>
 #include <QSerialPort>
+#include <QSocketNotifier>
 #include <QThread>
 #include <algorithm>
 #include <poll.h>
@@ -382,14 +383,21 @@ void Serial_BMS::releaseAfterRequest()
 // An adapter pulled out leaves a port that neither reads nor writes (a
 // resource error, or a line hung up: reads that bring nothing, over and over):
 // it is closed, and the next request opens it again once it is back. Closed
-// from the event loop rather than inside the port's own error handling. A
-// read that brought nothing on a line neither hung up nor failing (the port
-// was woken with no bytes behind it) loses nothing: the port goes on.
+// from the event loop rather than inside the port's own error handling.
+//
+// A port woken with nothing to read (another reader of the line took the
+// bytes) tells the same errors, after whatever errno last held, and on a
+// resource error stops watching for bytes. On a line neither hung up nor
+// failing nothing is lost: the port watches again and goes on.
 void Serial_BMS::onPortError(QSerialPort::SerialPortError error)
 {
     if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
         return;
-    if (error == QSerialPort::ReadError && lineWorks()) {
+    if (lineWorks()) {
+        for (QSocketNotifier *watch : m_port->findChildren<QSocketNotifier *>()) {
+            if (watch->type() == QSocketNotifier::Read)
+                watch->setEnabled(true);
+        }
         m_port->clearError();
         return;
     }

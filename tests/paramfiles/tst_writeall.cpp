@@ -390,20 +390,29 @@ void TestWriteAll::writeAnsweredLateHoldsNothingMore()
 
 void TestWriteAll::portTroubleDuringThePause_data()
 {
+    QTest::addColumn<int>("wakeErrno");  // what errno holds when the woken port reads nothing; -1: no wake
+    QTest::addColumn<int>("told");       // the error the port tells of it
     QTest::addColumn<bool>("hungUp");
     QTest::addColumn<QString>("result");
-    QTest::newRow("a wake-up with nothing to read") << false << QStringLiteral("sig_showInfomation(设置成功)");
-    QTest::newRow("the line hung up")
-        << true << QStringLiteral("sig_showCritical(设置失败\n已写入：电池串数\n未写入：性能参数)");
+    const QString done = QStringLiteral("sig_showInfomation(设置成功)");
+    QTest::newRow("woken with nothing to read: unknown error")
+        << 0 << int(QSerialPort::ReadError) << false << done;
+    QTest::newRow("woken with nothing to read: resource error")
+        << EAGAIN << int(QSerialPort::ResourceError) << false << done;
+    QTest::newRow("the line hung up") << -1 << int(QSerialPort::NoError) << true
+                                      << QStringLiteral("sig_showCritical(设置失败\n已写入：电池串数\n未写入：性能参数)");
 }
 
 // Trouble on the port once the cell count is answered, in the pause after it.
-// The port told of a read that brought nothing ("未知错误"), as when it is
-// woken with no bytes behind the wake: the line still works, and the run goes
-// on. The line hung up (the unit's side closed): the port is gone, and what
-// follows is told as not written.
+// The port is woken with no bytes behind the wake (another reader of the line
+// took them): the read brings nothing and the port tells an error after what
+// errno held then ("未知错误", or a resource error). The line still works, and
+// the run goes on. The line hung up (the unit's side closed): the port is
+// gone, and what follows is told as not written.
 void TestWriteAll::portTroubleDuringThePause()
 {
+    QFETCH(int, wakeErrno);
+    QFETCH(int, told);
     QFETCH(bool, hungUp);
     QFETCH(QString, result);
     Serial_BMS *serial = f->engine()->serial();
@@ -415,26 +424,26 @@ void TestWriteAll::portTroubleDuringThePause()
     f->post([this] { f->engine()->task_setAllArg(1, planOf(kAll, 0, 1u << 23)); });
     QTRY_COMPARE(answers, 1);
 
-    std::atomic<int> told{QSerialPort::NoError};
-    if (hungUp) {
+    if (hungUp)
         f->sim.stop();
-    } else {
-        f->post([serial, &told] {
+    std::atomic<int> error{QSerialPort::NoError};
+    if (wakeErrno >= 0) {
+        f->post([serial, wakeErrno, &error] {
             QSerialPort *port = serial->port();
-            const auto tell = connect(port, &QSerialPort::errorOccurred, [&told](QSerialPort::SerialPortError e) {
+            const auto tell = connect(port, &QSerialPort::errorOccurred, [&error](QSerialPort::SerialPortError e) {
                 if (e != QSerialPort::NoError)
-                    told = e;
+                    error = e;
             });
             for (auto *notifier : port->findChildren<QSocketNotifier *>()) {
                 if (notifier->type() == QSocketNotifier::Read && notifier->isEnabled()) {
-                    errno = 0;
+                    errno = wakeErrno;
                     QEvent wake(QEvent::SockAct);
                     QCoreApplication::sendEvent(notifier, &wake);
                 }
             }
             disconnect(tell);
         });
-        QTRY_COMPARE(int(told), int(QSerialPort::ReadError));
+        QTRY_COMPARE(int(error), told);
     }
     QTRY_VERIFY_WITH_TIMEOUT(f->events().contains("sig_setAllArgEnded()"), 15000);
     QCOMPARE(resultOf(f->events()), result);
