@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QThread>
 #include <QtGlobal>
 #include <QVector>
@@ -179,7 +180,17 @@ bool Task_Bms::beginTask(Origin origin, LinkState hold)
             emit sig_showCritical(tr("串口被占用"));
         return false;
     }
-    m_seenTakeovers = g_config.takeovers.load();
+    // A page's take-over since the last request began gets its request in
+    // next: the timer's gives way. Asked once the bus is held, as until then
+    // the take-over finds it idle and posts the page's request at once.
+    const uint32_t takeovers = g_config.takeovers.load();
+    if (m_timerRequest && takeovers != m_seenTakeovers) {
+        m_seenTakeovers = takeovers;
+        g_config.linkState = LINK_IDLE;
+        qDebug() << "timer request dropped: a page took the bus over after it was posted";
+        return false;
+    }
+    m_seenTakeovers = takeovers;
     // A port that does not open makes the request's exchanges fail at once.
     m_serial->openForRequest();
     return true;
@@ -202,12 +213,7 @@ void Task_Bms::taskFrame(Origin origin, Work work, LinkState hold)
 
 void Task_Bms::timerRequest(void (Task_Bms::*request)())
 {
-    const uint32_t takeovers = g_config.takeovers.load();
-    if (takeovers != m_seenTakeovers) {
-        m_seenTakeovers = takeovers;
-        qDebug() << "timer request dropped: a page took the bus over after it was posted";
-        return;
-    }
+    const QScopedValueRollback<bool> timed(m_timerRequest, true);
     (this->*request)();
 }
 

@@ -238,6 +238,8 @@ private:
     RetryPlan m_plan = kRequestPlan;
     // The take-overs seen when the last request began.
     uint32_t m_seenTakeovers = 0;
+    // The request running is one the window's timer posted (timerRequest).
+    bool m_timerRequest = false;
     // Where the start-up scan goes on: an interrupted scan resumes there, on
     // the line it ran on (Serial_BMS::lineChanges).
     int m_scanFrom = 1;
