@@ -345,7 +345,7 @@ void TestRegisterWrites::unusableProfileValuesSendNothing()
         {"history", [engine] { engine->task_clearhistory(); }},
         {"write", [engine] { engine->task_setArg(0x11, 0x1800, QByteArray(2, 'x'), 0); }},
         {"calibration", [engine] { engine->task_adj(0x11, 0x2100, QByteArray(2, 'x')); }},
-        {"protocol", [engine] { engine->task_set485Deal(3); }},
+        {"protocol", [engine] { engine->task_set485Deal(3, ParameterModel::changes()); }},
         {"write-all", [engine] { engine->task_setAllArg(1, WriteAllPlan()); }},
         {"upgrade", [engine] { engine->task_upgradeFirm(); }},
         {"forced upgrade", [engine] { engine->task_forceUpgradeFirm(); }},
