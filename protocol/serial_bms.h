@@ -205,6 +205,8 @@ private:
     // Opens the port at `baud`; the line is listened to from the opening.
     bool openAt(const QString &baud);
     void noteAvailable(bool available);
+    // The open port's line is neither hung up nor failing.
+    bool lineWorks() const;
 
     QSerialPort *m_port;
     QString m_portName;
