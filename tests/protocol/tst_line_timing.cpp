@@ -149,6 +149,12 @@ void TestLineTiming::rows_data()
         << "9600" << QStringList{"late 2000 x2", "write 1806 700 then write 1806 800"}
         << QStringList{"W1806=700", "W1806=700", "W1806=800"} << QStringList{done, done}
         << QStringList{"reg 1 1806 = 800", "frame 2 after reply 1"};
+    // A first answer that never came: the retry's answer settles the write,
+    // and the next write to the register is answered on its own.
+    QTest::newRow("write's first answer lost, then the next write")
+        << "9600" << QStringList{"silent x1", "write 1806 700 then write 1806 800"}
+        << QStringList{"W1806=700", "W1806=700", "W1806=800"} << QStringList{done, done}
+        << QStringList{"reg 1 1806 = 800", "frame 2 after reply 0"};
     // On a 2-wire bus the second answer would meet the next unit's request.
     QTest::newRow("read answered late on both tries, then another unit's")
         << "9600 two-wire units 1,2" << QStringList{"late 2000 x2", "read 2 clock then read 1 clock"}
@@ -200,6 +206,12 @@ void TestLineTiming::rows_data()
         << "2400 two-wire units 1,2 try 5000" << QStringList{"late 100 x1", "cut 2 clock then read 1 clock"}
         << QStringList{"R2:clock", "R1:clock"} << QStringList{clockRead}
         << QStringList{"frame 1 after reply 0", "frame 1 within 2500 ms of reply 0"};
+    // A page's write taking the bus from a poll whose answer is on the line
+    // goes out once, after that answer.
+    QTest::newRow("taken over as the poll's answer comes: the write goes out once")
+        << "115200" << QStringList{"cut 1 clock then write 1806 700"}
+        << QStringList{"R1:clock", "W1806=700"} << QStringList{done}
+        << QStringList{"reg 1 1806 = 700", "frame 1 after reply 0"};
     QTest::newRow("owed answers stay with their line when the connection goes off")
         << "2400 two-wire units 1,2"
         << QStringList{"connection on", "late 300 x1", "cut 2 clock then connection off then read 1 clock"}
