@@ -14,6 +14,7 @@
 #include "core/recordingstatus.h"
 #include "core/unusedconfig.h"
 #include "core/unusedicon.h"
+#include "platform/heldfolder.h"
 #include "platform/wholefile.h"
 
 QString saveRealPath;
@@ -295,7 +296,8 @@ bool buildTxt(QString path)
     return AppendingFile::append(path, QByteArray(), AppendingFile::Mode::New) == AppendingFile::Outcome::Written;
 }
 
-AppendingFile::Outcome outputData(const QString &path, const QString &text, AppendingFile::Mode mode, int *why)
+AppendingFile::Outcome outputData(const HeldFolder &folder, const QString &name, const QString &text,
+                                  AppendingFile::Mode mode, int *why)
 {
-    return AppendingFile::append(path, QTextCodec::codecForLocale()->fromUnicode(text), mode, why);
+    return AppendingFile::append(folder.fd(), name, QTextCodec::codecForLocale()->fromUnicode(text), mode, why);
 }

@@ -311,6 +311,10 @@
         <source>是符号链接</source>
         <translation>是符號鏈接</translation>
     </message>
+    <message>
+        <source>路径中有其他用户的符号链接</source>
+        <translation>路徑中有其他用戶的符號鏈接</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareFile</name>

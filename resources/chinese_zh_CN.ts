@@ -311,6 +311,10 @@
         <source>是符号链接</source>
         <translation>是符号链接</translation>
     </message>
+    <message>
+        <source>路径中有其他用户的符号链接</source>
+        <translation>路径中有其他用户的符号链接</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareFile</name>

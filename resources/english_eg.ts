@@ -311,6 +311,10 @@ the unreadable bytes that were read will not be written back. The text will take
         <source>是符号链接</source>
         <translation>It is a symbolic link</translation>
     </message>
+    <message>
+        <source>路径中有其他用户的符号链接</source>
+        <translation>The path holds a symbolic link another user made</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareFile</name>

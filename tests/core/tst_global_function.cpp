@@ -17,6 +17,7 @@
 #include "core/unusedconfig.h"
 #include "core/unusedicon.h"
 #include "mainwindow/startup.h"
+#include "platform/heldfolder.h"
 #include "tests/support/fulldisk.h"
 #include "tests/support/readonlyguard.h"
 #include "tests/support/nonregularfiles.h"
@@ -623,16 +624,19 @@ void TestGlobalFunction::buildTxtMakesEmptyFile()
 
 void TestGlobalFunction::outputDataAppendsUnchanged()
 {
-    const QString path = m_dir->path() + "/out.csv";
-    QCOMPARE(outputData(path, "当前时间,\n", AppendingFile::Mode::New), AppendingFile::Outcome::Written);
-    QCOMPARE(outputData(path, "a,b,\n", AppendingFile::Mode::Existing), AppendingFile::Outcome::Written);
-    QCOMPARE(outputData(path, "c,\r\n", AppendingFile::Mode::Existing), AppendingFile::Outcome::Written);
+    HeldFolder folder;
+    QVERIFY(folder.open(m_dir->path()));
+    QCOMPARE(outputData(folder, "out.csv", "当前时间,\n", AppendingFile::Mode::New), AppendingFile::Outcome::Written);
+    QCOMPARE(outputData(folder, "out.csv", "a,b,\n", AppendingFile::Mode::Existing), AppendingFile::Outcome::Written);
+    QCOMPARE(outputData(folder, "out.csv", "c,\r\n", AppendingFile::Mode::Existing), AppendingFile::Outcome::Written);
     QCOMPARE(readFile("out.csv"), QTextCodec::codecForLocale()->fromUnicode("当前时间,\n") + "a,b,\nc,\r\n");
+    // A folder deleted since it was opened takes no new file.
+    QVERIFY(folder.open(m_dir->path() + "/gone"));
+    QVERIFY(QDir(m_dir->path()).rmdir("gone"));
     int why = 0;
-    QCOMPARE(outputData(m_dir->path() + "/missing/x.csv", "lost", AppendingFile::Mode::New, &why),
-             AppendingFile::Outcome::Failed);
+    QCOMPARE(outputData(folder, "x.csv", "lost", AppendingFile::Mode::New, &why), AppendingFile::Outcome::Failed);
     QCOMPARE(why, ENOENT);
-    QVERIFY(!QFile::exists(m_dir->path() + "/missing/x.csv"));
+    QVERIFY(!QFileInfo::exists(m_dir->path() + "/gone"));
 }
 
 QTEST_GUILESS_MAIN(TestGlobalFunction)

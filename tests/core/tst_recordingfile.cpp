@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -37,6 +38,17 @@ QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What is in `folder`, hidden files too, each file with what it holds.
+QStringList contentsOf(const QString &folder)
+{
+    QStringList contents;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                             QDir::Name))
+        contents << name + ": " + QString::fromLocal8Bit(readFile(dir.filePath(name)));
+    return contents;
 }
 
 // Files may grow to at most `bytes` while it lives; a longer write fails with
@@ -87,9 +99,20 @@ private slots:
     void nothingWrittenThroughWhatAnotherUserPlanted_data();
     void nothingWrittenThroughWhatAnotherUserPlanted();
     void lockFileOfAnotherUserIsTold();
+    void nothingDoneWhereAnotherUsersLinkLeads_data();
+    void nothingDoneWhereAnotherUsersLinkLeads();
 
 private:
     RecordingFolder folder(const QString &path) const { return RecordingFolder(path, kPrefix, kFormat); }
+    // The user's recordings in the folder at `path`.
+    QStringList ownFiles(const QString &path) const
+    {
+        HeldFolder held;
+        QStringList names;
+        held.open(path);
+        folder(path).ownFiles(held, &names);
+        return names;
+    }
     QString statusText() const { return RecordingStatus::instance().text(); }
 
     QTemporaryDir *m_dir = nullptr;
@@ -279,7 +302,7 @@ void TestRecordingFile::recordsWhereTheFolderHasNoLocks()
     m_recording->append("b,2,\n");
     QCOMPARE(readFile(m_file), local(kHeader + "b,2,\n"));
     QCOMPARE(readFile(first), local(kHeader + "a,1,\n"));
-    QCOMPARE(folder(path).ownFiles().size(), 2);
+    QCOMPARE(ownFiles(path).size(), 2);
     QCOMPARE(statusText(), QString());
 }
 
@@ -314,7 +337,7 @@ void TestRecordingFile::twoInstancesWhereLocksFail()
     QCOMPARE(readFile(m_file), local(expected));
     QCOMPARE(readFile(secondFile).count('\n'), 1 + 14);
     QCOMPARE(readFile(earlier), QByteArray("header,\nline,\n"));
-    QCOMPARE(folder(path).ownFiles().size(), 3);
+    QCOMPARE(ownFiles(path).size(), 3);
     QCOMPARE(statusText(), QString());
 }
 
@@ -445,7 +468,7 @@ void TestRecordingFile::lockFileOfAnotherUserIsTold()
         m_recording->start(folder(path), 1, kHeader, kStart);
         m_recording->append("lost,\n");
         QCOMPARE(statusText(), QString("实时数据未记录：无法锁定文件夹 %1（没有权限）").arg(path));
-        QCOMPARE(folder(path).ownFiles(), QStringList());
+        QCOMPARE(ownFiles(path), QStringList());
     }
     QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     {
@@ -453,6 +476,96 @@ void TestRecordingFile::lockFileOfAnotherUserIsTold()
         m_recording->append("kept,\n");
     }
     QCOMPARE(readFile(m_file), local(kHeader + "kept,\n"));
+    QCOMPARE(statusText(), QString());
+}
+
+void TestRecordingFile::nothingDoneWhereAnotherUsersLinkLeads_data()
+{
+    QTest::addColumn<int>("mode");       // of the folder shared with the other user
+    QTest::addColumn<QString>("where");  // "name", "above", swapped while recording: "swapped", "swapped above"
+    QTest::addColumn<bool>("theirs");    // the link leads to the other user's folder, else to one of the user's
+    for (const int mode : {0777, 01777}) {
+        const QString shared = mode == 0777 ? "shared folder" : "sticky folder";
+        // In a sticky folder the user's folder cannot be moved by another user.
+        const QStringList wheres = mode == 0777 ? QStringList{"name", "above", "swapped", "swapped above"}
+                                                : QStringList{"name", "above"};
+        for (const QString &where : wheres) {
+            for (const bool theirs : {true, false}) {
+                QTest::newRow(qPrintable(QString("%1, link %2 to %3 folder")
+                                             .arg(shared, where == "name" ? "at its name" : where,
+                                                  theirs ? "their" : "the user's")))
+                    << mode << where << theirs;
+            }
+        }
+    }
+}
+
+// Another user plants a link at the recording folder's name or at a folder
+// above it in a folder they share (writable by all, or sticky), before the
+// start or in place of the folder moved aside while recording. The link
+// leads to a folder of theirs, or to one of the user's with recordings in
+// it: nothing is made, written or deleted there (no lock file, no folder, no
+// recording), the user is told why, and once the link is gone the recording
+// goes on by itself.
+void TestRecordingFile::nothingDoneWhereAnotherUsersLinkLeads()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, where);
+    QFETCH(bool, theirs);
+    if (::geteuid() != 0)
+        QSKIP("another user needs the tests to run as root");
+    QVERIFY(AnotherUser::share(m_dir->path()));
+    const QString shared = m_dir->path() + "/shared";
+    QVERIFY(QDir().mkdir(shared));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), mode_t(mode)), 0);
+    const bool above = where.endsWith("above");
+    const QString linked = shared + (above ? "/work" : "/dataReal");
+    const QString path = shared + (above ? "/work/dataReal" : "/dataReal");
+    // The user's recordings elsewhere, the oldest first.
+    const QString mine = m_dir->path() + "/mine/dataReal";
+    QVERIFY(QDir().mkpath(mine));
+    for (int day = 1; day <= 5; ++day) {
+        QFile f(mine + QString("/实时数据-2024_05_0%1_08_00_00.csv").arg(day));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("header,\nline,\n") > 0);
+    }
+    const QString trap = shared + "/trap";
+    {
+        const AnotherUser other;
+        QVERIFY(QDir().mkdir(trap));
+        QVERIFY(AnotherUser::share(trap));
+    }
+    const QString target = theirs ? trap : (above ? m_dir->path() + "/mine" : mine);
+    const QStringList before = contentsOf(mine);
+    if (where.startsWith("swapped")) {
+        QVERIFY(QDir().mkpath(path));
+        m_recording->start(folder(path), 1, kHeader, kStart);
+        m_recording->append("first,\n");
+    }
+    {
+        // The other user moves the folder aside, where it is there, and links to the target.
+        const AnotherUser other;
+        if (where.startsWith("swapped"))
+            QVERIFY(QDir().rename(linked, linked + ".moved"));
+        QVERIFY(QFile::link(target, linked));
+    }
+    if (!where.startsWith("swapped"))
+        m_recording->start(folder(path), 1, kHeader, kStart);
+    QSignalSpy changed(&RecordingStatus::instance(), &RecordingStatus::changed);
+    m_recording->append("second,\n");
+    m_recording->append("third,\n");
+    QCOMPARE(statusText(), QString("实时数据无法写入 %1（路径中有其他用户的符号链接），可写入后自动继续记录").arg(path));
+    QCOMPARE(changed.count(), where.startsWith("swapped") ? 1 : 0);
+    QCOMPARE(contentsOf(mine), before);
+    QCOMPARE(contentsOf(trap), QStringList());
+    // The link gone and the folder back where it was: recording goes on in
+    // its file, or begins one.
+    QVERIFY(QFile::remove(linked));
+    if (where.startsWith("swapped"))
+        QVERIFY(QDir().rename(linked + ".moved", linked));
+    else if (above)
+        QVERIFY(QDir().mkdir(linked));
+    m_recording->append("fourth,\n");
+    QCOMPARE(readFile(m_file), local(kHeader + (where.startsWith("swapped") ? "first,\n" : "") + "fourth,\n"));
     QCOMPARE(statusText(), QString());
 }
 
