@@ -214,11 +214,11 @@ void outputConfig()
 
     // A failed save leaves the old file whole; the status bar says so until a
     // later change saves. An unused file is never replaced unkept.
-    QString error = QStringLiteral("the unused settings file cannot be kept aside");
-    const bool written = UnusedConfig::keptAside() && WholeFile::save(path, text, &error);
+    QString error;
+    const bool written = UnusedConfig::keptAside(&error) && WholeFile::save(path, text, &error);
     if (!written)
         qWarning() << "settings not saved:" << path << error;
-    RecordingStatus::instance().report(RecordingStatus::Settings, path, written);
+    RecordingStatus::instance().reportSettings(path, written, error);
 }
 
 QString getUpperIcon()

@@ -1,13 +1,11 @@
 #include "core/recordingfile.h"
 
-#include <QDebug>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <utility>
 
 #include "core/global_function.h"
-#include "platform/fileerror.h"
 
 namespace {
 
@@ -31,15 +29,20 @@ void RecordingFile::start(const RecordingFolder &folder, int maxFiles, const QSt
     m_newFileDue = true;
     m_lock.release();
     m_held.close();
+    RecordingStatus &status = RecordingStatus::instance();
+    status.started(m_which);
     nameFile(start);
     if (m_file->isEmpty()) {
-        RecordingStatus::instance().report(m_which, folder.path(), false, ENOENT);
+        status.report(m_which, folder.path(), false, ENOENT);
         return;
     }
     // Only a folder this instance holds under a working lock is rotated:
     // another instance's files stay, also where locks are not to be had.
-    if (holdFolder(nullptr) == FolderLock::State::Held)
+    const FolderLock::State state = holdFolder(nullptr);
+    if (state == FolderLock::State::Held)
         rotate(maxFiles);
+    if (state == FolderLock::State::Unguarded)
+        status.reportUnguarded(m_which, folderPath());
     write(QString());
 }
 
@@ -72,7 +75,7 @@ void RecordingFile::rotate(int maxFiles)
 {
     int why = 0;
     if (!m_folder.rotate(m_held, maxFiles, &why))
-        qWarning() << "old recording files not deleted in" << folderPath() << FileError::of(why);
+        RecordingStatus::instance().reportUndeleted(m_which, folderPath(), why);
 }
 
 void RecordingFile::write(const QString &line)
@@ -98,6 +101,8 @@ void RecordingFile::write(const QString &line)
         status.report(m_which, *m_file, written, why);
         break;
     }
+    if (!written && !line.isEmpty())
+        status.lineLost(m_which);
 }
 
 bool RecordingFile::add(const QString &line, int *why)

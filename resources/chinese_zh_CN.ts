@@ -569,32 +569,56 @@
 <context>
     <name>RecordingStatus</name>
     <message>
-        <source>实时数据无法写入 %1（%2），可写入后自动继续记录</source>
-        <translation>实时数据无法写入 %1（%2），可写入后自动继续记录</translation>
+        <source>实时数据无法写入（%1）：%2，可写入后自动继续记录</source>
+        <translation>实时数据无法写入（%1）：%2，可写入后自动继续记录</translation>
     </message>
     <message>
-        <source>并机数据无法写入 %1（%2），可写入后自动继续记录</source>
-        <translation>并机数据无法写入 %1（%2），可写入后自动继续记录</translation>
+        <source>并机数据无法写入（%1）：%2，可写入后自动继续记录</source>
+        <translation>并机数据无法写入（%1）：%2，可写入后自动继续记录</translation>
     </message>
     <message>
-        <source>设置无法保存到 %1，下次启动仍用原设置</source>
-        <translation>设置无法保存到 %1，下次启动仍用原设置</translation>
+        <source>实时数据未记录（%1）：%2</source>
+        <translation>实时数据未记录（%1）：%2</translation>
     </message>
     <message>
-        <source>实时数据未记录：另一个运行中的本工具正在 %1 中记录</source>
-        <translation>实时数据未记录：另一个运行中的本工具正在 %1 中记录</translation>
+        <source>并机数据未记录（%1）：%2</source>
+        <translation>并机数据未记录（%1）：%2</translation>
     </message>
     <message>
-        <source>并机数据未记录：另一个运行中的本工具正在 %1 中记录</source>
-        <translation>并机数据未记录：另一个运行中的本工具正在 %1 中记录</translation>
+        <source>实时数据曾未能记录（%1；丢失 %2 行）：%3</source>
+        <translation>实时数据曾未能记录（%1；丢失 %2 行）：%3</translation>
     </message>
     <message>
-        <source>实时数据未记录：无法锁定文件夹 %1（%2）</source>
-        <translation>实时数据未记录：无法锁定文件夹 %1（%2）</translation>
+        <source>并机数据曾未能记录（%1；丢失 %2 行）：%3</source>
+        <translation>并机数据曾未能记录（%1；丢失 %2 行）：%3</translation>
     </message>
     <message>
-        <source>并机数据未记录：无法锁定文件夹 %1（%2）</source>
-        <translation>并机数据未记录：无法锁定文件夹 %1（%2）</translation>
+        <source>旧的实时数据文件未能删除（%1）：%2</source>
+        <translation>旧的实时数据文件未能删除（%1）：%2</translation>
+    </message>
+    <message>
+        <source>旧的并机数据文件未能删除（%1）：%2</source>
+        <translation>旧的并机数据文件未能删除（%1）：%2</translation>
+    </message>
+    <message>
+        <source>旧的实时数据文件不删除（文件夹不支持文件锁，文件数不受限制）：%1</source>
+        <translation>旧的实时数据文件不删除（文件夹不支持文件锁，文件数不受限制）：%1</translation>
+    </message>
+    <message>
+        <source>旧的并机数据文件不删除（文件夹不支持文件锁，文件数不受限制）：%1</source>
+        <translation>旧的并机数据文件不删除（文件夹不支持文件锁，文件数不受限制）：%1</translation>
+    </message>
+    <message>
+        <source>另一个运行中的本工具正在此文件夹中记录</source>
+        <translation>另一个运行中的本工具正在此文件夹中记录</translation>
+    </message>
+    <message>
+        <source>无法锁定此文件夹：%1</source>
+        <translation>无法锁定此文件夹：%1</translation>
+    </message>
+    <message>
+        <source>设置无法保存（%1）：%2，下次启动仍用原设置</source>
+        <translation>设置无法保存（%1）：%2，下次启动仍用原设置</translation>
     </message>
 </context>
 <context>
@@ -721,6 +745,14 @@
     <message>
         <source>内容不是 JSON 对象</source>
         <translation>内容不是 JSON 对象</translation>
+    </message>
+    <message>
+        <source>未使用的设置文件无法另存：另存的文件名已全部被占用</source>
+        <translation>未使用的设置文件无法另存：另存的文件名已全部被占用</translation>
+    </message>
+    <message>
+        <source>未使用的设置文件无法另存：%1</source>
+        <translation>未使用的设置文件无法另存：%1</translation>
     </message>
 </context>
 <context>

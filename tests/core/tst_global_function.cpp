@@ -315,7 +315,9 @@ void TestGlobalFunction::unusedSettingsAreNeverReplacedUnkept()
         outputConfig();
         QCOMPARE(readFile("config/config.json"), handEdited);
         QVERIFY(!QFile::exists("config/config.json.bad"));
-        QVERIFY(status.failing(RecordingStatus::Settings));
+        QCOMPARE(status.sentences(),
+                 QStringList{QString("设置无法保存（未使用的设置文件无法另存：没有权限）：%1，下次启动仍用原设置")
+                                 .arg(QDir::toNativeSeparators(m_dir->path() + "/config"))});
     }
     outputConfig();
     QVERIFY(!status.failing(RecordingStatus::Settings));
@@ -483,14 +485,14 @@ void TestGlobalFunction::fullDiskKeepsSettingsAndSaysSo()
     QCOMPARE(disk.bytesOf("config/config.json"), earlier);
     QCOMPARE(disk.files(), QStringList{"config/config.json"});
     QCOMPARE(told.count(), 1);
-    QCOMPARE(status.text(), QString("设置无法保存到 %1，下次启动仍用原设置")
-                                .arg(QDir::toNativeSeparators(disk.filePath("config"))));
+    QCOMPARE(status.sentences(), QStringList{QString("设置无法保存（磁盘空间不足）：%1，下次启动仍用原设置")
+                                                 .arg(QDir::toNativeSeparators(disk.filePath("config")))});
     outputConfig();
     QCOMPARE(told.count(), 1);
 
     disk.release();
     outputConfig();
-    QVERIFY(status.text().isEmpty());
+    QVERIFY(status.sentences().isEmpty());
     dataInit();
     inputConfig();
     QCOMPARE(int(g_config.f_language), 1);

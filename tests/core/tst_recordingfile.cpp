@@ -29,6 +29,12 @@ const char kFormat[] = "yyyy_MM_dd_hh_mm_ss";
 const QDateTime kStart(QDate(2024, 6, 1), QTime(12, 0, 0));
 const QString kHeader = "当前时间,BMS地址,\n";
 
+// What a recording in a folder without locks says at its start.
+QString noLocksText(const QString &folder)
+{
+    return QString("旧的实时数据文件不删除（文件夹不支持文件锁，文件数不受限制）：%1").arg(folder);
+}
+
 QByteArray local(const QString &text)
 {
     return QTextCodec::codecForLocale()->fromUnicode(text);
@@ -101,6 +107,7 @@ private slots:
     void lockFileOfAnotherUserIsTold();
     void nothingDoneWhereAnotherUsersLinkLeads_data();
     void nothingDoneWhereAnotherUsersLinkLeads();
+    void oldFilesNotDeletedAreTold();
 
 private:
     RecordingFolder folder(const QString &path) const { return RecordingFolder(path, kPrefix, kFormat); }
@@ -113,7 +120,7 @@ private:
         folder(path).ownFiles(held, &names);
         return names;
     }
-    QString statusText() const { return RecordingStatus::instance().text(); }
+    QString statusText() const { return RecordingStatus::instance().sentences().join("  "); }
 
     QTemporaryDir *m_dir = nullptr;
     QString m_file;
@@ -124,6 +131,8 @@ void TestRecordingFile::init()
 {
     m_dir = new QTemporaryDir;
     QVERIFY(m_dir->isValid());
+    // What an earlier case left to tell goes with a recording started anew.
+    RecordingStatus::instance().started(RecordingStatus::Real);
     m_file.clear();
     m_recording = new RecordingFile(RecordingStatus::Real, &m_file);
 }
@@ -162,12 +171,18 @@ void TestRecordingFile::readOnlyFolderIsReportedOnceAndRecovers()
         QVERIFY(!QFile::exists(m_file));
         QCOMPARE(changed.count(), 1);  // told once, not once a line
         QVERIFY(RecordingStatus::instance().failing(RecordingStatus::Real));
-        QCOMPARE(statusText(), QString("实时数据无法写入 %1（没有权限），可写入后自动继续记录").arg(path));
+        QCOMPARE(statusText(), QString("实时数据无法写入（没有权限）：%1，可写入后自动继续记录").arg(path));
     }
-    // Writable again: the next line makes the file, header first.
+    // Writable again: the next line makes the file, header first, and the
+    // lines lost stay told until the recording starts again.
     m_recording->append("kept,\n");
     QCOMPARE(readFile(m_file), local(kHeader + "kept,\n"));
     QCOMPARE(changed.count(), 2);
+    QCOMPARE(statusText(), QString("实时数据曾未能记录（没有权限；丢失 5 行）：%1").arg(path));
+    m_recording->append("kept again,\n");
+    QCOMPARE(changed.count(), 2);
+    m_recording->start(folder(path), 10, kHeader, kStart.addSecs(60));
+    QCOMPARE(changed.count(), 3);
     QCOMPARE(statusText(), QString());
 }
 
@@ -183,7 +198,7 @@ void TestRecordingFile::missingFolderIsMadeOnceItCanBe()
     QVERIFY(QDir().mkdir(parent));
     m_recording->append("kept,\n");
     QCOMPARE(readFile(m_file), local(kHeader + "kept,\n"));
-    QCOMPARE(statusText(), QString());
+    QCOMPARE(statusText(), QString("实时数据曾未能记录（文件或文件夹不存在；丢失 1 行）：%1").arg(path));
 }
 
 void TestRecordingFile::failedWriteLeavesNoHalfLineAndRecovers()
@@ -199,11 +214,12 @@ void TestRecordingFile::failedWriteLeavesNoHalfLineAndRecovers()
         m_recording->append("third line,\n");
         QCOMPARE(readFile(m_file), before);
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(statusText(), QString("实时数据无法写入 %1（文件过大），可写入后自动继续记录").arg(m_dir->path()));
+        QCOMPARE(statusText(), QString("实时数据无法写入（文件过大）：%1，可写入后自动继续记录").arg(m_dir->path()));
     }
     m_recording->append("fourth,\n");
     QCOMPARE(readFile(m_file), before + "fourth,\n");
     QCOMPARE(changed.count(), 2);
+    QCOMPARE(statusText(), QString("实时数据曾未能记录（文件过大；丢失 2 行）：%1").arg(m_dir->path()));
 }
 
 void TestRecordingFile::goneFileBeginsAgainWithItsHeader_data()
@@ -261,7 +277,7 @@ void TestRecordingFile::folderInUseIsLeftAlone()
     QCOMPARE(QDir(path).entryList(QDir::Files), QStringList{QFileInfo(theirs).fileName()});
     QCOMPARE(readFile(theirs), QByteArray("header,\nline,\n"));
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(statusText(), QString("实时数据未记录：另一个运行中的本工具正在 %1 中记录").arg(path));
+    QCOMPARE(statusText(), QString("实时数据未记录（另一个运行中的本工具正在此文件夹中记录）：%1").arg(path));
 
     // Once the other instance has ended, a new start records again.
     ::close(other);
@@ -303,7 +319,7 @@ void TestRecordingFile::recordsWhereTheFolderHasNoLocks()
     QCOMPARE(readFile(m_file), local(kHeader + "b,2,\n"));
     QCOMPARE(readFile(first), local(kHeader + "a,1,\n"));
     QCOMPARE(ownFiles(path).size(), 2);
-    QCOMPARE(statusText(), QString());
+    QCOMPARE(statusText(), noLocksText(path));
 }
 
 // Two instances in a folder where locks fail, the second started 15 s after
@@ -338,7 +354,7 @@ void TestRecordingFile::twoInstancesWhereLocksFail()
     QCOMPARE(readFile(secondFile).count('\n'), 1 + 14);
     QCOMPARE(readFile(earlier), QByteArray("header,\nline,\n"));
     QCOMPARE(ownFiles(path).size(), 3);
-    QCOMPARE(statusText(), QString());
+    QCOMPARE(statusText(), noLocksText(path));
 }
 
 void TestRecordingFile::startedInTheSameSecond_data()
@@ -373,7 +389,7 @@ void TestRecordingFile::startedInTheSameSecond()
     QCOMPARE(laterFile, folder(m_dir->path()).fileFor(kStart.addSecs(1)));
     QCOMPARE(readFile(earlyFile), local(kHeader + "early,\n" + (sameRecording ? "" : "early again,\n")));
     QCOMPARE(readFile(laterFile), local(kHeader + "late,\n"));
-    QCOMPARE(statusText(), QString());
+    QCOMPARE(statusText(), locksFail ? noLocksText(m_dir->path()) : QString());
 }
 
 void TestRecordingFile::nothingWrittenThroughWhatAnotherUserPlanted_data()
@@ -432,7 +448,7 @@ void TestRecordingFile::nothingWrittenThroughWhatAnotherUserPlanted()
             m_recording->start(folder(path), 10, kHeader, kStart);
         }));
     }
-    QCOMPARE(statusText(), QString("实时数据无法写入 %1（%2），可写入后自动继续记录").arg(path, reason));
+    QCOMPARE(statusText(), QString("实时数据无法写入（%1）：%2，可写入后自动继续记录").arg(reason, path));
     QCOMPARE(changed.count(), 1);
     int lines = 0;
     while (RecordingStatus::instance().failing(RecordingStatus::Real) && lines < 10) {
@@ -442,6 +458,9 @@ void TestRecordingFile::nothingWrittenThroughWhatAnotherUserPlanted()
     // The start took the first planted name, each line the next one.
     QCOMPARE(lines, names);
     QCOMPARE(changed.count(), 2);
+    // Each planted name cost a line, and that is told.
+    const int lost = planted == "swap" ? 1 : names - 1;
+    QCOMPARE(statusText(), QString("实时数据曾未能记录（%1；丢失 %2 行）：%3").arg(reason).arg(lost).arg(path));
     QCOMPARE(m_file, folder(path).fileFor(kStart.addSecs(names)));
     QCOMPARE(readFile(m_file), local(kHeader + QString("line %1,\n").arg(lines - 1)));
     QCOMPARE(readFile(secret), QByteArray("root's own,\n"));
@@ -467,7 +486,7 @@ void TestRecordingFile::lockFileOfAnotherUserIsTold()
         const AnotherUser other;
         m_recording->start(folder(path), 1, kHeader, kStart);
         m_recording->append("lost,\n");
-        QCOMPARE(statusText(), QString("实时数据未记录：无法锁定文件夹 %1（没有权限）").arg(path));
+        QCOMPARE(statusText(), QString("实时数据未记录（无法锁定此文件夹：没有权限）：%1").arg(path));
         QCOMPARE(ownFiles(path), QStringList());
     }
     QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
@@ -476,7 +495,7 @@ void TestRecordingFile::lockFileOfAnotherUserIsTold()
         m_recording->append("kept,\n");
     }
     QCOMPARE(readFile(m_file), local(kHeader + "kept,\n"));
-    QCOMPARE(statusText(), QString());
+    QCOMPARE(statusText(), QString("实时数据曾未能记录（无法锁定此文件夹：没有权限；丢失 1 行）：%1").arg(path));
 }
 
 void TestRecordingFile::nothingDoneWhereAnotherUsersLinkLeads_data()
@@ -553,12 +572,12 @@ void TestRecordingFile::nothingDoneWhereAnotherUsersLinkLeads()
     QSignalSpy changed(&RecordingStatus::instance(), &RecordingStatus::changed);
     m_recording->append("second,\n");
     m_recording->append("third,\n");
-    QCOMPARE(statusText(), QString("实时数据无法写入 %1（路径中有其他用户的符号链接），可写入后自动继续记录").arg(path));
+    QCOMPARE(statusText(), QString("实时数据无法写入（路径中有其他用户的符号链接）：%1，可写入后自动继续记录").arg(path));
     QCOMPARE(changed.count(), where.startsWith("swapped") ? 1 : 0);
     QCOMPARE(contentsOf(mine), before);
     QCOMPARE(contentsOf(trap), QStringList());
     // The link gone and the folder back where it was: recording goes on in
-    // its file, or begins one.
+    // its file, or begins one, and the lines lost are told.
     QVERIFY(QFile::remove(linked));
     if (where.startsWith("swapped"))
         QVERIFY(QDir().rename(linked + ".moved", linked));
@@ -566,6 +585,32 @@ void TestRecordingFile::nothingDoneWhereAnotherUsersLinkLeads()
         QVERIFY(QDir().mkdir(linked));
     m_recording->append("fourth,\n");
     QCOMPARE(readFile(m_file), local(kHeader + (where.startsWith("swapped") ? "first,\n" : "") + "fourth,\n"));
+    QCOMPARE(statusText(),
+             QString("实时数据曾未能记录（路径中有其他用户的符号链接；丢失 2 行）：%1").arg(path));
+}
+
+// Old recordings in a folder that became read-only (its lock file still
+// opens) cannot be deleted: the start says so beside the file it cannot
+// make, and the notice stays until a start deletes them.
+void TestRecordingFile::oldFilesNotDeletedAreTold()
+{
+    const QString path = m_dir->path() + "/dataReal";
+    m_recording->start(folder(path), 10, kHeader, kStart);
+    m_recording->append("first,\n");
+    const QString first = m_file;
+    {
+        ReadOnlyGuard readOnly(path);
+        m_recording->start(folder(path), 1, kHeader, kStart.addSecs(60));
+        QVERIFY(QFile::exists(first));
+        QCOMPARE(RecordingStatus::instance().sentences(),
+                 (QStringList{QString("实时数据无法写入（没有权限）：%1，可写入后自动继续记录").arg(path),
+                              QString("旧的实时数据文件未能删除（没有权限）：%1").arg(path)}));
+    }
+    m_recording->append("second,\n");
+    QCOMPARE(readFile(m_file), local(kHeader + "second,\n"));
+    QCOMPARE(statusText(), QString("旧的实时数据文件未能删除（没有权限）：%1").arg(path));
+    m_recording->start(folder(path), 1, kHeader, kStart.addSecs(120));
+    QVERIFY(!QFile::exists(first));
     QCOMPARE(statusText(), QString());
 }
 

@@ -214,7 +214,7 @@ void TestStartUp::fileProblemsAreTold()
         QVERIFY(UnusedConfig::message().contains("config.json.bad"));
         QCOMPARE(boxes.boxes.first().text,
                  UnusedConfig::message() + "\n\n"
-                     + QString("实时数据未记录：另一个运行中的本工具正在 %1 中记录").arg(dir.filePath("dataReal"))
+                     + QString("实时数据未记录（另一个运行中的本工具正在此文件夹中记录）：%1").arg(dir.filePath("dataReal"))
                      + "\n\n" + QString("图标文件 %1 未使用：不是普通文件。").arg(dir.filePath("Icon/icon.png")));
     }
     ::close(other);
@@ -250,7 +250,8 @@ void TestStartUp::secondInstanceRecordsNowhere()
     QCOMPARE(second.report.value("real"), QString());
     QCOMPARE(second.report.value("poll"), QString());
     QCOMPARE(second.report.value("status"),
-             QString("实时数据未记录：另一个运行中的本工具正在 %1 中记录  并机数据未记录：另一个运行中的本工具正在 %2 中记录")
+             QString("实时数据未记录（另一个运行中的本工具正在此文件夹中记录）：%1  "
+                     "并机数据未记录（另一个运行中的本工具正在此文件夹中记录）：%2")
                  .arg(dir.filePath("dataReal"), dir.filePath("dataPoll")));
     QVERIFY(second.record());
     QVERIFY(second.end());
@@ -271,15 +272,19 @@ void TestStartUp::instancesWhereLocksFailKeepEveryLine()
     QVERIFY(QDir(dir.path()).mkdir("config"));
     QVERIFY(WholeFile::save(dir.filePath("config/config.json"),
                             R"({"g_config.saveRealMaxNum": 1, "g_config.savePollMaxNum": 1})"));
+    // Each says that it keeps every old file there.
+    const QString noLocks = QString("旧的实时数据文件不删除（文件夹不支持文件锁，文件数不受限制）：%1  "
+                                    "旧的并机数据文件不删除（文件夹不支持文件锁，文件数不受限制）：%2")
+                                .arg(dir.filePath("dataReal"), dir.filePath("dataPoll"));
     Instance first(dir.path(), false);
     QVERIFY(first.started());
-    QCOMPARE(first.report.value("status"), QString());
+    QCOMPARE(first.report.value("status"), noLocks);
     for (int i = 0; i < 3; ++i)
         QVERIFY(first.record());
 
     Instance second(dir.path(), false);
     QVERIFY(second.started());
-    QCOMPARE(second.report.value("status"), QString());
+    QCOMPARE(second.report.value("status"), noLocks);
     for (const QString key : {"real", "poll"}) {
         QVERIFY(!second.report.value(key).isEmpty());
         QVERIFY(second.report.value(key) != first.report.value(key));

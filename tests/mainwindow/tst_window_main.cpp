@@ -1041,13 +1041,13 @@ void TestWindowMain::recordingFailureStaysInStatusBar()
     RecordingStatus &status = RecordingStatus::instance();
     status.report(RecordingStatus::Real, "/full/dataReal/a.csv", false, ENOSPC);
     QVERIFY(line->isVisible());
-    QCOMPARE(line->text(), QString("实时数据无法写入 /full/dataReal（磁盘空间不足），可写入后自动继续记录"));
+    QCOMPARE(line->text(), QString("实时数据无法写入（磁盘空间不足）：/full/dataReal，可写入后自动继续记录"));
     status.report(RecordingStatus::Real, "/full/dataReal/a.csv", false, ENOSPC);
     QVERIFY(line->isVisible());
 
     // The reason too is told in the language chosen since.
     child<QAction>("actionEnglish_1")->trigger();
-    QCOMPARE(line->text(), QString("Real-time data cannot be written to /full/dataReal (No space left on the disk); "
+    QCOMPARE(line->text(), QString("Real-time data cannot be written (No space left on the disk): /full/dataReal; "
                                    "recording resumes once it can."));
     status.report(RecordingStatus::Real, "/full/dataReal/a.csv", true);
     QVERIFY(!line->isVisible());
@@ -1067,7 +1067,8 @@ void TestWindowMain::unsavedSettingsStayInStatusBar()
     QVERIFY(disk.fill());
     child<QAction>("actionEnglish_1")->trigger();
     QVERIFY(line->isVisible());
-    QCOMPARE(line->text(), QString("Settings cannot be saved to %1; the next start uses the earlier settings.")
+    QCOMPARE(line->text(), QString("Settings cannot be saved (No space left on the disk): %1; "
+                                   "the next start uses the earlier settings.")
                                .arg(QDir::toNativeSeparators(disk.filePath("config"))));
     disk.release();
     child<QAction>("actionJTZW_1")->trigger();
