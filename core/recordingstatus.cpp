@@ -194,8 +194,3 @@ QStringList RecordingStatus::sentences() const
     }
     return lines;
 }
-
-QString RecordingStatus::text() const
-{
-    return sentences().join("  ");
-}

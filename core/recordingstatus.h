@@ -44,8 +44,6 @@ public:
     // What there is to tell, one sentence each, translated now; none while
     // every file works and nothing is left to tell.
     QStringList sentences() const;
-    // The sentences on one line.
-    QString text() const;
 
 signals:
     void changed();
