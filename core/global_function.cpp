@@ -14,6 +14,7 @@
 #include "core/recordingstatus.h"
 #include "core/unusedconfig.h"
 #include "core/unusedicon.h"
+#include "core/unusedtitle.h"
 #include "platform/heldfolder.h"
 #include "platform/wholefile.h"
 
@@ -34,9 +35,6 @@ enum class KeyKind { Int, Count, Lang, Path };
 // as 0, make the next start delete every earlier recording.
 constexpr int kMinFileCount = 0;
 constexpr int kMaxFileCount = 99;
-
-// A bound no usable title file reaches: no window shows a title this long.
-constexpr qint64 kMaxTitleBytes = 4 * 1024;
 
 struct ConfigKey {
     const char *key;
@@ -257,10 +255,12 @@ QString getUpperTitle()
     // Made empty when missing, in the folder: a dangling link is replaced, not followed.
     if (!QFileInfo::exists(path))
         WholeFile::save(path, QByteArray());
+    UnusedTitle::clear();
     QByteArray bytes;
-    QString reason;
-    if (!WholeFile::read(path, kMaxTitleBytes, &bytes, &reason)) {
-        qWarning() << "title file not used, the built-in title applies:" << path << reason;
+    int reason = 0;
+    const WholeFile::Refusal refusal = WholeFile::load(path, UnusedTitle::kMaxBytes, &bytes, nullptr, &reason);
+    if (refusal != WholeFile::Refusal::None) {
+        UnusedTitle::found(path, refusal, reason);
         return QString();
     }
     const QString text = QString::fromUtf8(bytes);

@@ -775,6 +775,25 @@
     </message>
 </context>
 <context>
+    <name>UnusedTitle</name>
+    <message>
+        <source>标题文件 %1 未使用：%2。窗口使用默认标题。</source>
+        <translation>標題檔案 %1 未使用：%2。窗口使用默認標題。</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>不是普通檔案</translation>
+    </message>
+    <message>
+        <source>大于 %1 KB</source>
+        <translation>大於 %1 KB</translation>
+    </message>
+    <message>
+        <source>无法读取（%1）</source>
+        <translation>無法讀取（%1）</translation>
+    </message>
+</context>
+<context>
     <name>UpdateTransfer</name>
     <message>
         <source>服务器拒绝连接</source>

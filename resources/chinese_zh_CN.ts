@@ -775,6 +775,25 @@
     </message>
 </context>
 <context>
+    <name>UnusedTitle</name>
+    <message>
+        <source>标题文件 %1 未使用：%2。窗口使用默认标题。</source>
+        <translation>标题文件 %1 未使用：%2。窗口使用默认标题。</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>不是普通文件</translation>
+    </message>
+    <message>
+        <source>大于 %1 KB</source>
+        <translation>大于 %1 KB</translation>
+    </message>
+    <message>
+        <source>无法读取（%1）</source>
+        <translation>无法读取（%1）</translation>
+    </message>
+</context>
+<context>
     <name>UpdateTransfer</name>
     <message>
         <source>服务器拒绝连接</source>

@@ -775,6 +775,25 @@ or default parameters and will be written to %2</translation>
     </message>
 </context>
 <context>
+    <name>UnusedTitle</name>
+    <message>
+        <source>标题文件 %1 未使用：%2。窗口使用默认标题。</source>
+        <translation>The title file %1 was not used: %2. The window shows the built-in title.</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>大于 %1 KB</source>
+        <translation>it is larger than %1 KB</translation>
+    </message>
+    <message>
+        <source>无法读取（%1）</source>
+        <translation>it cannot be read (%1)</translation>
+    </message>
+</context>
+<context>
     <name>UpdateTransfer</name>
     <message>
         <source>服务器拒绝连接</source>

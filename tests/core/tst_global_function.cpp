@@ -16,6 +16,7 @@
 #include "core/recordingstatus.h"
 #include "core/unusedconfig.h"
 #include "core/unusedicon.h"
+#include "core/unusedtitle.h"
 #include "mainwindow/startup.h"
 #include "platform/heldfolder.h"
 #include "tests/support/fulldisk.h"
@@ -502,18 +503,20 @@ void TestGlobalFunction::title_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("title");
-    QTest::newRow("word with CR LF") << QByteArray("Pack\r\n") << QString("Pack\r\n");
-    QTest::newRow("only line breaks") << QByteArray("\r\n\n") << QString("\r\n\n");
-    QTest::newRow("UTF-8") << QString("储能").toUtf8() << QString("储能");
-    QTest::newRow("longest usable title") << QByteArray(4096, 'T') << QString(4096, 'T');
+    QTest::addColumn<QString>("why");  // told at start when not used
+    QTest::newRow("word with CR LF") << QByteArray("Pack\r\n") << QString("Pack\r\n") << QString();
+    QTest::newRow("only line breaks") << QByteArray("\r\n\n") << QString("\r\n\n") << QString();
+    QTest::newRow("UTF-8") << QString("储能").toUtf8() << QString("储能") << QString();
+    QTest::newRow("longest usable title") << QByteArray(4096, 'T') << QString(4096, 'T') << QString();
     // Refused before it is read, as an unusable file: the built-in title shows.
-    QTest::newRow("larger than any title") << QByteArray(4097, 'T') << QString();
+    QTest::newRow("larger than any title") << QByteArray(4097, 'T') << QString() << "大于 4 KB";
 }
 
 void TestGlobalFunction::title()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, title);
+    QFETCH(QString, why);
     writeFile("config/title.txt", content);
     warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
@@ -521,6 +524,9 @@ void TestGlobalFunction::title()
     qInstallMessageHandler(previous);
     QCOMPARE(warnings.size(), title.isEmpty() ? 1 : 0);
     QCOMPARE(readFile("config/title.txt"), content);
+    const QString path = QDir::toNativeSeparators(QDir::cleanPath(m_dir->path() + "/config/title.txt"));
+    QCOMPARE(UnusedTitle::message(),
+             why.isEmpty() ? QString() : QString("标题文件 %1 未使用：%2。窗口使用默认标题。").arg(path, why));
 }
 
 void TestGlobalFunction::iconPath_data()

@@ -16,6 +16,7 @@
 #include "platform/folderlock.h"
 #include "platform/wholefile.h"
 #include "tests/support/messageboxanswerer.h"
+#include "tests/support/nonregularfiles.h"
 
 namespace {
 
@@ -112,6 +113,8 @@ private slots:
     void installerMissing();
     void installerStarts();
     void fileProblemsAreTold();
+    void unusableTitleIsTold_data();
+    void unusableTitleIsTold();
     void secondInstanceRecordsNowhere();
     void instancesWhereLocksFailKeepEveryLine();
     void folderIsFreeOnceTheInstanceEnds();
@@ -222,6 +225,50 @@ void TestStartUp::fileProblemsAreTold()
     inputConfig();  // no file now
     buildRealFile();  // the folder is free
     getUpperIcon();  // none now
+    MessageBoxAnswerer boxes;
+    StartUp::tellFileProblems(nullptr);
+    QVERIFY(boxes.boxes.isEmpty());
+    QDir::setCurrent(old);
+}
+
+void TestStartUp::unusableTitleIsTold_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a folder") << "folder" << "不是普通文件";
+    QTest::newRow("a named pipe") << "pipe" << "不是普通文件";
+    QTest::newRow("larger than any title") << "large" << "大于 4 KB";
+}
+
+// A title file the start cannot use is told in the start's box, as an
+// unusable icon is; once it is usable, nothing is.
+void TestStartUp::unusableTitleIsTold()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QVERIFY(QDir().mkdir("config"));
+    if (kind == "folder")
+        QVERIFY(QDir().mkdir("config/title.txt"));
+    if (kind == "pipe")
+        QVERIFY(NonRegularFiles::makePipe("config/title.txt"));
+    if (kind == "large")
+        QVERIFY(WholeFile::save("config/title.txt", QByteArray(4097, 'T')));
+    dataInit();
+    g_config.f_saveReal = 0;
+    g_config.f_savePoll = 0;
+    QCOMPARE(getUpperTitle(), QString());
+    {
+        MessageBoxAnswerer boxes;
+        StartUp::tellFileProblems(nullptr);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes.first().text,
+                 QString("标题文件 %1 未使用：%2。窗口使用默认标题。").arg(dir.filePath("config/title.txt"), why));
+    }
+    QVERIFY(kind == "folder" ? QDir().rmdir("config/title.txt") : QFile::remove("config/title.txt"));
+    QCOMPARE(getUpperTitle(), QString());
     MessageBoxAnswerer boxes;
     StartUp::tellFileProblems(nullptr);
     QVERIFY(boxes.boxes.isEmpty());
