@@ -4,14 +4,22 @@
 //  - the full read of 500 history records through the history page and the
 //    engine's task_getHistory from a simulator that sends at 115200 baud,
 //    with the connection on and off, beside the time the bytes take on the
-//    wire.
+//    wire;
+//  - with --window, the same read as a user sees it: the main window shown
+//    on an X display with the history page, its port opened from the
+//    connection bar to the simulator in a process of its own, median of
+//    several reads, with the window thread's CPU a record.
 //
 //   bench_recording [lines]      (default: 5000)
+//   bench_recording --window [runs]   (default: 5; needs an X display)
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -21,6 +29,7 @@
 #include "bench/benchsetup.h"
 #include "core/global_function.h"
 #include "core/globalconfig.h"
+#include "mainwindow/window_main.h"
 #include "monitor/realdatafile.h"
 #include "monitor/window_history.h"
 #include "protocol/bms_records.h"
@@ -29,6 +38,7 @@
 #include "tests/support/enginefixture.h"
 #include "tests/support/liverecordbuilder.h"
 #include "tools/bmssim/simdevice.h"
+#include "widgets/scanstyle.h"
 
 namespace {
 
@@ -73,17 +83,22 @@ void benchAppend(int lines, QTextStream &out)
     out.flush();
 }
 
+double historyWireMs()
+{
+    return kRecords * wireMs(kHistoryRequestBytes + kHistoryReplyBytes, kBaud);
+}
+
 // Milliseconds the history page takes to read `kRecords` records, the
 // table cleared first.
 qint64 readHistory(Window_History &page, QTableWidget *table)
 {
     QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+    // Watched on the rows themselves: a polling timer would cost the window
+    // thread what is measured.
+    QObject::connect(table->model(), &QAbstractItemModel::rowsInserted, &loop, [&] {
         if (table->rowCount() >= kRecords)
             loop.quit();
     });
-    check.start(1);
     QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     QElapsedTimer clock;
     clock.start();
@@ -120,7 +135,7 @@ void benchHistory(QTextStream &out)
     bus.run([serial] { serial->openConnection(); });
     const qint64 kept = readHistory(page, table);
 
-    const double wire = kRecords * wireMs(kHistoryRequestBytes + kHistoryReplyBytes, kBaud);
+    const double wire = historyWireMs();
     out << "History read at " << kBaud << " baud: " << table->rowCount() << " records, wire time " << qRound(wire)
         << " ms (" << QString::number(wire / kRecords, 'f', 1) << " ms a record)\n";
     out << "  connection on, port kept open    " << kept << " ms, "
@@ -130,16 +145,84 @@ void benchHistory(QTextStream &out)
     out.flush();
 }
 
+// The history page of the main window shown at 80 % of the screen, read
+// `runs` times from the simulator answering at 115200 baud in its own process.
+int benchShownHistory(int runs, QTextStream &out)
+{
+    if (!onDisplay(out, "bench_recording --window"))
+        return 1;
+    QTemporaryDir work;
+    QDir::setCurrent(work.path());
+    prepareEngine();
+    g_config.f_openPoll = 0;
+    QProcess simulator;
+    const QString port = startSimulator(
+        simulator, {"--units", "1", "--pace", QString::number(kBaud), "--history", QString::number(kRecords + 20)});
+    if (port.isEmpty()) {
+        out << "the simulator did not start\n";
+        return 1;
+    }
+
+    Window_Main window;
+    myScan = new ScanStyle(&window);
+    myScan->hide();
+    window.show();
+    window.resize(StartUp::windowSize(QGuiApplication::primaryScreen()->availableGeometry()));
+    window.findChild<QComboBox *>("comPort")->setEditText(port);
+    window.findChild<QComboBox *>("comBaud")->setCurrentText(QString::number(kBaud));
+    window.findChild<QPushButton *>("btnOpen")->click();
+    while (g_config.f_comOpen != 1)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    window.findChild<QAbstractButton *>("btnHistory")->click();
+    auto *page = window.findChild<Window_History *>();
+    auto *table = page->findChild<QTableWidget *>("tabHistory");
+
+    QList<double> times, cpuPerRecord;
+    for (int run = 0; run < runs; ++run) {
+        const double cpu = threadCpuMs();
+        const qint64 ms = readHistory(*page, table);
+        if (table->rowCount() < kRecords) {
+            out << QString("the read ended after %1 records: no figure\n").arg(table->rowCount());
+            return 1;
+        }
+        times << ms;
+        cpuPerRecord << (threadCpuMs() - cpu) / kRecords;
+    }
+    simulator.terminate();
+    simulator.waitForFinished();
+
+    const double wire = historyWireMs();
+    const double ms = median(times);
+    out << QString("History read at %1 baud, page shown on %2, simulator in its own process, median of %3 runs: "
+                   "%4 records, wire time %5 ms\n")
+               .arg(kBaud)
+               .arg(QGuiApplication::platformName())
+               .arg(runs)
+               .arg(kRecords)
+               .arg(qRound(wire));
+    out << QString("  connection on, port kept open    %1 ms, %2\n")
+               .arg(ms, 0, 'f', 0)
+               .arg(ratiosText(ms, wire, kRecords * gapMs(kBaud), kBound));
+    out << QString("  window thread CPU a record       %1 ms (wire time a record %2 ms)\n")
+               .arg(median(cpuPerRecord), 0, 'f', 2)
+               .arg(wire / kRecords, 0, 'f', 1);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    preferOffscreen();
+    const bool shown = argc > 1 && QByteArray(argv[1]) == "--window";
+    if (!shown)
+        preferOffscreen();
     QApplication app(argc, argv);
+    QTextStream out(stdout);
+    if (shown)
+        return benchShownHistory(argc > 2 ? qMax(1, app.arguments().at(2).toInt()) : 5, out);
     prepareEngine();
 
     const int lines = app.arguments().size() > 1 ? app.arguments().at(1).toInt() : 5000;
-    QTextStream out(stdout);
     benchAppend(lines, out);
     benchHistory(out);
     return 0;

@@ -18,8 +18,8 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <algorithm>
 
+#include "bench/benchfigures.h"
 #include "bench/benchsetup.h"
 #include "tests/support/httpserver.h"
 #include "tests/support/messageboxanswerer.h"
@@ -74,12 +74,6 @@ Figures run(bool download)
     const double seconds = clock.nsecsElapsed() / 1e9;
     const long grown = peak.stop() - before;
     return {seconds, grown / 1024.0, server.streamed / kMiB, enter.boxes.isEmpty() ? QString() : enter.boxes.last().text};
-}
-
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 void report(QTextStream &out, const char *what, const QVector<Figures> &runs, double secondsBound, double boundMiB)

@@ -2,6 +2,7 @@
 #define BENCHFIGURES_H
 
 #include <QString>
+#include <algorithm>
 #include <ctime>
 
 #include "protocol/linewatch.h"
@@ -31,6 +32,14 @@ inline QString ratiosText(double ms, double wire, double gaps, double bound)
         .arg(ms / (wire + gaps), 0, 'f', 2)
         .arg(gaps, 0, 'f', 2)
         .arg(bound, 0, 'f', 2);
+}
+
+// The middle one of `values` (the upper middle of an even count), 0 of none.
+template <typename List>
+double median(List values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0.0 : values[values.size() / 2];
 }
 
 // CPU time the calling thread has used, in ms.

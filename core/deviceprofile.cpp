@@ -3,10 +3,13 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <atomic>
 
 #include "core/global_function.h"
+#include "core/unusedconfig.h"
 #include "platform/wholefile.h"
 
 namespace {
@@ -33,6 +36,27 @@ const ProfileValue profileValues[] = {
     {"canEnterBootKey", &DeviceProfile::canEnterBootKey, "5A A5 C3 3C 0F F0 69 96"},
 };
 
+constexpr int kValueCount = int(sizeof(profileValues) / sizeof(profileValues[0]));
+
+// What the last reading found that cannot be used. Written by reload() alone;
+// the worker reads it while it sends.
+struct Finding {
+    UnusedConfig::Why whole = UnusedConfig::Why::None;  // the file as a whole
+    int line = 0;        // where a JSON error stands
+    int unreadable = 0;  // why it could not be read, as FileError::of() tells
+    bool bad[kValueCount] = {};
+    QString found[kValueCount];  // what the file holds for a bad value, as shown
+};
+
+Finding &finding()
+{
+    static Finding f;
+    return f;
+}
+
+// The defaults the user let go out; set from the GUI thread, read by the worker.
+std::atomic<bool> settledValues[kValueCount];
+
 DeviceProfile &profile()
 {
     static DeviceProfile p = [] {
@@ -46,9 +70,18 @@ DeviceProfile &profile()
 
 bool loaded = false;
 
-QString toHexText(const QByteArray &bytes)
+int indexOf(DeviceProfile::Value value)
 {
-    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+    for (int i = 0; i < kValueCount; ++i) {
+        if (profileValues[i].field == value)
+            return i;
+    }
+    return -1;
+}
+
+bool unusable(int index)
+{
+    return finding().whole != UnusedConfig::Why::None || finding().bad[index];
 }
 
 // "A5 5A C3" -> bytes; false unless every pair is hex and the count is right.
@@ -69,6 +102,16 @@ bool parseHexBytes(const QString &text, int expectedLength, QByteArray *out)
     return true;
 }
 
+// A value as the file holds it, short enough for a line of a message box.
+QString shown(const QJsonValue &value)
+{
+    constexpr int kShownChars = 32;
+    const QString text = value.isString()
+        ? value.toString().simplified()
+        : QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    return text.size() > kShownChars ? text.left(kShownChars - 1) + QChar(0x2026) : text;
+}
+
 void writeDefaults(const QString &path)
 {
     QJsonObject object;
@@ -78,6 +121,39 @@ void writeDefaults(const QString &path)
     QString error;
     if (!WholeFile::save(path, QJsonDocument(object).toJson(), &error))
         qWarning() << "device profile not written:" << path << error;
+}
+
+// The file as a JSON object, or why it cannot be used (Why::None and an
+// empty object for a missing file).
+UnusedConfig::Why readObject(const QString &path, QJsonObject *object, int *line, int *unreadable)
+{
+    using Why = UnusedConfig::Why;
+    QByteArray bytes;
+    QString detail;
+    Why why = Why::None;
+    switch (WholeFile::load(path, WholeFile::kMaxSettingsBytes, &bytes, &detail, unreadable)) {
+    case WholeFile::Refusal::None: break;
+    case WholeFile::Refusal::Missing: return Why::None;
+    case WholeFile::Refusal::NotRegular: why = Why::NotRegular; break;
+    case WholeFile::Refusal::TooLarge: why = Why::TooLarge; break;
+    case WholeFile::Refusal::Unreadable: why = Why::Unreadable; break;
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = why == Why::None ? QJsonDocument::fromJson(bytes, &error) : QJsonDocument();
+    if (why == Why::None && error.error != QJsonParseError::NoError) {
+        // The line where the parser stopped: a stray comma is found at the brace after it.
+        *line = bytes.left(error.offset).count('\n') + 1;
+        why = Why::BadJson;
+        detail = error.errorString();
+    } else if (why == Why::None && !document.isObject()) {
+        why = Why::NotAnObject;
+        detail = QStringLiteral("not a JSON object");
+    }
+    if (why != Why::None)
+        qWarning() << "device profile not used, nothing that needs it goes out unasked:" << path << detail;
+    else
+        *object = document.object();
+    return why;
 }
 
 } // namespace
@@ -92,6 +168,10 @@ void DeviceProfile::reload()
     DeviceProfile &p = profile();
     for (const ProfileValue &v : profileValues)
         p.*v.field = QByteArray::fromHex(v.defaultHex);
+    for (std::atomic<bool> &settled : settledValues)
+        settled = false;
+    Finding &f = finding();
+    f = Finding();
     loaded = true;
 
     const QString path = filePath();
@@ -99,27 +179,25 @@ void DeviceProfile::reload()
         writeDefaults(path);
         return;
     }
-    QByteArray bytes;
-    QString reason;
-    if (!WholeFile::read(path, WholeFile::kMaxSettingsBytes, &bytes, &reason)) {
-        qWarning() << "device profile unreadable, using defaults:" << path << reason;
-        return;
-    }
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (!doc.isObject()) {
-        qWarning() << "device profile is not a JSON object, using defaults:" << path << error.errorString();
-        return;
-    }
-    const QJsonObject object = doc.object();
-    for (const ProfileValue &v : profileValues) {
+    QJsonObject object;
+    f.whole = readObject(path, &object, &f.line, &f.unreadable);
+    for (int i = 0; i < kValueCount; ++i) {
+        const ProfileValue &v = profileValues[i];
+        // A file made before a value existed gives it no value: the default is the file's.
+        if (!object.contains(v.key)) {
+            if (f.whole == UnusedConfig::Why::None)
+                qDebug() << "device profile:" << v.key << "not in the file, using" << v.defaultHex;
+            continue;
+        }
         const int length = QByteArray::fromHex(v.defaultHex).size();
         QByteArray bytes;
-        if (parseHexBytes(object.value(v.key).toString(), length, &bytes))
+        if (parseHexBytes(object.value(v.key).toString(), length, &bytes)) {
             p.*v.field = bytes;
-        else
-            qWarning() << "device profile:" << v.key << "missing or not" << length << "hex bytes, using"
-                       << toHexText(p.*v.field);
+        } else {
+            f.bad[i] = true;
+            f.found[i] = shown(object.value(v.key));
+            qWarning() << "device profile:" << v.key << "is not" << length << "hex bytes, not used";
+        }
     }
 }
 
@@ -128,4 +206,66 @@ const DeviceProfile &DeviceProfile::current()
     if (!loaded)
         reload();
     return profile();
+}
+
+DeviceProfile::Values DeviceProfile::unsettled(const Values &values)
+{
+    current();
+    Values left;
+    for (Value value : values) {
+        const int i = indexOf(value);
+        if (i >= 0 && unusable(i) && !settledValues[i] && !left.contains(value))
+            left << value;
+    }
+    return left;
+}
+
+void DeviceProfile::settle(const Values &values)
+{
+    for (Value value : values) {
+        const int i = indexOf(value);
+        if (i >= 0)
+            settledValues[i] = true;
+    }
+}
+
+QString DeviceProfile::keyOf(Value value)
+{
+    const int i = indexOf(value);
+    return i >= 0 ? QString::fromLatin1(profileValues[i].key) : QString();
+}
+
+QString DeviceProfile::defaultText(Value value)
+{
+    const int i = indexOf(value);
+    return i >= 0 ? QString::fromLatin1(profileValues[i].defaultHex) : QString();
+}
+
+QString DeviceProfile::message()
+{
+    current();
+    const Finding &f = finding();
+    const QString path = QDir::toNativeSeparators(filePath());
+    if (f.whole != UnusedConfig::Why::None)
+        return tr("设备配置文件 %1 未使用：%2。其中的数值都不使用；在您同意改用默认值之前，不会发送依赖这些数值的任何内容。")
+            .arg(path, UnusedConfig::reasonText(f.whole, f.line, f.unreadable));
+    QStringList lines;
+    for (int i = 0; i < kValueCount; ++i) {
+        if (f.bad[i])
+            lines << tr("%1：“%2”不是 %3 个十六进制字节")
+                         .arg(QString::fromLatin1(profileValues[i].key), f.found[i])
+                         .arg(QByteArray::fromHex(profileValues[i].defaultHex).size());
+    }
+    if (lines.isEmpty())
+        return QString();
+    return tr("设备配置文件 %1 中以下数值不可用：\n%2\n在您同意改用默认值之前，不会发送依赖这些数值的任何内容。")
+        .arg(path, lines.join(QLatin1Char('\n')));
+}
+
+QString DeviceProfile::refusal(const Values &values)
+{
+    QStringList keys;
+    for (Value value : values)
+        keys << keyOf(value);
+    return tr("未发送：设备配置文件 %1 中的 %2 不可用").arg(QDir::toNativeSeparators(filePath()), keys.join(tr("、")));
 }

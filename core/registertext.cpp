@@ -119,15 +119,23 @@ bool RegisterText::fromEscaped(const QString &text, int width, QByteArray *bytes
     return true;
 }
 
-int RegisterText::replacementCharacters(const uint8_t *bytes, int width)
+int RegisterText::unreadableKept(const QByteArray &shown, const QString &edited)
 {
-    static const uint8_t replacement[] = {0xEF, 0xBF, 0xBD};
-    int count = 0;
-    walkUtf8(bytes, zeroTerminatedLength(bytes, width), [&](int at, int n) {
-        if (n == 3 && std::equal(replacement, replacement + 3, bytes + at))
-            ++count;
-    });
-    return count;
+    const int length = zeroTerminatedLength(reinterpret_cast<const uint8_t *>(shown.constData()), shown.size());
+    // As shown, but each byte that is no UTF-8 kept apart from a U+FFFD read.
+    const QString marked = QString::fromUtf8(markNotUtf8(shown.left(length)));
+    const auto same = [](QChar mark, QChar typed) {
+        return mark == typed || (mark.unicode() == kNotUtf8 && typed == QChar(QChar::ReplacementCharacter));
+    };
+    const int common = std::min(marked.size(), edited.size());
+    int head = 0;
+    while (head < common && same(marked.at(head), edited.at(head)))
+        ++head;
+    int tail = 0;
+    while (tail < common - head && same(marked.at(marked.size() - 1 - tail), edited.at(edited.size() - 1 - tail)))
+        ++tail;
+    const QChar mark(kNotUtf8);
+    return marked.leftRef(head).count(mark) + marked.rightRef(tail).count(mark);
 }
 
 QByteArray RegisterText::markNotUtf8(const QByteArray &bytes)

@@ -25,9 +25,11 @@ public:
     // surrogate or kNotUtf8.
     static bool fromEscaped(const QString &text, int width, QByteArray *bytes);
 
-    // How many characters U+FFFD the field's text holds, each as its own
-    // three UTF-8 bytes (a byte that is no UTF-8 is none).
-    static int replacementCharacters(const uint8_t *bytes, int width);
+    // How many characters U+FFFD of `edited`, the text of the field `shown`
+    // (its bytes as read) after the user's edit, stand for bytes of it that
+    // are no UTF-8: those the edit left in place before and after what it
+    // changed. A U+FFFD read as that character, or typed, stands for none.
+    static int unreadableKept(const QByteArray &shown, const QString &edited);
 
     // Stands for bytes that were no UTF-8 where a text came from: a
     // noncharacter, which no text of the tool holds.

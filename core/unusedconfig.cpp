@@ -86,29 +86,29 @@ QString UnusedConfig::message()
     if (f.why == Why::None)
         return QString();
     const QString path = QDir::toNativeSeparators(f.path);
+    const QString reason = reasonText(f.why, f.line, f.unreadable);
     if (f.kept)
         return tr("设置文件 %1 未使用：%2。本次使用默认设置，原文件已另存为 %3。")
-            .arg(path, reason(), QDir::toNativeSeparators(f.keptAs));
+            .arg(path, reason, QDir::toNativeSeparators(f.keptAs));
     if (f.allTaken)
         return tr("设置文件 %1 未使用：%2。本次使用默认设置；%3 至 %4 已全部被占用，原文件无法另存，在此之前设置更改不会保存。")
-            .arg(path, reason(), QDir::toNativeSeparators(keptName(f.path, 0)),
+            .arg(path, reason, QDir::toNativeSeparators(keptName(f.path, 0)),
                  QDir::toNativeSeparators(keptName(f.path, kKeptNames - 1)));
     return tr("设置文件 %1 未使用：%2。本次使用默认设置；原文件无法另存为 %3（%4），在此之前设置更改不会保存。")
-        .arg(path, reason(), QDir::toNativeSeparators(f.keptAs), FileError::of(f.notKept));
+        .arg(path, reason, QDir::toNativeSeparators(f.keptAs), FileError::of(f.notKept));
 }
 
-QString UnusedConfig::reason()
+QString UnusedConfig::reasonText(Why why, int line, int unreadable)
 {
-    const Finding &f = finding();
-    switch (f.why) {
+    switch (why) {
     case Why::NotRegular:
         return tr("不是普通文件");
     case Why::TooLarge:
         return tr("大于 %1 KB").arg(WholeFile::kMaxSettingsBytes / 1024);
     case Why::Unreadable:
-        return tr("无法读取（%1）").arg(FileError::of(f.unreadable));
+        return tr("无法读取（%1）").arg(FileError::of(unreadable));
     case Why::BadJson:
-        return tr("JSON 格式错误（第 %1 行附近）").arg(f.line);
+        return tr("JSON 格式错误（第 %1 行附近）").arg(line);
     case Why::NotAnObject:
         return tr("内容不是 JSON 对象");
     case Why::None:

@@ -28,9 +28,9 @@ public:
     static bool keptAside(QString *why = nullptr);
     // What to tell the user, translated now; empty when there is nothing to tell.
     static QString message();
-
-private:
-    static QString reason();
+    // Why a settings file was not used, as message() says it (another
+    // settings file's message says it too).
+    static QString reasonText(Why why, int line, int unreadable);
 };
 
 #endif

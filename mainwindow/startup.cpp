@@ -89,6 +89,8 @@ void StartUp::prepareFiles()
 void StartUp::tellFileProblems(QWidget *parent)
 {
     QStringList told = RecordingStatus::instance().sentences();
+    if (!DeviceProfile::message().isEmpty())
+        told.prepend(DeviceProfile::message());
     if (!UnusedConfig::message().isEmpty())
         told.prepend(UnusedConfig::message());
     if (!UnusedIcon::message().isEmpty())

@@ -23,7 +23,7 @@ public:
     // window's icon and title.
     static void prepareFiles();
     // Says in one box what the start found wrong with the files: a settings
-    // file it could not use, a recording it cannot make (a folder another
+    // or device file it could not use, a recording it cannot make (a folder another
     // instance records in, one that cannot be written or locked), an icon
     // file it does not show, a title file it does not use. The window keeps
     // the recording's line while the problem lasts.

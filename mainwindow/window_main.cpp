@@ -47,6 +47,7 @@
 #include "widgets/filedialogs.h"
 #include "widgets/groupwrite.h"
 #include "widgets/originnotice.h"
+#include "widgets/profileconsent.h"
 #include "widgets/scanstyle.h"
 #include "widgets/wheelguard.h"
 #include "widgets/windowfitter.h"
@@ -228,8 +229,8 @@ Window_BasicInfo *Window_Main::basicInfo()
     return built(winBasicInfo, 0, [this](Window_BasicInfo *page) {
         connect(taskBms, &Task_Bms::sig_addRealTab, page, &Window_BasicInfo::slot_addRealTab);
         connect(taskBms, &Task_Bms::sig_setBmsPackArgData, page, &Window_BasicInfo::slot_getDealResult);
-        connect(page, &Window_BasicInfo::sig_setCanDeal, taskBms, &Task_Bms::task_setCanDeal);
-        connect(page, &Window_BasicInfo::sig_set485Deal, taskBms, &Task_Bms::task_set485Deal);
+        connect(page, &Window_BasicInfo::sig_setCanDeal, writeRelay, &WriteRelay::setCanDeal);
+        connect(page, &Window_BasicInfo::sig_set485Deal, writeRelay, &WriteRelay::set485Deal);
         connect(page, &Window_BasicInfo::sig_getBmsPackData, taskBms, &Task_Bms::task_getBmsPackArgData);
     });
 }
@@ -1598,7 +1599,8 @@ bool Window_Main::leftOutAccepted(const WriteAllPlan &plan)
 // holds no typed text that is no value, names what nobody supplied, asks for
 // the typed code (saying which units the values came from when that is not
 // the selected one or was before a reset, and what becomes of the U+FFFD of
-// an edited text), takes the bus over and hands the worker the plan made at
+// an edited text) and, where the device profile could not give the write
+// tag, for its default; takes the bus over and hands the worker the plan made at
 // the click: the values, the selection and the unit as they were then, so a
 // read that lands during the prompts or the wait for the bus, later edits, a
 // change of the selected unit or of the selection change nothing in the run.
@@ -1664,6 +1666,8 @@ void Window_Main::on_BtnWriteAll_clicked()
         QMessageBox::critical(this, tr("错误"), tr("密令错误"), QMessageBox::Ok);
         return;
     }
+    if (!ProfileConsent::granted(this, tr("一键写入参数"), {&DeviceProfile::writeTag}))
+        return;
     ui->BtnWriteAll->setEnabled(false);
     if (!BusTakeover::waitSerialIdle(this, tr("一键写入参数"))) {
         ui->BtnWriteAll->setEnabled(true);

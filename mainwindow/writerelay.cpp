@@ -24,6 +24,8 @@ WriteRelay::WriteRelay(Task_Bms *engine, QObject *parent)
 {
     connect(this, &WriteRelay::sig_writeRegisters, engine, &Task_Bms::task_setArg);
     connect(this, &WriteRelay::sig_writeCalibration, engine, &Task_Bms::task_adj);
+    connect(this, &WriteRelay::sig_write485Deal, engine, &Task_Bms::task_set485Deal);
+    connect(this, &WriteRelay::sig_writeCanDeal, engine, &Task_Bms::task_setCanDeal);
 }
 
 void WriteRelay::setArg(int ver, int startAddr, int len, uint8_t flag)
@@ -38,4 +40,14 @@ void WriteRelay::adj(int ver, int startAddr, int len, uint8_t flag)
     const QByteArray bytes = copyOf(adjItemSlice(flag, len), startAddr, len);
     if (!bytes.isEmpty())
         emit sig_writeCalibration(ver, startAddr, bytes);
+}
+
+void WriteRelay::set485Deal(int index)
+{
+    emit sig_write485Deal(index, WriteBasis::current());
+}
+
+void WriteRelay::setCanDeal(int index)
+{
+    emit sig_writeCanDeal(index, WriteBasis::current());
 }

@@ -8,7 +8,10 @@
 #include "core/accessstore.h"
 #include "core/globalconfig.h"
 #include "protocol/bms_records.h"
+#include "protocol/parametermodel.h"
+#include "protocol/writebasis.h"
 #include "widgets/bustakeover.h"
+#include "widgets/profileconsent.h"
 
 namespace {
 
@@ -73,8 +76,11 @@ void ProtocolBox::setCan()
     setPort(can);
 }
 
+// The write is made at the click: what an import or typing brings while the
+// password is asked for or the bus is awaited is newer than its answer.
 void ProtocolBox::setPort(Port &port)
 {
+    const quint64 madeAt = ParameterModel::changes();
     const QString title = tr(port.title);
     // No selection would go out as 0xFFFF, which is no protocol at all.
     const int protocol = port.combo->currentIndex();
@@ -82,9 +88,14 @@ void ProtocolBox::setPort(Port &port)
         QMessageBox::warning(page, title, tr("请先选择协议"), QMessageBox::Ok);
         return;
     }
-    if (g_config.f_firstOpenPoll.load() != 0 && !passwordAccepted())
+    if ((g_config.f_firstOpenPoll.load() != 0 && !passwordAccepted())
+        || !ProfileConsent::granted(page, title, {&DeviceProfile::writeTag}))
         return;
-    if (BusTakeover::waitSerialIdle(page, port.button, title, [this, &port, protocol] { emit(this->*port.request)(protocol); }))
+    const auto request = [this, &port, protocol, madeAt] {
+        const WriteBasis basis(madeAt);
+        emit(this->*port.request)(protocol);
+    };
+    if (BusTakeover::waitSerialIdle(page, port.button, title, request))
         port.userChanged = false;
 }
 

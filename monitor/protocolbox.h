@@ -45,6 +45,7 @@ public:
 
 signals:
     void sig_getBmsPackData();
+    // Emitted under the WriteBasis of the click.
     void sig_set485Deal(int index);
     void sig_setCanDeal(int index);
 

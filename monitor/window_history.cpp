@@ -8,6 +8,7 @@
 #include "widgets/accesscode.h"
 #include "widgets/bustakeover.h"
 #include "widgets/csvtableexport.h"
+#include "widgets/profileconsent.h"
 #include "widgets/tablecolumns.h"
 
 namespace {
@@ -204,9 +205,12 @@ void Window_History::on_btnClearHis_clicked()
     if (!confirmAccessCode(this, {tr("重要操作"), tr("请输入密令 5917"), tr("错误"), tr("密令错误")},
                            QLatin1String(kAccessCode)))
         return;
-    ui->btnClearHis->setEnabled(false);
     // The button's English text runs over two lines; a title takes one.
-    if (BusTakeover::waitSerialIdle(this, tr("清除历史记录").replace('\n', ' ')))
+    const QString title = tr("清除历史记录").replace('\n', ' ');
+    if (!ProfileConsent::granted(this, title, {&DeviceProfile::writeTag, &DeviceProfile::cmdClearHistory}))
+        return;
+    ui->btnClearHis->setEnabled(false);
+    if (BusTakeover::waitSerialIdle(this, title))
         emit sig_clearHistory();
     ui->btnClearHis->setEnabled(true);
 }

@@ -7,12 +7,15 @@
 #include "monitor/realdatafile.h"
 #include "parallel/paralleldatafile.h"
 #include "widgets/filedialogs.h"
+#include "widgets/openingfocus.h"
 
 Window_Save::Window_Save(QWidget *parent)
     : QDialog(parent), ui(new Ui::Window_Save)
 {
     ui->setupUi(this);
     setWindowModality(Qt::ApplicationModal);
+    // One Space on the recording switch would stop a recording.
+    OpeningFocus::restOn(this, ui->edit_saveRealPath);
 }
 
 Window_Save::~Window_Save()

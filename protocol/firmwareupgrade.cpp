@@ -33,6 +33,19 @@ bool stillRunning()
 
 } // namespace
 
+DeviceProfile::Values FirmwareUpgrade::profileValues(Way way)
+{
+    switch (way) {
+    case Way::Serial:
+        return {&DeviceProfile::enterBootCode, &DeviceProfile::bootHandshake, &DeviceProfile::jumpGuard};
+    case Way::Forced:
+        return {&DeviceProfile::bootHandshake, &DeviceProfile::jumpGuard};
+    case Way::Can:
+        return {&DeviceProfile::canEnterBootKey};
+    }
+    return {};
+}
+
 FirmwareUpgrade::FirmwareUpgrade(Serial_BMS *link, const FirmwareImage &image, const Reporter &reporter)
     : m_link(link), m_image(image), m_report(reporter)
 {

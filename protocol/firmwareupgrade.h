@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+#include "core/deviceprofile.h"
 #include "core/firmwareimage.h"
 
 class Serial_BMS;
@@ -32,6 +33,10 @@ public:
     static constexpr int kErrorBeforeJump = 253;
     // Error code of a jump that got no reply from a unit that then did not answer either.
     static constexpr int kErrorNoJumpReply = -1;
+
+    // The three sequences, and the device-profile values each puts on the line.
+    enum class Way { Serial, Forced, Can };
+    static DeviceProfile::Values profileValues(Way way);
 
     struct Reporter {
         std::function<void(int)> progress;

@@ -80,11 +80,11 @@ ParameterModel *ParameterModel::holding(int reg)
     return nullptr;
 }
 
-void ParameterModel::written(int unit, int reg, const QByteArray &bytes, quint64 madeAt)
+void ParameterModel::written(int unit, int reg, const QByteArray &bytes, quint64 madeAt, quint64 sent)
 {
     ParameterModel *model = holding(reg);
     if (model && model->holds(reg, bytes.size()))
-        model->setWritten(reg, bytes, unit, madeAt);
+        model->setWritten(reg, bytes, unit, madeAt, sent);
 }
 
 void ParameterModel::unitReset(int unit)
@@ -196,7 +196,7 @@ QList<int> ParameterModel::unitsWhere(int reg, int count, const std::function<bo
     return units;
 }
 
-void ParameterModel::setRead(const QByteArray &reply, int unit)
+void ParameterModel::setRead(const QByteArray &reply, int unit, quint64 asked)
 {
     if (reply.size() < m_registers.length())
         return;
@@ -205,6 +205,8 @@ void ParameterModel::setRead(const QByteArray &reply, int unit)
     m_origins.fill({Origin::Read, unit, QDateTime::currentDateTime(), QString()});
     m_refused.clear();
     stampAll();
+    for (Change &change : m_changed)
+        change.readAsked = asked;
     commit();
 }
 
@@ -262,14 +264,15 @@ void ParameterModel::setUnsupplied(int reg, int count)
     commit();
 }
 
-void ParameterModel::setWritten(int reg, const QByteArray &bytes, int unit, quint64 madeAt)
+void ParameterModel::setWritten(int reg, const QByteArray &bytes, int unit, quint64 madeAt, quint64 sent)
 {
     const QBitArray refused = refusedWords();
     const Origin origin{Origin::Written, unit, QDateTime::currentDateTime(), QString(), true};
     for (int i = 0; i + 2 <= bytes.size(); i += 2) {
         const int w = (offset(reg) + i) / 2;
         const bool same = m_bytes.mid(2 * w, 2) == bytes.mid(i, 2);
-        if (m_changed.at(w) > madeAt || refused.testBit(w) || (!same && m_origins.at(w).kind == Origin::Typed))
+        if (newerThanWrite(w, madeAt, unit, sent) || refused.testBit(w)
+            || (!same && m_origins.at(w).kind == Origin::Typed))
             continue;
         m_bytes.replace(2 * w, 2, bytes.mid(i, 2));
         m_known[2 * w] = m_known[2 * w + 1] = char(0xFF);
@@ -277,6 +280,17 @@ void ParameterModel::setWritten(int reg, const QByteArray &bytes, int unit, quin
         stamp(w);
     }
     commit();
+}
+
+// The unit answered after every request sent before the write: a read of it
+// asked for then holds what the unit held before the write landed.
+bool ParameterModel::newerThanWrite(int w, quint64 madeAt, int unit, quint64 sent) const
+{
+    const Change &change = m_changed.at(w);
+    if (change.count <= madeAt)
+        return false;
+    const bool olderRead = change.readAsked && *change.readAsked < sent && m_origins.at(w).unit == unit;
+    return !olderRead;
 }
 
 void ParameterModel::clear()

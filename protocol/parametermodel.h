@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "protocol/register_map.h"
 
@@ -32,7 +33,10 @@
 // Every change of a word is counted (one count over all four models): a write
 // is made from the models at one count, and its answer replaces only words
 // that have not changed since, so what a read, an import or typing brought
-// while the write was on its way keeps.
+// while the write was on its way keeps. A read of the unit written to whose
+// request went out before the write did is older than the write's answer,
+// wherever it landed: the request engine numbers what it sends, and the
+// answer replaces such a read.
 class ParameterModel : public QObject
 {
     Q_OBJECT
@@ -62,9 +66,9 @@ public:
     // The count of changes so far; safe to read from any thread.
     static quint64 changes() { return s_changes.load(); }
     // A write of `bytes` to `reg`, made from the models at the count
-    // `madeAt`, was answered by `unit`: the model holding the register, if
-    // any, takes note.
-    static void written(int unit, int reg, const QByteArray &bytes, quint64 madeAt);
+    // `madeAt` and sent as the engine's request number `sent`, was answered
+    // by `unit`: the model holding the register, if any, takes note.
+    static void written(int unit, int reg, const QByteArray &bytes, quint64 madeAt, quint64 sent);
     // `unit` acknowledged a factory reset or restore-default: every word some
     // bits of which came from it (read, or written and answered) is marked as
     // taken before the reset.
@@ -103,8 +107,9 @@ public:
     QList<int> unitsReset(int reg, int count) const;
 
     // A whole read of the block from `unit`: the reply's bytes from the block
-    // base; a reply too short to hold the block changes nothing.
-    void setRead(const QByteArray &reply, int unit);
+    // base; a reply too short to hold the block changes nothing. `asked`: the
+    // engine's number of the request it answers (0: asked before any write).
+    void setRead(const QByteArray &reply, int unit, quint64 asked = 0);
     // A file carried the bytes at `reg`.
     void setImported(int reg, const QByteArray &bytes, const QString &file);
     // The user typed the bytes at `reg` whole.
@@ -116,12 +121,14 @@ public:
     // The user emptied the field at `reg`: nobody supplies it now.
     void setUnsupplied(int reg, int count);
     // `unit` answered a write of `bytes` to `reg`, made from the models at
-    // the count `madeAt`: each word is the unit's now, with the bytes written,
-    // whichever page sent it. A word changed after `madeAt` (read, imported or
-    // typed while the write was on its way) keeps what came later; so does
-    // typing that differs from the bytes (a page's Set of another word would
-    // not send it) and a typed text that is no value.
-    void setWritten(int reg, const QByteArray &bytes, int unit, quint64 madeAt);
+    // the count `madeAt` and sent as request number `sent`: each word is the
+    // unit's now, with the bytes written, whichever page sent it. A word
+    // changed after `madeAt` (read, imported or typed while the write was on
+    // its way) keeps what came later, but for a read of `unit` asked for
+    // before `sent`, which the unit's answer outdates; typing that differs
+    // from the bytes (a page's Set of another word would not send it) and a
+    // typed text that is no value keep too.
+    void setWritten(int reg, const QByteArray &bytes, int unit, quint64 madeAt, quint64 sent);
     void clear();
 
 signals:
@@ -147,7 +154,10 @@ private:
     // The units, ascending, of the words the bytes touch whose origin `takes`.
     QList<int> unitsWhere(int reg, int count, const std::function<bool(const Origin &)> &takes) const;
     // Word `w` changes now.
-    void stamp(int w) { m_changed[w] = ++s_changes; }
+    void stamp(int w) { m_changed[w] = {++s_changes, std::nullopt}; }
+    // Whether word `w` keeps what came after `madeAt` over an answer of `unit`
+    // to request number `sent`.
+    bool newerThanWrite(int w, quint64 madeAt, int unit, quint64 sent) const;
     void stampAll();
     void markReset(int unit);
     // The record follows, the views are told.
@@ -159,7 +169,13 @@ private:
     QByteArray m_bytes;
     QByteArray m_known;  // per byte, the bits supplied
     QVector<Origin> m_origins;  // per word
-    QVector<quint64> m_changed;  // per word, the count of its last change
+    // Per word, its last change: the count, and for a read the number of
+    // the request it answered.
+    struct Change {
+        quint64 count = 0;
+        std::optional<quint64> readAsked;
+    };
+    QVector<Change> m_changed;
     // Counted by the GUI thread; the request engine reads it when a write starts.
     static std::atomic<quint64> s_changes;
     struct Refusal {

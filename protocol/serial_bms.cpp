@@ -5,8 +5,10 @@
 #include <QEventLoop>
 #include <QMetaMethod>
 #include <QSerialPort>
+#include <QSocketNotifier>
 #include <QThread>
 #include <algorithm>
+#include <poll.h>
 
 #include "core/bytes.h"
 #include "core/checksum.h"
@@ -382,10 +384,23 @@ void Serial_BMS::releaseAfterRequest()
 // resource error, or a line hung up: reads that bring nothing, over and over):
 // it is closed, and the next request opens it again once it is back. Closed
 // from the event loop rather than inside the port's own error handling.
+//
+// A port woken with nothing to read (another reader of the line took the
+// bytes) tells the same errors, after whatever errno last held, and on a
+// resource error stops watching for bytes. On a line neither hung up nor
+// failing nothing is lost: the port watches again and goes on.
 void Serial_BMS::onPortError(QSerialPort::SerialPortError error)
 {
     if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
         return;
+    if (lineWorks()) {
+        for (QSocketNotifier *watch : m_port->findChildren<QSocketNotifier *>()) {
+            if (watch->type() == QSocketNotifier::Read)
+                watch->setEnabled(true);
+        }
+        m_port->clearError();
+        return;
+    }
     qDebug() << "serial port lost:" << m_port->errorString();
     QMetaObject::invokeMethod(
         this,
@@ -398,6 +413,12 @@ void Serial_BMS::onPortError(QSerialPort::SerialPortError error)
             noteAvailable(false);
         },
         Qt::QueuedConnection);
+}
+
+bool Serial_BMS::lineWorks() const
+{
+    pollfd line{int(m_port->handle()), POLLIN, 0};
+    return ::poll(&line, 1, 0) >= 0 && (line.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
 }
 
 bool Serial_BMS::Write_nByte(uint8_t reg, uint8_t n, const uint8_t *data, uint16_t timeout, uint8_t tries,

@@ -193,6 +193,8 @@ private:
     // port's availability changed.
     void reopen();
     void noteAvailable(bool available);
+    // The open port's line is neither hung up nor failing.
+    bool lineWorks() const;
 
     QSerialPort *m_port;
     QString m_portName;

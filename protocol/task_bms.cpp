@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QThread>
 #include <QtGlobal>
 #include <QVector>
@@ -12,6 +13,7 @@
 #include "core/bytes.h"
 #include "core/deviceprofile.h"
 #include "core/globalconfig.h"
+#include "core/unitname.h"
 #include "protocol/bms_records.h"
 #include "protocol/firmwareupgrade.h"
 #include "protocol/parametermodel.h"
@@ -156,6 +158,8 @@ bool addressSelected(int address)
 
 } // namespace
 
+std::atomic<quint64> Task_Bms::s_exchanges{0};
+
 Task_Bms::Task_Bms(QObject *parent)
     : QObject(parent), m_serial(new Serial_BMS(this)), m_seenTakeovers(g_config.takeovers.load())
 {
@@ -176,7 +180,17 @@ bool Task_Bms::beginTask(Origin origin, LinkState hold)
             emit sig_showCritical(tr("串口被占用"));
         return false;
     }
-    m_seenTakeovers = g_config.takeovers.load();
+    // A page's take-over since the last request began gets its request in
+    // next: the timer's gives way. Asked once the bus is held, as until then
+    // the take-over finds it idle and posts the page's request at once.
+    const uint32_t takeovers = g_config.takeovers.load();
+    if (m_timerRequest && takeovers != m_seenTakeovers) {
+        m_seenTakeovers = takeovers;
+        g_config.linkState = LINK_IDLE;
+        qDebug() << "timer request dropped: a page took the bus over after it was posted";
+        return false;
+    }
+    m_seenTakeovers = takeovers;
     // A port that does not open makes the request's exchanges fail at once.
     m_serial->openForRequest();
     return true;
@@ -199,12 +213,7 @@ void Task_Bms::taskFrame(Origin origin, Work work, LinkState hold)
 
 void Task_Bms::timerRequest(void (Task_Bms::*request)())
 {
-    const uint32_t takeovers = g_config.takeovers.load();
-    if (takeovers != m_seenTakeovers) {
-        m_seenTakeovers = takeovers;
-        qDebug() << "timer request dropped: a page took the bus over after it was posted";
-        return;
-    }
+    const QScopedValueRollback<bool> timed(m_timerRequest, true);
     (this->*request)();
 }
 
@@ -213,6 +222,7 @@ void Task_Bms::timerRequest(void (Task_Bms::*request)())
 bool Task_Bms::exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                         const uint8_t *data, const RetryPlan &plan, bool passLateOver)
 {
+    m_exchange = ++s_exchanges;
     return m_serial->sendOrder_RQ(mAddr, order, startAddr, endAddr, len, data, plan.tries, plan.timeout,
                                   plan.interval, holdsWholeRecord, passLateOver);
 }
@@ -394,11 +404,12 @@ void Task_Bms::comDataToStruct_0x78(uint8_t addr, uint16_t startAddr, const uint
         if (startAddr == Map::version.start)
             decodeVersion(m_version, data, len);
         const QByteArray reply(reinterpret_cast<const char *>(data), len);
-        inGuiThread([this, store, branch, result, addr, reply] {
+        const quint64 asked = m_exchange;
+        inGuiThread([this, store, branch, result, addr, reply, asked] {
             // Only a reply that covered the whole block counts as a read of it.
             const bool whole = result == Decoded::Whole;
             if (branch->model)
-                branch->model().setRead(reply, addr);
+                branch->model().setRead(reply, addr, asked);
             else
                 store();
             if (whole && branch->loadedBit)
@@ -457,6 +468,12 @@ void Task_Bms::task_getBasicData()
 // Reads the BMS clock and sets it to the PC time when it has drifted.
 void Task_Bms::checkClock(uint8_t mAddr)
 {
+    // Nobody clicked for this write: without the user's yes to the default
+    // tag the clock is left as it is.
+    if (!DeviceProfile::unsettled({&DeviceProfile::writeTag}).isEmpty()) {
+        qDebug() << "clock not checked: the write tag of the device profile is not usable";
+        return;
+    }
     if (!exchange(mAddr, ORDER_READ, Map::clock.start, Map::clock.end, 0, nullptr))
         return;
     const uint8_t *rx = m_serial->rxBuffer();
@@ -660,10 +677,20 @@ bool Task_Bms::writeFits(int startAddr, const QByteArray &bytes)
     return false;
 }
 
-bool Task_Bms::registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot, quint64 madeAt)
+bool Task_Bms::profileAllows(const DeviceProfile::Values &values)
+{
+    const DeviceProfile::Values unsettled = DeviceProfile::unsettled(values);
+    if (unsettled.isEmpty())
+        return true;
+    emit sig_showCritical(DeviceProfile::refusal(unsettled));
+    return false;
+}
+
+bool Task_Bms::registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot, quint64 madeAt,
+                             DeviceProfile::Value command)
 {
     bool answered = false;
-    if (writeFits(startAddr, bytes)) {
+    if (writeFits(startAddr, bytes) && profileAllows({&DeviceProfile::writeTag, command})) {
         taskFrame(Origin::User, [&] {
             sendWrite(uint8_t(ver), startAddr, bytes, slot, madeAt);
             answered = m_writeAnswered;
@@ -682,6 +709,10 @@ constexpr int kWriteAllPauseMs = 5000;
 // run goes on as the BMS expects.
 void Task_Bms::task_setAllArg(int addr, WriteAllPlan plan)
 {
+    if (!profileAllows({&DeviceProfile::writeTag})) {
+        emit sig_setAllArgEnded();
+        return;
+    }
     taskFrame(Origin::User, [&] {
         const QVector<WriteAllPlan::Item> &items = WriteAllPlan::items();
         QVector<WriteAllOutcome> outcomes(items.size(), WriteAllOutcome::NotSelected);
@@ -782,7 +813,10 @@ void Task_Bms::task_setArg(int ver, int startAddr, QByteArray bytes, quint64 mad
 // The unit now holds what it acknowledged: the model of the block learns it.
 void Task_Bms::tellWritten(uint8_t addr, int startAddr, const QByteArray &bytes, quint64 madeAt)
 {
-    inGuiThread([addr, startAddr, bytes, madeAt] { ParameterModel::written(addr, startAddr, bytes, madeAt); });
+    const quint64 sent = m_exchange;
+    inGuiThread([addr, startAddr, bytes, madeAt, sent] {
+        ParameterModel::written(addr, startAddr, bytes, madeAt, sent);
+    });
 }
 
 void Task_Bms::task_adj(int ver, int startAddr, QByteArray bytes)
@@ -790,44 +824,56 @@ void Task_Bms::task_adj(int ver, int startAddr, QByteArray bytes)
     registerWrite(ver, startAddr, bytes, &Task_Bms::slot_adj, ParameterModel::changes());
 }
 
-// The word is made here, when the request runs: what the models held then
-// is what it was made over.
-bool Task_Bms::sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot)
+// No model holds the command registers: the count it is made at is moot.
+bool Task_Bms::sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot, DeviceProfile::Value command)
 {
-    return registerWrite(writeVersionByte(m_version), reg, word, slot, ParameterModel::changes());
+    return registerWrite(writeVersionByte(m_version), reg, word, slot, ParameterModel::changes(), command);
 }
 
-void Task_Bms::sendReset(uint16_t reg, const QByteArray &word)
+bool Task_Bms::sendCommand(uint16_t reg, DeviceProfile::Value command)
 {
-    if (!sendWord(reg, word, &Task_Bms::slot_set))
-        return;
+    return sendWord(reg, DeviceProfile::current().*command, &Task_Bms::slot_set, command);
+}
+
+// The unit may have taken a command whose answer never came: the values read
+// from it are not marked on that guess, but the user hears of it.
+void Task_Bms::sendReset(uint16_t reg, DeviceProfile::Value command, const char *name)
+{
+    const quint64 before = m_exchange;
+    const bool answered = sendCommand(reg, command);
     const int unit = m_writeAddr;
-    inGuiThread([unit] { ParameterModel::unitReset(unit); });
+    if (answered) {
+        inGuiThread([unit] { ParameterModel::unitReset(unit); });
+    } else if (m_exchange != before && m_serial->requestSent()) {
+        emit sig_showCritical(tr("%1未确认：%2 没有应答。\n"
+                                 "BMS 可能已经执行了这条命令，之前从它读取或写入的参数可能已不是它现在的参数，请重新读取。")
+                                  .arg(tr(name), UnitName::of(unit)));
+    }
 }
 
 void Task_Bms::task_leaveDefault()
 {
-    sendReset(Map::restoreDefaultWord, DeviceProfile::current().cmdRestoreDefault);
+    sendReset(Map::restoreDefaultWord, &DeviceProfile::cmdRestoreDefault, QT_TR_NOOP("恢复默认参数"));
 }
 
 void Task_Bms::task_leaveFactory()
 {
-    sendReset(Map::factoryResetWord, DeviceProfile::current().cmdFactoryReset);
+    sendReset(Map::factoryResetWord, &DeviceProfile::cmdFactoryReset, QT_TR_NOOP("恢复出厂设置"));
 }
 
 void Task_Bms::task_clearhistory()
 {
-    sendWord(Map::clearHistoryWord, DeviceProfile::current().cmdClearHistory, &Task_Bms::slot_set);
+    sendCommand(Map::clearHistoryWord, &DeviceProfile::cmdClearHistory);
 }
 
 void Task_Bms::task_resSys()
 {
-    sendWord(Map::restartWord, DeviceProfile::current().cmdRestart, &Task_Bms::slot_set);
+    sendCommand(Map::restartWord, &DeviceProfile::cmdRestart);
 }
 
 // A protocol index is one register word; anything else (a combo box without a
 // selection gives -1) would select a protocol nobody chose.
-void Task_Bms::sendProtocolIndex(uint16_t reg, int index)
+void Task_Bms::sendProtocolIndex(uint16_t reg, int index, quint64 madeAt)
 {
     if (index < 0 || index > 0xFFFF) {
         qWarning() << "protocol index out of range, nothing sent:" << index;
@@ -835,38 +881,45 @@ void Task_Bms::sendProtocolIndex(uint16_t reg, int index)
     }
     uint8_t word[2];
     put16be(word, uint16_t(index));
-    sendWord(reg, QByteArray(reinterpret_cast<const char *>(word), 2), &Task_Bms::slot_setReg);
+    registerWrite(writeVersionByte(m_version), reg, QByteArray(reinterpret_cast<const char *>(word), 2),
+                  &Task_Bms::slot_setReg, madeAt);
 }
 
-void Task_Bms::task_set485Deal(int index)
+void Task_Bms::task_set485Deal(int index, quint64 madeAt)
 {
-    sendProtocolIndex(Map::rs485ProtocolWord, index);
+    sendProtocolIndex(Map::rs485ProtocolWord, index, madeAt);
 }
 
-void Task_Bms::task_setCanDeal(int index)
+void Task_Bms::task_setCanDeal(int index, quint64 madeAt)
 {
-    sendProtocolIndex(Map::canProtocolWord, index);
+    sendProtocolIndex(Map::canProtocolWord, index, madeAt);
 }
 
 // ---- firmware upgrades ----------------------------------------------------------
 
 void Task_Bms::task_upgradeFirm()
 {
-    runUpgrade(true, &FirmwareUpgrade::upgradeSerial);
+    runUpgrade(FirmwareUpgrade::Way::Serial, &FirmwareUpgrade::upgradeSerial);
 }
 
 void Task_Bms::task_forceUpgradeFirm()
 {
-    runUpgrade(true, &FirmwareUpgrade::forceUpgradeSerial);
+    runUpgrade(FirmwareUpgrade::Way::Forced, &FirmwareUpgrade::forceUpgradeSerial);
 }
 
 void Task_Bms::task_canUpgradeFirm()
 {
-    runUpgrade(false, &FirmwareUpgrade::upgradeCan);
+    runUpgrade(FirmwareUpgrade::Way::Can, &FirmwareUpgrade::upgradeCan);
 }
 
-void Task_Bms::runUpgrade(bool serialPort, void (FirmwareUpgrade::*sequence)())
+void Task_Bms::runUpgrade(FirmwareUpgrade::Way way, void (FirmwareUpgrade::*sequence)())
 {
+    // Refused before it began, it has ended too: the window counts it.
+    if (!profileAllows(FirmwareUpgrade::profileValues(way))) {
+        emit sig_upgradeNg();
+        return;
+    }
+    const bool serialPort = way != FirmwareUpgrade::Way::Can;
     // The result is told once the bus is free again: a take-over refuses
     // while an upgrade holds it, and the window's automatic repetition starts
     // the next upgrade as soon as it hears of this one's end.

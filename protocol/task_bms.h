@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/deviceprofile.h"
 #include "protocol/bms_records.h"
+#include "protocol/firmwareupgrade.h"
 #include "protocol/serial_bms.h"
 #include "protocol/writeallplan.h"
-
-class FirmwareUpgrade;
 
 // The request engine: the one object of the worker thread that does bus work.
 // Pages ask for work by queued calls to the task_ methods; each runs alone (the
@@ -76,8 +76,9 @@ public:
     void task_leaveFactory();
     void task_clearhistory();
     void task_resSys();
-    void task_set485Deal(int index);
-    void task_setCanDeal(int index);
+    // The protocol box's writes, made from the models at `madeAt`.
+    void task_set485Deal(int index, quint64 madeAt);
+    void task_setCanDeal(int index, quint64 madeAt);
 
     // Firmware upgrades of the image handed over (FirmwareImage::handOver);
     // each ends with sig_upgradePass or sig_upgradeNg, also when it was dropped
@@ -162,7 +163,8 @@ private:
     using RegisterDecoder = void (Task_Bms::*)(uint8_t, uint16_t, const uint8_t *, int);
 
     // One exchange with `plan`, or the standard plan; true when a verified reply
-    // arrived. `passLateOver`: see Serial_BMS::sendOrder_RQ.
+    // arrived. `passLateOver`: see Serial_BMS::sendOrder_RQ. Each is numbered
+    // as it goes out (m_exchange).
     bool exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                   const uint8_t *data, const RetryPlan &plan, bool passLateOver = false);
     bool exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
@@ -189,18 +191,29 @@ private:
     // were taken from the parameter models at the count `madeAt`.
     void sendWrite(uint8_t version, int startAddr, const QByteArray &bytes, ExchangeSlot slot, quint64 madeAt);
     static bool writeFits(int startAddr, const QByteArray &bytes);
-    // True when the write was sent and answered.
-    bool registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot, quint64 madeAt);
+    // False, after saying why, when `values` hold defaults of the device
+    // profile the user has not let go out: nothing that needs them is sent.
+    bool profileAllows(const DeviceProfile::Values &values);
+    // True when the write was sent and answered; `command` is the device
+    // profile's word among the bytes (null for none).
+    bool registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot, quint64 madeAt,
+                       DeviceProfile::Value command = nullptr);
     // Writes a 2-byte word behind the guard the engine builds itself; true
     // when it was answered.
-    bool sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot);
-    // A reset command: once the unit acknowledged it, the parameter models
-    // no longer take what they hold from it for its own.
-    void sendReset(uint16_t reg, const QByteArray &word);
-    // Writes an inverter-protocol index to its register.
-    void sendProtocolIndex(uint16_t reg, int index);
+    bool sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot, DeviceProfile::Value command = nullptr);
+    // A command word of the device profile to its register; true when it was answered.
+    bool sendCommand(uint16_t reg, DeviceProfile::Value command);
+    // A reset command, `name` its name (a source text of this context): once
+    // the unit acknowledged it, the parameter models no longer take what they
+    // hold from it for its own; one that went out unanswered is told, with
+    // what it may have done.
+    void sendReset(uint16_t reg, DeviceProfile::Value command, const char *name);
+    // Writes an inverter-protocol index to its register; the click that
+    // asked for it saw the models at `madeAt`.
+    void sendProtocolIndex(uint16_t reg, int index, quint64 madeAt);
     enum class WriteAllOutcome { NotSelected, Written, WrittenInPart, NotWritten, NotConfirmed };
     int writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &frames, quint64 madeAt);
+    // The last exchange, a write of `bytes` made at `madeAt`, was answered by `addr`.
     void tellWritten(uint8_t addr, int startAddr, const QByteArray &bytes, quint64 madeAt);
     void reportWriteAll(const QVector<WriteAllOutcome> &outcomes, bool failed);
     // Runs `work` in the GUI thread after everything handed over before it;
@@ -209,9 +222,15 @@ private:
 
     // Runs one upgrade sequence; on the serial port inside the request frame,
     // over CAN with the bus word alone.
-    void runUpgrade(bool serialPort, void (FirmwareUpgrade::*sequence)());
+    void runUpgrade(FirmwareUpgrade::Way way, void (FirmwareUpgrade::*sequence)());
 
     Serial_BMS *m_serial;
+    // The exchanges of every engine numbered in the order they go out, and
+    // the number of this engine's last: a read's reply and a write's answer
+    // carry their request's number, so the parameter models know which of
+    // the two the unit saw first.
+    static std::atomic<quint64> s_exchanges;
+    quint64 m_exchange = 0;
     uint8_t m_request[kRequestBufferSize] = {};
     // The engine's own copy of the version record, for the version byte of
     // the writes it builds itself.
@@ -219,6 +238,8 @@ private:
     RetryPlan m_plan = kRequestPlan;
     // The take-overs seen when the last request began.
     uint32_t m_seenTakeovers = 0;
+    // The request running is one the window's timer posted (timerRequest).
+    bool m_timerRequest = false;
     // Where the start-up scan goes on: an interrupted scan resumes there, on
     // the line it ran on (Serial_BMS::lineChanges).
     int m_scanFrom = 1;

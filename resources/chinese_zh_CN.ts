@@ -90,6 +90,33 @@
     </message>
 </context>
 <context>
+    <name>DeviceProfile</name>
+    <message>
+        <source>设备配置文件 %1 未使用：%2。其中的数值都不使用；在您同意改用默认值之前，不会发送依赖这些数值的任何内容。</source>
+        <translation>设备配置文件 %1 未使用：%2。其中的数值都不使用；在您同意改用默认值之前，不会发送依赖这些数值的任何内容。</translation>
+    </message>
+    <message>
+        <source>设备配置文件 %1 中以下数值不可用：
+%2
+在您同意改用默认值之前，不会发送依赖这些数值的任何内容。</source>
+        <translation>设备配置文件 %1 中以下数值不可用：
+%2
+在您同意改用默认值之前，不会发送依赖这些数值的任何内容。</translation>
+    </message>
+    <message>
+        <source>%1：“%2”不是 %3 个十六进制字节</source>
+        <translation>%1：“%2”不是 %3 个十六进制字节</translation>
+    </message>
+    <message>
+        <source>未发送：设备配置文件 %1 中的 %2 不可用</source>
+        <translation>未发送：设备配置文件 %1 中的 %2 不可用</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
+    </message>
+</context>
+<context>
     <name>Dialog_ExportArg</name>
     <message>
         <source>确定</source>
@@ -503,6 +530,17 @@
     </message>
 </context>
 <context>
+    <name>ProfileConsent</name>
+    <message>
+        <source>设备配置文件 %1 中的以下数值不可用，将改用默认值发送：
+%2
+这些值必须与 BMS 固件一致。确定发送吗？</source>
+        <translation>设备配置文件 %1 中的以下数值不可用，将改用默认值发送：
+%2
+这些值必须与 BMS 固件一致。确定发送吗？</translation>
+    </message>
+</context>
+<context>
     <name>ProtocolBox</name>
     <message>
         <source>读取协议配置</source>
@@ -710,6 +748,20 @@
     <message>
         <source>、</source>
         <translation>、</translation>
+    </message>
+    <message>
+        <source>恢复默认参数</source>
+        <translation>恢复默认参数</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation>恢复出厂设置</translation>
+    </message>
+    <message>
+        <source>%1未确认：%2 没有应答。
+BMS 可能已经执行了这条命令，之前从它读取或写入的参数可能已不是它现在的参数，请重新读取。</source>
+        <translation>%1未确认：%2 没有应答。
+BMS 可能已经执行了这条命令，之前从它读取或写入的参数可能已不是它现在的参数，请重新读取。</translation>
     </message>
 </context>
 <context>
@@ -3862,6 +3914,10 @@
     <message>
         <source>CRC32:</source>
         <translation>CRC32:</translation>
+    </message>
+    <message>
+        <source>强制升级失败 %1 次，正在重试；取消勾选“强制升级”即停止</source>
+        <translation>强制升级失败 %1 次，正在重试；取消勾选“强制升级”即停止</translation>
     </message>
 </context>
 <context>

@@ -90,6 +90,33 @@
     </message>
 </context>
 <context>
+    <name>DeviceProfile</name>
+    <message>
+        <source>设备配置文件 %1 未使用：%2。其中的数值都不使用；在您同意改用默认值之前，不会发送依赖这些数值的任何内容。</source>
+        <translation>The device profile %1 was not used: %2. None of its values is used; nothing that depends on them is sent until you agree to send their defaults instead.</translation>
+    </message>
+    <message>
+        <source>设备配置文件 %1 中以下数值不可用：
+%2
+在您同意改用默认值之前，不会发送依赖这些数值的任何内容。</source>
+        <translation>These values of the device profile %1 cannot be used:
+%2
+Nothing that depends on them is sent until you agree to send their defaults instead.</translation>
+    </message>
+    <message>
+        <source>%1：“%2”不是 %3 个十六进制字节</source>
+        <translation>%1: "%2" is not %3 hex bytes</translation>
+    </message>
+    <message>
+        <source>未发送：设备配置文件 %1 中的 %2 不可用</source>
+        <translation>Not sent: %2 of the device profile %1 cannot be used</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+</context>
+<context>
     <name>Dialog_ExportArg</name>
     <message>
         <source>确定</source>
@@ -504,6 +531,17 @@ or default parameters and will be written to %2</translation>
     </message>
 </context>
 <context>
+    <name>ProfileConsent</name>
+    <message>
+        <source>设备配置文件 %1 中的以下数值不可用，将改用默认值发送：
+%2
+这些值必须与 BMS 固件一致。确定发送吗？</source>
+        <translation>These values of the device profile %1 cannot be used; their defaults would be sent instead:
+%2
+They must match the firmware of the BMS. Send them?</translation>
+    </message>
+</context>
+<context>
     <name>ProtocolBox</name>
     <message>
         <source>读取协议配置</source>
@@ -710,6 +748,20 @@ or default parameters and will be written to %2</translation>
     <message>
         <source>、</source>
         <translation>, </translation>
+    </message>
+    <message>
+        <source>恢复默认参数</source>
+        <translation>Param default</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation>Factory default</translation>
+    </message>
+    <message>
+        <source>%1未确认：%2 没有应答。
+BMS 可能已经执行了这条命令，之前从它读取或写入的参数可能已不是它现在的参数，请重新读取。</source>
+        <translation>%1 not confirmed: %2 did not answer.
+The BMS may have carried the command out all the same: the parameters read from it or written to it before may no longer be its own. Read them again.</translation>
     </message>
 </context>
 <context>
@@ -3885,6 +3937,10 @@ serial number</translation>
     <message>
         <source>CRC32:</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>强制升级失败 %1 次，正在重试；取消勾选“强制升级”即停止</source>
+        <translation>Forced upgrade failed %1 times; trying again. Untick "Forced upgrade" to stop.</translation>
     </message>
 </context>
 <context>

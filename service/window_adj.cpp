@@ -17,6 +17,7 @@
 #include "protocol/register_map.h"
 #include "widgets/bustakeover.h"
 #include "widgets/fieldfit.h"
+#include "widgets/profileconsent.h"
 #include "widgets/reflow.h"
 #include "ui_window_adj.h"
 
@@ -309,7 +310,7 @@ void Window_Adj::calibrate(QPushButton *button, const QString &title, const Coll
     // A title shares its text with a button, whose English breaks it into lines.
     const QString boxTitle = title.simplified();
     ImageWords words;
-    if (!collect(boxTitle, &words))
+    if (!collect(boxTitle, &words) || !ProfileConsent::granted(this, boxTitle, {&DeviceProfile::writeTag}))
         return;
     BusTakeover::waitSerialIdle(this, button, boxTitle, [&] {
         for (const auto &w : words)
@@ -361,15 +362,25 @@ void Window_Adj::on_btnAdjDsgCur_clicked()
 
 // ---- calibration mode -----------------------------------------------------------
 
+DeviceProfile::Values Window_Adj::exitNeeds()
+{
+    return {&DeviceProfile::writeTag, &DeviceProfile::cmdAdjModeExit};
+}
+
 void Window_Adj::writeAdjMode(const QByteArray &word)
 {
     std::memcpy(regAddress_startAt0x2900 + kAdjModeOffset, word.constData(), 2);
     emit sig_setArg(writeVersionByte(verInfo), RegisterMap::adjModeWord, 2, RegBlock_AdjMode);
 }
 
+// Leaving the page sends the exit word by itself: the user is asked for it too.
 void Window_Adj::on_btnEnterAdj_clicked()
 {
-    BusTakeover::waitSerialIdle(this, ui->btnEnterAdj, tr("进入校准模式"), [this] {
+    const QString title = tr("进入校准模式");
+    if (!ProfileConsent::granted(
+            this, title, {&DeviceProfile::writeTag, &DeviceProfile::cmdAdjModeEnter, &DeviceProfile::cmdAdjModeExit}))
+        return;
+    BusTakeover::waitSerialIdle(this, ui->btnEnterAdj, title, [this] {
         // An exit still waiting for the bus would undo this.
         exitRetry.stop();
         enAdj(true);
@@ -379,7 +390,10 @@ void Window_Adj::on_btnEnterAdj_clicked()
 
 void Window_Adj::on_btnExitAdj_clicked()
 {
-    BusTakeover::waitSerialIdle(this, ui->btnExitAdj, tr("退出校准模式"), [this] {
+    const QString title = tr("退出校准模式");
+    if (!ProfileConsent::granted(this, title, exitNeeds()))
+        return;
+    BusTakeover::waitSerialIdle(this, ui->btnExitAdj, title, [this] {
         exitRetry.stop();
         enAdj(false);
         writeAdjMode(DeviceProfile::current().cmdAdjModeExit);
@@ -393,6 +407,10 @@ void Window_Adj::exitAdjUi()
 {
     enAdj(false);
     exitRetry.stop();
+    // Nobody clicked for this exit: without the user's yes to the defaults
+    // it needs, nothing goes out (an entry through this page had that yes).
+    if (!DeviceProfile::unsettled(exitNeeds()).isEmpty())
+        return;
     const bool idle = g_config.f_upgradeWinOpen ? g_config.linkState.load() == LINK_IDLE : BusTakeover::takeBus();
     if (idle) {
         writeAdjMode(DeviceProfile::current().cmdAdjModeExit);
@@ -435,7 +453,10 @@ void Window_Adj::readTime()
 
 void Window_Adj::setTime()
 {
-    BusTakeover::waitSerialIdle(this, ui->btn_setTime, tr("设置时间"), [this] {
+    const QString title = tr("设置时间");
+    if (!ProfileConsent::granted(this, title, {&DeviceProfile::writeTag}))
+        return;
+    BusTakeover::waitSerialIdle(this, ui->btn_setTime, title, [this] {
         refTimeBuff();
         emit sig_setArg(writeVersionByte(verInfo), RegisterMap::clock.start, 12, RegBlock_Time);
     });

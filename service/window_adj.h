@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/deviceprofile.h"
 #include "widgets/reflow.h"
 
 namespace Ui {
@@ -30,6 +31,8 @@ public:
     void enAdj(bool enable);
     // Takes the BMS out of calibration mode without a message when the bus is
     // free within the take-over; otherwise the exit waits for a free bus.
+    // Nothing goes out while the exit word or tag holds a default of the
+    // device profile the user has not let go out.
     void exitAdjUi();
 
     // How long a pending calibration-mode exit waits for a free bus before the
@@ -80,6 +83,8 @@ private:
     void calibrate(QPushButton *button, const QString &title, const Collect &collect, int startAddr, int len,
                    uint8_t item);
     void writeAdjMode(const QByteArray &word);
+    // The device-profile values the exit word goes out with.
+    static DeviceProfile::Values exitNeeds();
     void retryExit();
     void fitFieldWidths();
     void arrangeForNarrowRoom();

@@ -17,6 +17,7 @@
 #include "protocol/serial_functions.h"
 #include "widgets/accesscode.h"
 #include "widgets/bustakeover.h"
+#include "widgets/profileconsent.h"
 #include "widgets/reflow.h"
 #include "ui_window_sysdebug.h"
 
@@ -115,16 +116,23 @@ void Window_SysDebug::connectActions()
         int word;
         uint8_t Window_SysDebug::*selection;
         uint8_t value;
+        DeviceProfile::Value mark;  // the mark the word carries, null for none
     } selections[] = {
-        {ui->btnGZMode, QT_TR_NOOP("设置工装模式"), ModeWord, &Window_SysDebug::debugModeSel, DEBUG_MODE_TOOLING},
-        {ui->btnDvDpMode, QT_TR_NOOP("设置DV/DP模式"), ModeWord, &Window_SysDebug::debugModeSel, DEBUG_MODE_DVDP},
-        {ui->btnNormalMode, QT_TR_NOOP("设置正常模式"), ModeWord, &Window_SysDebug::debugModeSel, DEBUG_MODE_NORMAL},
-        {ui->btnDJSleep, QT_TR_NOOP("设置待机休眠"), SleepWord, &Window_SysDebug::sleepModeSel, SLEEP_MODE_STANDBY},
-        {ui->btnSDSleep, QT_TR_NOOP("设置深度休眠"), SleepWord, &Window_SysDebug::sleepModeSel, SLEEP_MODE_DEEP},
+        {ui->btnGZMode, QT_TR_NOOP("设置工装模式"), ModeWord, &Window_SysDebug::debugModeSel, DEBUG_MODE_TOOLING,
+         &DeviceProfile::debugModeMark},
+        {ui->btnDvDpMode, QT_TR_NOOP("设置DV/DP模式"), ModeWord, &Window_SysDebug::debugModeSel, DEBUG_MODE_DVDP,
+         &DeviceProfile::debugModeMark},
+        {ui->btnNormalMode, QT_TR_NOOP("设置正常模式"), ModeWord, &Window_SysDebug::debugModeSel, DEBUG_MODE_NORMAL,
+         nullptr},
+        {ui->btnDJSleep, QT_TR_NOOP("设置待机休眠"), SleepWord, &Window_SysDebug::sleepModeSel, SLEEP_MODE_STANDBY,
+         &DeviceProfile::sleepModeMark},
+        {ui->btnSDSleep, QT_TR_NOOP("设置深度休眠"), SleepWord, &Window_SysDebug::sleepModeSel, SLEEP_MODE_DEEP,
+         &DeviceProfile::sleepModeMark},
     };
     for (const auto &sel : selections) {
         connect(sel.button, &QPushButton::clicked, this, [this, sel] {
-            writeDebugWords(sel.button, tr(sel.title), sel.word, 1, [this, sel] { this->*sel.selection = sel.value; });
+            writeDebugWords(sel.button, tr(sel.title), sel.word, 1, {&DeviceProfile::writeTag, sel.mark},
+                            [this, sel] { this->*sel.selection = sel.value; });
         });
     }
     connect(ui->btn_readDV, &QPushButton::clicked, this, [this] {
@@ -141,12 +149,14 @@ void Window_SysDebug::connectActions()
         writeRegister(ui->btn_setDP, tr("设置DP信息"), ui->edit_dpAddress, ui->edit_dpData, ui->label_173->text(),
                       RegisterMap::dpSpace, regAddress_startAt0x3800, RegBlock_DP);
     });
-    connect(ui->btn_HFCC, &QPushButton::clicked, this,
-            [this] { command(ui->btn_HFCC, tr("恢复出厂设置"), &Window_SysDebug::sig_HFCC); });
-    connect(ui->btn_HFMR, &QPushButton::clicked, this,
-            [this] { command(ui->btn_HFMR, tr("恢复默认参数"), &Window_SysDebug::sig_HFMR); });
+    connect(ui->btn_HFCC, &QPushButton::clicked, this, [this] {
+        command(ui->btn_HFCC, tr("恢复出厂设置"), &Window_SysDebug::sig_HFCC, &DeviceProfile::cmdFactoryReset);
+    });
+    connect(ui->btn_HFMR, &QPushButton::clicked, this, [this] {
+        command(ui->btn_HFMR, tr("恢复默认参数"), &Window_SysDebug::sig_HFMR, &DeviceProfile::cmdRestoreDefault);
+    });
     connect(ui->btn_CCXT, &QPushButton::clicked, this,
-            [this] { command(ui->btn_CCXT, tr("重启系统"), &Window_SysDebug::sig_CCXT); });
+            [this] { command(ui->btn_CCXT, tr("重启系统"), &Window_SysDebug::sig_CCXT, &DeviceProfile::cmdRestart); });
 }
 
 void Window_SysDebug::logIn(uint8_t level)
@@ -215,8 +225,10 @@ void Window_SysDebug::refDebugBuff()
 }
 
 bool Window_SysDebug::writeDebugWords(QAbstractButton *control, const QString &title, int firstWord, int count,
-                                      const std::function<void()> &prepare)
+                                      const DeviceProfile::Values &needs, const std::function<void()> &prepare)
 {
+    if (!ProfileConsent::granted(this, title, needs))
+        return false;
     return BusTakeover::waitSerialIdle(this, control, title, [&] {
         if (prepare)
             prepare();
@@ -233,12 +245,17 @@ bool Window_SysDebug::writeDebugWords(QAbstractButton *control, const QString &t
 // that follow them in the register area are never written from here.
 void Window_SysDebug::setDebugReg()
 {
-    writeDebugWords(ui->btn_setDebug, tr("设置调试信息"), ModeWord, kDebugWords);
+    const bool debugMarked = debugModeSel == DEBUG_MODE_TOOLING || debugModeSel == DEBUG_MODE_DVDP;
+    const bool sleepMarked = sleepModeSel == SLEEP_MODE_STANDBY || sleepModeSel == SLEEP_MODE_DEEP;
+    writeDebugWords(ui->btn_setDebug, tr("设置调试信息"), ModeWord, kDebugWords,
+                    {&DeviceProfile::writeTag, debugMarked ? &DeviceProfile::debugModeMark : nullptr,
+                     sleepMarked ? &DeviceProfile::sleepModeMark : nullptr});
 }
 
 void Window_SysDebug::toggleClicked(const ToggleWord &group, QAbstractButton *toggle)
 {
-    if (!writeDebugWords(toggle, tr("设置调试信息"), group.word, 1) && !pendingCovers(group.word))
+    if (!writeDebugWords(toggle, tr("设置调试信息"), group.word, 1, {&DeviceProfile::writeTag})
+        && !pendingCovers(group.word))
         restoreWord(group.word);
     if (toggle == ui->radTrip) {
         // The trip output is a pulse: the BMS keeps the bit until the next write of the word.
@@ -340,6 +357,8 @@ void Window_SysDebug::writeRegister(QPushButton *button, const QString &title, Q
                              FieldScale::integer().refusal(valueName.chopped(1), valueEdit->text()));
         return;
     }
+    if (!ProfileConsent::granted(this, title, {&DeviceProfile::writeTag}))
+        return;
     BusTakeover::waitSerialIdle(this, button, title, [&] {
         put16be(image, uint16_t(value));
         emit sig_setArg(writeVersionByte(verInfo), address, 2, flag);
@@ -374,9 +393,10 @@ bool Window_SysDebug::confirmCode()
                              QLatin1String(kAccessCode));
 }
 
-void Window_SysDebug::command(QPushButton *button, const QString &title, void (Window_SysDebug::*signal)())
+void Window_SysDebug::command(QPushButton *button, const QString &title, void (Window_SysDebug::*signal)(),
+                              DeviceProfile::Value word)
 {
-    if (!confirmCode())
+    if (!confirmCode() || !ProfileConsent::granted(this, title, {&DeviceProfile::writeTag, word}))
         return;
     BusTakeover::waitSerialIdle(this, button, title, [&] { emit(this->*signal)(); });
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/deviceprofile.h"
+
 namespace Ui {
 class Window_SysDebug;
 }
@@ -75,10 +77,11 @@ private:
     void showWord(const ToggleWord &group, uint16_t value, uint16_t mask);
     const ToggleWord *groupOfWord(int word) const;
     // Takes the bus for a write of `count` debug words from `firstWord`, runs
-    // `prepare` (selections), builds the image and sends. False when the bus
-    // stayed busy.
+    // `prepare` (selections), builds the image and sends. The words need the
+    // device-profile values `needs` (null for none). False when the user
+    // cancelled or the bus stayed busy.
     bool writeDebugWords(QAbstractButton *control, const QString &title, int firstWord, int count,
-                         const std::function<void()> &prepare = {});
+                         const DeviceProfile::Values &needs, const std::function<void()> &prepare = {});
     void toggleClicked(const ToggleWord &group, QAbstractButton *toggle);
     void restoreWord(int word);
     bool pendingCovers(int word) const;
@@ -89,7 +92,9 @@ private:
     // The register address of a typed offset inside `space`; false after
     // telling the user when the offset is not decimal or leaves the space.
     bool registerAddress(const QString &title, QLineEdit *offsetEdit, const RegisterBlock &space, int *address);
-    void command(QPushButton *button, const QString &title, void (Window_SysDebug::*signal)());
+    // A device command: the engine sends the profile's `word` for it.
+    void command(QPushButton *button, const QString &title, void (Window_SysDebug::*signal)(),
+                 DeviceProfile::Value word);
     bool confirmCode();
 
     uint8_t debugModeSel = DEBUG_MODE_NONE;

@@ -28,6 +28,7 @@ int main(int argc, char **argv)
     parser.addOption({"boot", "Start with the boot loader waiting for an upgrade."});
     parser.addOption({"echo", "Copy every request back before the answer, as some RS485 adapters do."});
     parser.addOption({"parallel", "The first unit is the master of a parallel system of the others."});
+    parser.addOption({"history", "History records each unit keeps (default 5).", "count", "5"});
     parser.process(app);
 
     DeviceProfile::reload();
@@ -38,8 +39,11 @@ int main(int argc, char **argv)
         if (address >= 1 && address <= 64)
             units << address;
     }
-    for (int address : units)
+    const int records = qMax(0, parser.value("history").toInt());
+    for (int address : units) {
         SimDevice::install(sim, address);
+        sim.setHistory(address, SimDevice::historyRecords(address, records));
+    }
     if (parser.isSet("parallel") && !units.isEmpty())
         SimDevice::installParallel(sim, units.first(), units.mid(1));
     sim.setPacingBaud(parser.value("pace").toInt(),

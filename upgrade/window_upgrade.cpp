@@ -15,6 +15,8 @@
 #include "protocol/bms_records.h"
 #include "widgets/bustakeover.h"
 #include "widgets/filedialogs.h"
+#include "widgets/openingfocus.h"
+#include "widgets/profileconsent.h"
 #include "ui_window_upgrade.h"
 
 namespace {
@@ -51,8 +53,13 @@ Window_Upgrade::Window_Upgrade(QWidget *parent)
     m_repeatTimer->setSingleShot(true);
     fitValueFields();
     fitCaptions();
+    // Space on the forced box, or Return on the start button, would start an upgrade.
+    OpeningFocus::restOn(this, ui->edit_fileAddr);
 
-    connect(ui->btn_upgrade, &QPushButton::clicked, this, &Window_Upgrade::startUpgrade);
+    connect(ui->btn_upgrade, &QPushButton::clicked, this, [this] {
+        m_forcedFailures = 0;
+        startUpgrade();
+    });
     connect(ui->btn_readVersion, &QPushButton::clicked, this, &Window_Upgrade::readVersion);
     connect(ui->chkOuto, &QCheckBox::clicked, this, [this] {
         const bool on = ui->chkOuto->isChecked();
@@ -95,6 +102,9 @@ void Window_Upgrade::fitValueFields()
 
 void Window_Upgrade::setUpgradePlan(int upgrade_plan)
 {
+    // A running upgrade shows its progress again, not the failures before it.
+    if (upgrade_plan > 0)
+        ui->plan_upgrade->setFormat(QStringLiteral("%p%"));
     ui->plan_upgrade->setValue(upgrade_plan);
 }
 
@@ -143,15 +153,24 @@ void Window_Upgrade::countUp(QLineEdit *edit)
 
 // ---- start, results, repetition -----------------------------------------------
 
+FirmwareUpgrade::Way Window_Upgrade::chosenWay() const
+{
+    if (ui->box_chkCan->isChecked())
+        return FirmwareUpgrade::Way::Can;
+    return ui->chkForceUpgrade->isChecked() ? FirmwareUpgrade::Way::Forced : FirmwareUpgrade::Way::Serial;
+}
+
 void Window_Upgrade::startUpgrade()
 {
     if (g_config.f_fwLoaded != 1) {
         QMessageBox::warning(this, tr("升级"), tr("请导入固件!"));
         return;
     }
+    const FirmwareUpgrade::Way way = chosenWay();
     // The button stays off until the upgrade reports its result.
     ui->btn_upgrade->setEnabled(false);
-    if (!BusTakeover::waitSerialIdle(this, tr("升级固件"))) {
+    if (!ProfileConsent::granted(this, tr("升级固件"), FirmwareUpgrade::profileValues(way))
+        || !BusTakeover::waitSerialIdle(this, tr("升级固件"))) {
         ui->btn_upgrade->setEnabled(true);
         return;
     }
@@ -160,7 +179,7 @@ void Window_Upgrade::startUpgrade()
     m_secondTimer->start();
     FirmwareImage::handOver({BIN_File, g_config.fwCrc32.load()});
     setUpgrading(true);
-    if (ui->box_chkCan->isChecked()) {
+    if (way == FirmwareUpgrade::Way::Can) {
         g_config.canDevType = ui->box_CanType->currentIndex();
         g_config.canBaudIdx = ui->box_CanBaud->currentIndex();
         g_config.canChannel = ui->box_CanChannel->currentIndex();
@@ -168,7 +187,7 @@ void Window_Upgrade::startUpgrade()
         return;
     }
     g_config.upgradeBaudCode = kBaudCodes[qBound(0, ui->comBaud->currentIndex(), 4)];
-    if (ui->chkForceUpgrade->isChecked())
+    if (way == FirmwareUpgrade::Way::Forced)
         emit sig_startForceUpgrade();
     else
         emit sig_startUpgrade();
@@ -203,9 +222,15 @@ void Window_Upgrade::upgradeNg()
     countUp(ui->editNg);
     m_secondTimer->stop();
     if (ui->chkForceUpgrade->isChecked()) {
+        // A forced upgrade is tried again at once; each failure is told, so
+        // the user knows it keeps failing and how to end it.
+        ++m_forcedFailures;
+        ui->plan_upgrade->setFormat(
+            tr("强制升级失败 %1 次，正在重试；取消勾选“强制升级”即停止").arg(m_forcedFailures));
         startUpgrade();
         return;
     }
+    ui->plan_upgrade->setFormat(QStringLiteral("%p%"));
     ui->btn_upgrade->setEnabled(true);
 }
 

@@ -4,11 +4,12 @@
 #include <QDialog>
 #include <cstdint>
 
+#include "protocol/firmwareupgrade.h"
+
 class QCloseEvent;
 class QLineEdit;
 class QThread;
 class QTimer;
-struct FirmwareImage;
 
 namespace Ui {
 class Window_Upgrade;
@@ -49,6 +50,8 @@ private slots:
 private:
     // The start action of the button and of the automatic repetitions.
     void startUpgrade();
+    // The way the window's choices select.
+    FirmwareUpgrade::Way chosenWay() const;
     void readVersion();
     void endRepetition();
     void setUpgrading(bool upgrading);
@@ -68,6 +71,7 @@ private:
     QTimer *m_repeatTimer;  // the pause before an automatic repetition
     QThread *m_loader = nullptr;
     bool m_upgrading = false;  // from the start of an upgrade to its result
+    int m_forcedFailures = 0;  // forced upgrades failed since the button's click
 };
 
 #endif

@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
+#include <QPair>
 #include <QScopedValueRollback>
 
 #include "core/bytes.h"
@@ -16,6 +18,15 @@ namespace {
 const QWidget *taking = nullptr;
 
 constexpr FieldScale kDecimalByte = FieldScale::integer(8);
+
+// The text last typed anew into a field, by model and register, with how
+// many of its U+FFFD stand for bytes read that were no UTF-8: write-all,
+// which knows the models alone, says what the field's own Set says.
+struct TypedText {
+    QByteArray bytes;
+    int unreadable;
+};
+QHash<QPair<const ParameterModel *, int>, TypedText> typedTexts;
 
 QByteArray bigEndian(quint32 value, int bytes)
 {
@@ -224,12 +235,15 @@ void FieldBinding::takeNumber(const QString &typed) const
 // shown; only a changed text is encoded anew, and its size is what goes out.
 void FieldBinding::takeText(const QString &typed) const
 {
-    if (!m_untyped->isEmpty() && typed == RegisterText::fromBytes(bytesOf(*m_untyped), m_bytes))
+    if (!m_untyped->isEmpty() && typed == RegisterText::fromBytes(bytesOf(*m_untyped), m_bytes)) {
         m_model->setTyped(m_reg, *m_untyped);
-    else if (typed.toUtf8().size() > m_bytes)
+    } else if (typed.toUtf8().size() > m_bytes) {
         m_model->setRefused(m_reg, m_bytes, typed);
-    else
-        m_model->setTyped(m_reg, RegisterText::toBytes(typed, m_bytes));
+    } else {
+        const QByteArray bytes = RegisterText::toBytes(typed, m_bytes);
+        typedTexts.insert({m_model, m_reg}, {bytes, RegisterText::unreadableKept(*m_untyped, typed)});
+        m_model->setTyped(m_reg, bytes);
+    }
 }
 
 void FieldBinding::takeByte(const QString &typed) const
@@ -254,7 +268,7 @@ QString FieldBinding::textTooLong(const QString &name, const QString &typed) con
                        .arg(typed.toUcs4().size())
                        .arg(typed.toUtf8().size())
                        .arg(m_bytes);
-    const int replacements = int(typed.count(QChar(QChar::ReplacementCharacter)));
+    const int replacements = RegisterText::unreadableKept(*m_untyped, typed);
     if (replacements > 0)
         text += QLatin1Char('\n') + tr("其中 %1 个 � 是读到的无法识别的字节，改动后的文字中每个 � 作为字符 U+FFFD 写入，占 3 字节")
                                        .arg(replacements);
@@ -271,7 +285,8 @@ QString FieldBinding::replacement(const ParameterModel &model, int reg, int byte
     if (model.origin(reg).kind != ParameterModel::Origin::Typed)
         return QString();
     const QByteArray text = model.bytes(reg, bytes);
-    const int count = RegisterText::replacementCharacters(bytesOf(text), bytes);
+    const auto typed = typedTexts.constFind({&model, reg});
+    const int count = typed != typedTexts.cend() && typed->bytes == text ? typed->unreadable : 0;
     if (count == 0)
         return QString();
     return tr("“%1”中的 %2 个 � 将作为字符 U+FFFD 写入（每个 3 字节），\n"

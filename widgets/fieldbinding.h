@@ -53,7 +53,8 @@ public:
     // What a write does with the characters U+FFFD of the text of `bytes`
     // bytes at `reg`, named `name`, when the user typed it: a text read with
     // bytes that are no UTF-8 shows them as U+FFFD, and once edited it goes
-    // out as typed. Empty when the text was not typed or holds none.
+    // out as typed. Empty when the text was not typed or none of its U+FFFD
+    // stands for such a byte (one read as that character goes back as read).
     static QString replacement(const ParameterModel &model, int reg, int bytes, const QString &name);
 
 private:

@@ -16,13 +16,29 @@ Answer &answerOf()
     return answer;
 }
 
+// Qt takes a filter's patterns apart at blanks only; the tool's filters
+// separate them with semicolons too ("参数文件(*.cfig;*.xls;*.xlsx)"), which
+// Qt would read as one pattern no name matches. Each filter of a ";;" list
+// keeps its text; its patterns (in the last parentheses, or the whole filter)
+// go to Qt blank-separated.
+QString patternsAsQtReads(const QString &filter)
+{
+    QStringList filters = filter.split(QStringLiteral(";;"));
+    for (QString &one : filters) {
+        const int open = one.endsWith(QLatin1Char(')')) ? one.lastIndexOf(QLatin1Char('(')) + 1 : 0;
+        one = one.left(open) + one.mid(open).replace(QLatin1Char(';'), QLatin1Char(' '));
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
 } // namespace
 
 QString FileDialogs::getSaveFileName(QWidget *parent, const QString &caption,
                                      const QString &dir, const QString &filter)
 {
     const QString name = answerOf<SaveFileName>() ? answerOf<SaveFileName>()(parent, caption, dir, filter)
-                                                  : QFileDialog::getSaveFileName(parent, caption, dir, filter);
+                                                  : QFileDialog::getSaveFileName(parent, caption, dir,
+                                                                                 patternsAsQtReads(filter));
     return withSuffix(name, filter);
 }
 
@@ -40,7 +56,7 @@ QString FileDialogs::getOpenFileName(QWidget *parent, const QString &caption,
 {
     if (answerOf<OpenFileName, 1>())
         return answerOf<OpenFileName, 1>()(parent, caption, dir, filter);
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    return QFileDialog::getOpenFileName(parent, caption, dir, patternsAsQtReads(filter));
 }
 
 QString FileDialogs::getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)

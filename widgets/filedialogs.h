@@ -9,7 +9,8 @@ class QWidget;
 
 // Every file-name, folder and typed-text question the program asks goes
 // through here, so a test can answer in place of the user instead of blocking
-// on a modal dialog.
+// on a modal dialog. A filter's patterns may be separated by semicolons or
+// blanks ("参数文件(*.cfig;*.xls;*.xlsx)"); the dialog lists what any of them matches.
 class FileDialogs
 {
 public:

@@ -10,13 +10,15 @@
 #include "protocol/writebasis.h"
 #include "widgets/bustakeover.h"
 #include "widgets/fieldbinding.h"
+#include "widgets/profileconsent.h"
 
 bool GroupWrite::send(QWidget *page, const QString &title, const ParameterModel &model, int reg, int count,
                       const QVector<Field> &fields, uint8_t *image, const std::function<void()> &request)
 {
     const QByteArray bytes = model.bytes(reg, count);
     const quint64 madeAt = ParameterModel::changes();
-    if (!confirm(page, title, model, reg, count, fields, g_config.curAddr) || !BusTakeover::waitSerialIdle(page, title))
+    if (!confirm(page, title, model, reg, count, fields, g_config.curAddr)
+        || !ProfileConsent::granted(page, title, {&DeviceProfile::writeTag}) || !BusTakeover::waitSerialIdle(page, title))
         return false;
     std::memcpy(image + (reg - model.registers().start), bytes.constData(), size_t(bytes.size()));
     const WriteBasis basis(madeAt);

@@ -18,7 +18,8 @@ class QWidget;
 // shows. A typed text that is no value stops it, and before anything is sent
 // the user is asked, in write-all's words, when a value of the group came
 // from another unit than the one written to, from a unit before its reset or
-// from nowhere, and told what becomes of the U+FFFD of an edited text.
+// from nowhere, and told what becomes of the U+FFFD of an edited text; a
+// write tag the device profile could not give is asked about too.
 class GroupWrite
 {
     Q_DECLARE_TR_FUNCTIONS(GroupWrite)

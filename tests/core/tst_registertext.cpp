@@ -16,8 +16,8 @@ private slots:
     void refusedEscapedTexts();
     void markNotUtf8_data();
     void markNotUtf8();
-    void replacementCharacters_data();
-    void replacementCharacters();
+    void unreadableKept_data();
+    void unreadableKept();
 };
 
 void TestRegisterText::toBytes_data()
@@ -123,26 +123,32 @@ void TestRegisterText::markNotUtf8()
     QCOMPARE(RegisterText::markNotUtf8(bytes).toHex(), marked.toHex());
 }
 
-void TestRegisterText::replacementCharacters_data()
+void TestRegisterText::unreadableKept_data()
 {
-    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("shown");  // the field's bytes as read
+    QTest::addColumn<QString>("edited");
     QTest::addColumn<int>("count");
     const QByteArray replacement = "\xEF\xBF\xBD";
-    QTest::newRow("none") << QByteArray("ABC") << 0;
-    QTest::newRow("typed over unreadable bytes") << "A" + replacement + "B" + replacement + "x" << 2;
-    // Bytes that are no UTF-8 show as U+FFFD but are none.
-    QTest::newRow("unreadable bytes") << QByteArray("A\xFF\xEF\xBF") << 0;
-    QTest::newRow("past the first zero") << replacement + QByteArray(1, '\0') + replacement << 1;
-    QTest::newRow("a character cut at the width") << QByteArray(28, 'a') + "\xEF\xBF" << 0;
+    const QString fffd(QChar(QChar::ReplacementCharacter));
+    QTest::newRow("nothing unreadable") << QByteArray("ABC") << "ABCx" << 0;
+    QTest::newRow("a U+FFFD read as such") << "A" + replacement + "B" << "A" + fffd + "Bx" << 0;
+    QTest::newRow("a byte no UTF-8") << QByteArray("A\xFF" "B") << "A" + fffd + "Bx" << 1;
+    QTest::newRow("one of each") << "A" + replacement + "B\xFF" "C" << "A" + fffd + "B" + fffd + "Cx" << 1;
+    QTest::newRow("one of two unreadable deleted") << QByteArray("A\xFF" "B\xFE" "C") << "A" + fffd + "BC" << 1;
+    QTest::newRow("the one read as such deleted") << "A" + replacement + "B\xFF" "C" << "AB" + fffd + "C" << 1;
+    QTest::newRow("changed in the middle") << QByteArray("\xFF" "AB\xFE") << fffd + "xy" + fffd << 2;
+    QTest::newRow("typed anew") << QByteArray("\xFF\xFE") << "xyz" << 0;
+    QTest::newRow("a U+FFFD typed") << QByteArray("AB") << "A" + fffd + "B" << 0;
+    QTest::newRow("past the first zero") << QByteArray("A\xFF\0\xFE", 4) << "A" + fffd + "x" << 1;
+    QTest::newRow("nothing shown") << QByteArray() << fffd << 0;
 }
 
-void TestRegisterText::replacementCharacters()
+void TestRegisterText::unreadableKept()
 {
-    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, shown);
+    QFETCH(QString, edited);
     QFETCH(int, count);
-    QByteArray field = bytes.left(30);
-    field.append(QByteArray(30 - field.size(), '\0'));
-    QCOMPARE(RegisterText::replacementCharacters(reinterpret_cast<const uint8_t *>(field.constData()), 30), count);
+    QCOMPARE(RegisterText::unreadableKept(shown, edited), count);
 }
 
 QTEST_GUILESS_MAIN(TestRegisterText)

@@ -38,6 +38,8 @@
 #include "paramfiles/parametertable.h"
 #include "protocol/parametermodel.h"
 #include "protocol/receivemachine.h"
+#include "protocol/task_bms.h"
+#include "protocol/writeallplan.h"
 #include "tests/support/messageboxanswerer.h"
 #include "tests/support/typing.h"
 #include "tools/bmssim/bmssimulator.h"
@@ -95,6 +97,7 @@ private slots:
     void badValueStopsWriteAllOnlyWhereItWouldGoOut();
     void writeAllSendsWhatTheClickTook();
     void protocolBoxWriteReachesEveryPage();
+    void protocolBoxWriteIsMadeAtItsClick();
     void readTextGoesBackAsItsBytes_data();
     void readTextGoesBackAsItsBytes();
     void unitsNamedAsTheCaptionNamesThem();
@@ -102,8 +105,12 @@ private slots:
     void valueNoItemShowsIsShownAsItsNumber();
     void originLineCountsValuesAsTheExport();
     void fileImportedWhileWriteAllRunsKeeps();
+    void answerOutdatesAReadAskedBeforeTheWrite_data();
+    void answerOutdatesAReadAskedBeforeTheWrite();
     void resetAfterReadIsSaidBeforeWriting_data();
     void resetAfterReadIsSaidBeforeWriting();
+    void unansweredResetIsSaid_data();
+    void unansweredResetIsSaid();
     void editedTextSaysWhatBecomesOfUnreadableBytes_data();
     void editedTextSaysWhatBecomesOfUnreadableBytes();
 
@@ -117,11 +124,13 @@ private:
         return found;
     }
     // A tool started for the first time, logged in, its port open to the simulator.
-    void startTool();
+    void startTool(const QString &baud = "115200");
     void open(const char *navigation);
     void readProtection();
     void readConfiguration();
     void readModule();
+    // Clicks a command button of the system debug page, its code given.
+    void clickCommand(const QString &button);
     // Confirms write-all with its code and waits for the result: the prompts
     // shown. `duringPrompt` runs while the code is asked for.
     QStringList writeAll(const std::function<void()> &duringPrompt = nullptr);
@@ -164,9 +173,10 @@ void TestParameterViews::cleanup()
     m_window.reset();
     myScan = nullptr;
     m_sim.clearFaults();
+    m_sim.setPacingBaud(0);
 }
 
-void TestParameterViews::startTool()
+void TestParameterViews::startTool(const QString &baud)
 {
     m_boxes.reset();
     m_window.reset();
@@ -180,7 +190,7 @@ void TestParameterViews::startTool()
     m_window->logIn(2);
     m_boxes = std::make_unique<MessageBoxAnswerer>();
     child<QComboBox>("comPort")->setEditText(m_sim.portName());
-    child<QComboBox>("comBaud")->setCurrentText("115200");
+    child<QComboBox>("comBaud")->setCurrentText(baud);
     child<QPushButton>("btnOpen")->click();
     QTRY_COMPARE(int(g_config.f_comOpen), 1);
     writesOnLine();
@@ -211,6 +221,14 @@ void TestParameterViews::readModule()
     open("btnSysSetting");
     child<QPushButton>("btn_readWifi")->click();
     QTRY_VERIFY_WITH_TIMEOUT(ParameterModel::module().supplied(0x2400, 78), 10000);
+}
+
+void TestParameterViews::clickCommand(const QString &button)
+{
+    open("btnSysDebug");
+    FileDialogs::setText([](QWidget *, const QString &, const QString &, QLineEdit::EchoMode) { return QString("5917"); });
+    child<QPushButton>(button)->click();
+    FileDialogs::setText(nullptr);
 }
 
 QStringList TestParameterViews::writeAll(const std::function<void()> &duringPrompt)
@@ -607,6 +625,60 @@ void TestParameterViews::protocolBoxWriteReachesEveryPage()
     QCOMPARE(get16be(reinterpret_cast<const uint8_t *>(m_sim.registers(1, 0x1C7E, 2).constData())), uint16_t(chosen));
 }
 
+// A file imported while the protocol box's Set waits for the bus (a Read of
+// the protection page holds it, 2400 baud) is newer than the Set's click:
+// the unit's answer leaves the file's protocol word, and the next write-all
+// sends it.
+void TestParameterViews::protocolBoxWriteIsMadeAtItsClick()
+{
+    m_sim.setPacingBaud(2400, BmsSimulator::Pacing::Bytes);
+    startTool("2400");
+    readProtection();
+    readConfiguration();
+    QCOMPARE(int(g_config.f_firstOpenPoll), 0);
+    const uint16_t held = get16be(bytesOf(m_sim.registers(1, 0x1C7E, 2)));
+    const int chosen = held == 5 ? 6 : 5, fromFile = 9;
+    const QString path = writeFile(QByteArray("{\"y021_deal485Type\": ") + QByteArray::number(fromFile) + "}");
+    open("btnBasic");
+    auto *live = m_window->findChild<Window_BasicInfo *>();
+    auto *box = live->findChild<QComboBox *>("com485DealConfig");
+    box->setCurrentIndex(chosen);
+    emit box->activated(chosen);
+    writesOnLine();
+
+    open("btnXNCS");
+    child<QPushButton>("btnReadArg")->click();
+    open("btnBasic");
+    QTRY_COMPARE(int(g_config.linkState), int(LINK_BUSY));
+    QTimer::singleShot(0, this, [&] { import(path); });
+    live->findChild<QPushButton *>("btnSet485DealConfig")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(get16be(bytesOf(m_sim.registers(1, 0x1C7E, 2))), uint16_t(chosen), 10000);
+    QTRY_COMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    const QList<Write> writes = writesOnLine();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.first().start, 0x1C7E);
+    QCOMPARE(ParameterModel::pack().word(0x1C7E), uint16_t(fromFile));
+    QCOMPARE(ParameterModel::pack().origin(0x1C7E).kind, ParameterModel::Origin::File);
+    open("btnXTCS");
+    auto *configuration = m_window->findChild<Window_XTCS *>();
+    QCOMPARE(configuration->findChild<QComboBox *>("com485DealConfig")->currentIndex(), fromFile);
+
+    // The next write-all, of that word alone, sends the file's protocol.
+    for (const WriteAllPlan::Item &item : WriteAllPlan::items()) {
+        if (item.start == 0x1C7E)
+            g_config.writeAllMaskPack = 1u << item.bit;
+    }
+    g_config.writeAllMaskPerf = 0;
+    g_config.writeAllMaskCap = 0;
+    QCOMPARE(writeAll(), QStringList{"如果确定修改所有参数,\n请输入 5917ok"});
+    QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    const QList<Write> again = writesOnLine();
+    QCOMPARE(again.size(), 1);
+    QCOMPARE(again.first().start, 0x1C7E);
+    QCOMPARE(get16be(bytesOf(again.first().bytes)), uint16_t(fromFile));
+    QCOMPARE(get16be(bytesOf(m_sim.registers(1, 0x1C7E, 2))), uint16_t(fromFile));
+}
+
 void TestParameterViews::readTextGoesBackAsItsBytes_data()
 {
     QTest::addColumn<QByteArray>("text");
@@ -850,6 +922,99 @@ void TestParameterViews::fileImportedWhileWriteAllRunsKeeps()
     QCOMPARE(m_sim.registers(1, 0x1800, 2).toHex(), QByteArray("0de3"));
 }
 
+void TestParameterViews::answerOutdatesAReadAskedBeforeTheWrite_data()
+{
+    QTest::addColumn<int>("unit");         // written to; unit 1's values were read before
+    QTest::addColumn<QString>("typed");    // into the first cell over-voltage alarm, or nothing
+    QTest::addColumn<QByteArray>("file");  // imported, or nothing
+    QTest::addColumn<bool>("set");         // that alarm's Set rather than write-all
+    QTest::newRow("write-all, a value typed") << 1 << "1234" << QByteArray() << false;
+    QTest::newRow("write-all of a file")
+        << 1 << ""
+        << QByteArray(R"({"a1_cellOV_alarmValue": 3555, "a2_cellOV_alarmRValue": 3444, "a3_cellOV_alarmDelay": 2000})")
+        << false;
+    QTest::newRow("write-all, a copy 1 to 2") << 2 << "" << QByteArray() << false;
+    QTest::newRow("a Set, a copy 1 to 2") << 2 << "" << QByteArray() << true;
+}
+
+// On a 2400 baud line a Read of the protection page is clicked, then at once
+// write-all or a Set: the read's reply lands while the code or the question
+// is answered, after the click, but its request went out before the write.
+// The unit's answer outdates it: the pages show the written values as
+// written, and the next write-all, with no copy line, sends them again.
+void TestParameterViews::answerOutdatesAReadAskedBeforeTheWrite()
+{
+    QFETCH(int, unit);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, file);
+    QFETCH(bool, set);
+    QByteArray own(kBlocksBytes, '\0');
+    for (int i = 0; i < own.size(); ++i)
+        own[i] = char(i * 7 + 1);
+    m_sim.setRegisters(2, kBlocksStart, own);
+    m_sim.setPacingBaud(2400, BmsSimulator::Pacing::Bytes);
+    startTool("2400");
+    readProtection();
+    readConfiguration();
+    // The protection words alone: a run takes a second at this rate.
+    g_config.writeAllMaskPack = 0;
+    g_config.writeAllMaskCap = 0;
+    open("btnXNCS");
+    if (!typed.isEmpty())
+        typeInto(child<QLineEdit>("edit_cellOV_alarmValue"), typed);
+    if (!file.isEmpty())
+        import(writeFile(file));
+    if (unit == 2)
+        child<QPushButton>("btnBms2")->click();
+    ParameterModel &model = ParameterModel::protection();
+    const int bytes = set ? 2 : 202;
+    const QByteArray taken = model.bytes(0x1800, bytes);
+    QVERIFY(taken != m_sim.registers(unit, 0x1800, bytes));
+    writesOnLine();
+
+    QSignalSpy read(m_window->engine(), &Task_Bms::sig_setBmsProArgData);
+    const auto landed = [&read] { QVERIFY(QTest::qWaitFor([&read] { return read.count() == 1; }, 10000)); };
+    child<QPushButton>("btnReadArg")->click();
+    if (set) {
+        m_boxes->whileOpen = [&](QMessageBox *box) {
+            if (box->icon() == QMessageBox::Question)
+                landed();
+        };
+        const int before = m_boxes->boxes.size();
+        child<QPushButton>("btn_cellOV_alarmValue")->click();
+        m_boxes->whileOpen = nullptr;
+        QCOMPARE(m_boxes->boxes.at(before).text, QString("参数读自 BMS00，将写入 BMS01\n确定写入吗？"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_boxes->boxes.last().text, QString("设置成功"), 10000);
+    } else {
+        writeAll(landed);
+        QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    }
+    QCOMPARE(read.count(), 1);
+    const QList<Write> writes = writesOnLine();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.first().start, 0x1800);
+    QCOMPARE(writes.first().bytes.toHex(), taken.toHex());
+    QCOMPARE(m_sim.registers(unit, 0x1800, bytes).toHex(), taken.toHex());
+
+    QCOMPARE(model.bytes(0x1800, bytes).toHex(), taken.toHex());
+    for (int reg = 0x1800; reg < 0x1800 + bytes; reg += 2) {
+        QCOMPARE(model.origin(reg).kind, ParameterModel::Origin::Written);
+        QCOMPARE(model.origin(reg).unit, unit);
+    }
+    const QString notice = m_window->findChild<Window_XNCS *>()->findChild<OriginNotice *>()->text();
+    QVERIFY2(notice.contains(QString("参数已写入 BMS0%1 ").arg(unit - 1)) && !notice.contains("当前选择"),
+             qPrintable(notice));
+    QCOMPARE(child<QLineEdit>("edit_cellOV_alarmValue")->text(), QString::number(get16be(bytesOf(taken))));
+
+    const QByteArray held = m_sim.registers(unit, 0x1800, 202);
+    QCOMPARE(writeAll(), QStringList{"如果确定修改所有参数,\n请输入 5917ok"});
+    QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    const QList<Write> again = writesOnLine();
+    QCOMPARE(again.size(), 1);
+    QCOMPARE(again.first().bytes.toHex(), held.toHex());
+    QCOMPARE(m_sim.registers(unit, 0x1800, 202).toHex(), held.toHex());
+}
+
 void TestParameterViews::resetAfterReadIsSaidBeforeWriting_data()
 {
     QTest::addColumn<QString>("button");
@@ -869,11 +1034,8 @@ void TestParameterViews::resetAfterReadIsSaidBeforeWriting()
     readProtection();
     readConfiguration();
     const int commands = m_sim.commands(1).size();
-    open("btnSysDebug");
-    FileDialogs::setText([](QWidget *, const QString &, const QString &, QLineEdit::EchoMode) { return QString("5917"); });
-    child<QPushButton>(button)->click();
+    clickCommand(button);
     QTRY_VERIFY_WITH_TIMEOUT(!m_boxes->boxes.isEmpty() && m_boxes->boxes.last().text == "操作成功", 10000);
-    FileDialogs::setText(nullptr);
     QTRY_VERIFY(ParameterModel::capacity().origin(0x2000).beforeReset);
     QCOMPARE(m_sim.commands(1).mid(commands), QStringList{command});
     writesOnLine();
@@ -906,11 +1068,8 @@ void TestParameterViews::resetAfterReadIsSaidBeforeWriting()
     QCOMPARE(writeAllPrompt(), QString("如果确定修改所有参数,\n请输入 5917ok"));
 
     // A read after another reset: the unit's own again.
-    open("btnSysDebug");
-    FileDialogs::setText([](QWidget *, const QString &, const QString &, QLineEdit::EchoMode) { return QString("5917"); });
-    child<QPushButton>(button)->click();
+    clickCommand(button);
     QTRY_VERIFY_WITH_TIMEOUT(ParameterModel::pack().origin(0x1C00).beforeReset, 10000);
-    FileDialogs::setText(nullptr);
     writesOnLine();
     readProtection();
     readConfiguration();
@@ -919,11 +1078,47 @@ void TestParameterViews::resetAfterReadIsSaidBeforeWriting()
     QCOMPARE(writesOnLine().size(), 0);
 }
 
+void TestParameterViews::unansweredResetIsSaid_data()
+{
+    resetAfterReadIsSaidBeforeWriting_data();
+}
+
+// A unit silent for every try of a reset may have taken it all the same: the
+// user is told so in words, naming the command and the unit. The values read
+// from it are not marked on that guess.
+void TestParameterViews::unansweredResetIsSaid()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, command);
+    readProtection();
+    readConfiguration();
+    const int commands = m_sim.commands(1).size();
+    writesOnLine();
+    const int before = m_boxes->boxes.size();
+    m_sim.injectFault(BmsSimulator::Fault::Silence, 1000);
+    clickCommand(button);
+    QTRY_VERIFY_WITH_TIMEOUT(m_boxes->boxes.size() > before, 15000);
+    m_sim.clearFaults();
+    const QString name = child<QPushButton>(button)->text();
+    QCOMPARE(m_boxes->boxes.size(), before + 1);
+    QCOMPARE(m_boxes->boxes.last().icon, QMessageBox::Critical);
+    QCOMPARE(m_boxes->boxes.last().text,
+             name + "未确认：BMS00 没有应答。\n"
+                    "BMS 可能已经执行了这条命令，之前从它读取或写入的参数可能已不是它现在的参数，请重新读取。");
+    const QList<Write> writes = writesOnLine();
+    QCOMPARE(writes.size(), 3);
+    QCOMPARE(m_sim.commands(1).mid(commands), (QStringList{command, command, command}));
+
+    QVERIFY(!ParameterModel::capacity().origin(0x2000).beforeReset);
+    QCOMPARE(writeAllPrompt(), QString("如果确定修改所有参数,\n请输入 5917ok"));
+    QCOMPARE(writesOnLine().size(), 0);
+}
+
 void TestParameterViews::editedTextSaysWhatBecomesOfUnreadableBytes_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("fits");
-    QTest::addColumn<QString>("said");  // what a Set and write-all say, or the refusal
+    QTest::addColumn<QString>("said");  // what a Set and write-all say, or the refusal; empty: nothing
     QTest::newRow("one byte no UTF-8")
         << QByteArray::fromHex("41ff42") << true
         << "“BMS SN码”中的 1 个 � 将作为字符 U+FFFD 写入（每个 3 字节），\n"
@@ -932,12 +1127,23 @@ void TestParameterViews::editedTextSaysWhatBecomesOfUnreadableBytes_data()
         << QByteArray("SN-\xff\xfe-2024-\xc0\xc1-XY-\xf8-00001") << false
         << "“BMS SN码”的文字“%1”太长：25 个字符共 35 字节（UTF-8），最多 30 字节\n"
            "其中 5 个 � 是读到的无法识别的字节，改动后的文字中每个 � 作为字符 U+FFFD 写入，占 3 字节";
+    // A U+FFFD the unit holds as that character goes back as it was read.
+    QTest::newRow("a U+FFFD read as such") << QByteArray::fromHex("41efbfbd42") << true << QString();
+    QTest::newRow("a U+FFFD read as such and a byte no UTF-8")
+        << QByteArray::fromHex("41efbfbd42ff43") << true
+        << "“BMS SN码”中的 1 个 � 将作为字符 U+FFFD 写入（每个 3 字节），\n"
+           "读到的无法识别的原字节不会写回；这段文字写入后占 10 字节（最多 30 字节）";
+    QTest::newRow("24 bytes, one U+FFFD read as such, three no UTF-8")
+        << QByteArray("SN-\xef\xbf\xbd-2024-\xff\xfe-XY-\xf8-0001") << false
+        << "“BMS SN码”的文字“%1”太长：23 个字符共 31 字节（UTF-8），最多 30 字节\n"
+           "其中 3 个 � 是读到的无法识别的字节，改动后的文字中每个 � 作为字符 U+FFFD 写入，占 3 字节";
 }
 
 // A bar code read with bytes that are no UTF-8, changed by one character:
-// before anything is sent, a Set and write-all say that the U+FFFD shown go
-// out as that character and how many bytes the text then takes; a text that
-// no longer fits is refused with its size in characters and bytes.
+// before anything is sent, a Set and write-all say that the U+FFFD shown for
+// them go out as that character and how many bytes the text then takes; a
+// text that no longer fits is refused with its size in characters and bytes.
+// A U+FFFD the unit holds as that character is counted as none of them.
 void TestParameterViews::editedTextSaysWhatBecomesOfUnreadableBytes()
 {
     QFETCH(QByteArray, text);
@@ -952,9 +1158,20 @@ void TestParameterViews::editedTextSaysWhatBecomesOfUnreadableBytes()
     QTest::keyClick(edit, Qt::Key_X);
     writesOnLine();
 
+    const int before = m_boxes->boxes.size();
     m_boxes->whileOpen = &MessageBoxAnswerer::cancel;
     child<QPushButton>("btnSetBmsBarCode")->click();
     m_boxes->whileOpen = nullptr;
+    if (said.isEmpty()) {
+        // Nothing to say: the Set asks nothing and sends the text as edited.
+        QTRY_COMPARE_WITH_TIMEOUT(m_boxes->boxes.size(), before + 1, 10000);
+        QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+        QCOMPARE(writeAllPrompt(), QString("如果确定修改所有参数,\n请输入 5917ok"));
+        const QByteArray edited = text + "x" + QByteArray(29 - text.size(), '\0');
+        QCOMPARE(sentTo(writesOnLine(), 0x1C10).toHex(), edited.toHex());
+        QCOMPARE(m_sim.registers(1, 0x1C10, 30).toHex(), edited.toHex());
+        return;
+    }
     if (fits) {
         QCOMPARE(m_boxes->boxes.last().text, said + "\n确定写入吗？");
         QCOMPARE(writeAllPrompt(), said + "\n如果确定修改所有参数,\n请输入 5917ok");

@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "core/deviceprofile.h"
 #include "core/global_function.h"
 #include "core/unusedconfig.h"
 #include "mainwindow/startup.h"
@@ -198,6 +199,7 @@ void TestStartUp::fileProblemsAreTold()
     QDir::setCurrent(dir.path());
     QDir().mkdir("config");
     QVERIFY(WholeFile::save("config/config.json", "{\"g_config.f_language\": 2,"));
+    QVERIFY(WholeFile::save("config/device.json", "{\"cmdFactoryReset\": \"5A 12 00\"}"));
     // Another instance records in the real-time folder: it holds its lock.
     QDir().mkdir("dataReal");
     const int other = ::open((QByteArray("dataReal/") + FolderLock::kFileName).constData(), O_RDWR | O_CREAT, 0644);
@@ -206,6 +208,7 @@ void TestStartUp::fileProblemsAreTold()
     QVERIFY(QDir().mkpath("Icon/icon.png"));
     dataInit();
     inputConfig();
+    DeviceProfile::reload();
     g_config.f_savePoll = 0;
     buildRealFile();
     getUpperIcon();
@@ -215,14 +218,17 @@ void TestStartUp::fileProblemsAreTold()
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes.first().icon, QMessageBox::Warning);
         QVERIFY(UnusedConfig::message().contains("config.json.bad"));
+        QVERIFY(DeviceProfile::message().contains("cmdFactoryReset：“5A 12 00”不是 2 个十六进制字节"));
         QCOMPARE(boxes.boxes.first().text,
-                 UnusedConfig::message() + "\n\n"
+                 UnusedConfig::message() + "\n\n" + DeviceProfile::message() + "\n\n"
                      + QString("实时数据未记录（另一个运行中的本工具正在此文件夹中记录）：%1").arg(dir.filePath("dataReal"))
                      + "\n\n" + QString("图标文件 %1 未使用：不是普通文件。").arg(dir.filePath("Icon/icon.png")));
     }
     ::close(other);
     QVERIFY(QDir().rmdir("Icon/icon.png"));
     inputConfig();  // no file now
+    QVERIFY(QFile::remove("config/device.json"));
+    DeviceProfile::reload();  // made with the defaults
     buildRealFile();  // the folder is free
     getUpperIcon();  // none now
     MessageBoxAnswerer boxes;

@@ -3,10 +3,12 @@
 // out on the line and write-all sends what the unit holds; in a window that
 // does not scroll (the storage settings, the upgrade window) the wheel
 // changes nothing and nothing is saved. A control the user has clicked or
-// tabbed into takes the wheel.
+// tabbed into takes the wheel. Keys pressed as such a window opens change
+// nothing either.
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -22,11 +24,10 @@
 #include "core/deviceprofile.h"
 #include "core/global_function.h"
 #include "core/globalconfig.h"
-#include "mainwindow/startup.h"
 #include "mainwindow/window_main.h"
-#include "protocol/parametermodel.h"
 #include "protocol/receivemachine.h"
 #include "tests/support/messageboxanswerer.h"
+#include "tests/support/toolonbus.h"
 #include "tests/support/wheelturn.h"
 #include "tools/bmssim/bmssimulator.h"
 #include "tools/bmssim/simdevice.h"
@@ -116,6 +117,8 @@ private slots:
     void wheelChangesNothingInAnyWindow();
     void windowOpenedAgainKeepsItsValues_data();
     void windowOpenedAgainKeepsItsValues();
+    void keysAsAWindowOpensChangeNothing_data();
+    void keysAsAWindowOpensChangeNothing();
 
 private:
     template <class T>
@@ -129,8 +132,6 @@ private:
     // The tool started in `language`, logged in, shown at the size of a
     // small desktop, its port open to the simulator.
     void startTool(int language);
-    // The protection and configuration pages read from unit 1.
-    void readParameters();
     // The window active again after the boxes the reads showed.
     void activate();
     // Triggers the main window's action or clicks its button `name`, and
@@ -163,6 +164,7 @@ void TestWheelOverPages::init()
 void TestWheelOverPages::cleanup()
 {
     FileDialogs::setText(nullptr);
+    FileDialogs::setExistingDirectory(nullptr);
     m_boxes.reset();
     m_window.reset();
     myScan = nullptr;
@@ -170,37 +172,15 @@ void TestWheelOverPages::cleanup()
 
 void TestWheelOverPages::startTool(int language)
 {
-    QFile::remove("config/config.json");
-    dataInit();
-    g_config.f_openPoll = 0;
-    g_config.f_language = uint8_t(language);
-    // The cell count pauses a run 5 s; it is a word like the others here.
-    g_config.writeAllMaskCap = g_config.writeAllMaskCap & ~(1u << 23);
-    m_window = std::make_unique<Window_Main>();
-    myScan = new ScanStyle(m_window.get());
-    myScan->hide();
-    m_window->logIn(2);
+    m_window = makeTool(language);
     m_boxes = std::make_unique<MessageBoxAnswerer>();
     m_window->resize(kWindowSize);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     // The test screen is smaller than the desktop: the window is given its size again.
     m_window->resize(kWindowSize);
-    child<QComboBox>("comPort")->setEditText(m_sim.portName());
-    child<QComboBox>("comBaud")->setCurrentText("115200");
-    child<QPushButton>("btnOpen")->click();
-    QTRY_COMPARE(int(g_config.f_comOpen), 1);
+    QVERIFY(openPort(m_window.get(), m_sim.portName()));
     writesOnLine();
-}
-
-void TestWheelOverPages::readParameters()
-{
-    child<QToolButton>("btnXNCS")->click();
-    child<QPushButton>("btnReadArg")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(ParameterModel::protection().origin(0x1800).kind == ParameterModel::Origin::Read, 10000);
-    child<QToolButton>("btnXTCS")->click();
-    child<QPushButton>("btnReadArg")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(ParameterModel::capacity().origin(0x2000).kind == ParameterModel::Origin::Read, 10000);
 }
 
 void TestWheelOverPages::activate()
@@ -263,7 +243,7 @@ void TestWheelOverPages::wheelScrollsAndChangesNothing()
     QFETCH(QString, page);
     QFETCH(QStringList, controls);
     startTool(language);
-    readParameters();
+    QVERIFY(readParameterPages(m_window.get()));
     child<QToolButton>(navigation)->click();
     QWidget *shown = child<QWidget>(page);
     QVERIFY(shown && shown->isVisible());
@@ -314,7 +294,7 @@ void TestWheelOverPages::controlClickedOrTabbedIntoTakesTheWheel()
     QFETCH(QString, control);
     QFETCH(bool, clicked);
     startTool(0);
-    readParameters();
+    QVERIFY(readParameterPages(m_window.get()));
     child<QToolButton>(navigation)->click();
     auto *box = child<QComboBox>(control, child<QWidget>(page));
     QVERIFY(box);
@@ -487,6 +467,90 @@ void TestWheelOverPages::windowOpenedAgainKeepsItsValues()
         QCOMPARE(valueShown(value), stepped);
     }
     QCOMPARE(readConfigFile(), saved);
+    opened->close();
+}
+
+void TestWheelOverPages::keysAsAWindowOpensChangeNothing_data()
+{
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("window");
+    // What the user clicked before the window was closed and opened again, if anything.
+    QTest::addColumn<QString>("clicked");
+    QTest::newRow("storage settings") << "actionSave" << "Window_Save" << "";
+    QTest::newRow("storage settings, the recording switch clicked before")
+        << "actionSave" << "Window_Save" << "chk_saveReal";
+    QTest::newRow("upgrade window, an image loaded") << "actionUpgrade_1" << "Window_Upgrade" << "";
+    QTest::newRow("upgrade window, the forced box clicked before")
+        << "actionUpgrade_1" << "Window_Upgrade" << "chkForceUpgrade";
+    QTest::newRow("upgrade window, the automatic box clicked before")
+        << "actionUpgrade_1" << "Window_Upgrade" << "chkOuto";
+}
+
+// Keys pressed as a window opens (a user still typing, a key held) change
+// nothing: no frame but the polls' reads on the line, no setting saved, no
+// box ticked or unticked. A window opened again after the user clicked one of
+// its controls opens the same way.
+void TestWheelOverPages::keysAsAWindowOpensChangeNothing()
+{
+    QFETCH(QString, opening);
+    QFETCH(QString, window);
+    QFETCH(QString, clicked);
+    startTool(0);
+    QWidget *opened = openWindow(opening, window);
+    QVERIFY(opened);
+    if (window == "Window_Upgrade") {
+        // An image to upgrade with: a start would go out on the line.
+        const QString image = QDir::temp().filePath("keys-image.bin");
+        QFile file(image);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(256, '\x5A'));
+        file.close();
+        FileDialogs::setOpenFileName([image](QWidget *, const QString &, const QString &, const QString &) {
+            return image;
+        });
+        child<QAbstractButton>("radBin", opened)->click();
+        child<QAbstractButton>("btn_browse", opened)->click();
+        QTRY_COMPARE(int(g_config.f_fwLoaded), 1);
+        FileDialogs::setOpenFileName(nullptr);
+        QFile::remove(image);
+        // Active again after the box that said the image was taken.
+        QApplication::setActiveWindow(opened);
+        QVERIFY(QTest::qWaitForWindowActive(opened));
+    }
+    if (!clicked.isEmpty()) {
+        // Clicked twice: on again as it was, the focus left on it.
+        for (int i = 0; i < 2; ++i)
+            QTest::mouseClick(child<QWidget>(clicked, opened), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(clicked, opened));
+    }
+    opened->close();
+    QTRY_COMPARE(g_config.linkState.load(), uint16_t(LINK_IDLE));
+    outputConfig();
+    const QByteArray saved = readConfigFile();
+    QStringList ticks;
+    for (const QAbstractButton *button : opened->findChildren<QAbstractButton *>())
+        ticks << button->objectName() + (button->isChecked() ? ":on" : ":off");
+    m_framesSeen = m_sim.receivedCount();
+
+    // A folder dialog a key opened would take the next Return: the folder it opens in.
+    FileDialogs::setExistingDirectory([](QWidget *, const QString &, const QString &) { return QDir::currentPath(); });
+    QVERIFY(openWindow(opening, window) == opened);
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp,
+                        Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End, Qt::Key_Plus, Qt::Key_Minus, Qt::Key_5})
+        QTest::keyClick(opened->windowHandle(), key);
+    QVERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == opened);
+    QTRY_COMPARE(g_config.linkState.load(), uint16_t(LINK_IDLE));
+
+    QStringList ticksAfter;
+    for (const QAbstractButton *button : opened->findChildren<QAbstractButton *>())
+        ticksAfter << button->objectName() + (button->isChecked() ? ":on" : ":off");
+    QCOMPARE(ticksAfter, ticks);
+    QCOMPARE(readConfigFile(), saved);
+    const QList<QByteArray> frames = m_sim.receivedFrames().mid(m_framesSeen);
+    for (const QByteArray &frame : frames)
+        QVERIFY2(uint8_t(frame[1]) == ORDER_READ, frame.toHex(' ').constData());
+    if (auto *failed = opened->findChild<QLineEdit *>("editNg"))
+        QCOMPARE(failed->text(), QString());
     opened->close();
 }
 

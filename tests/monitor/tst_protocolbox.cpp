@@ -16,6 +16,7 @@
 
 #include "core/accessstore.h"
 #include "core/globalconfig.h"
+#include "mainwindow/writerelay.h"
 #include "monitor/protocolbox.h"
 #include "protocol/bms_records.h"
 #include "protocol/task_bms.h"
@@ -163,8 +164,8 @@ void TestProtocolBox::wireToEngine()
 {
     Task_Bms *engine = f->engine();
     connect(box.get(), &ProtocolBox::sig_getBmsPackData, engine, &Task_Bms::task_getBmsPackArgData);
-    connect(box.get(), &ProtocolBox::sig_set485Deal, engine, &Task_Bms::task_set485Deal);
-    connect(box.get(), &ProtocolBox::sig_setCanDeal, engine, &Task_Bms::task_setCanDeal);
+    connect(box.get(), &ProtocolBox::sig_set485Deal, &f->writes(), &WriteRelay::set485Deal);
+    connect(box.get(), &ProtocolBox::sig_setCanDeal, &f->writes(), &WriteRelay::setCanDeal);
     connect(engine, &Task_Bms::sig_setBmsPackArgData, box.get(), [this] { box->showStored(packInfo); });
 }
 

@@ -2,7 +2,10 @@
 // ones, other programs'), the values refused by name, the sets marked loaded,
 // what the models take as the file's, and the messages of the import command.
 #include <QBuffer>
+#include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QListView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -153,6 +156,8 @@ private slots:
     void workbookValues();
     void workbooksOfOtherPrograms();
     void importCommand();
+    void importDialogListsParameterFiles_data();
+    void importDialogListsParameterFiles();
 
 private:
     QTemporaryDir m_dir;
@@ -615,6 +620,73 @@ void TestParameterImport::importCommand()
     }
     FileDialogs::setOpenFileName(nullptr);
     myScan = nullptr;
+}
+
+void TestParameterImport::importDialogListsParameterFiles_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("filterName");
+    QTest::newRow("simplified") << 0 << QStringLiteral("参数文件");
+    QTest::newRow("traditional") << 1 << QStringLiteral("參數檔案");
+    QTest::newRow("English") << 2 << QStringLiteral("Parameter file");
+}
+
+// The dialog "导入参数" opens (Qt's own, as on a desktop without a native one)
+// on a folder of parameter files and others: it lists every .cfig, .xls and
+// .xlsx file and nothing else, its filter named in the window's language.
+void TestParameterImport::importDialogListsParameterFiles()
+{
+    QFETCH(int, language);
+    QFETCH(QString, filterName);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    // One folder for every language: the dialog opens again where it was last.
+    const QDir folder(m_dir.filePath("dialog"));
+    QVERIFY(folder.mkpath("."));
+    for (const char *name : {"a.cfig", "b.xls", "c.xlsx", "d.cfig", "notes.txt", "data.csv", "image.hex",
+                             "a.cfig.bak", "xlsx"})
+        writeFile(folder.filePath(name), "{}");
+    const QStringList parameterFiles{"a.cfig", "b.xls", "c.xlsx", "d.cfig"};
+    DeviceProfile::reload();
+    QFile::remove("config/config.json");
+    dataInit();
+    g_config.f_openPoll = 0;
+    g_config.f_language = uint8_t(language);
+    Window_Main window;
+    myScan = new ScanStyle(&window);
+
+    QStringList listed;
+    QString filterShown;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        look.stop();
+        auto *view = dialog->findChild<QListView *>("listView");
+        const auto files = [&] {
+            listed.clear();
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+                const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+                if (!view->model()->hasChildren(index) && !QFileInfo(folder.filePath(index.data().toString())).isDir())
+                    listed << index.data().toString();
+            }
+            listed.sort();
+            return listed == parameterFiles;
+        };
+        if (!QTest::qWaitFor(files, 5000))
+            qWarning("the dialog lists other files than the parameter files");
+        filterShown = dialog->findChild<QComboBox *>("fileTypeCombo")->currentText();
+        dialog->reject();
+    });
+    look.start(10);
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    window.findChild<QPushButton *>("BtnLeadArg")->click();
+    QDir::setCurrent(old);
+    myScan = nullptr;
+
+    QCOMPARE(listed, parameterFiles);
+    QVERIFY2(filterShown.startsWith(filterName), qPrintable(filterShown));
 }
 
 QTEST_MAIN(TestParameterImport)

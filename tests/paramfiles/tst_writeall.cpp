@@ -3,7 +3,10 @@
 // pause, the progress values and the result that names what was written, the
 // address taken at the start, a silent unit, a line that dies and a busy bus.
 #include <QElapsedTimer>
+#include <QSocketNotifier>
 #include <QtTest>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 
@@ -100,6 +103,8 @@ private slots:
     void itemOnTheLineWhenCutIsNotConfirmed();
     void portGoneBeforeTheRunWritesNothing();
     void writeAnsweredLateHoldsNothingMore();
+    void portTroubleDuringThePause_data();
+    void portTroubleDuringThePause();
 
 private:
     void runAll(int addr, quint32 perf, quint32 pack, quint32 cap);
@@ -381,6 +386,68 @@ void TestWriteAll::writeAnsweredLateHoldsNothingMore()
     const auto next = f->sim.receivedTimes().at(2);
     const qint64 afterMs = std::chrono::duration_cast<std::chrono::milliseconds>(next - answered).count();
     QVERIFY2(afterMs < 300, qPrintable(QString("the next write went out %1 ms after the answer").arg(afterMs)));
+}
+
+void TestWriteAll::portTroubleDuringThePause_data()
+{
+    QTest::addColumn<int>("wakeErrno");  // what errno holds when the woken port reads nothing; -1: no wake
+    QTest::addColumn<int>("told");       // the error the port tells of it
+    QTest::addColumn<bool>("hungUp");
+    QTest::addColumn<QString>("result");
+    const QString done = QStringLiteral("sig_showInfomation(设置成功)");
+    QTest::newRow("woken with nothing to read: unknown error")
+        << 0 << int(QSerialPort::ReadError) << false << done;
+    QTest::newRow("woken with nothing to read: resource error")
+        << EAGAIN << int(QSerialPort::ResourceError) << false << done;
+    QTest::newRow("the line hung up") << -1 << int(QSerialPort::NoError) << true
+                                      << QStringLiteral("sig_showCritical(设置失败\n已写入：电池串数\n未写入：性能参数)");
+}
+
+// Trouble on the port once the cell count is answered, in the pause after it.
+// The port is woken with no bytes behind the wake (another reader of the line
+// took them): the read brings nothing and the port tells an error after what
+// errno held then ("未知错误", or a resource error). The line still works, and
+// the run goes on. The line hung up (the unit's side closed): the port is
+// gone, and what follows is told as not written.
+void TestWriteAll::portTroubleDuringThePause()
+{
+    QFETCH(int, wakeErrno);
+    QFETCH(int, told);
+    QFETCH(bool, hungUp);
+    QFETCH(QString, result);
+    Serial_BMS *serial = f->engine()->serial();
+    f->run([serial] { serial->openConnection(); });
+    QObject here;
+    int answers = 0;
+    connect(serial, &Serial_BMS::sig_isRead, &here, [&answers] { ++answers; });
+    f->clearEvents();
+    f->post([this] { f->engine()->task_setAllArg(1, planOf(kAll, 0, 1u << 23)); });
+    QTRY_COMPARE(answers, 1);
+
+    if (hungUp)
+        f->sim.stop();
+    std::atomic<int> error{QSerialPort::NoError};
+    if (wakeErrno >= 0) {
+        f->post([serial, wakeErrno, &error] {
+            QSerialPort *port = serial->port();
+            const auto tell = connect(port, &QSerialPort::errorOccurred, [&error](QSerialPort::SerialPortError e) {
+                if (e != QSerialPort::NoError)
+                    error = e;
+            });
+            for (auto *notifier : port->findChildren<QSocketNotifier *>()) {
+                if (notifier->type() == QSocketNotifier::Read && notifier->isEnabled()) {
+                    errno = wakeErrno;
+                    QEvent wake(QEvent::SockAct);
+                    QCoreApplication::sendEvent(notifier, &wake);
+                }
+            }
+            disconnect(tell);
+        });
+        QTRY_COMPARE(int(error), told);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(f->events().contains("sig_setAllArgEnded()"), 15000);
+    QCOMPARE(resultOf(f->events()), result);
+    QCOMPARE(writeStarts(f->sim.receivedFrames()).count(0x1800), hungUp ? 0 : 1);
 }
 
 QTEST_GUILESS_MAIN(TestWriteAll)

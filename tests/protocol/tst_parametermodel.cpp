@@ -197,7 +197,7 @@ void TestParameterModel::answeredWriteMakesEqualWordsTheUnits()
     model.setRead(QByteArray(208, '\0'), 1);
     model.setTyped(0x1800, words({3600, 3500}));
     model.setTypedBits(0x1804, 0x00FF, 0x0010);
-    ParameterModel::written(2, 0x1800, words({3600, 9999, 0x0010}), ParameterModel::changes());
+    ParameterModel::written(2, 0x1800, words({3600, 9999, 0x0010}), ParameterModel::changes(), 1);
     QCOMPARE(model.origin(0x1800).kind, Origin::Written);
     QCOMPARE(model.origin(0x1800).unit, 2);
     QCOMPARE(model.origin(0x1802).kind, Origin::Typed);
@@ -212,13 +212,13 @@ void TestParameterModel::answeredWriteMakesEqualWordsTheUnits()
         return blocks;
     };
     const QList<QByteArray> before = state();
-    ParameterModel::written(2, 0x2100, words({1}), ParameterModel::changes());
+    ParameterModel::written(2, 0x2100, words({1}), ParameterModel::changes(), 1);
     QCOMPARE(state(), before);
     QCOMPARE(model.origin(0x1800).unit, 2);
     QCOMPARE(model.origin(0x1802).kind, Origin::Typed);
     // What nobody supplied, sent on the user's word, is the unit's once it answered.
     ParameterModel::capacity().setTypedBits(0x203E, 0x0003, 0x0001);
-    ParameterModel::written(3, 0x203E, words({0x0001}), ParameterModel::changes());
+    ParameterModel::written(3, 0x203E, words({0x0001}), ParameterModel::changes(), 1);
     QVERIFY(ParameterModel::capacity().supplied(0x203E, 2));
     QCOMPARE(ParameterModel::capacity().units(0x2000, 64, true), QList<int>{3});
 }
@@ -233,9 +233,9 @@ void TestParameterModel::answeredWriteReachesTheModelWhoeverSentIt()
     model.setImported(0x1C7E, words({3}), "a.cfig");
     model.setTyped(0x1C7A, words({1}));
     QSignalSpy changed(&model, &ParameterModel::changed);
-    ParameterModel::written(1, 0x1C76, words({5}), ParameterModel::changes());
-    ParameterModel::written(1, 0x1C7E, words({7}), ParameterModel::changes());
-    ParameterModel::written(1, 0x1C7A, words({2}), ParameterModel::changes());
+    ParameterModel::written(1, 0x1C76, words({5}), ParameterModel::changes(), 1);
+    ParameterModel::written(1, 0x1C7E, words({7}), ParameterModel::changes(), 1);
+    ParameterModel::written(1, 0x1C7A, words({2}), ParameterModel::changes(), 1);
     QCOMPARE(changed.count(), 3);
     QCOMPARE(model.word(0x1C76), uint16_t(5));
     QCOMPARE(packInfo.dealType, uint16_t(5));
@@ -246,7 +246,7 @@ void TestParameterModel::answeredWriteReachesTheModelWhoeverSentIt()
     QCOMPARE(model.origin(0x1C7A).kind, Origin::Typed);
     // Nobody supplied it before: the unit's answer makes it a value.
     ParameterModel::capacity().clear();
-    ParameterModel::written(4, 0x2000, words({100}), ParameterModel::changes());
+    ParameterModel::written(4, 0x2000, words({100}), ParameterModel::changes(), 1);
     QVERIFY(ParameterModel::capacity().supplied(0x2000, 2));
     QCOMPARE(ParameterModel::capacity().word(0x2000), uint16_t(100));
     QVERIFY(!ParameterModel::capacity().supplied(0x2002, 2));
@@ -258,13 +258,13 @@ void TestParameterModel::unitsOfAGroup()
     QByteArray pack(138, '\0');
     model.setRead(pack, 4);
     model.setImported(0x1C00, words({1}), "f.cfig");
-    ParameterModel::written(1, 0x1C02, words({0}), ParameterModel::changes());
+    ParameterModel::written(1, 0x1C02, words({0}), ParameterModel::changes(), 1);
     QCOMPARE(model.units(0x1C00, 6, false), QList<int>{4});
     QCOMPARE(model.units(0x1C00, 6, true), QList<int>{1});
     QCOMPARE(model.units(0x1C00, 2, false), QList<int>());
     QCOMPARE(model.units(0x1C00, 2, true), QList<int>());
     // Copied on to another unit, the words were written there, not read there.
-    ParameterModel::written(2, 0x1C04, words({0}), ParameterModel::changes());
+    ParameterModel::written(2, 0x1C04, words({0}), ParameterModel::changes(), 1);
     QCOMPARE(model.units(0x1C04, 2, false), QList<int>());
     QCOMPARE(model.units(0x1C04, 2, true), QList<int>{2});
 }
@@ -284,8 +284,44 @@ void TestParameterModel::answeredWriteKeepsWhatCameAfterIt_data()
     QTest::newRow("an import of the bytes written")
         << Change([](ParameterModel &m) { m.setImported(0x1802, words({9999}), "f.cfig"); }) << 3600 << 9999
         << int(Origin::File);
-    QTest::newRow("a read") << Change([](ParameterModel &m) { m.setRead(QByteArray(208, '\x01'), 3); }) << 0x0101
-                            << 0x0101 << int(Origin::Read);
+    // The write below goes to unit 2 as request 5.
+    const QByteArray read(208, '\x01');
+    QTest::newRow("a read of another unit")
+        << Change([read](ParameterModel &m) { m.setRead(read, 3, 4); }) << 0x0101 << 0x0101 << int(Origin::Read);
+    QTest::newRow("a read of the unit asked before the write went out")
+        << Change([read](ParameterModel &m) { m.setRead(read, 2, 4); }) << 3600 << 9999 << written;
+    QTest::newRow("a read of the unit asked after the write went out")
+        << Change([read](ParameterModel &m) { m.setRead(read, 2, 6); }) << 0x0101 << 0x0101 << int(Origin::Read);
+    QTest::newRow("typing, then a read of the unit asked before")
+        << Change([read](ParameterModel &m) {
+               m.setTyped(0x1802, words({1234}));
+               m.setRead(read, 2, 4);
+           })
+        << 3600 << 9999 << written;
+    QTest::newRow("a read of the unit asked before, then typing")
+        << Change([read](ParameterModel &m) {
+               m.setRead(read, 2, 4);
+               m.setTyped(0x1802, words({1234}));
+           })
+        << 3600 << 1234 << int(Origin::Typed);
+    QTest::newRow("a read of the unit asked before, then an import")
+        << Change([read](ParameterModel &m) {
+               m.setRead(read, 2, 4);
+               m.setImported(0x1802, words({3555}), "f.cfig");
+           })
+        << 3600 << 3555 << int(Origin::File);
+    QTest::newRow("a read of the unit asked before, then emptied")
+        << Change([read](ParameterModel &m) {
+               m.setRead(read, 2, 4);
+               m.setUnsupplied(0x1802, 2);
+           })
+        << 3600 << 0 << int(Origin::Nothing);
+    QTest::newRow("a read of the unit asked before, then its reset")
+        << Change([read](ParameterModel &m) {
+               m.setRead(read, 2, 4);
+               ParameterModel::unitReset(2);
+           })
+        << 3600 << 9999 << written;
     QTest::newRow("typing") << Change([](ParameterModel &m) { m.setTyped(0x1802, words({1234})); }) << 3600 << 1234
                             << int(Origin::Typed);
     QTest::newRow("one box ticked") << Change([](ParameterModel &m) { m.setTypedBits(0x1802, 0x0001, 0x0001); })
@@ -296,7 +332,9 @@ void TestParameterModel::answeredWriteKeepsWhatCameAfterIt_data()
 
 // A write made from the model (write-all at its click, a Set) replaces, when
 // answered, only words that did not change after it was made: what a read,
-// an import or typing brought meanwhile keeps, with its origin.
+// an import or typing brought meanwhile keeps, with its origin. A read of the
+// unit written to, asked for before the write went out, is older than the
+// answer wherever it landed, and the answer replaces it.
 void TestParameterModel::answeredWriteKeepsWhatCameAfterIt()
 {
     QFETCH(Change, meanwhile);
@@ -307,13 +345,17 @@ void TestParameterModel::answeredWriteKeepsWhatCameAfterIt()
     model.setRead(QByteArray(208, '\0'), 1);
     const quint64 madeAt = ParameterModel::changes();
     meanwhile(model);
-    ParameterModel::written(2, 0x1800, words({3600, 9999}), madeAt);
+    ParameterModel::written(2, 0x1800, words({3600, 9999}), madeAt, 5);
     QCOMPARE(model.word(0x1800), uint16_t(first));
     QCOMPARE(bmsProInfo.cellOV_alarmValue, uint16_t(first));
     QCOMPARE(model.word(0x1802), uint16_t(second));
     QCOMPARE(int(model.origin(0x1802).kind), origin);
+    if (origin == int(Origin::Written)) {
+        QCOMPARE(model.origin(0x1802).unit, 2);
+        QVERIFY(!model.origin(0x1802).beforeReset);
+    }
     // Made later, the same answer is the unit's wherever it lands.
-    ParameterModel::written(2, 0x1800, words({3600, 9999}), ParameterModel::changes());
+    ParameterModel::written(2, 0x1800, words({3600, 9999}), ParameterModel::changes(), 1);
     QCOMPARE(model.word(0x1800), uint16_t(3600));
     QCOMPARE(model.origin(0x1800).kind, Origin::Written);
     QCOMPARE(model.origin(0x1800).unit, 2);
@@ -329,8 +371,8 @@ void TestParameterModel::resetMarksWhatCameFromTheUnit()
     pack.setImported(0x1C00, words({1}), "f.cfig");
     pack.setTyped(0x1C02, words({2}));
     pack.setTypedBits(0x1C04, 0x0001, 0x0001);
-    ParameterModel::written(2, 0x1C06, words({5}), ParameterModel::changes());
-    ParameterModel::written(1, 0x1C08, words({6}), ParameterModel::changes());
+    ParameterModel::written(2, 0x1C06, words({5}), ParameterModel::changes(), 1);
+    ParameterModel::written(1, 0x1C08, words({6}), ParameterModel::changes(), 1);
     ParameterModel::capacity().setRead(capacityOf(0), 1);
     ParameterModel::protection().setRead(QByteArray(208, '\0'), 3);
     QSignalSpy changed(&pack, &ParameterModel::changed);
@@ -353,7 +395,7 @@ void TestParameterModel::resetMarksWhatCameFromTheUnit()
     ParameterModel::unitReset(1);
     QCOMPARE(changed.count(), 1);
 
-    ParameterModel::written(1, 0x1C0A, words({7}), ParameterModel::changes());
+    ParameterModel::written(1, 0x1C0A, words({7}), ParameterModel::changes(), 1);
     QVERIFY(!pack.origin(0x1C0A).beforeReset);
     pack.setRead(QByteArray(138, '\0'), 1);
     QCOMPARE(pack.unitsReset(0x1C00, 138), QList<int>());

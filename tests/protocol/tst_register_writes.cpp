@@ -76,6 +76,8 @@ private slots:
     void protocolWrites();
     void wrongTagLeavesUnitUnchanged();
     void valuesFromDeviceProfile();
+    void unusableProfileValuesSendNothing_data();
+    void unusableProfileValuesSendNothing();
     void nothingSentOutsideImage_data();
     void nothingSentOutsideImage();
     void laterEditDoesNotChangeWrite_data();
@@ -249,7 +251,10 @@ void TestRegisterWrites::protocolWrites()
     QFETCH(bool, rs485);
     QFETCH(int, index);
     QFETCH(int, reg);
-    f->run([=] { rs485 ? f->engine()->task_set485Deal(index) : f->engine()->task_setCanDeal(index); });
+    const quint64 madeAt = ParameterModel::changes();
+    f->run([=] {
+        rs485 ? f->engine()->task_set485Deal(index, madeAt) : f->engine()->task_setCanDeal(index, madeAt);
+    });
 
     const QByteArray value = BlockWriter().word(index).result();
     const QByteArray expected = header(reg, 2) + QByteArray::fromHex("11a55ac3") + value;
@@ -289,6 +294,75 @@ void TestRegisterWrites::valuesFromDeviceProfile()
     QCOMPARE(f->events(), (QStringList{kLinkOk, "sig_showInfomation(操作成功)"}));
 }
 
+void TestRegisterWrites::unusableProfileValuesSendNothing_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("refused");  // the values the refusal names
+    QTest::addColumn<QString>("ended");    // how the request's end is told, besides
+
+    const QByteArray strayComma = R"({"writeTag": "A5 5A C3", "cmdFactoryReset": "5A 02",})";
+    QTest::newRow("factory reset, stray comma") << strayComma << "factory" << "writeTag、cmdFactoryReset" << "";
+    QTest::newRow("restart, word of three bytes")
+        << QByteArray(R"({"cmdRestart": "5A 04 00"})") << "restart" << "cmdRestart" << "";
+    QTest::newRow("clear history, word not text")
+        << QByteArray(R"({"cmdClearHistory": 23043})") << "history" << "cmdClearHistory" << "";
+    QTest::newRow("a parameter write, tag of two bytes")
+        << QByteArray(R"({"writeTag": "A5 5A"})") << "write" << "writeTag" << "";
+    QTest::newRow("a calibration write, tag not hex")
+        << QByteArray(R"({"writeTag": "A5 5A CG"})") << "calibration" << "writeTag" << "";
+    QTest::newRow("protocol index, stray comma") << strayComma << "protocol" << "writeTag" << "";
+    QTest::newRow("write-all, tag of four bytes")
+        << QByteArray(R"({"writeTag": "A5 5A C3 00"})") << "write-all" << "writeTag" << "sig_setAllArgEnded()";
+    QTest::newRow("serial upgrade, enter-boot code empty")
+        << QByteArray(R"({"enterBootCode": ""})") << "upgrade" << "enterBootCode" << "sig_upgradeNg()";
+    QTest::newRow("forced upgrade, stray comma")
+        << strayComma << "forced upgrade" << "bootHandshake、jumpGuard" << "sig_upgradeNg()";
+    QTest::newRow("CAN upgrade, key of seven bytes")
+        << QByteArray(R"({"canEnterBootKey": "5A A5 C3 3C 0F F0 69"})") << "CAN upgrade" << "canEnterBootKey"
+        << "sig_upgradeNg()";
+}
+
+// Whatever page asked, the engine puts no default of the device profile on
+// the line that the user has not let go: the request is refused, naming the
+// values, and ends as it ends otherwise.
+void TestRegisterWrites::unusableProfileValuesSendNothing()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, request);
+    QFETCH(QString, refused);
+    QFETCH(QString, ended);
+    {
+        QFile profile(DeviceProfile::filePath());
+        QVERIFY(profile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        profile.write(file);
+    }
+    DeviceProfile::reload();
+    Task_Bms *engine = f->engine();
+    const QMap<QString, std::function<void()>> requests = {
+        {"factory", [engine] { engine->task_leaveFactory(); }},
+        {"restart", [engine] { engine->task_resSys(); }},
+        {"history", [engine] { engine->task_clearhistory(); }},
+        {"write", [engine] { engine->task_setArg(0x11, 0x1800, QByteArray(2, 'x'), 0); }},
+        {"calibration", [engine] { engine->task_adj(0x11, 0x2100, QByteArray(2, 'x')); }},
+        {"protocol", [engine] { engine->task_set485Deal(3, ParameterModel::changes()); }},
+        {"write-all", [engine] { engine->task_setAllArg(1, WriteAllPlan()); }},
+        {"upgrade", [engine] { engine->task_upgradeFirm(); }},
+        {"forced upgrade", [engine] { engine->task_forceUpgradeFirm(); }},
+        {"CAN upgrade", [engine] { engine->task_canUpgradeFirm(); }},
+    };
+    f->run(requests.value(request));
+    QFile::remove(DeviceProfile::filePath());
+    DeviceProfile::reload();
+
+    QCOMPARE(f->sim.receivedCount(), 0);
+    QStringList events{
+        QString("sig_showCritical(未发送：设备配置文件 %1 中的 %2 不可用)").arg(DeviceProfile::filePath(), refused)};
+    if (!ended.isEmpty())
+        events << ended;
+    QCOMPARE(f->events(), events);
+}
+
 void TestRegisterWrites::nothingSentOutsideImage_data()
 {
     QTest::addColumn<bool>("calibration");
@@ -316,7 +390,7 @@ void TestRegisterWrites::nothingSentOutsideImage()
     QFETCH(int, flag);
     Task_Bms *engine = f->engine();
     if (flag < 0)
-        f->run([=] { engine->task_set485Deal(start); });
+        f->run([=] { engine->task_set485Deal(start, ParameterModel::changes()); });
     else if (calibration)
         f->writes().adj(0x11, start, len, uint8_t(flag));
     else

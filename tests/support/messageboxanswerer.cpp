@@ -21,11 +21,19 @@ void MessageBoxAnswerer::cancel(QMessageBox *box)
 void MessageBoxAnswerer::answerOpenBox()
 {
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible())
+    if (!box || !box->isVisible() || answering.contains(box))
         return;
     boxes.append({box->windowTitle(), box->text(), box->icon()});
-    if (whileOpen)
+    if (whileOpen) {
+        // This timer fires again only once whileOpen returns: another answers
+        // the boxes that open meanwhile.
+        QTimer meanwhile;
+        connect(&meanwhile, &QTimer::timeout, this, &MessageBoxAnswerer::answerOpenBox);
+        meanwhile.start(10);
+        answering << box;
         whileOpen(box);
+        answering.removeOne(box);
+    }
     if (QAbstractButton *ok = box->button(QMessageBox::Ok))
         ok->click();
     else

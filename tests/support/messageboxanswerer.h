@@ -23,7 +23,8 @@ public:
     explicit MessageBoxAnswerer(QObject *parent = nullptr);
 
     // Runs while a box is open, just before it is answered: the place to look
-    // at the windows behind it.
+    // at the windows behind it, or to wait for something to come first (a
+    // box opened meanwhile is answered in its turn).
     std::function<void(QMessageBox *)> whileOpen;
     // For whileOpen: the box is answered as a user pressing Cancel would.
     static void cancel(QMessageBox *box);
@@ -32,6 +33,8 @@ public:
 private:
     void answerOpenBox();
     QTimer timer;
+    // The boxes being answered: whileOpen may wait, the timer going on.
+    QList<QMessageBox *> answering;
 };
 
 #endif

@@ -500,8 +500,9 @@ void TestWindowUpgrade::untickingEndsThePause()
     QCOMPARE(child<QLineEdit>(win.get(), "editPass")->text(), QString("1"));
 }
 
-// A failed upgrade starts again at once while the forced box is ticked; here
-// the CAN adapter cannot be opened (no such interface), so each fails at once.
+// A failed upgrade starts again at once while the forced box is ticked, and
+// the progress bar says so; here the CAN adapter cannot be opened (no such
+// interface), so each fails at once.
 void TestWindowUpgrade::forcedRestartAfterFailures()
 {
     CanBusSettings settings;
@@ -517,12 +518,17 @@ void TestWindowUpgrade::forcedRestartAfterFailures()
     child<QGroupBox>(win.get(), "box_chkCan")->setChecked(true);
     child<QCheckBox>(win.get(), "chkForceUpgrade")->setChecked(true);
     auto *button = child<QPushButton>(win.get(), "btn_upgrade");
+    auto *failed = child<QLineEdit>(win.get(), "editNg");
+    auto *bar = child<QProgressBar>(win.get(), "plan_upgrade");
     button->click();
-    QTRY_VERIFY_WITH_TIMEOUT(child<QLineEdit>(win.get(), "editNg")->text().toInt() >= 3, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(failed->text().toInt() >= 3, 30000);
+    // Each failure is told, counted, with how to end the chain.
+    QTRY_COMPARE(bar->text(), QString("强制升级失败 %1 次，正在重试；取消勾选“强制升级”即停止").arg(failed->text()));
     child<QCheckBox>(win.get(), "chkForceUpgrade")->setChecked(false);
     QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 10000);
     QTRY_COMPARE(g_config.linkState.load(), uint16_t(LINK_IDLE));
     QVERIFY(child<QLineEdit>(win.get(), "editPass")->text().isEmpty());
+    QCOMPARE(bar->text(), QString("0%"));
 }
 
 QTEST_MAIN(TestWindowUpgrade)

@@ -71,7 +71,7 @@ void TestOriginNotice::saysWhoseValues_data()
     QTest::newRow("written to the selected unit")
         << Change([block] {
                capacity().setRead(block, 1);
-               ParameterModel::written(2, 0x2000, block, ParameterModel::changes());
+               ParameterModel::written(2, 0x2000, block, ParameterModel::changes(), 1);
            })
         << 2 << "参数已写入 BMS01 %1" << false;
     // The total emptied is one value, as the export counts it.
@@ -93,7 +93,7 @@ void TestOriginNotice::saysWhoseValues_data()
     QTest::newRow("written before a reset, read after another's")
         << Change([block] {
                capacity().setRead(block, 2);
-               ParameterModel::written(1, 0x2000, block.left(4), ParameterModel::changes());
+               ParameterModel::written(1, 0x2000, block.left(4), ParameterModel::changes(), 1);
                ParameterModel::unitReset(1);
            })
         << 2
