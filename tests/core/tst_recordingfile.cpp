@@ -108,6 +108,8 @@ private slots:
     void nothingDoneWhereAnotherUsersLinkLeads_data();
     void nothingDoneWhereAnotherUsersLinkLeads();
     void oldFilesNotDeletedAreTold();
+    void plantedNamesPushNoRecordingOut_data();
+    void plantedNamesPushNoRecordingOut();
 
 private:
     RecordingFolder folder(const QString &path) const { return RecordingFolder(path, kPrefix, kFormat); }
@@ -394,28 +396,35 @@ void TestRecordingFile::startedInTheSameSecond()
 
 void TestRecordingFile::nothingWrittenThroughWhatAnotherUserPlanted_data()
 {
+    QTest::addColumn<int>("mode");  // of the folder shared with the other user
     QTest::addColumn<QString>("planted");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<int>("names");  // planted at the names of the coming seconds
-    QTest::newRow("links to a file outside") << "link" << "是符号链接" << 4;
-    QTest::newRow("links to files not there yet") << "dangling" << "是符号链接" << 4;
-    QTest::newRow("named pipes") << "pipe" << "不是普通文件" << 2;
-    QTest::newRow("a link in place of the file in use") << "swap" << "是符号链接" << 1;
+    for (const int mode : {0777, 01777}) {
+        const QString shared = mode == 0777 ? ", shared folder" : ", sticky folder";
+        QTest::newRow(qPrintable("links to a file outside" + shared)) << mode << "link" << "是符号链接" << 4;
+        QTest::newRow(qPrintable("links to files not there yet" + shared)) << mode << "dangling" << "是符号链接" << 4;
+        QTest::newRow(qPrintable("named pipes" + shared)) << mode << "pipe" << "不是普通文件" << 2;
+    }
+    // Only where the other user may delete the user's file.
+    QTest::newRow("a link in place of the file in use, shared folder") << 0777 << "swap" << "是符号链接" << 1;
 }
 
-// A shared folder (writable by all) where another user planted links or
-// pipes at the names recording files will have: nothing is written where a
-// link points, nothing is made there, and the status bar says why; each
-// line tries the next name, and the first free one holds the next line,
+// A shared folder (writable by all, or sticky) where another user planted
+// links or pipes at the names recording files will have: nothing is written
+// where a link points, nothing is made there, and the red line says why;
+// each line tries the next name, and the first free one holds the next line,
 // header first.
 void TestRecordingFile::nothingWrittenThroughWhatAnotherUserPlanted()
 {
+    QFETCH(int, mode);
     QFETCH(QString, planted);
     QFETCH(QString, reason);
     QFETCH(int, names);
     const QString path = m_dir->path() + "/shared";
     QVERIFY(QDir().mkdir(path));
     QVERIFY(AnotherUser::share(path));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
     const QString outside = m_dir->path() + "/outside";
     QVERIFY(QDir().mkdir(outside));
     const QString secret = outside + "/secret";
@@ -615,4 +624,60 @@ void TestRecordingFile::oldFilesNotDeletedAreTold()
 }
 
 QTEST_GUILESS_MAIN(TestRecordingFile)
+
+void TestRecordingFile::plantedNamesPushNoRecordingOut_data()
+{
+    QTest::addColumn<int>("mode");           // of the folder shared with the other user
+    QTest::addColumn<QString>("planted");    // "files", or "links" to the user's first recording
+    for (const int mode : {0777, 01777}) {
+        const QString shared = mode == 0777 ? ", shared folder" : ", sticky folder";
+        QTest::newRow(qPrintable("another user's files dated 2099" + shared)) << mode << "files";
+        QTest::newRow(qPrintable("another user's links dated 2099" + shared)) << mode << "links";
+    }
+}
+
+// Another user plants, once, ten names dated 2099 that recordings would have,
+// in a folder shared with the user: start after start, the user's newest
+// recordings stay (as many as the file count), and nothing of the other
+// user's goes.
+void TestRecordingFile::plantedNamesPushNoRecordingOut()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, planted);
+    if (::geteuid() != 0)
+        QSKIP("another user's files need the tests to run as root");
+    QVERIFY(AnotherUser::share(m_dir->path()));
+    const QString path = m_dir->path() + "/shared";
+    QVERIFY(QDir().mkdir(path));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+    const RecordingFolder recording = folder(path);
+    QStringList theirs;
+    {
+        const AnotherUser other;
+        for (int i = 0; i < 10; ++i) {
+            theirs << recording.fileFor(QDateTime(QDate(2099, 1, 1), QTime(0, 0, i)));
+            if (planted == "links") {
+                QVERIFY(QFile::link(recording.fileFor(kStart), theirs.last()));
+            } else {
+                QFile f(theirs.last());
+                QVERIFY(f.open(QIODevice::WriteOnly) && f.write("theirs,\n") > 0);
+            }
+        }
+    }
+    QStringList mine;
+    for (int n = 0; n < 5; ++n) {
+        m_recording->start(recording, 3, kHeader, kStart.addSecs(60 * n));
+        m_recording->append(QString("line %1,\n").arg(n));
+        mine << QFileInfo(m_file).fileName();
+    }
+    QCOMPARE(ownFiles(path), mine.mid(2));
+    QCOMPARE(readFile(m_file), local(kHeader + "line 4,\n"));
+    for (const QString &name : qAsConst(theirs)) {
+        QCOMPARE(NonRegularFiles::kindOf(name), planted == "links" ? "link" : "file");
+        if (planted == "files")
+            QCOMPARE(readFile(name), QByteArray("theirs,\n"));
+    }
+    QCOMPARE(statusText(), QString());
+}
+
 #include "tst_recordingfile.moc"
