@@ -14,6 +14,8 @@
 #include "core/recordingstatus.h"
 #include "core/unusedconfig.h"
 #include "core/unusedicon.h"
+#include "core/unusedtitle.h"
+#include "platform/heldfolder.h"
 #include "platform/wholefile.h"
 
 QString saveRealPath;
@@ -33,9 +35,6 @@ enum class KeyKind { Int, Count, Lang, Path };
 // as 0, make the next start delete every earlier recording.
 constexpr int kMinFileCount = 0;
 constexpr int kMaxFileCount = 99;
-
-// A bound no usable title file reaches: no window shows a title this long.
-constexpr qint64 kMaxTitleBytes = 4 * 1024;
 
 struct ConfigKey {
     const char *key;
@@ -213,11 +212,11 @@ void outputConfig()
 
     // A failed save leaves the old file whole; the status bar says so until a
     // later change saves. An unused file is never replaced unkept.
-    QString error = QStringLiteral("the unused settings file cannot be kept aside");
-    const bool written = UnusedConfig::keptAside() && WholeFile::save(path, text, &error);
+    QString error;
+    const bool written = UnusedConfig::keptAside(&error) && WholeFile::save(path, text, &error);
     if (!written)
         qWarning() << "settings not saved:" << path << error;
-    RecordingStatus::instance().report(RecordingStatus::Settings, path, written);
+    RecordingStatus::instance().reportSettings(path, written, error);
 }
 
 QString getUpperIcon()
@@ -256,10 +255,12 @@ QString getUpperTitle()
     // Made empty when missing, in the folder: a dangling link is replaced, not followed.
     if (!QFileInfo::exists(path))
         WholeFile::save(path, QByteArray());
+    UnusedTitle::clear();
     QByteArray bytes;
-    QString reason;
-    if (!WholeFile::read(path, kMaxTitleBytes, &bytes, &reason)) {
-        qWarning() << "title file not used, the built-in title applies:" << path << reason;
+    int reason = 0;
+    const WholeFile::Refusal refusal = WholeFile::load(path, UnusedTitle::kMaxBytes, &bytes, nullptr, &reason);
+    if (refusal != WholeFile::Refusal::None) {
+        UnusedTitle::found(path, refusal, reason);
         return QString();
     }
     const QString text = QString::fromUtf8(bytes);
@@ -295,7 +296,8 @@ bool buildTxt(QString path)
     return AppendingFile::append(path, QByteArray(), AppendingFile::Mode::New) == AppendingFile::Outcome::Written;
 }
 
-AppendingFile::Outcome outputData(const QString &path, const QString &text, AppendingFile::Mode mode, int *why)
+AppendingFile::Outcome outputData(const HeldFolder &folder, const QString &name, const QString &text,
+                                  AppendingFile::Mode mode, int *why)
 {
-    return AppendingFile::append(path, QTextCodec::codecForLocale()->fromUnicode(text), mode, why);
+    return AppendingFile::append(folder.fd(), name, QTextCodec::codecForLocale()->fromUnicode(text), mode, why);
 }

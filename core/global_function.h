@@ -9,6 +9,7 @@
 #include "core/text_tables.h"
 #include "platform/appendingfile.h"
 
+class HeldFolder;
 class ScanStyle;
 
 // Process-wide globals shared by several windows and the worker.
@@ -32,10 +33,10 @@ QString getUpperIcon();
 QString getUpperTitle();
 QStringList inputHelpLis();
 bool buildTxt(QString path);
-// Appends `text` in the system's 8-bit code page to the file at `path`, made
-// there first in the New mode (AppendingFile: never through a link, a text
-// cut short by a full disk taken back).
-AppendingFile::Outcome outputData(const QString &path, const QString &text, AppendingFile::Mode mode,
-                                  int *why = nullptr);
+// Appends `text` in the system's 8-bit code page to the file `name` in the
+// open `folder`, made there first in the New mode (AppendingFile: never
+// through a link, a text cut short by a full disk taken back).
+AppendingFile::Outcome outputData(const HeldFolder &folder, const QString &name, const QString &text,
+                                  AppendingFile::Mode mode, int *why = nullptr);
 
 #endif

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <utility>
 
 #include "core/global_function.h"
 
@@ -27,15 +28,21 @@ void RecordingFile::start(const RecordingFolder &folder, int maxFiles, const QSt
     m_header = header;
     m_newFileDue = true;
     m_lock.release();
+    m_held.close();
+    RecordingStatus &status = RecordingStatus::instance();
+    status.started(m_which);
     nameFile(start);
     if (m_file->isEmpty()) {
-        RecordingStatus::instance().report(m_which, folder.path(), false, ENOENT);
+        status.report(m_which, folder.path(), false, ENOENT);
         return;
     }
     // Only a folder this instance holds under a working lock is rotated:
     // another instance's files stay, also where locks are not to be had.
-    if (holdFolder(nullptr) == FolderLock::State::Held)
-        folder.rotate(maxFiles);
+    const FolderLock::State state = holdFolder(nullptr);
+    if (state == FolderLock::State::Held)
+        rotate(maxFiles);
+    if (state == FolderLock::State::Unguarded)
+        status.reportUnguarded(m_which, folderPath());
     write(QString());
 }
 
@@ -47,12 +54,28 @@ void RecordingFile::append(const QString &line)
 
 FolderLock::State RecordingFile::holdFolder(int *why)
 {
-    const QString folder = QFileInfo(*m_file).path();
-    if (!RecordingFolder::prepare(folder, why))
-        return FolderLock::State::Failed;
-    if (m_lock.holds(folder))
+    // Its path leads to the folder held still: whatever link it passes, all
+    // is done in that folder, so the path needs no checking again.
+    if (m_lock.state() != FolderLock::State::Failed && m_held.namedBy(folderPath()))
         return m_lock.state();
-    return m_lock.take(folder, why);
+    HeldFolder found;
+    if (!found.open(folderPath(), why)) {
+        // Nothing more goes to the folder held so far: its path no longer leads there.
+        m_lock.release();
+        m_held.close();
+        return FolderLock::State::Failed;
+    }
+    if (found.sameAs(m_held) && m_lock.state() != FolderLock::State::Failed)
+        return m_lock.state();
+    m_held = std::move(found);
+    return m_lock.take(m_held, why);
+}
+
+void RecordingFile::rotate(int maxFiles)
+{
+    int why = 0;
+    if (!m_folder.rotate(m_held, maxFiles, &why))
+        RecordingStatus::instance().reportUndeleted(m_which, folderPath(), why);
 }
 
 void RecordingFile::write(const QString &line)
@@ -60,30 +83,33 @@ void RecordingFile::write(const QString &line)
     int why = 0;
     const FolderLock::State state = holdFolder(&why);
     RecordingStatus &status = RecordingStatus::instance();
+    bool written = false;
     switch (state) {
     case FolderLock::State::InUse:
-        status.reportInUse(m_which, QFileInfo(*m_file).path());
+        status.reportInUse(m_which, folderPath());
         m_file->clear();
-        return;
+        break;
     case FolderLock::State::Unlockable:
-        status.reportUnlockable(m_which, QFileInfo(*m_file).path(), why);
-        return;
+        status.reportUnlockable(m_which, folderPath(), why);
+        break;
     case FolderLock::State::Failed:
         status.report(m_which, *m_file, false, why);
-        return;
+        break;
     case FolderLock::State::Held:
     case FolderLock::State::Unguarded:
+        written = add(line, &why);
+        status.report(m_which, *m_file, written, why);
         break;
     }
-    const bool written = add(line, &why);
-    status.report(m_which, *m_file, written, why);
+    if (!written && !line.isEmpty())
+        status.lineLost(m_which);
 }
 
 bool RecordingFile::add(const QString &line, int *why)
 {
     Outcome outcome = Outcome::Missing;
     if (!m_newFileDue)
-        outcome = outputData(*m_file, line, AppendingFile::Mode::Existing, why);
+        outcome = outputData(m_held, QFileInfo(*m_file).fileName(), line, AppendingFile::Mode::Existing, why);
     // A file that is gone begins again with its header, under its name.
     if (outcome == Outcome::Missing) {
         m_newFileDue = true;
@@ -103,7 +129,7 @@ bool RecordingFile::add(const QString &line, int *why)
 Outcome RecordingFile::create(const QString &text, int *why)
 {
     for (int tries = 0; tries < kNamesTried; ++tries) {
-        const Outcome outcome = outputData(*m_file, text, AppendingFile::Mode::New, why);
+        const Outcome outcome = outputData(m_held, QFileInfo(*m_file).fileName(), text, AppendingFile::Mode::New, why);
         if (outcome != Outcome::Taken)
             return outcome;
         nameFile(m_folder.nextStart(m_named));
@@ -115,4 +141,10 @@ void RecordingFile::nameFile(const QDateTime &start)
 {
     m_named = start;
     *m_file = m_folder.fileFor(start);
+}
+
+// The file named by the global may be set by others: its folder counts.
+QString RecordingFile::folderPath() const
+{
+    return QFileInfo(*m_file).path();
 }

@@ -8,6 +8,7 @@
 #include "core/recordingstatus.h"
 #include "platform/appendingfile.h"
 #include "platform/folderlock.h"
+#include "platform/heldfolder.h"
 
 // One automatic recording (real-time or parallel data): starts its files in a
 // recording folder and appends their lines. The path in use lives in a global
@@ -27,10 +28,14 @@
 // the file's place is refused, told, and the next line makes a new file under
 // the next name.
 //
-// A recording holds its folder (FolderLock): a second instance of the tool
-// finds it in use, records nothing there and deletes none of its files; it
-// says so through RecordingStatus until a recording is started elsewhere.
-// Old files are deleted only under a working lock.
+// A recording holds its folder open (HeldFolder) and locked (FolderLock): its
+// files are made, written and deleted in that folder, never where a link
+// another user planted on its path leads; when its path no longer leads
+// there, nothing more is written until it does, and RecordingStatus says
+// why. A second instance of the tool finds the folder in use, records
+// nothing there and deletes none of its files; it says so through
+// RecordingStatus until a recording is started elsewhere. Old files are
+// deleted only under a working lock, and only the user's own recordings.
 class RecordingFile
 {
 public:
@@ -42,16 +47,18 @@ public:
     void append(const QString &line);
 
 private:
-    // How this instance holds the folder, taken now when it does not (yet,
-    // or any more: a folder made again); Failed, with *why, when it cannot
-    // be made.
+    // How this instance holds the folder its path leads to, taken now when
+    // it does not (yet, or any more: a folder made again or swapped for
+    // another); Failed, with *why, when there is none to hold.
     FolderLock::State holdFolder(int *why);
+    void rotate(int maxFiles);
     void write(const QString &line);
     // Adds `line` to the file in use, or makes the file due with its header.
     bool add(const QString &line, int *why);
     // Makes the file due with `text` under the first free name from its own.
     AppendingFile::Outcome create(const QString &text, int *why);
     void nameFile(const QDateTime &start);
+    QString folderPath() const;
 
     RecordingStatus::Recording m_which;
     QString *m_file;
@@ -59,6 +66,7 @@ private:
     QDateTime m_named;  // the start time the name of the file in use tells
     QString m_header;
     bool m_newFileDue = false;  // the file in use is yet to be made, header first
+    HeldFolder m_held;
     FolderLock m_lock;
 };
 

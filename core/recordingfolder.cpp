@@ -1,14 +1,9 @@
 #include "core/recordingfolder.h"
 
-#include <QDebug>
 #include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cerrno>
-
-#include "platform/appendingfile.h"
-
+#include "platform/heldfolder.h"
 
 namespace {
 
@@ -44,40 +39,29 @@ bool RecordingFolder::isOwnFileName(const QString &name) const
     return pattern.match(name).hasMatch();
 }
 
-QStringList RecordingFolder::ownFiles() const
+bool RecordingFolder::ownFiles(const HeldFolder &folder, QStringList *names, int *why) const
+{
+    QStringList files;
+    const bool listed = folder.ownFiles(&files, why);
+    names->clear();
+    for (const QString &name : qAsConst(files)) {
+        if (isOwnFileName(name))
+            names->append(name);
+    }
+    names->sort();
+    return listed;
+}
+
+bool RecordingFolder::rotate(const HeldFolder &folder, int maxFiles, int *why) const
 {
     QStringList own;
-    const QStringList names = QDir(m_path).entryList(QDir::Files, QDir::Name);
-    for (const QString &name : names) {
-        if (isOwnFileName(name))
-            own << name;
-    }
-    return own;
-}
-
-// An empty path would put the files at the root of the drive, and a path that
-// names a file or cannot be created is no place for them either.
-bool RecordingFolder::prepare(const QString &path, int *why)
-{
-    if (!path.trimmed().isEmpty())
-        return AppendingFile::makeFolder(path, why);
-    if (why)
-        *why = ENOENT;
-    return false;
-}
-
-void RecordingFolder::rotate(int maxFiles) const
-{
-    // An empty path would list the working directory.
-    if (m_path.trimmed().isEmpty() || !QFileInfo(m_path).isDir())
-        return;
-    const QStringList own = ownFiles();
+    if (!ownFiles(folder, &own, why))
+        return false;
     const int surplus = own.size() - qMax(0, maxFiles - 1);
-    QDir dir(m_path);
-    for (int i = 0; i < surplus; ++i) {
-        if (!dir.remove(own.at(i)))
-            qWarning() << "old recording file not deleted:" << dir.filePath(own.at(i));
-    }
+    bool all = true;
+    for (int i = 0; i < surplus; ++i)
+        all = folder.removeOwnFile(own.at(i), why) && all;
+    return all;
 }
 
 QString RecordingFolder::fileFor(const QDateTime &start) const

@@ -5,11 +5,15 @@
 #include <QString>
 #include <QStringList>
 
+class HeldFolder;
+
 // A folder of automatic recording files named <prefix><start time>.csv, the
 // time in a fixed all-digit format such as "yyyy_MM_dd_hh_mm_ss".
 // Starting a file keeps the folder to a bounded number of such files. Only
-// files with that exact name pattern are ever deleted: whatever else the user
-// keeps in the folder stays untouched.
+// the user's own recordings count and go: regular files of that exact name
+// pattern that this user owns. Whatever else is in the folder (the user's
+// other files, links, files of other users in a shared folder) stays
+// untouched and never pushes a recording out.
 class RecordingFolder
 {
 public:
@@ -18,17 +22,14 @@ public:
     QString path() const { return m_path; }
     // True for a name this folder's recording would have given a file.
     bool isOwnFileName(const QString &name) const;
-    // The recording files in the folder, oldest first (the names sort by time).
-    QStringList ownFiles() const;
 
-    // True when `path` names a folder that can hold recordings, creating it
-    // (one level) when missing; else false, with *why the reason
-    // FileError::of() tells.
-    static bool prepare(const QString &path, int *why = nullptr);
-    // Deletes the oldest recording files so that at most `maxFiles` - 1 remain
-    // (all of them when `maxFiles` is 0 or below); nothing when the path names
-    // no folder.
-    void rotate(int maxFiles) const;
+    // The user's recording files in the open `folder`, oldest first (the
+    // names sort by time); false, with *why, when it cannot be listed.
+    bool ownFiles(const HeldFolder &folder, QStringList *names, int *why = nullptr) const;
+    // Deletes the oldest of them so that at most `maxFiles` - 1 remain (all
+    // of them when `maxFiles` is 0 or below); false, with *why, when one of
+    // them is left.
+    bool rotate(const HeldFolder &folder, int maxFiles, int *why = nullptr) const;
     // The path of a file named after `start`; empty for an empty path, which
     // would name the root.
     QString fileFor(const QDateTime &start) const;

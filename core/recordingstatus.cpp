@@ -8,24 +8,37 @@
 
 namespace {
 
-const char *const unwritableTexts[RecordingStatus::RecordingCount] = {
-    QT_TRANSLATE_NOOP("RecordingStatus", "实时数据无法写入 %1（%2），可写入后自动继续记录"),
-    QT_TRANSLATE_NOOP("RecordingStatus", "并机数据无法写入 %1（%2），可写入后自动继续记录"),
-    QT_TRANSLATE_NOOP("RecordingStatus", "设置无法保存到 %1，下次启动仍用原设置"),
+// The recordings' sentences, real-time data first, then the parallel data.
+const char *const unwritableTexts[] = {
+    QT_TRANSLATE_NOOP("RecordingStatus", "实时数据无法写入（%1）：%2，可写入后自动继续记录"),
+    QT_TRANSLATE_NOOP("RecordingStatus", "并机数据无法写入（%1）：%2，可写入后自动继续记录"),
 };
 
-// The settings are never in use by another instance: they are saved whole.
-const char *const inUseTexts[RecordingStatus::RecordingCount] = {
-    QT_TRANSLATE_NOOP("RecordingStatus", "实时数据未记录：另一个运行中的本工具正在 %1 中记录"),
-    QT_TRANSLATE_NOOP("RecordingStatus", "并机数据未记录：另一个运行中的本工具正在 %1 中记录"),
-    nullptr,
+const char *const notRecordedTexts[] = {
+    QT_TRANSLATE_NOOP("RecordingStatus", "实时数据未记录（%1）：%2"),
+    QT_TRANSLATE_NOOP("RecordingStatus", "并机数据未记录（%1）：%2"),
 };
 
-const char *const unlockableTexts[RecordingStatus::RecordingCount] = {
-    QT_TRANSLATE_NOOP("RecordingStatus", "实时数据未记录：无法锁定文件夹 %1（%2）"),
-    QT_TRANSLATE_NOOP("RecordingStatus", "并机数据未记录：无法锁定文件夹 %1（%2）"),
-    nullptr,
+const char *const lostTexts[] = {
+    QT_TRANSLATE_NOOP("RecordingStatus", "实时数据曾未能记录（%1；丢失 %2 行）：%3"),
+    QT_TRANSLATE_NOOP("RecordingStatus", "并机数据曾未能记录（%1；丢失 %2 行）：%3"),
 };
+
+const char *const undeletedTexts[] = {
+    QT_TRANSLATE_NOOP("RecordingStatus", "旧的实时数据文件未能删除（%1）：%2"),
+    QT_TRANSLATE_NOOP("RecordingStatus", "旧的并机数据文件未能删除（%1）：%2"),
+};
+
+const char *const unguardedTexts[] = {
+    QT_TRANSLATE_NOOP("RecordingStatus", "旧的实时数据文件不删除（文件夹不支持文件锁，文件数不受限制）：%1"),
+    QT_TRANSLATE_NOOP("RecordingStatus", "旧的并机数据文件不删除（文件夹不支持文件锁，文件数不受限制）：%1"),
+};
+
+QString folderOf(const QString &path)
+{
+    // It never reads empty, so the sentence always names a place.
+    return path.isEmpty() ? QStringLiteral("\"\"") : QDir::toNativeSeparators(QFileInfo(path).path());
+}
 
 } // namespace
 
@@ -35,76 +48,149 @@ RecordingStatus &RecordingStatus::instance()
     return status;
 }
 
+void RecordingStatus::started(Recording which)
+{
+    State &state = m_states[which];
+    const bool told = state.lost > 0 || state.note != Note::None;
+    state.lost = 0;
+    state.last = Failure();
+    state.note = Note::None;
+    if (told)
+        emit changed();
+}
+
 void RecordingStatus::report(Recording which, const QString &path, bool written, int why)
 {
-    if (written) {
-        if (!failing(which))
-            return;
-        qInfo() << "written again:" << path;
-        m_failures[which] = Failure();
-        emit changed();
+    State &state = m_states[which];
+    if (!written) {
+        fail(which, {Problem::Unwritable, folderOf(path), why, QString()});
         return;
     }
-    // The folder says where; the file's name would crowd the status bar.
-    // It never reads empty here, so the report stays on until a write succeeds.
-    const QString folder = path.isEmpty() ? QStringLiteral("\"\"") : QDir::toNativeSeparators(QFileInfo(path).path());
-    fail(which, {Problem::Unwritable, folder, why});
+    if (!failing(which))
+        return;
+    qInfo() << "written again:" << path;
+    state.now = Failure();
+    if (state.lost > 0)
+        tell(lostSentence(which));
+    emit changed();
+}
+
+void RecordingStatus::lineLost(Recording which)
+{
+    State &state = m_states[which];
+    ++state.lost;
+    state.last = state.now;
+}
+
+void RecordingStatus::reportSettings(const QString &path, bool saved, const QString &reason)
+{
+    if (saved)
+        report(Settings, path, true);
+    else
+        fail(Settings, {Problem::Unwritable, folderOf(path), 0, reason});
 }
 
 void RecordingStatus::reportInUse(Recording which, const QString &folder)
 {
-    fail(which, {Problem::InUse, QDir::toNativeSeparators(folder), 0});
+    fail(which, {Problem::InUse, QDir::toNativeSeparators(folder), 0, QString()});
 }
 
 void RecordingStatus::reportUnlockable(Recording which, const QString &folder, int why)
 {
-    fail(which, {Problem::Unlockable, QDir::toNativeSeparators(folder), why});
+    fail(which, {Problem::Unlockable, QDir::toNativeSeparators(folder), why, QString()});
+}
+
+void RecordingStatus::reportUndeleted(Recording which, const QString &folder, int why)
+{
+    State &state = m_states[which];
+    state.note = Note::Undeleted;
+    state.noteFolder = QDir::toNativeSeparators(folder);
+    state.noteWhy = why;
+    tell(noteSentence(which));
+    emit changed();
+}
+
+void RecordingStatus::reportUnguarded(Recording which, const QString &folder)
+{
+    State &state = m_states[which];
+    state.note = Note::Unguarded;
+    state.noteFolder = QDir::toNativeSeparators(folder);
+    state.noteWhy = 0;
+    tell(noteSentence(which));
+    emit changed();
 }
 
 // Told once: the same failure again, line after line, changes nothing.
 void RecordingStatus::fail(Recording which, const Failure &failure)
 {
-    Failure &now = m_failures[which];
-    if (now.problem == failure.problem && now.folder == failure.folder && now.why == failure.why)
+    Failure &now = m_states[which].now;
+    if (now.problem == failure.problem && now.folder == failure.folder && now.why == failure.why
+        && now.reason == failure.reason)
         return;
     now = failure;
-    qWarning().noquote() << sentence(which);
+    tell(failureSentence(which));
     emit changed();
+}
+
+void RecordingStatus::tell(const QString &sentence)
+{
+    qWarning().noquote() << sentence;
 }
 
 bool RecordingStatus::failing(Recording which) const
 {
-    return m_failures[which].problem != Problem::None;
+    return m_states[which].now.problem != Problem::None;
 }
 
-QString RecordingStatus::sentence(Recording which) const
+QString RecordingStatus::reasonOf(const Failure &failure)
 {
-    const Failure &f = m_failures[which];
-    switch (f.problem) {
+    switch (failure.problem) {
     case Problem::None:
-        break;
     case Problem::Unwritable:
-        return which == Settings ? tr(unwritableTexts[which]).arg(f.folder)
-                                 : tr(unwritableTexts[which]).arg(f.folder, FileError::of(f.why));
+        break;
     case Problem::InUse:
-        return tr(inUseTexts[which]).arg(f.folder);
+        return tr("另一个运行中的本工具正在此文件夹中记录");
     case Problem::Unlockable:
-        return tr(unlockableTexts[which]).arg(f.folder, FileError::of(f.why));
+        return tr("无法锁定此文件夹：%1").arg(FileError::of(failure.why));
     }
-    return QString();
+    return FileError::of(failure.why);
+}
+
+QString RecordingStatus::failureSentence(Recording which) const
+{
+    const Failure &f = m_states[which].now;
+    if (which == Settings)
+        return tr("设置无法保存（%1）：%2，下次启动仍用原设置").arg(f.reason, f.folder);
+    const char *const text = f.problem == Problem::Unwritable ? unwritableTexts[which] : notRecordedTexts[which];
+    return tr(text).arg(reasonOf(f), f.folder);
+}
+
+QString RecordingStatus::lostSentence(Recording which) const
+{
+    const State &state = m_states[which];
+    return tr(lostTexts[which]).arg(reasonOf(state.last), QString::number(state.lost), state.last.folder);
+}
+
+QString RecordingStatus::noteSentence(Recording which) const
+{
+    const State &state = m_states[which];
+    if (state.note == Note::Undeleted)
+        return tr(undeletedTexts[which]).arg(FileError::of(state.noteWhy), state.noteFolder);
+    return tr(unguardedTexts[which]).arg(state.noteFolder);
 }
 
 QStringList RecordingStatus::sentences() const
 {
     QStringList lines;
     for (int i = 0; i < RecordingCount; ++i) {
-        if (failing(Recording(i)))
-            lines << sentence(Recording(i));
+        const Recording which = Recording(i);
+        const State &state = m_states[i];
+        if (failing(which))
+            lines << failureSentence(which);
+        else if (state.lost > 0)
+            lines << lostSentence(which);
+        if (state.note != Note::None)
+            lines << noteSentence(which);
     }
     return lines;
-}
-
-QString RecordingStatus::text() const
-{
-    return sentences().join("  ");
 }

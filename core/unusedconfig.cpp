@@ -68,10 +68,16 @@ void UnusedConfig::clear()
     finding() = Finding();
 }
 
-bool UnusedConfig::keptAside()
+bool UnusedConfig::keptAside(QString *why)
 {
     const Finding &f = finding();
-    return f.why == Why::None || f.kept || moveAside();
+    if (f.why == Why::None || f.kept || moveAside())
+        return true;
+    if (why) {
+        *why = f.allTaken ? tr("未使用的设置文件无法另存：另存的文件名已全部被占用")
+                          : tr("未使用的设置文件无法另存：%1").arg(FileError::of(f.notKept));
+    }
+    return false;
 }
 
 QString UnusedConfig::message()

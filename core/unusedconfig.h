@@ -23,8 +23,9 @@ public:
     // Nothing to tell: the file was used, or there was none.
     static void clear();
     // True when a save may write the file: it was used, or the unused one is
-    // kept aside (tried again now when it could not be moved at start).
-    static bool keptAside();
+    // kept aside (tried again now when it could not be moved at start);
+    // false, with *why in the tool's words, while it cannot be.
+    static bool keptAside(QString *why = nullptr);
     // What to tell the user, translated now; empty when there is nothing to tell.
     static QString message();
     // Why a settings file was not used, as message() says it (another

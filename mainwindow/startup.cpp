@@ -14,6 +14,7 @@
 #include "core/recordingstatus.h"
 #include "core/unusedconfig.h"
 #include "core/unusedicon.h"
+#include "core/unusedtitle.h"
 #include "mainwindow/window_main.h"
 #include "monitor/realdatafile.h"
 #include "parallel/paralleldatafile.h"
@@ -94,6 +95,8 @@ void StartUp::tellFileProblems(QWidget *parent)
         told.prepend(UnusedConfig::message());
     if (!UnusedIcon::message().isEmpty())
         told << UnusedIcon::message();
+    if (!UnusedTitle::message().isEmpty())
+        told << UnusedTitle::message();
     if (!told.isEmpty())
         QMessageBox::warning(parent, QObject::tr("提示"), told.join("\n\n"));
 }

@@ -25,8 +25,8 @@ public:
     // Says in one box what the start found wrong with the files: a settings
     // or device file it could not use, a recording it cannot make (a folder another
     // instance records in, one that cannot be written or locked), an icon
-    // file it does not show. The status bar keeps the recording's line while
-    // the problem lasts.
+    // file it does not show, a title file it does not use. The window keeps
+    // the recording's line while the problem lasts.
     static void tellFileProblems(QWidget *parent);
     // The window title: the title file's text without its line breaks (the
     // text itself is stripped in place) followed by the version, or the

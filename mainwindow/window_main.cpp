@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <future>
 #include <type_traits>
@@ -165,6 +166,7 @@ Window_Main::Window_Main(QWidget *parent)
     QMetaObject::invokeMethod(taskBms, [&listPorts] { listPorts(); }, Qt::QueuedConnection);
     basicInfo();
     buildStatusBar();
+    buildRecordingNotice();
     for (int n = 17; n <= 64; ++n) {
         if (auto *button = findChild<QPushButton *>(QString("btnBms%1").arg(n)))
             btnList.append(button);
@@ -461,20 +463,12 @@ void Window_Main::buildStatusBar()
     // The counters are plain numbers: a new count is not searched for markup.
     for (QLabel *plain : {labVersion, labSn, labTxCount, labRxCount})
         plain->setTextFormat(Qt::PlainText);
-    // Notes that stay in the status bar while their condition holds, hidden otherwise.
-    const auto addNote = [this](auto *label, const char *name, const char *color) {
-        label->setObjectName(name);
-        label->setStyleSheet(QString("color: %1;").arg(color));
-        label->hide();
-        ui->statusbar->addWidget(label, 1);
-        return label;
-    };
-    // A recording that cannot be written; cleared by its next good line.
-    // Where the status bar has no room for it, its end gives way.
-    labRecording = addNote(new ElidedLabel(this), "labRecording", "rgb(200, 0, 0)");
-    connect(&RecordingStatus::instance(), &RecordingStatus::changed, this, &Window_Main::showRecordingStatus);
-    showRecordingStatus();
-    labShownData = addNote(new ElidedLabel(this), "labShownData", "rgb(160, 90, 0)");
+    // Stays in the status bar while the values shown are kept ones, hidden otherwise.
+    labShownData = new ElidedLabel(this);
+    labShownData->setObjectName("labShownData");
+    labShownData->setStyleSheet("color: rgb(160, 90, 0);");
+    labShownData->hide();
+    ui->statusbar->addWidget(labShownData, 1);
     ui->statusbar->setMaximumHeight(30);
     ui->statusbar->setContentsMargins(20, 0, 0, 0);
     // Its room goes to the fields, so they show whole on a narrow desktop:
@@ -482,12 +476,38 @@ void Window_Main::buildStatusBar()
     ui->statusbar->setSizeGripEnabled(false);
 }
 
+// What cannot be written (a recording, the settings) and what a recording
+// lost: a red line each at the foot of the window, as wide as the window,
+// so that the reason, which comes first, is read on a narrow desktop too.
+void Window_Main::buildRecordingNotice()
+{
+    recordingNotice = new QWidget(ui->centralwidget);
+    recordingNotice->setObjectName("recordingNotice");
+    auto *lines = new QVBoxLayout(recordingNotice);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    ui->gridLayout_28->addWidget(recordingNotice, 1, 0);
+    connect(&RecordingStatus::instance(), &RecordingStatus::changed, this, &Window_Main::showRecordingStatus);
+    showRecordingStatus();
+}
+
+// Where a line has no room for its sentence, the end (the folder) gives way;
+// the whole sentence is its tooltip.
 void Window_Main::showRecordingStatus()
 {
-    const QString text = RecordingStatus::instance().text();
-    labRecording->setParts(text, QString());
-    labRecording->setVisible(!text.isEmpty());
-    fitStatusFields();
+    const QStringList sentences = RecordingStatus::instance().sentences();
+    while (recordingLines.size() < sentences.size()) {
+        auto *line = new ElidedLabel(recordingNotice);
+        line->setObjectName("labRecording");
+        line->setStyleSheet("color: rgb(200, 0, 0);");
+        recordingNotice->layout()->addWidget(line);
+        recordingLines.append(line);
+    }
+    for (int i = 0; i < recordingLines.size(); ++i) {
+        recordingLines.at(i)->setParts(sentences.value(i), QString());
+        recordingLines.at(i)->setVisible(i < sentences.size());
+    }
+    recordingNotice->setVisible(!sentences.isEmpty());
 }
 
 QList<QAbstractButton *> Window_Main::navigationButtons() const
@@ -1178,8 +1198,7 @@ void Window_Main::markShownValues()
 // the serial number is cut.
 void Window_Main::fitStatusFields()
 {
-    const bool noticeShown = shownStale || !labRecording->text().isEmpty();
-    const bool hold = !noticeShown && width() >= statusWidthWithReserves();
+    const bool hold = !shownStale && width() >= statusWidthWithReserves();
     if (hold == reservesHeld)
         return;
     reservesHeld = hold;

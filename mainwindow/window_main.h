@@ -120,6 +120,7 @@ private:
     void buildSidePanel();
     void startWorker();
     void buildStatusBar();
+    void buildRecordingNotice();
     void connectForm();
     void connectEngine();
     void applyStartState(const QStringList &ports);
@@ -199,7 +200,9 @@ private:
     QLabel *labPortTitle = nullptr;
     QLabel *labVersionTitle = nullptr;
     QLabel *labSnTitle = nullptr;
-    ElidedLabel *labRecording = nullptr;
+    // The lines of RecordingStatus, at the foot of the window; hidden while it has nothing to tell.
+    QWidget *recordingNotice = nullptr;
+    QVector<ElidedLabel *> recordingLines;
     // Says from which address and when the values shown came, while they are
     // not the selected unit's latest reply; hidden otherwise. In a narrow
     // window its wording gives way before the address and the time.

@@ -27,20 +27,20 @@ bool fail(int reason, int *why)
     return false;
 }
 
-// Something at the path that is no file to add to, told by what it is.
-bool notAFile(const QByteArray &name, int *why)
+// Something at `name` in `folder` that is no file to add to, told by what it is.
+bool notAFile(int folder, const QByteArray &name, int *why)
 {
     struct stat st;
-    if (::lstat(name.constData(), &st) != 0 || S_ISREG(st.st_mode))
+    if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(st.st_mode))
         return false;
     fail(S_ISLNK(st.st_mode) ? FileError::kLink : FileError::kNotRegular, why);
     return true;
 }
 
-// Why the file at `name` could not be opened with errno `error`.
-Outcome notOpened(const QByteArray &name, AppendingFile::Mode mode, int error, int *why)
+// Why the file `name` in `folder` could not be opened with errno `error`.
+Outcome notOpened(int folder, const QByteArray &name, AppendingFile::Mode mode, int error, int *why)
 {
-    if (notAFile(name, why))
+    if (notAFile(folder, name, why))
         return Outcome::NotAFile;
     if (mode == AppendingFile::Mode::Existing && error == ENOENT)
         return fail(Outcome::Missing, error, why);
@@ -71,14 +71,21 @@ bool writeAll(int fd, off_t end, const QByteArray &bytes, int *why)
 
 AppendingFile::Outcome AppendingFile::append(const QString &path, const QByteArray &bytes, Mode mode, int *why)
 {
-    const QByteArray name = QFile::encodeName(path);
+    return append(AT_FDCWD, path, bytes, mode, why);
+}
+
+AppendingFile::Outcome AppendingFile::append(int folder, const QString &fileName, const QByteArray &bytes, Mode mode,
+                                             int *why)
+{
+    const QByteArray name = QFile::encodeName(fileName);
     // Looked at before opening: opening a device can act on it.
-    if (mode == Mode::Existing && notAFile(name, why))
+    if (mode == Mode::Existing && notAFile(folder, name, why))
         return Outcome::NotAFile;
     const int create = mode == Mode::New ? O_CREAT | O_EXCL : 0;
-    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | create, 0666);
+    const int fd = ::openat(folder, name.constData(),
+                            O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | create, 0666);
     if (fd < 0)
-        return notOpened(name, mode, errno, why);
+        return notOpened(folder, name, mode, errno, why);
     // What was opened counts: a name swapped for a pipe meanwhile is refused too.
     struct stat st;
     Outcome outcome = Outcome::Written;
@@ -88,20 +95,7 @@ AppendingFile::Outcome AppendingFile::append(const QString &path, const QByteArr
         outcome = Outcome::Failed;
     // A file made now for bytes that could not be written holds nothing worth keeping.
     if (outcome == Outcome::Failed && mode == Mode::New)
-        ::unlink(name.constData());
+        ::unlinkat(folder, name.constData(), 0);
     ::close(fd);
     return outcome;
-}
-
-bool AppendingFile::makeFolder(const QString &path, int *why)
-{
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st;
-    if (::stat(name.constData(), &st) != 0) {
-        // One level only, as at start: a missing parent stays missing.
-        if (errno != ENOENT || (::mkdir(name.constData(), 0777) != 0 && errno != EEXIST)
-            || ::stat(name.constData(), &st) != 0)
-            return fail(errno, why);
-    }
-    return S_ISDIR(st.st_mode) || fail(ENOTDIR, why);
 }

@@ -27,9 +27,8 @@ public:
     // Adds all of `bytes` to the file at `path`, or nothing; anything but
     // Written sets *why.
     static Outcome append(const QString &path, const QByteArray &bytes, Mode mode, int *why = nullptr);
-    // True when `path` names a folder, made (one level) when missing; false,
-    // with *why, when it cannot be.
-    static bool makeFolder(const QString &path, int *why = nullptr);
+    // The same for the file `name` in the open folder `folder` (HeldFolder).
+    static Outcome append(int folder, const QString &name, const QByteArray &bytes, Mode mode, int *why = nullptr);
 };
 
 #endif

@@ -45,6 +45,8 @@ QString FileError::of(int errnum)
         return tr("文件只读");
     case kLink:
         return tr("是符号链接");
+    case kForeignLink:
+        return tr("路径中有其他用户的符号链接");
     default:
         return tr("系统错误（代码 %1）").arg(errnum);
     }

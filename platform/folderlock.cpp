@@ -1,6 +1,5 @@
 #include "platform/folderlock.h"
 
-#include <QFile>
 #include <QHash>
 #include <QPair>
 
@@ -11,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/fileerror.h"
+#include "platform/heldfolder.h"
 
 namespace {
 
@@ -32,16 +32,16 @@ QHash<FolderId, Hold> &heldFolders()
     return *held;
 }
 
-// False, with errno set, when `folder` names no folder.
-bool folderId(const QString &folder, FolderId *id)
+// False, with errno set, when `folder` is no open folder.
+bool folderId(const HeldFolder &folder, FolderId *id)
 {
     struct stat st;
-    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
-        return false;
-    if (!S_ISDIR(st.st_mode)) {
-        errno = ENOTDIR;
+    if (!folder.isOpen()) {
+        errno = EBADF;
         return false;
     }
+    if (::fstat(folder.fd(), &st) != 0)
+        return false;
     *id = {quint64(st.st_dev), quint64(st.st_ino)};
     return true;
 }
@@ -56,13 +56,13 @@ State refuse(State state, int reason, int *why)
 // Opened for writing where the folder lets it be: some network file systems
 // lock only a file open for writing. Read-only where writing is refused: in
 // a folder shared by users the lock file may be another user's.
-int openLockFile(const QByteArray &name)
+int openLockFile(int folder)
 {
     const int flags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    const int fd = ::open(name.constData(), O_RDWR | flags, 0644);
+    const int fd = ::openat(folder, FolderLock::kFileName, O_RDWR | flags, 0644);
     if (fd >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS))
         return fd;
-    return ::open(name.constData(), O_RDONLY | flags, 0644);
+    return ::openat(folder, FolderLock::kFileName, O_RDONLY | flags, 0644);
 }
 
 State lockRefused(int error, int *why)
@@ -79,15 +79,14 @@ State lockRefused(int error, int *why)
 
 // The lock of a folder this process does not hold yet; *fd stays open while
 // it is held.
-State lockFolder(const QString &folder, int *fd, int *why)
+State lockFolder(int folder, int *fd, int *why)
 {
-    const QByteArray name = QFile::encodeName(folder + "/" + FolderLock::kFileName);
     struct stat st;
     // Looked at before opening: opening a device can act on it.
-    const bool there = ::lstat(name.constData(), &st) == 0;
+    const bool there = ::fstatat(folder, FolderLock::kFileName, &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (there && !S_ISREG(st.st_mode))
         return refuse(State::Unlockable, S_ISLNK(st.st_mode) ? FileError::kLink : FileError::kNotRegular, why);
-    *fd = openLockFile(name);
+    *fd = openLockFile(folder);
     if (*fd < 0) {
         // A lock file that is there but cannot be opened is another user's:
         // the folder itself may well be writable.
@@ -114,7 +113,7 @@ FolderLock::~FolderLock()
     release();
 }
 
-FolderLock::State FolderLock::take(const QString &folder, int *why)
+FolderLock::State FolderLock::take(const HeldFolder &folder, int *why)
 {
     release();
     FolderId id;
@@ -122,7 +121,7 @@ FolderLock::State FolderLock::take(const QString &folder, int *why)
         return refuse(State::Failed, errno, why);
     Hold &hold = heldFolders()[id];
     if (hold.users == 0) {
-        hold.state = lockFolder(folder, &hold.fd, why);
+        hold.state = lockFolder(folder.fd(), &hold.fd, why);
         if (hold.state != State::Held && hold.state != State::Unguarded) {
             const State refused = hold.state;
             heldFolders().remove(id);
@@ -149,12 +148,6 @@ void FolderLock::release()
     // just taken on it.
     ::close(hold.fd);
     heldFolders().remove(id);
-}
-
-bool FolderLock::holds(const QString &folder) const
-{
-    FolderId id;
-    return m_held && folderId(folder, &id) && id == FolderId(m_device, m_inode);
 }
 
 FolderLock::State FolderLock::state() const

@@ -1,7 +1,9 @@
 #ifndef FOLDERLOCK_H
 #define FOLDERLOCK_H
 
-#include <QString>
+#include <QtGlobal>
+
+class HeldFolder;
 
 // A folder held by this process: a lock on a file in the folder, which a
 // second running instance of the tool finds taken. The system drops it when
@@ -29,14 +31,12 @@ public:
     // The name of the lock file in a held folder.
     static const char *const kFileName;
 
-    // Takes `folder` for this process, giving up what was held before: Held
-    // or Unguarded when taken, else why not, with *why the reason
-    // FileError::of() tells (none for InUse).
-    State take(const QString &folder, int *why = nullptr);
+    // Takes the open `folder` for this process, giving up what was held
+    // before: Held or Unguarded when taken, else why not, with *why the
+    // reason FileError::of() tells (none for InUse). The lock file is made
+    // and opened in the folder itself, whatever its path names meanwhile.
+    State take(const HeldFolder &folder, int *why = nullptr);
     void release();
-    // True while the folder at `folder` is the one held: false once it was
-    // deleted, or swapped for another of the same name.
-    bool holds(const QString &folder) const;
     // How the folder is held: Held or Unguarded; Failed while none is.
     State state() const;
 

@@ -338,6 +338,10 @@
         <source>是符号链接</source>
         <translation>是符号链接</translation>
     </message>
+    <message>
+        <source>路径中有其他用户的符号链接</source>
+        <translation>路径中有其他用户的符号链接</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareFile</name>
@@ -603,32 +607,56 @@
 <context>
     <name>RecordingStatus</name>
     <message>
-        <source>实时数据无法写入 %1（%2），可写入后自动继续记录</source>
-        <translation>实时数据无法写入 %1（%2），可写入后自动继续记录</translation>
+        <source>实时数据无法写入（%1）：%2，可写入后自动继续记录</source>
+        <translation>实时数据无法写入（%1）：%2，可写入后自动继续记录</translation>
     </message>
     <message>
-        <source>并机数据无法写入 %1（%2），可写入后自动继续记录</source>
-        <translation>并机数据无法写入 %1（%2），可写入后自动继续记录</translation>
+        <source>并机数据无法写入（%1）：%2，可写入后自动继续记录</source>
+        <translation>并机数据无法写入（%1）：%2，可写入后自动继续记录</translation>
     </message>
     <message>
-        <source>设置无法保存到 %1，下次启动仍用原设置</source>
-        <translation>设置无法保存到 %1，下次启动仍用原设置</translation>
+        <source>实时数据未记录（%1）：%2</source>
+        <translation>实时数据未记录（%1）：%2</translation>
     </message>
     <message>
-        <source>实时数据未记录：另一个运行中的本工具正在 %1 中记录</source>
-        <translation>实时数据未记录：另一个运行中的本工具正在 %1 中记录</translation>
+        <source>并机数据未记录（%1）：%2</source>
+        <translation>并机数据未记录（%1）：%2</translation>
     </message>
     <message>
-        <source>并机数据未记录：另一个运行中的本工具正在 %1 中记录</source>
-        <translation>并机数据未记录：另一个运行中的本工具正在 %1 中记录</translation>
+        <source>实时数据曾未能记录（%1；丢失 %2 行）：%3</source>
+        <translation>实时数据曾未能记录（%1；丢失 %2 行）：%3</translation>
     </message>
     <message>
-        <source>实时数据未记录：无法锁定文件夹 %1（%2）</source>
-        <translation>实时数据未记录：无法锁定文件夹 %1（%2）</translation>
+        <source>并机数据曾未能记录（%1；丢失 %2 行）：%3</source>
+        <translation>并机数据曾未能记录（%1；丢失 %2 行）：%3</translation>
     </message>
     <message>
-        <source>并机数据未记录：无法锁定文件夹 %1（%2）</source>
-        <translation>并机数据未记录：无法锁定文件夹 %1（%2）</translation>
+        <source>旧的实时数据文件未能删除（%1）：%2</source>
+        <translation>旧的实时数据文件未能删除（%1）：%2</translation>
+    </message>
+    <message>
+        <source>旧的并机数据文件未能删除（%1）：%2</source>
+        <translation>旧的并机数据文件未能删除（%1）：%2</translation>
+    </message>
+    <message>
+        <source>旧的实时数据文件不删除（文件夹不支持文件锁，文件数不受限制）：%1</source>
+        <translation>旧的实时数据文件不删除（文件夹不支持文件锁，文件数不受限制）：%1</translation>
+    </message>
+    <message>
+        <source>旧的并机数据文件不删除（文件夹不支持文件锁，文件数不受限制）：%1</source>
+        <translation>旧的并机数据文件不删除（文件夹不支持文件锁，文件数不受限制）：%1</translation>
+    </message>
+    <message>
+        <source>另一个运行中的本工具正在此文件夹中记录</source>
+        <translation>另一个运行中的本工具正在此文件夹中记录</translation>
+    </message>
+    <message>
+        <source>无法锁定此文件夹：%1</source>
+        <translation>无法锁定此文件夹：%1</translation>
+    </message>
+    <message>
+        <source>设置无法保存（%1）：%2，下次启动仍用原设置</source>
+        <translation>设置无法保存（%1）：%2，下次启动仍用原设置</translation>
     </message>
 </context>
 <context>
@@ -770,6 +798,14 @@ BMS 可能已经执行了这条命令，之前从它读取或写入的参数可�
         <source>内容不是 JSON 对象</source>
         <translation>内容不是 JSON 对象</translation>
     </message>
+    <message>
+        <source>未使用的设置文件无法另存：另存的文件名已全部被占用</source>
+        <translation>未使用的设置文件无法另存：另存的文件名已全部被占用</translation>
+    </message>
+    <message>
+        <source>未使用的设置文件无法另存：%1</source>
+        <translation>未使用的设置文件无法另存：%1</translation>
+    </message>
 </context>
 <context>
     <name>UnusedIcon</name>
@@ -788,6 +824,25 @@ BMS 可能已经执行了这条命令，之前从它读取或写入的参数可�
     <message>
         <source>大于 %1×%1 像素</source>
         <translation>大于 %1×%1 像素</translation>
+    </message>
+</context>
+<context>
+    <name>UnusedTitle</name>
+    <message>
+        <source>标题文件 %1 未使用：%2。窗口使用默认标题。</source>
+        <translation>标题文件 %1 未使用：%2。窗口使用默认标题。</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>不是普通文件</translation>
+    </message>
+    <message>
+        <source>大于 %1 KB</source>
+        <translation>大于 %1 KB</translation>
+    </message>
+    <message>
+        <source>无法读取（%1）</source>
+        <translation>无法读取（%1）</translation>
     </message>
 </context>
 <context>

@@ -338,6 +338,10 @@ the unreadable bytes that were read will not be written back. The text will take
         <source>是符号链接</source>
         <translation>It is a symbolic link</translation>
     </message>
+    <message>
+        <source>路径中有其他用户的符号链接</source>
+        <translation>The path holds a symbolic link another user made</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareFile</name>
@@ -603,32 +607,56 @@ They must match the firmware of the BMS. Send them?</translation>
 <context>
     <name>RecordingStatus</name>
     <message>
-        <source>实时数据无法写入 %1（%2），可写入后自动继续记录</source>
-        <translation>Real-time data cannot be written to %1 (%2); recording resumes once it can.</translation>
+        <source>实时数据无法写入（%1）：%2，可写入后自动继续记录</source>
+        <translation>Real-time data cannot be written (%1): %2; recording resumes once it can.</translation>
     </message>
     <message>
-        <source>并机数据无法写入 %1（%2），可写入后自动继续记录</source>
-        <translation>Parallel data cannot be written to %1 (%2); recording resumes once it can.</translation>
+        <source>并机数据无法写入（%1）：%2，可写入后自动继续记录</source>
+        <translation>Parallel data cannot be written (%1): %2; recording resumes once it can.</translation>
     </message>
     <message>
-        <source>设置无法保存到 %1，下次启动仍用原设置</source>
-        <translation>Settings cannot be saved to %1; the next start uses the earlier settings.</translation>
+        <source>实时数据未记录（%1）：%2</source>
+        <translation>Real-time data is not recorded (%1): %2</translation>
     </message>
     <message>
-        <source>实时数据未记录：另一个运行中的本工具正在 %1 中记录</source>
-        <translation>Real-time data is not recorded: another running copy of this tool records in %1.</translation>
+        <source>并机数据未记录（%1）：%2</source>
+        <translation>Parallel data is not recorded (%1): %2</translation>
     </message>
     <message>
-        <source>并机数据未记录：另一个运行中的本工具正在 %1 中记录</source>
-        <translation>Parallel data is not recorded: another running copy of this tool records in %1.</translation>
+        <source>实时数据曾未能记录（%1；丢失 %2 行）：%3</source>
+        <translation>Real-time data was not recorded for a time (%1; lines lost: %2): %3</translation>
     </message>
     <message>
-        <source>实时数据未记录：无法锁定文件夹 %1（%2）</source>
-        <translation>Real-time data is not recorded: the folder %1 cannot be locked (%2).</translation>
+        <source>并机数据曾未能记录（%1；丢失 %2 行）：%3</source>
+        <translation>Parallel data was not recorded for a time (%1; lines lost: %2): %3</translation>
     </message>
     <message>
-        <source>并机数据未记录：无法锁定文件夹 %1（%2）</source>
-        <translation>Parallel data is not recorded: the folder %1 cannot be locked (%2).</translation>
+        <source>旧的实时数据文件未能删除（%1）：%2</source>
+        <translation>Old real-time data files were not deleted (%1): %2</translation>
+    </message>
+    <message>
+        <source>旧的并机数据文件未能删除（%1）：%2</source>
+        <translation>Old parallel data files were not deleted (%1): %2</translation>
+    </message>
+    <message>
+        <source>旧的实时数据文件不删除（文件夹不支持文件锁，文件数不受限制）：%1</source>
+        <translation>Old real-time data files are not deleted (the folder has no file locks, so the file count is not kept): %1</translation>
+    </message>
+    <message>
+        <source>旧的并机数据文件不删除（文件夹不支持文件锁，文件数不受限制）：%1</source>
+        <translation>Old parallel data files are not deleted (the folder has no file locks, so the file count is not kept): %1</translation>
+    </message>
+    <message>
+        <source>另一个运行中的本工具正在此文件夹中记录</source>
+        <translation>another running copy of this tool records in this folder</translation>
+    </message>
+    <message>
+        <source>无法锁定此文件夹：%1</source>
+        <translation>this folder cannot be locked: %1</translation>
+    </message>
+    <message>
+        <source>设置无法保存（%1）：%2，下次启动仍用原设置</source>
+        <translation>Settings cannot be saved (%1): %2; the next start uses the earlier settings.</translation>
     </message>
 </context>
 <context>
@@ -770,6 +798,14 @@ The BMS may have carried the command out all the same: the parameters read from 
         <source>内容不是 JSON 对象</source>
         <translation>it does not hold a JSON object</translation>
     </message>
+    <message>
+        <source>未使用的设置文件无法另存：另存的文件名已全部被占用</source>
+        <translation>the unused settings file cannot be kept aside: every name for it is taken</translation>
+    </message>
+    <message>
+        <source>未使用的设置文件无法另存：%1</source>
+        <translation>the unused settings file cannot be kept aside: %1</translation>
+    </message>
 </context>
 <context>
     <name>UnusedIcon</name>
@@ -788,6 +824,25 @@ The BMS may have carried the command out all the same: the parameters read from 
     <message>
         <source>大于 %1×%1 像素</source>
         <translation>it is larger than %1×%1 pixels</translation>
+    </message>
+</context>
+<context>
+    <name>UnusedTitle</name>
+    <message>
+        <source>标题文件 %1 未使用：%2。窗口使用默认标题。</source>
+        <translation>The title file %1 was not used: %2. The window shows the built-in title.</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>大于 %1 KB</source>
+        <translation>it is larger than %1 KB</translation>
+    </message>
+    <message>
+        <source>无法读取（%1）</source>
+        <translation>it cannot be read (%1)</translation>
     </message>
 </context>
 <context>

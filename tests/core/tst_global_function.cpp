@@ -16,7 +16,9 @@
 #include "core/recordingstatus.h"
 #include "core/unusedconfig.h"
 #include "core/unusedicon.h"
+#include "core/unusedtitle.h"
 #include "mainwindow/startup.h"
+#include "platform/heldfolder.h"
 #include "tests/support/fulldisk.h"
 #include "tests/support/readonlyguard.h"
 #include "tests/support/nonregularfiles.h"
@@ -314,7 +316,9 @@ void TestGlobalFunction::unusedSettingsAreNeverReplacedUnkept()
         outputConfig();
         QCOMPARE(readFile("config/config.json"), handEdited);
         QVERIFY(!QFile::exists("config/config.json.bad"));
-        QVERIFY(status.failing(RecordingStatus::Settings));
+        QCOMPARE(status.sentences(),
+                 QStringList{QString("设置无法保存（未使用的设置文件无法另存：没有权限）：%1，下次启动仍用原设置")
+                                 .arg(QDir::toNativeSeparators(m_dir->path() + "/config"))});
     }
     outputConfig();
     QVERIFY(!status.failing(RecordingStatus::Settings));
@@ -482,14 +486,14 @@ void TestGlobalFunction::fullDiskKeepsSettingsAndSaysSo()
     QCOMPARE(disk.bytesOf("config/config.json"), earlier);
     QCOMPARE(disk.files(), QStringList{"config/config.json"});
     QCOMPARE(told.count(), 1);
-    QCOMPARE(status.text(), QString("设置无法保存到 %1，下次启动仍用原设置")
-                                .arg(QDir::toNativeSeparators(disk.filePath("config"))));
+    QCOMPARE(status.sentences(), QStringList{QString("设置无法保存（磁盘空间不足）：%1，下次启动仍用原设置")
+                                                 .arg(QDir::toNativeSeparators(disk.filePath("config")))});
     outputConfig();
     QCOMPARE(told.count(), 1);
 
     disk.release();
     outputConfig();
-    QVERIFY(status.text().isEmpty());
+    QVERIFY(status.sentences().isEmpty());
     dataInit();
     inputConfig();
     QCOMPARE(int(g_config.f_language), 1);
@@ -499,18 +503,20 @@ void TestGlobalFunction::title_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("title");
-    QTest::newRow("word with CR LF") << QByteArray("Pack\r\n") << QString("Pack\r\n");
-    QTest::newRow("only line breaks") << QByteArray("\r\n\n") << QString("\r\n\n");
-    QTest::newRow("UTF-8") << QString("储能").toUtf8() << QString("储能");
-    QTest::newRow("longest usable title") << QByteArray(4096, 'T') << QString(4096, 'T');
+    QTest::addColumn<QString>("why");  // told at start when not used
+    QTest::newRow("word with CR LF") << QByteArray("Pack\r\n") << QString("Pack\r\n") << QString();
+    QTest::newRow("only line breaks") << QByteArray("\r\n\n") << QString("\r\n\n") << QString();
+    QTest::newRow("UTF-8") << QString("储能").toUtf8() << QString("储能") << QString();
+    QTest::newRow("longest usable title") << QByteArray(4096, 'T') << QString(4096, 'T') << QString();
     // Refused before it is read, as an unusable file: the built-in title shows.
-    QTest::newRow("larger than any title") << QByteArray(4097, 'T') << QString();
+    QTest::newRow("larger than any title") << QByteArray(4097, 'T') << QString() << "大于 4 KB";
 }
 
 void TestGlobalFunction::title()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, title);
+    QFETCH(QString, why);
     writeFile("config/title.txt", content);
     warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
@@ -518,6 +524,9 @@ void TestGlobalFunction::title()
     qInstallMessageHandler(previous);
     QCOMPARE(warnings.size(), title.isEmpty() ? 1 : 0);
     QCOMPARE(readFile("config/title.txt"), content);
+    const QString path = QDir::toNativeSeparators(QDir::cleanPath(m_dir->path() + "/config/title.txt"));
+    QCOMPARE(UnusedTitle::message(),
+             why.isEmpty() ? QString() : QString("标题文件 %1 未使用：%2。窗口使用默认标题。").arg(path, why));
 }
 
 void TestGlobalFunction::iconPath_data()
@@ -623,16 +632,19 @@ void TestGlobalFunction::buildTxtMakesEmptyFile()
 
 void TestGlobalFunction::outputDataAppendsUnchanged()
 {
-    const QString path = m_dir->path() + "/out.csv";
-    QCOMPARE(outputData(path, "当前时间,\n", AppendingFile::Mode::New), AppendingFile::Outcome::Written);
-    QCOMPARE(outputData(path, "a,b,\n", AppendingFile::Mode::Existing), AppendingFile::Outcome::Written);
-    QCOMPARE(outputData(path, "c,\r\n", AppendingFile::Mode::Existing), AppendingFile::Outcome::Written);
+    HeldFolder folder;
+    QVERIFY(folder.open(m_dir->path()));
+    QCOMPARE(outputData(folder, "out.csv", "当前时间,\n", AppendingFile::Mode::New), AppendingFile::Outcome::Written);
+    QCOMPARE(outputData(folder, "out.csv", "a,b,\n", AppendingFile::Mode::Existing), AppendingFile::Outcome::Written);
+    QCOMPARE(outputData(folder, "out.csv", "c,\r\n", AppendingFile::Mode::Existing), AppendingFile::Outcome::Written);
     QCOMPARE(readFile("out.csv"), QTextCodec::codecForLocale()->fromUnicode("当前时间,\n") + "a,b,\nc,\r\n");
+    // A folder deleted since it was opened takes no new file.
+    QVERIFY(folder.open(m_dir->path() + "/gone"));
+    QVERIFY(QDir(m_dir->path()).rmdir("gone"));
     int why = 0;
-    QCOMPARE(outputData(m_dir->path() + "/missing/x.csv", "lost", AppendingFile::Mode::New, &why),
-             AppendingFile::Outcome::Failed);
+    QCOMPARE(outputData(folder, "x.csv", "lost", AppendingFile::Mode::New, &why), AppendingFile::Outcome::Failed);
     QCOMPARE(why, ENOENT);
-    QVERIFY(!QFile::exists(m_dir->path() + "/missing/x.csv"));
+    QVERIFY(!QFileInfo::exists(m_dir->path() + "/gone"));
 }
 
 QTEST_GUILESS_MAIN(TestGlobalFunction)

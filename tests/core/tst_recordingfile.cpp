@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +28,12 @@ const char kPrefix[] = "实时数据-";
 const char kFormat[] = "yyyy_MM_dd_hh_mm_ss";
 const QDateTime kStart(QDate(2024, 6, 1), QTime(12, 0, 0));
 const QString kHeader = "当前时间,BMS地址,\n";
+
+// What a recording in a folder without locks says at its start.
+QString noLocksText(const QString &folder)
+{
+    return QString("旧的实时数据文件不删除（文件夹不支持文件锁，文件数不受限制）：%1").arg(folder);
+}
 
 QByteArray local(const QString &text)
 {
@@ -37,6 +44,17 @@ QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What is in `folder`, hidden files too, each file with what it holds.
+QStringList contentsOf(const QString &folder)
+{
+    QStringList contents;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                             QDir::Name))
+        contents << name + ": " + QString::fromLocal8Bit(readFile(dir.filePath(name)));
+    return contents;
 }
 
 // Files may grow to at most `bytes` while it lives; a longer write fails with
@@ -87,10 +105,24 @@ private slots:
     void nothingWrittenThroughWhatAnotherUserPlanted_data();
     void nothingWrittenThroughWhatAnotherUserPlanted();
     void lockFileOfAnotherUserIsTold();
+    void nothingDoneWhereAnotherUsersLinkLeads_data();
+    void nothingDoneWhereAnotherUsersLinkLeads();
+    void oldFilesNotDeletedAreTold();
+    void plantedNamesPushNoRecordingOut_data();
+    void plantedNamesPushNoRecordingOut();
 
 private:
     RecordingFolder folder(const QString &path) const { return RecordingFolder(path, kPrefix, kFormat); }
-    QString statusText() const { return RecordingStatus::instance().text(); }
+    // The user's recordings in the folder at `path`.
+    QStringList ownFiles(const QString &path) const
+    {
+        HeldFolder held;
+        QStringList names;
+        held.open(path);
+        folder(path).ownFiles(held, &names);
+        return names;
+    }
+    QString statusText() const { return RecordingStatus::instance().sentences().join("  "); }
 
     QTemporaryDir *m_dir = nullptr;
     QString m_file;
@@ -101,6 +133,8 @@ void TestRecordingFile::init()
 {
     m_dir = new QTemporaryDir;
     QVERIFY(m_dir->isValid());
+    // What an earlier case left to tell goes with a recording started anew.
+    RecordingStatus::instance().started(RecordingStatus::Real);
     m_file.clear();
     m_recording = new RecordingFile(RecordingStatus::Real, &m_file);
 }
@@ -139,12 +173,18 @@ void TestRecordingFile::readOnlyFolderIsReportedOnceAndRecovers()
         QVERIFY(!QFile::exists(m_file));
         QCOMPARE(changed.count(), 1);  // told once, not once a line
         QVERIFY(RecordingStatus::instance().failing(RecordingStatus::Real));
-        QCOMPARE(statusText(), QString("实时数据无法写入 %1（没有权限），可写入后自动继续记录").arg(path));
+        QCOMPARE(statusText(), QString("实时数据无法写入（没有权限）：%1，可写入后自动继续记录").arg(path));
     }
-    // Writable again: the next line makes the file, header first.
+    // Writable again: the next line makes the file, header first, and the
+    // lines lost stay told until the recording starts again.
     m_recording->append("kept,\n");
     QCOMPARE(readFile(m_file), local(kHeader + "kept,\n"));
     QCOMPARE(changed.count(), 2);
+    QCOMPARE(statusText(), QString("实时数据曾未能记录（没有权限；丢失 5 行）：%1").arg(path));
+    m_recording->append("kept again,\n");
+    QCOMPARE(changed.count(), 2);
+    m_recording->start(folder(path), 10, kHeader, kStart.addSecs(60));
+    QCOMPARE(changed.count(), 3);
     QCOMPARE(statusText(), QString());
 }
 
@@ -160,7 +200,7 @@ void TestRecordingFile::missingFolderIsMadeOnceItCanBe()
     QVERIFY(QDir().mkdir(parent));
     m_recording->append("kept,\n");
     QCOMPARE(readFile(m_file), local(kHeader + "kept,\n"));
-    QCOMPARE(statusText(), QString());
+    QCOMPARE(statusText(), QString("实时数据曾未能记录（文件或文件夹不存在；丢失 1 行）：%1").arg(path));
 }
 
 void TestRecordingFile::failedWriteLeavesNoHalfLineAndRecovers()
@@ -176,11 +216,12 @@ void TestRecordingFile::failedWriteLeavesNoHalfLineAndRecovers()
         m_recording->append("third line,\n");
         QCOMPARE(readFile(m_file), before);
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(statusText(), QString("实时数据无法写入 %1（文件过大），可写入后自动继续记录").arg(m_dir->path()));
+        QCOMPARE(statusText(), QString("实时数据无法写入（文件过大）：%1，可写入后自动继续记录").arg(m_dir->path()));
     }
     m_recording->append("fourth,\n");
     QCOMPARE(readFile(m_file), before + "fourth,\n");
     QCOMPARE(changed.count(), 2);
+    QCOMPARE(statusText(), QString("实时数据曾未能记录（文件过大；丢失 2 行）：%1").arg(m_dir->path()));
 }
 
 void TestRecordingFile::goneFileBeginsAgainWithItsHeader_data()
@@ -238,7 +279,7 @@ void TestRecordingFile::folderInUseIsLeftAlone()
     QCOMPARE(QDir(path).entryList(QDir::Files), QStringList{QFileInfo(theirs).fileName()});
     QCOMPARE(readFile(theirs), QByteArray("header,\nline,\n"));
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(statusText(), QString("实时数据未记录：另一个运行中的本工具正在 %1 中记录").arg(path));
+    QCOMPARE(statusText(), QString("实时数据未记录（另一个运行中的本工具正在此文件夹中记录）：%1").arg(path));
 
     // Once the other instance has ended, a new start records again.
     ::close(other);
@@ -279,8 +320,8 @@ void TestRecordingFile::recordsWhereTheFolderHasNoLocks()
     m_recording->append("b,2,\n");
     QCOMPARE(readFile(m_file), local(kHeader + "b,2,\n"));
     QCOMPARE(readFile(first), local(kHeader + "a,1,\n"));
-    QCOMPARE(folder(path).ownFiles().size(), 2);
-    QCOMPARE(statusText(), QString());
+    QCOMPARE(ownFiles(path).size(), 2);
+    QCOMPARE(statusText(), noLocksText(path));
 }
 
 // Two instances in a folder where locks fail, the second started 15 s after
@@ -314,8 +355,8 @@ void TestRecordingFile::twoInstancesWhereLocksFail()
     QCOMPARE(readFile(m_file), local(expected));
     QCOMPARE(readFile(secondFile).count('\n'), 1 + 14);
     QCOMPARE(readFile(earlier), QByteArray("header,\nline,\n"));
-    QCOMPARE(folder(path).ownFiles().size(), 3);
-    QCOMPARE(statusText(), QString());
+    QCOMPARE(ownFiles(path).size(), 3);
+    QCOMPARE(statusText(), noLocksText(path));
 }
 
 void TestRecordingFile::startedInTheSameSecond_data()
@@ -350,33 +391,40 @@ void TestRecordingFile::startedInTheSameSecond()
     QCOMPARE(laterFile, folder(m_dir->path()).fileFor(kStart.addSecs(1)));
     QCOMPARE(readFile(earlyFile), local(kHeader + "early,\n" + (sameRecording ? "" : "early again,\n")));
     QCOMPARE(readFile(laterFile), local(kHeader + "late,\n"));
-    QCOMPARE(statusText(), QString());
+    QCOMPARE(statusText(), locksFail ? noLocksText(m_dir->path()) : QString());
 }
 
 void TestRecordingFile::nothingWrittenThroughWhatAnotherUserPlanted_data()
 {
+    QTest::addColumn<int>("mode");  // of the folder shared with the other user
     QTest::addColumn<QString>("planted");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<int>("names");  // planted at the names of the coming seconds
-    QTest::newRow("links to a file outside") << "link" << "是符号链接" << 4;
-    QTest::newRow("links to files not there yet") << "dangling" << "是符号链接" << 4;
-    QTest::newRow("named pipes") << "pipe" << "不是普通文件" << 2;
-    QTest::newRow("a link in place of the file in use") << "swap" << "是符号链接" << 1;
+    for (const int mode : {0777, 01777}) {
+        const QString shared = mode == 0777 ? ", shared folder" : ", sticky folder";
+        QTest::newRow(qPrintable("links to a file outside" + shared)) << mode << "link" << "是符号链接" << 4;
+        QTest::newRow(qPrintable("links to files not there yet" + shared)) << mode << "dangling" << "是符号链接" << 4;
+        QTest::newRow(qPrintable("named pipes" + shared)) << mode << "pipe" << "不是普通文件" << 2;
+    }
+    // Only where the other user may delete the user's file.
+    QTest::newRow("a link in place of the file in use, shared folder") << 0777 << "swap" << "是符号链接" << 1;
 }
 
-// A shared folder (writable by all) where another user planted links or
-// pipes at the names recording files will have: nothing is written where a
-// link points, nothing is made there, and the status bar says why; each
-// line tries the next name, and the first free one holds the next line,
+// A shared folder (writable by all, or sticky) where another user planted
+// links or pipes at the names recording files will have: nothing is written
+// where a link points, nothing is made there, and the red line says why;
+// each line tries the next name, and the first free one holds the next line,
 // header first.
 void TestRecordingFile::nothingWrittenThroughWhatAnotherUserPlanted()
 {
+    QFETCH(int, mode);
     QFETCH(QString, planted);
     QFETCH(QString, reason);
     QFETCH(int, names);
     const QString path = m_dir->path() + "/shared";
     QVERIFY(QDir().mkdir(path));
     QVERIFY(AnotherUser::share(path));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
     const QString outside = m_dir->path() + "/outside";
     QVERIFY(QDir().mkdir(outside));
     const QString secret = outside + "/secret";
@@ -409,7 +457,7 @@ void TestRecordingFile::nothingWrittenThroughWhatAnotherUserPlanted()
             m_recording->start(folder(path), 10, kHeader, kStart);
         }));
     }
-    QCOMPARE(statusText(), QString("实时数据无法写入 %1（%2），可写入后自动继续记录").arg(path, reason));
+    QCOMPARE(statusText(), QString("实时数据无法写入（%1）：%2，可写入后自动继续记录").arg(reason, path));
     QCOMPARE(changed.count(), 1);
     int lines = 0;
     while (RecordingStatus::instance().failing(RecordingStatus::Real) && lines < 10) {
@@ -419,6 +467,9 @@ void TestRecordingFile::nothingWrittenThroughWhatAnotherUserPlanted()
     // The start took the first planted name, each line the next one.
     QCOMPARE(lines, names);
     QCOMPARE(changed.count(), 2);
+    // Each planted name cost a line, and that is told.
+    const int lost = planted == "swap" ? 1 : names - 1;
+    QCOMPARE(statusText(), QString("实时数据曾未能记录（%1；丢失 %2 行）：%3").arg(reason).arg(lost).arg(path));
     QCOMPARE(m_file, folder(path).fileFor(kStart.addSecs(names)));
     QCOMPARE(readFile(m_file), local(kHeader + QString("line %1,\n").arg(lines - 1)));
     QCOMPARE(readFile(secret), QByteArray("root's own,\n"));
@@ -444,8 +495,8 @@ void TestRecordingFile::lockFileOfAnotherUserIsTold()
         const AnotherUser other;
         m_recording->start(folder(path), 1, kHeader, kStart);
         m_recording->append("lost,\n");
-        QCOMPARE(statusText(), QString("实时数据未记录：无法锁定文件夹 %1（没有权限）").arg(path));
-        QCOMPARE(folder(path).ownFiles(), QStringList());
+        QCOMPARE(statusText(), QString("实时数据未记录（无法锁定此文件夹：没有权限）：%1").arg(path));
+        QCOMPARE(ownFiles(path), QStringList());
     }
     QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     {
@@ -453,8 +504,180 @@ void TestRecordingFile::lockFileOfAnotherUserIsTold()
         m_recording->append("kept,\n");
     }
     QCOMPARE(readFile(m_file), local(kHeader + "kept,\n"));
+    QCOMPARE(statusText(), QString("实时数据曾未能记录（无法锁定此文件夹：没有权限；丢失 1 行）：%1").arg(path));
+}
+
+void TestRecordingFile::nothingDoneWhereAnotherUsersLinkLeads_data()
+{
+    QTest::addColumn<int>("mode");       // of the folder shared with the other user
+    QTest::addColumn<QString>("where");  // "name", "above", swapped while recording: "swapped", "swapped above"
+    QTest::addColumn<bool>("theirs");    // the link leads to the other user's folder, else to one of the user's
+    for (const int mode : {0777, 01777}) {
+        const QString shared = mode == 0777 ? "shared folder" : "sticky folder";
+        // In a sticky folder the user's folder cannot be moved by another user.
+        const QStringList wheres = mode == 0777 ? QStringList{"name", "above", "swapped", "swapped above"}
+                                                : QStringList{"name", "above"};
+        for (const QString &where : wheres) {
+            for (const bool theirs : {true, false}) {
+                QTest::newRow(qPrintable(QString("%1, link %2 to %3 folder")
+                                             .arg(shared, where == "name" ? "at its name" : where,
+                                                  theirs ? "their" : "the user's")))
+                    << mode << where << theirs;
+            }
+        }
+    }
+}
+
+// Another user plants a link at the recording folder's name or at a folder
+// above it in a folder they share (writable by all, or sticky), before the
+// start or in place of the folder moved aside while recording. The link
+// leads to a folder of theirs, or to one of the user's with recordings in
+// it: nothing is made, written or deleted there (no lock file, no folder, no
+// recording), the user is told why, and once the link is gone the recording
+// goes on by itself.
+void TestRecordingFile::nothingDoneWhereAnotherUsersLinkLeads()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, where);
+    QFETCH(bool, theirs);
+    if (::geteuid() != 0)
+        QSKIP("another user needs the tests to run as root");
+    QVERIFY(AnotherUser::share(m_dir->path()));
+    const QString shared = m_dir->path() + "/shared";
+    QVERIFY(QDir().mkdir(shared));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), mode_t(mode)), 0);
+    const bool above = where.endsWith("above");
+    const QString linked = shared + (above ? "/work" : "/dataReal");
+    const QString path = shared + (above ? "/work/dataReal" : "/dataReal");
+    // The user's recordings elsewhere, the oldest first.
+    const QString mine = m_dir->path() + "/mine/dataReal";
+    QVERIFY(QDir().mkpath(mine));
+    for (int day = 1; day <= 5; ++day) {
+        QFile f(mine + QString("/实时数据-2024_05_0%1_08_00_00.csv").arg(day));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("header,\nline,\n") > 0);
+    }
+    const QString trap = shared + "/trap";
+    {
+        const AnotherUser other;
+        QVERIFY(QDir().mkdir(trap));
+        QVERIFY(AnotherUser::share(trap));
+    }
+    const QString target = theirs ? trap : (above ? m_dir->path() + "/mine" : mine);
+    const QStringList before = contentsOf(mine);
+    if (where.startsWith("swapped")) {
+        QVERIFY(QDir().mkpath(path));
+        m_recording->start(folder(path), 1, kHeader, kStart);
+        m_recording->append("first,\n");
+    }
+    {
+        // The other user moves the folder aside, where it is there, and links to the target.
+        const AnotherUser other;
+        if (where.startsWith("swapped"))
+            QVERIFY(QDir().rename(linked, linked + ".moved"));
+        QVERIFY(QFile::link(target, linked));
+    }
+    if (!where.startsWith("swapped"))
+        m_recording->start(folder(path), 1, kHeader, kStart);
+    QSignalSpy changed(&RecordingStatus::instance(), &RecordingStatus::changed);
+    m_recording->append("second,\n");
+    m_recording->append("third,\n");
+    QCOMPARE(statusText(), QString("实时数据无法写入（路径中有其他用户的符号链接）：%1，可写入后自动继续记录").arg(path));
+    QCOMPARE(changed.count(), where.startsWith("swapped") ? 1 : 0);
+    QCOMPARE(contentsOf(mine), before);
+    QCOMPARE(contentsOf(trap), QStringList());
+    // The link gone and the folder back where it was: recording goes on in
+    // its file, or begins one, and the lines lost are told.
+    QVERIFY(QFile::remove(linked));
+    if (where.startsWith("swapped"))
+        QVERIFY(QDir().rename(linked + ".moved", linked));
+    else if (above)
+        QVERIFY(QDir().mkdir(linked));
+    m_recording->append("fourth,\n");
+    QCOMPARE(readFile(m_file), local(kHeader + (where.startsWith("swapped") ? "first,\n" : "") + "fourth,\n"));
+    QCOMPARE(statusText(),
+             QString("实时数据曾未能记录（路径中有其他用户的符号链接；丢失 2 行）：%1").arg(path));
+}
+
+// Old recordings in a folder that became read-only (its lock file still
+// opens) cannot be deleted: the start says so beside the file it cannot
+// make, and the notice stays until a start deletes them.
+void TestRecordingFile::oldFilesNotDeletedAreTold()
+{
+    const QString path = m_dir->path() + "/dataReal";
+    m_recording->start(folder(path), 10, kHeader, kStart);
+    m_recording->append("first,\n");
+    const QString first = m_file;
+    {
+        ReadOnlyGuard readOnly(path);
+        m_recording->start(folder(path), 1, kHeader, kStart.addSecs(60));
+        QVERIFY(QFile::exists(first));
+        QCOMPARE(RecordingStatus::instance().sentences(),
+                 (QStringList{QString("实时数据无法写入（没有权限）：%1，可写入后自动继续记录").arg(path),
+                              QString("旧的实时数据文件未能删除（没有权限）：%1").arg(path)}));
+    }
+    m_recording->append("second,\n");
+    QCOMPARE(readFile(m_file), local(kHeader + "second,\n"));
+    QCOMPARE(statusText(), QString("旧的实时数据文件未能删除（没有权限）：%1").arg(path));
+    m_recording->start(folder(path), 1, kHeader, kStart.addSecs(120));
+    QVERIFY(!QFile::exists(first));
     QCOMPARE(statusText(), QString());
 }
 
 QTEST_GUILESS_MAIN(TestRecordingFile)
+
+void TestRecordingFile::plantedNamesPushNoRecordingOut_data()
+{
+    QTest::addColumn<int>("mode");           // of the folder shared with the other user
+    QTest::addColumn<QString>("planted");    // "files", or "links" to the user's first recording
+    for (const int mode : {0777, 01777}) {
+        const QString shared = mode == 0777 ? ", shared folder" : ", sticky folder";
+        QTest::newRow(qPrintable("another user's files dated 2099" + shared)) << mode << "files";
+        QTest::newRow(qPrintable("another user's links dated 2099" + shared)) << mode << "links";
+    }
+}
+
+// Another user plants, once, ten names dated 2099 that recordings would have,
+// in a folder shared with the user: start after start, the user's newest
+// recordings stay (as many as the file count), and nothing of the other
+// user's goes.
+void TestRecordingFile::plantedNamesPushNoRecordingOut()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, planted);
+    if (::geteuid() != 0)
+        QSKIP("another user's files need the tests to run as root");
+    QVERIFY(AnotherUser::share(m_dir->path()));
+    const QString path = m_dir->path() + "/shared";
+    QVERIFY(QDir().mkdir(path));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+    const RecordingFolder recording = folder(path);
+    QStringList theirs;
+    {
+        const AnotherUser other;
+        for (int i = 0; i < 10; ++i) {
+            theirs << recording.fileFor(QDateTime(QDate(2099, 1, 1), QTime(0, 0, i)));
+            if (planted == "links") {
+                QVERIFY(QFile::link(recording.fileFor(kStart), theirs.last()));
+            } else {
+                QFile f(theirs.last());
+                QVERIFY(f.open(QIODevice::WriteOnly) && f.write("theirs,\n") > 0);
+            }
+        }
+    }
+    QStringList mine;
+    for (int n = 0; n < 5; ++n) {
+        m_recording->start(recording, 3, kHeader, kStart.addSecs(60 * n));
+        m_recording->append(QString("line %1,\n").arg(n));
+        mine << QFileInfo(m_file).fileName();
+    }
+    QCOMPARE(ownFiles(path), mine.mid(2));
+    QCOMPARE(readFile(m_file), local(kHeader + "line 4,\n"));
+    for (const QString &name : qAsConst(theirs)) {
+        QCOMPARE(NonRegularFiles::kindOf(name), planted == "links" ? "link" : "file");
+        if (planted == "files")
+            QCOMPARE(readFile(name), QByteArray("theirs,\n"));
+    }
+    QCOMPARE(statusText(), QString());
+}
+
 #include "tst_recordingfile.moc"

@@ -3,7 +3,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 #include "core/recordingfolder.h"
+#include "platform/heldfolder.h"
+#include "tests/support/anotheruser.h"
+#include "tests/support/nonregularfiles.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +50,8 @@ private slots:
     void ownNames();
     void rotationKeepsNewest_data();
     void rotationKeepsNewest();
+    void rotationCountsOnlyTheUsersOwnRecordings_data();
+    void rotationCountsOnlyTheUsersOwnRecordings();
     void missingFolderIsCreated();
     void noFolderNoFile_data();
     void noFolderNoFile();
@@ -133,7 +143,9 @@ void TestRecordingFolder::rotationKeepsNewest()
     QVERIFY(QDir(folder).mkdir("实时数据-2024_01_01_00_00_00.csv"));  // a folder, not a file
 
     const RecordingFolder recording(folder, kPrefix, kFormat);
-    recording.rotate(maxFiles);
+    HeldFolder held;
+    QVERIFY(held.open(recording.path()));
+    QVERIFY(recording.rotate(held, maxFiles));
     const QString path = recording.fileFor(kStart);
     QCOMPARE(path, folder + "/实时数据-2024_06_01_12_00_00.csv");
     QVERIFY(!QFile::exists(path));  // made by the recording with its header
@@ -144,11 +156,83 @@ void TestRecordingFolder::rotationKeepsNewest()
     QVERIFY(QFileInfo(folder + "/实时数据-2024_01_01_00_00_00.csv").isDir());
 }
 
+void TestRecordingFolder::rotationCountsOnlyTheUsersOwnRecordings_data()
+{
+    QTest::addColumn<int>("mode");  // of the shared folder
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<int>("year");  // of the names planted
+    for (const int mode : {0777, 01777}) {
+        const QString folder = mode == 0777 ? "shared folder" : "sticky folder";
+        QTest::newRow(qPrintable("another user's files dated 2099, " + folder)) << mode << "files" << 2099;
+        QTest::newRow(qPrintable("another user's files dated 2000, " + folder)) << mode << "files" << 2000;
+        QTest::newRow(qPrintable("another user's links to the recordings, dated 2099, " + folder))
+            << mode << "links" << 2099;
+        QTest::newRow(qPrintable("another user's links to a file outside, dated 2000, " + folder))
+            << mode << "outside" << 2000;
+    }
+    QTest::newRow("the user's own links dated 2099") << 0777 << "own links" << 2099;
+    QTest::newRow("parallel data: another user's files dated 2099, sticky folder") << 01777 << "poll files" << 2099;
+}
+
+// Another user plants ten names the recording would give a file, in the
+// future or long past: none of them counts or goes, so the user's newest
+// recordings stay, and nothing of the other user's is deleted.
+void TestRecordingFolder::rotationCountsOnlyTheUsersOwnRecordings()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, planted);
+    QFETCH(int, year);
+    if (::geteuid() != 0)
+        QSKIP("another user's files need the tests to run as root");
+    QVERIFY(AnotherUser::share(m_dir->path()));
+    const QString folder = m_dir->path() + "/shared";
+    QVERIFY(QDir().mkdir(folder));
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(mode)), 0);
+    const RecordingFolder recording = planted.startsWith("poll")
+        ? RecordingFolder(folder, "并机数据-", "yyyy_MM_dd_hh_mm_ss_zzz")
+        : RecordingFolder(folder, kPrefix, kFormat);
+    const auto nameAt = [&recording](const QDateTime &start) { return QFileInfo(recording.fileFor(start)).fileName(); };
+    QStringList own;
+    for (int day = 1; day <= 5; ++day) {
+        own << nameAt(QDateTime(QDate(2024, 5, day), QTime(8, 30)));
+        touch(folder + "/" + own.last());
+    }
+    touch(m_dir->path() + "/outside.csv");
+    QStringList names;
+    {
+        std::unique_ptr<AnotherUser> other(planted == "own links" ? nullptr : new AnotherUser);
+        for (int i = 0; i < 10; ++i) {
+            names << nameAt(QDateTime(QDate(year, 1, 1), QTime(0, 0, i)));
+            const QString path = folder + "/" + names.last();
+            if (planted.endsWith("files"))
+                touch(path);
+            else
+                QVERIFY(QFile::link(planted == "outside" ? m_dir->path() + "/outside.csv" : folder + "/" + own.at(i % 5),
+                                    path));
+        }
+    }
+    HeldFolder held;
+    QVERIFY(held.open(recording.path()));
+    QStringList counted;
+    QVERIFY(recording.ownFiles(held, &counted));
+    QCOMPARE(counted, own);
+    QVERIFY(recording.rotate(held, 3));
+
+    QStringList expected = own.mid(3) + names;
+    expected.sort();
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::System, QDir::Name), expected);
+    const QString kind = planted.endsWith("files") ? "file" : "link";
+    for (const QString &name : qAsConst(names))
+        QCOMPARE(NonRegularFiles::kindOf(folder + "/" + name), kind);
+    QVERIFY(QFile::exists(m_dir->path() + "/outside.csv"));
+}
+
 void TestRecordingFolder::missingFolderIsCreated()
 {
     const QString folder = m_dir->path() + "/dataReal";
     const RecordingFolder recording(folder, kPrefix, kFormat);
-    QVERIFY(RecordingFolder::prepare(folder));
+    HeldFolder held;
+    QVERIFY(held.open(recording.path()));
     QCOMPARE(QFileInfo(recording.fileFor(kStart)).absolutePath(), folder);
     QVERIFY(QFileInfo(folder).isDir());
 }
@@ -174,8 +258,9 @@ void TestRecordingFolder::noFolderNoFile()
     const QString path = relative.isEmpty() ? QString() : base + "/" + relative;
 
     const RecordingFolder recording(path, kPrefix, kFormat);
-    QVERIFY(!RecordingFolder::prepare(path));
-    recording.rotate(0);
+    HeldFolder held;
+    QVERIFY(!held.open(recording.path()));
+    QVERIFY(!recording.rotate(held, 0));
     const QString file = recording.fileFor(kStart);
     if (relative.isEmpty())
         QCOMPARE(file, QString());

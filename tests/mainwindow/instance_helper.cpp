@@ -43,7 +43,7 @@ int runInstance()
     StartUp::prepareFiles();
     say("real", saveRealFile);
     say("poll", savePollFile);
-    say("status", RecordingStatus::instance().text());
+    say("status", RecordingStatus::instance().sentences().join("  "));
     say("ready", QString());
     std::string line;
     while (std::getline(std::cin, line)) {

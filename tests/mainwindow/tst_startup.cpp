@@ -17,6 +17,7 @@
 #include "platform/folderlock.h"
 #include "platform/wholefile.h"
 #include "tests/support/messageboxanswerer.h"
+#include "tests/support/nonregularfiles.h"
 
 namespace {
 
@@ -113,6 +114,8 @@ private slots:
     void installerMissing();
     void installerStarts();
     void fileProblemsAreTold();
+    void unusableTitleIsTold_data();
+    void unusableTitleIsTold();
     void secondInstanceRecordsNowhere();
     void instancesWhereLocksFailKeepEveryLine();
     void folderIsFreeOnceTheInstanceEnds();
@@ -218,7 +221,7 @@ void TestStartUp::fileProblemsAreTold()
         QVERIFY(DeviceProfile::message().contains("cmdFactoryReset：“5A 12 00”不是 2 个十六进制字节"));
         QCOMPARE(boxes.boxes.first().text,
                  UnusedConfig::message() + "\n\n" + DeviceProfile::message() + "\n\n"
-                     + QString("实时数据未记录：另一个运行中的本工具正在 %1 中记录").arg(dir.filePath("dataReal"))
+                     + QString("实时数据未记录（另一个运行中的本工具正在此文件夹中记录）：%1").arg(dir.filePath("dataReal"))
                      + "\n\n" + QString("图标文件 %1 未使用：不是普通文件。").arg(dir.filePath("Icon/icon.png")));
     }
     ::close(other);
@@ -228,6 +231,50 @@ void TestStartUp::fileProblemsAreTold()
     DeviceProfile::reload();  // made with the defaults
     buildRealFile();  // the folder is free
     getUpperIcon();  // none now
+    MessageBoxAnswerer boxes;
+    StartUp::tellFileProblems(nullptr);
+    QVERIFY(boxes.boxes.isEmpty());
+    QDir::setCurrent(old);
+}
+
+void TestStartUp::unusableTitleIsTold_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a folder") << "folder" << "不是普通文件";
+    QTest::newRow("a named pipe") << "pipe" << "不是普通文件";
+    QTest::newRow("larger than any title") << "large" << "大于 4 KB";
+}
+
+// A title file the start cannot use is told in the start's box, as an
+// unusable icon is; once it is usable, nothing is.
+void TestStartUp::unusableTitleIsTold()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QVERIFY(QDir().mkdir("config"));
+    if (kind == "folder")
+        QVERIFY(QDir().mkdir("config/title.txt"));
+    if (kind == "pipe")
+        QVERIFY(NonRegularFiles::makePipe("config/title.txt"));
+    if (kind == "large")
+        QVERIFY(WholeFile::save("config/title.txt", QByteArray(4097, 'T')));
+    dataInit();
+    g_config.f_saveReal = 0;
+    g_config.f_savePoll = 0;
+    QCOMPARE(getUpperTitle(), QString());
+    {
+        MessageBoxAnswerer boxes;
+        StartUp::tellFileProblems(nullptr);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes.first().text,
+                 QString("标题文件 %1 未使用：%2。窗口使用默认标题。").arg(dir.filePath("config/title.txt"), why));
+    }
+    QVERIFY(kind == "folder" ? QDir().rmdir("config/title.txt") : QFile::remove("config/title.txt"));
+    QCOMPARE(getUpperTitle(), QString());
     MessageBoxAnswerer boxes;
     StartUp::tellFileProblems(nullptr);
     QVERIFY(boxes.boxes.isEmpty());
@@ -256,7 +303,8 @@ void TestStartUp::secondInstanceRecordsNowhere()
     QCOMPARE(second.report.value("real"), QString());
     QCOMPARE(second.report.value("poll"), QString());
     QCOMPARE(second.report.value("status"),
-             QString("实时数据未记录：另一个运行中的本工具正在 %1 中记录  并机数据未记录：另一个运行中的本工具正在 %2 中记录")
+             QString("实时数据未记录（另一个运行中的本工具正在此文件夹中记录）：%1  "
+                     "并机数据未记录（另一个运行中的本工具正在此文件夹中记录）：%2")
                  .arg(dir.filePath("dataReal"), dir.filePath("dataPoll")));
     QVERIFY(second.record());
     QVERIFY(second.end());
@@ -277,15 +325,19 @@ void TestStartUp::instancesWhereLocksFailKeepEveryLine()
     QVERIFY(QDir(dir.path()).mkdir("config"));
     QVERIFY(WholeFile::save(dir.filePath("config/config.json"),
                             R"({"g_config.saveRealMaxNum": 1, "g_config.savePollMaxNum": 1})"));
+    // Each says that it keeps every old file there.
+    const QString noLocks = QString("旧的实时数据文件不删除（文件夹不支持文件锁，文件数不受限制）：%1  "
+                                    "旧的并机数据文件不删除（文件夹不支持文件锁，文件数不受限制）：%2")
+                                .arg(dir.filePath("dataReal"), dir.filePath("dataPoll"));
     Instance first(dir.path(), false);
     QVERIFY(first.started());
-    QCOMPARE(first.report.value("status"), QString());
+    QCOMPARE(first.report.value("status"), noLocks);
     for (int i = 0; i < 3; ++i)
         QVERIFY(first.record());
 
     Instance second(dir.path(), false);
     QVERIFY(second.started());
-    QCOMPARE(second.report.value("status"), QString());
+    QCOMPARE(second.report.value("status"), noLocks);
     for (const QString key : {"real", "poll"}) {
         QVERIFY(!second.report.value(key).isEmpty());
         QVERIFY(second.report.value(key) != first.report.value(key));

@@ -27,6 +27,7 @@
 #include "core/global_function.h"
 #include "core/globalconfig.h"
 #include "core/recordingstatus.h"
+#include "platform/fileerror.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/window_main.h"
 #include "monitor/customChart.h"
@@ -189,9 +190,11 @@ void TestWindowFit::cleanup()
     m_sim = nullptr;
     myScan = nullptr;
     bmsInfo = BmsBasicInfo{};
-    // Written again: the status bar's red line goes.
-    for (int which = 0; which < RecordingStatus::RecordingCount; ++which)
+    // Written again and started anew: the red lines go.
+    for (int which = 0; which < RecordingStatus::RecordingCount; ++which) {
         RecordingStatus::instance().report(RecordingStatus::Recording(which), "config/config.json", true);
+        RecordingStatus::instance().started(RecordingStatus::Recording(which));
+    }
 }
 
 // The window at 80 % of each desktop tried: 1920x1080, 1366x768, 1280x720
@@ -546,36 +549,40 @@ void TestWindowFit::recordingNoticeReadable_data()
         for (const auto &[desktop, size] : desktops()) {
             const QString row = QString("%1, %2").arg(kLanguages[language], desktop);
             QTest::newRow(qPrintable(row + ", settings")) << language << size << "settings" << false;
-            QTest::newRow(qPrintable(row + ", real-time data, full disk")) << language << size << "recording" << false;
-            QTest::newRow(qPrintable(row + ", settings, folder in use, kept values"))
+            QTest::newRow(qPrintable(row + ", real-time data, link of another user"))
+                << language << size << "recording" << false;
+            QTest::newRow(qPrintable(row + ", settings, folder in use, lines lost, kept values"))
                 << language << size << "both" << true;
         }
     }
 }
 
-// The red line of files that cannot be written shows whole where the status
-// bar has room, and else as much of it as fits, ending in an ellipsis, with
-// the whole text in its tooltip; it never pushes the other fields out or cuts
-// the serial number, also beside the notice of kept values.
+// The lines of what cannot be written show at the foot of the window, one
+// each, as wide as the window: the reason, which comes first, shows whole in
+// every language from 80 % of 1024x768 on, the folder gives way where there
+// is no room for it, and the whole sentence is the tooltip. The status bar
+// beside them keeps its fields whole, also beside the notice of kept values.
 void TestWindowFit::recordingNoticeReadable()
 {
     QFETCH(QString, told);
     QFETCH(bool, shownData);
     openWindow();
-    // Frames counted while the fields hold their reserves.
     for (int frame = 0; frame < 12; ++frame) {
         emit m_window->engine()->serial()->sig_isSend();
         emit m_window->engine()->serial()->sig_isRead();
     }
     // Folders of a usual depth below a user's home.
+    RecordingStatus &status = RecordingStatus::instance();
     if (told != "recording")
-        RecordingStatus::instance().report(RecordingStatus::Settings, "/home/service/bms-tool/config/config.json",
-                                           false, ENOSPC);
+        status.reportSettings("/home/service/bms-tool/config/config.json", false, FileError::of(ENOSPC));
     if (told == "recording")
-        RecordingStatus::instance().report(RecordingStatus::Real, "/home/service/bms-tool/dataReal/a.csv", false,
-                                           ENOSPC);
-    if (told == "both")
-        RecordingStatus::instance().reportInUse(RecordingStatus::Real, "/home/service/bms-tool/dataReal");
+        status.report(RecordingStatus::Real, "/home/service/bms-tool/dataReal/a.csv", false, FileError::kForeignLink);
+    if (told == "both") {
+        status.report(RecordingStatus::Parallel, "/home/service/bms-tool/dataPoll/a.csv", false, ENOSPC);
+        status.lineLost(RecordingStatus::Parallel);
+        status.report(RecordingStatus::Parallel, "/home/service/bms-tool/dataPoll/a.csv", true);
+        status.reportInUse(RecordingStatus::Real, "/home/service/bms-tool/dataReal");
+    }
     // A reply from address 1 brings the serial number; while the connection
     // is off, what it shows counts as kept.
     g_config.f_comOpen = shownData ? 0 : 1;
@@ -583,31 +590,36 @@ void TestWindowFit::recordingNoticeReadable()
     emit m_window->engine()->sig_setBmsBasicInfo();
     g_config.f_comOpen = 0;
     settleLayouts();
-    auto *line = child<ElidedLabel>("labRecording");
-    QVERIFY(line->isVisible());
+    QVERIFY(child<QWidget>("recordingNotice")->isVisible());
     QCOMPARE(child<QLabel>("labShownData")->isVisible(), shownData);
     screenshot("recording");
 
-    const QString whole = RecordingStatus::instance().text();
-    QCOMPARE(line->text(), whole);
-    QCOMPARE(line->toolTip(), whole);
-    const QString shown = line->shownText();
-    QVERIFY2(line->fontMetrics().horizontalAdvance(shown) <= line->contentsRect().width(), qPrintable(shown));
-    if (shown != whole) {
-        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
-        QVERIFY2(whole.startsWith(shown.chopped(1)), qPrintable(shown));
+    const QStringList sentences = status.sentences();
+    QCOMPARE(sentences.size(), told == "both" ? 3 : 1);
+    QList<ElidedLabel *> lines;
+    for (ElidedLabel *line : m_window->findChildren<ElidedLabel *>("labRecording")) {
+        if (line->isVisible())
+            lines << line;
     }
-    // One sentence shows whole on the wide window, in every language.
+    QCOMPARE(lines.size(), sentences.size());
     QFETCH(QSize, size);
-    if (size.width() >= 1536 && told != "both")
-        QCOMPARE(shown, whole);
-    // A cut line has all the room the fields beside it do not need for their texts.
-    if (shown != whole) {
-        for (const char *name : {"labTxCount", "labRxCount", "labPortStatus", "labVersion", "labSn"}) {
-            auto *field = child<QLabel>(name);
-            QVERIFY2(field->width() <= neededWidth(field),
-                     qPrintable(QString("%1 %2 of %3 px").arg(name).arg(field->width()).arg(neededWidth(field))));
-        }
+    for (int i = 0; i < lines.size(); ++i) {
+        ElidedLabel *line = lines.at(i);
+        const QString whole = sentences.at(i);
+        QCOMPARE(line->text(), whole);
+        QCOMPARE(line->toolTip(), whole);
+        const QString shown = line->shownText();
+        QVERIFY2(line->fontMetrics().horizontalAdvance(shown) <= line->contentsRect().width(), qPrintable(shown));
+        // What could not be written and why, up to the closing bracket of the reason.
+        const int reasonEnd = qMax(whole.indexOf(QChar(0xFF09)), whole.indexOf(')'));
+        QVERIFY2(reasonEnd > 0, qPrintable(whole));
+        QVERIFY2(shown.startsWith(whole.left(reasonEnd + 1)), qPrintable(shown));
+        QVERIFY2(shown == whole || (shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1))),
+                 qPrintable(shown));
+        // The whole sentence on the wide window, in every language.
+        if (size.width() >= 1536)
+            QCOMPARE(shown, whole);
+        QVERIFY2(cutOff(line).isEmpty(), qPrintable(cutOff(line)));
     }
 
     auto *sn = child<QLabel>("labSn");

@@ -186,8 +186,8 @@ private slots:
     void laidOutBeforeDrawn();
     void accessLevels();
     void loginOpeningShowsAccount();
-    void recordingFailureStaysInStatusBar();
-    void unsavedSettingsStayInStatusBar();
+    void recordingFailureStaysInSight();
+    void unsavedSettingsStayInSight();
     void serialNumberShownAsPlainText();
     void navigation();
     void firmwareUpgradeFromTheMenu();
@@ -1032,47 +1032,56 @@ void TestWindowMain::loginOpeningShowsAccount()
     QCOMPARE(granted.count(), 2);
 }
 
-// One line, kept while recording fails, gone with the next good write.
-void TestWindowMain::recordingFailureStaysInStatusBar()
+// One line, kept while recording fails, the reason first; once recording
+// goes on, the lines lost stay told until the recording starts again.
+void TestWindowMain::recordingFailureStaysInSight()
 {
     makeWindow();
     m_window->show();
-    auto *line = child<QLabel>("labRecording");
-    QVERIFY(!line->isVisible());
+    auto *notice = child<QWidget>("recordingNotice");
+    QVERIFY(!notice->isVisible());
     RecordingStatus &status = RecordingStatus::instance();
     status.report(RecordingStatus::Real, "/full/dataReal/a.csv", false, ENOSPC);
-    QVERIFY(line->isVisible());
-    QCOMPARE(line->text(), QString("实时数据无法写入 /full/dataReal（磁盘空间不足），可写入后自动继续记录"));
+    QVERIFY(notice->isVisible());
+    auto *line = child<QLabel>("labRecording");
+    QCOMPARE(line->text(), QString("实时数据无法写入（磁盘空间不足）：/full/dataReal，可写入后自动继续记录"));
+    status.lineLost(RecordingStatus::Real);
     status.report(RecordingStatus::Real, "/full/dataReal/a.csv", false, ENOSPC);
-    QVERIFY(line->isVisible());
+    status.lineLost(RecordingStatus::Real);
 
     // The reason too is told in the language chosen since.
     child<QAction>("actionEnglish_1")->trigger();
-    QCOMPARE(line->text(), QString("Real-time data cannot be written to /full/dataReal (No space left on the disk); "
+    QCOMPARE(line->text(), QString("Real-time data cannot be written (No space left on the disk): /full/dataReal; "
                                    "recording resumes once it can."));
     status.report(RecordingStatus::Real, "/full/dataReal/a.csv", true);
-    QVERIFY(!line->isVisible());
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), QString("Real-time data was not recorded for a time (No space left on the disk; "
+                                   "lines lost: 2): /full/dataReal"));
+    status.started(RecordingStatus::Real);
+    QVERIFY(!notice->isVisible());
     child<QAction>("actionJTZW_1")->trigger();
 }
 
-// A language change the full disk cannot keep says so until a later change is saved.
-void TestWindowMain::unsavedSettingsStayInStatusBar()
+// A language change the full disk cannot keep says so, and why, until a
+// later change is saved.
+void TestWindowMain::unsavedSettingsStayInSight()
 {
     makeWindow();
     m_window->show();
-    auto *line = child<QLabel>("labRecording");
+    auto *notice = child<QWidget>("recordingNotice");
     FullDisk disk;
     QVERIFY(disk.isValid());
     QVERIFY(disk.enter());
     QVERIFY(QDir().mkdir("config"));
     QVERIFY(disk.fill());
     child<QAction>("actionEnglish_1")->trigger();
-    QVERIFY(line->isVisible());
-    QCOMPARE(line->text(), QString("Settings cannot be saved to %1; the next start uses the earlier settings.")
-                               .arg(QDir::toNativeSeparators(disk.filePath("config"))));
+    QVERIFY(notice->isVisible());
+    QCOMPARE(child<QLabel>("labRecording")->text(),
+             QString("Settings cannot be saved (No space left on the disk): %1; the next start uses the earlier settings.")
+                 .arg(QDir::toNativeSeparators(disk.filePath("config"))));
     disk.release();
     child<QAction>("actionJTZW_1")->trigger();
-    QVERIFY(!line->isVisible());
+    QVERIFY(!notice->isVisible());
     QVERIFY(disk.bytesOf("config/config.json").contains("\"g_config.f_language\": 0,"));
 }
 

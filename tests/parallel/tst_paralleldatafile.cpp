@@ -210,7 +210,7 @@ void TestParallelDataFile::unwritableFolderIsToldAndResumes()
     ParallelDataFile::append(sampleReply(), 3);
     QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     QVERIFY(RecordingStatus::instance().failing(RecordingStatus::Parallel));
-    QVERIFY(RecordingStatus::instance().text().contains("并机数据"));
+    QVERIFY(RecordingStatus::instance().sentences().join("  ").contains("并机数据"));
     QVERIFY(told.count() <= 1);
 
     QVERIFY(QDir().mkdir(dir->path() + "/missing"));

@@ -11,7 +11,6 @@
 #include "platform/appendingfile.h"
 #include "platform/fileerror.h"
 #include "tests/support/fulldisk.h"
-#include "tests/support/readonlyguard.h"
 #include "tests/support/nonregularfiles.h"
 
 Q_DECLARE_METATYPE(AppendingFile::Mode)
@@ -50,7 +49,6 @@ private slots:
     void neverWrittenThroughWhatIsNoFile();
     void cutWriteIsTakenBack_data();
     void cutWriteIsTakenBack();
-    void folderMadeOneLevel();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -187,23 +185,6 @@ void TestAppendingFile::cutWriteIsTakenBack()
         QCOMPARE(disk.files(), QStringList());
     QCOMPARE(AppendingFile::append(path, "next,\n", mode, &why), Outcome::Written);
     QCOMPARE(bytesOf(path), (mode == Mode::Existing ? before : QByteArray()) + "next,\n");
-}
-
-void TestAppendingFile::folderMadeOneLevel()
-{
-    int why = 0;
-    QVERIFY(AppendingFile::makeFolder(m_dir->filePath("dataReal"), &why));
-    QVERIFY(QFileInfo(m_dir->filePath("dataReal")).isDir());
-    QVERIFY(AppendingFile::makeFolder(m_dir->filePath("dataReal"), &why));
-    QVERIFY(!AppendingFile::makeFolder(m_dir->filePath("missing/dataReal"), &why));
-    QCOMPARE(FileError::of(why), QString("文件或文件夹不存在"));
-    QVERIFY(!QFileInfo::exists(m_dir->filePath("missing")));
-    QVERIFY(writeFile(m_dir->filePath("a-file"), "x"));
-    QVERIFY(!AppendingFile::makeFolder(m_dir->filePath("a-file"), &why));
-    QCOMPARE(FileError::of(why), QString("路径中有一项不是文件夹"));
-    ReadOnlyGuard readOnly(m_dir->path());
-    QVERIFY(!AppendingFile::makeFolder(m_dir->filePath("dataPoll"), &why));
-    QCOMPARE(FileError::of(why), QString("没有权限"));
 }
 
 QTEST_GUILESS_MAIN(TestAppendingFile)

@@ -1,6 +1,6 @@
 // The hold of a recording folder: taken once per folder and process, refused
-// while another process holds it, given up with the last holder, and known to
-// be lost when the folder is deleted or swapped.
+// while another process holds it, given up with the last holder, and taken in
+// the folder held open, whatever its path names meanwhile.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,6 +15,7 @@
 
 #include "platform/fileerror.h"
 #include "platform/folderlock.h"
+#include "platform/heldfolder.h"
 #include "tests/support/anotheruser.h"
 #include "tests/support/lockfailure.h"
 #include "tests/support/readonlyguard.h"
@@ -38,6 +39,15 @@ bool freeForOthers(const QString &folder)
     return free;
 }
 
+// Takes the folder at `path`, held open first.
+FolderLock::State take(FolderLock &lock, const QString &path, int *why = nullptr)
+{
+    HeldFolder folder;
+    if (!folder.open(path, why))
+        return FolderLock::State::Failed;
+    return lock.take(folder, why);
+}
+
 } // namespace
 
 class TestFolderLock : public QObject
@@ -46,7 +56,7 @@ class TestFolderLock : public QObject
 private slots:
     void heldUntilTheLastHolderGoes();
     void takenByAnotherIsInUse();
-    void lostWithTheFolder();
+    void takenInTheFolderHeld();
     void noFolderNoLock();
     void heldWhereTheFolderHasNoLocks_data();
     void heldWhereTheFolderHasNoLocks();
@@ -63,14 +73,14 @@ void TestFolderLock::heldUntilTheLastHolderGoes()
     FolderLock real;
     {
         FolderLock poll;
-        QCOMPARE(real.take(dir.path()), FolderLock::State::Held);
-        QCOMPARE(poll.take(dir.path() + "/."), FolderLock::State::Held);  // the same folder by another name
-        QVERIFY(real.holds(dir.path()) && poll.holds(dir.path()));
+        QCOMPARE(take(real, dir.path()), FolderLock::State::Held);
+        QCOMPARE(take(poll, dir.path() + "/."), FolderLock::State::Held);  // the same folder by another name
+        QCOMPARE(poll.state(), FolderLock::State::Held);
         QVERIFY(!freeForOthers(dir.path()));
     }
     QVERIFY(!freeForOthers(dir.path()));
     real.release();
-    QVERIFY(!real.holds(dir.path()));
+    QCOMPARE(real.state(), FolderLock::State::Failed);
     QVERIFY(freeForOthers(dir.path()));
 }
 
@@ -80,28 +90,30 @@ void TestFolderLock::takenByAnotherIsInUse()
     const int other = ::open(QFile::encodeName(dir.filePath(FolderLock::kFileName)).constData(), O_RDWR | O_CREAT, 0644);
     QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
     FolderLock lock;
-    QCOMPARE(lock.take(dir.path()), FolderLock::State::InUse);
-    QVERIFY(!lock.holds(dir.path()));
+    QCOMPARE(take(lock, dir.path()), FolderLock::State::InUse);
+    QCOMPARE(lock.state(), FolderLock::State::Failed);
     ::close(other);
-    QCOMPARE(lock.take(dir.path()), FolderLock::State::Held);
+    QCOMPARE(take(lock, dir.path()), FolderLock::State::Held);
 }
 
-void TestFolderLock::lostWithTheFolder()
+// The lock file is made in the folder held, though its path names another
+// folder by then; taking that one gives up the earlier hold.
+void TestFolderLock::takenInTheFolderHeld()
 {
     QTemporaryDir dir;
-    const QString folder = dir.filePath("dataReal");
-    QVERIFY(QDir().mkdir(folder));
+    const QString path = dir.filePath("dataReal");
+    QVERIFY(QDir().mkdir(path));
+    HeldFolder folder;
+    QVERIFY(folder.open(path));
+    QVERIFY(QDir().rename(path, path + ".old"));
+    QVERIFY(QDir().mkdir(path));
     FolderLock lock;
     QCOMPARE(lock.take(folder), FolderLock::State::Held);
-    QVERIFY(QDir().rename(folder, folder + ".old"));
-    QVERIFY(!lock.holds(folder));
-    QVERIFY(QDir().mkdir(folder));
-    QVERIFY(!lock.holds(folder));
-    QCOMPARE(lock.take(folder), FolderLock::State::Held);
-    QVERIFY(lock.holds(folder));
-    QVERIFY(freeForOthers(folder + ".old"));  // the earlier hold was given up
-    QVERIFY(QDir(folder).removeRecursively());
-    QVERIFY(!lock.holds(folder));
+    QVERIFY(!freeForOthers(path + ".old"));
+    QVERIFY(!QFileInfo::exists(path + "/" + FolderLock::kFileName));
+    QCOMPARE(take(lock, path), FolderLock::State::Held);
+    QVERIFY(!freeForOthers(path));
+    QVERIFY(freeForOthers(path + ".old"));  // the earlier hold was given up
 }
 
 void TestFolderLock::noFolderNoLock()
@@ -109,14 +121,12 @@ void TestFolderLock::noFolderNoLock()
     QTemporaryDir dir;
     FolderLock lock;
     int why = 0;
-    QCOMPARE(lock.take(dir.filePath("missing"), &why), FolderLock::State::Failed);
-    QCOMPARE(why, ENOENT);
-    QFile file(dir.filePath("a-file"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(lock.take(file.fileName()), FolderLock::State::Failed);
+    QCOMPARE(lock.take(HeldFolder(), &why), FolderLock::State::Failed);
+    QCOMPARE(why, EBADF);
     ReadOnlyGuard readOnly(dir.path());
-    QCOMPARE(lock.take(dir.path()), FolderLock::State::Failed);
-    QVERIFY(!lock.holds(dir.path()));
+    QCOMPARE(take(lock, dir.path(), &why), FolderLock::State::Failed);
+    QCOMPARE(why, EACCES);
+    QCOMPARE(lock.state(), FolderLock::State::Failed);
 }
 
 void TestFolderLock::heldWhereTheFolderHasNoLocks_data()
@@ -136,17 +146,15 @@ void TestFolderLock::heldWhereTheFolderHasNoLocks()
     {
         LockFailure noLocks(error);
         int why = 0;
-        QCOMPARE(lock.take(dir.path(), &why), FolderLock::State::Unguarded);
+        QCOMPARE(take(lock, dir.path(), &why), FolderLock::State::Unguarded);
         QCOMPARE(why, 0);
-        QVERIFY(lock.holds(dir.path()));
         QCOMPARE(lock.state(), FolderLock::State::Unguarded);
         FolderLock poll;
-        QCOMPARE(poll.take(dir.path()), FolderLock::State::Unguarded);
+        QCOMPARE(take(poll, dir.path()), FolderLock::State::Unguarded);
     }
     lock.release();
-    QVERIFY(!lock.holds(dir.path()));
     QCOMPARE(lock.state(), FolderLock::State::Failed);
-    QCOMPARE(lock.take(dir.path()), FolderLock::State::Held);
+    QCOMPARE(take(lock, dir.path()), FolderLock::State::Held);
     QCOMPARE(lock.state(), FolderLock::State::Held);
 }
 
@@ -157,7 +165,7 @@ void TestFolderLock::lockedWhereLocksNeedWriting()
     QTemporaryDir dir;
     LockFailure writeLocks(EBADF, LockFailure::Files::ReadOnly);
     FolderLock lock;
-    QCOMPARE(lock.take(dir.path()), FolderLock::State::Held);
+    QCOMPARE(take(lock, dir.path()), FolderLock::State::Held);
     QVERIFY(!freeForOthers(dir.path()));
     lock.release();
     QVERIFY(freeForOthers(dir.path()));
@@ -208,7 +216,7 @@ void TestFolderLock::lockFileOfAnotherUser()
         if (fd >= 0)
             ::close(fd);
         folderWritable = ::faccessat(AT_FDCWD, QFile::encodeName(dir.path()).constData(), W_OK, AT_EACCESS) == 0;
-        taken = lock.take(dir.path(), &why);
+        taken = take(lock, dir.path(), &why);
     }
     QVERIFY(!writable);
     QVERIFY(folderWritable);
@@ -218,7 +226,7 @@ void TestFolderLock::lockFileOfAnotherUser()
         lock.release();
     } else {
         QCOMPARE(FileError::of(why), QString("没有权限"));
-        QVERIFY(!lock.holds(dir.path()));
+        QCOMPARE(lock.state(), FolderLock::State::Failed);
     }
     writeLocks.reset();
     QVERIFY(freeForOthers(dir.path()));
@@ -259,7 +267,7 @@ void TestFolderLock::noLockThroughWhatIsNoFile()
     FolderLock lock;
     int why = 0;
     FolderLock::State state = FolderLock::State::Held;
-    QVERIFY(NonRegularFiles::returnsWithoutWriter(lockFile, [&] { state = lock.take(folder, &why); }));
+    QVERIFY(NonRegularFiles::returnsWithoutWriter(lockFile, [&] { state = take(lock, folder, &why); }));
     QCOMPARE(state, FolderLock::State::Unlockable);
     QCOMPARE(FileError::of(why), reason);
     QVERIFY(!QFileInfo::exists(dir.filePath("made")));

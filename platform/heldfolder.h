@@ -1,0 +1,52 @@
+#ifndef HELDFOLDER_H
+#define HELDFOLDER_H
+
+#include <QString>
+#include <QStringList>
+
+// A folder held open once its path was checked: files are then made, listed
+// and deleted relative to it, so a name on its path changed meanwhile (the
+// folder, or one above it, swapped for a link) cannot send them elsewhere.
+// On the way to it a symbolic link is followed only when this user or the
+// system (root) made it: the user's own choice. A link another user planted
+// is refused, and a missing folder is made only where the way to it holds
+// no such link, never through one.
+class HeldFolder
+{
+public:
+    HeldFolder() = default;
+    ~HeldFolder();
+    HeldFolder(const HeldFolder &) = delete;
+    HeldFolder &operator=(const HeldFolder &) = delete;
+    HeldFolder(HeldFolder &&other) noexcept;
+    HeldFolder &operator=(HeldFolder &&other) noexcept;
+
+    // Opens the folder at `path`, made (one level: the path's own last name,
+    // never a link's target) when missing. False, with *why the reason
+    // FileError::of() tells, when there is none to hold.
+    bool open(const QString &path, int *why = nullptr);
+    void close();
+    bool isOpen() const { return m_fd >= 0; }
+    // The open folder, for calls relative to it (openat and the like).
+    int fd() const { return m_fd; }
+    // True when both hold one folder.
+    bool sameAs(const HeldFolder &other) const;
+    // True when `path`, as the system follows it, names the folder held: it
+    // is there still, and nothing is done anywhere else through it.
+    bool namedBy(const QString &path) const;
+
+    // The names of the regular files in the folder that this user owns;
+    // links, other users' files and what is no file are left out. False,
+    // with *why, when the folder cannot be listed.
+    bool ownFiles(QStringList *names, int *why = nullptr) const;
+    // Deletes the file `name` of the folder, provided it still is a regular
+    // file this user owns; false, with *why, otherwise.
+    bool removeOwnFile(const QString &name, int *why = nullptr) const;
+
+private:
+    int m_fd = -1;
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
+};
+
+#endif
