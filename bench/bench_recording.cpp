@@ -13,7 +13,6 @@
 //   bench_recording [lines]      (default: 5000)
 //   bench_recording --window [runs]   (default: 5; needs an X display)
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -37,6 +36,7 @@
 #include "protocol/task_bms.h"
 #include "tests/support/enginefixture.h"
 #include "tests/support/liverecordbuilder.h"
+#include "tests/support/toolonbus.h"
 #include "tools/bmssim/simdevice.h"
 #include "widgets/scanstyle.h"
 
@@ -168,11 +168,10 @@ int benchShownHistory(int runs, QTextStream &out)
     myScan->hide();
     window.show();
     window.resize(StartUp::windowSize(QGuiApplication::primaryScreen()->availableGeometry()));
-    window.findChild<QComboBox *>("comPort")->setEditText(port);
-    window.findChild<QComboBox *>("comBaud")->setCurrentText(QString::number(kBaud));
-    window.findChild<QPushButton *>("btnOpen")->click();
-    while (g_config.f_comOpen != 1)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (!openPort(&window, port, kBaud)) {
+        out << "the port did not open\n";
+        return 1;
+    }
     window.findChild<QAbstractButton *>("btnHistory")->click();
     auto *page = window.findChild<Window_History *>();
     auto *table = page->findChild<QTableWidget *>("tabHistory");

@@ -13,10 +13,8 @@
 //     xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_writeall [runs]
 #include <QApplication>
 #include <QBitArray>
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -32,6 +30,7 @@
 #include "protocol/task_bms.h"
 #include "protocol/writeallplan.h"
 #include "tests/support/messageboxanswerer.h"
+#include "tests/support/toolonbus.h"
 #include "widgets/bustakeover.h"
 #include "widgets/scanstyle.h"
 
@@ -84,10 +83,11 @@ int main(int argc, char **argv)
     // the bus over from that polling.
     std::atomic<bool> polled{false};
     QObject::connect(window.engine(), &Task_Bms::sig_setBmsBasicInfo, [&] { polled = true; });
-    window.findChild<QComboBox *>("comPort")->setEditText(port);
-    window.findChild<QComboBox *>("comBaud")->setCurrentText(QString::number(kBaud));
-    window.findChild<QPushButton *>("btnOpen")->click();
-    while (g_config.f_comOpen != 1 || !polled)
+    if (!openPort(&window, port, kBaud)) {
+        out << "the port did not open\n";
+        return 1;
+    }
+    while (!polled)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // The result box the sequence ends with is answered as a user would.
     MessageBoxAnswerer boxes;

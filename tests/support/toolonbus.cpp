@@ -27,10 +27,10 @@ std::unique_ptr<Window_Main> makeTool(int language)
     return window;
 }
 
-bool openPort(Window_Main *window, const QString &port)
+bool openPort(Window_Main *window, const QString &port, int baud)
 {
     window->findChild<QComboBox *>("comPort")->setEditText(port);
-    window->findChild<QComboBox *>("comBaud")->setCurrentText("115200");
+    window->findChild<QComboBox *>("comBaud")->setCurrentText(QString::number(baud));
     window->findChild<QPushButton *>("btnOpen")->click();
     return QTest::qWaitFor([] { return g_config.f_comOpen == 1; }, 5000);
 }

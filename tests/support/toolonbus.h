@@ -10,8 +10,8 @@ class Window_Main;
 // scratch (no scan on opening; write-all's cell count, which pauses a run
 // 5 s, is a word like the others), logged in with the full rights.
 std::unique_ptr<Window_Main> makeTool(int language);
-// The connection bar's port opened to `port` at 115200 baud; false when it did not open.
-bool openPort(Window_Main *window, const QString &port);
+// The connection bar's port opened to `port` at `baud`; false when it did not open.
+bool openPort(Window_Main *window, const QString &port, int baud = 115200);
 // The protection and configuration pages read from the selected unit;
 // false when a read did not land.
 bool readParameterPages(Window_Main *window);
