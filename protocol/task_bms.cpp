@@ -826,14 +826,10 @@ void Task_Bms::task_adj(int ver, int startAddr, QByteArray bytes)
 }
 
 // No model holds the command registers: the count it is made at is moot.
-bool Task_Bms::sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot, DeviceProfile::Value command)
-{
-    return registerWrite(writeVersionByte(m_version), reg, word, slot, ParameterModel::changes(), command);
-}
-
 bool Task_Bms::sendCommand(uint16_t reg, DeviceProfile::Value command)
 {
-    return sendWord(reg, DeviceProfile::current().*command, &Task_Bms::slot_set, command);
+    return registerWrite(writeVersionByte(m_version), reg, DeviceProfile::current().*command, &Task_Bms::slot_set,
+                         ParameterModel::changes(), command);
 }
 
 // The unit may have taken a command whose answer never came: the values read

@@ -198,9 +198,6 @@ private:
     // profile's word among the bytes (null for none).
     bool registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot, quint64 madeAt,
                        DeviceProfile::Value command = nullptr);
-    // Writes a 2-byte word behind the guard the engine builds itself; true
-    // when it was answered.
-    bool sendWord(uint16_t reg, const QByteArray &word, ExchangeSlot slot, DeviceProfile::Value command = nullptr);
     // A command word of the device profile to its register; true when it was answered.
     bool sendCommand(uint16_t reg, DeviceProfile::Value command);
     // A reset command, `name` its name (a source text of this context): once

@@ -424,7 +424,7 @@ void TestRecordingFile::nothingWrittenThroughWhatAnotherUserPlanted()
     const QString path = m_dir->path() + "/shared";
     QVERIFY(QDir().mkdir(path));
     QVERIFY(AnotherUser::share(path));
-    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+    QVERIFY(AnotherUser::share(path, mode));
     const QString outside = m_dir->path() + "/outside";
     QVERIFY(QDir().mkdir(outside));
     const QString secret = outside + "/secret";
@@ -545,7 +545,7 @@ void TestRecordingFile::nothingDoneWhereAnotherUsersLinkLeads()
     QVERIFY(AnotherUser::share(m_dir->path()));
     const QString shared = m_dir->path() + "/shared";
     QVERIFY(QDir().mkdir(shared));
-    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), mode_t(mode)), 0);
+    QVERIFY(AnotherUser::share(shared, mode));
     const bool above = where.endsWith("above");
     const QString linked = shared + (above ? "/work" : "/dataReal");
     const QString path = shared + (above ? "/work/dataReal" : "/dataReal");
@@ -649,7 +649,7 @@ void TestRecordingFile::plantedNamesPushNoRecordingOut()
     QVERIFY(AnotherUser::share(m_dir->path()));
     const QString path = m_dir->path() + "/shared";
     QVERIFY(QDir().mkdir(path));
-    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+    QVERIFY(AnotherUser::share(path, mode));
     const RecordingFolder recording = folder(path);
     QStringList theirs;
     {

@@ -187,7 +187,7 @@ void TestRecordingFolder::rotationCountsOnlyTheUsersOwnRecordings()
     QVERIFY(AnotherUser::share(m_dir->path()));
     const QString folder = m_dir->path() + "/shared";
     QVERIFY(QDir().mkdir(folder));
-    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(mode)), 0);
+    QVERIFY(AnotherUser::share(folder, mode));
     const RecordingFolder recording = planted.startsWith("poll")
         ? RecordingFolder(folder, "并机数据-", "yyyy_MM_dd_hh_mm_ss_zzz")
         : RecordingFolder(folder, kPrefix, kFormat);

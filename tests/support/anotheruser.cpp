@@ -27,7 +27,7 @@ bool AnotherUser::own(const QString &path)
     return ::geteuid() != 0 || ::lchown(QFile::encodeName(path).constData(), kNobody, kNobody) == 0;
 }
 
-bool AnotherUser::share(const QString &path)
+bool AnotherUser::share(const QString &path, int mode)
 {
-    return ::chmod(QFile::encodeName(path).constData(), 0777) == 0;
+    return ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
 }

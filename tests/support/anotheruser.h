@@ -21,8 +21,9 @@ public:
     // Gives what is at `path` itself (a link not followed) to "nobody", as if
     // that user had made it; nothing when the tests do not run as root.
     static bool own(const QString &path);
-    // Makes a folder of `path` that every user may write, as a shared one is.
-    static bool share(const QString &path);
+    // Makes a folder of `path` that every user may write, as a shared one is
+    // (with `mode` 01777, sticky: only a file's owner deletes it).
+    static bool share(const QString &path, int mode = 0777);
 
 private:
     bool m_switched = false;
