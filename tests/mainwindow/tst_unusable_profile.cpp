@@ -68,6 +68,12 @@ bool isRegisterWrite(const QByteArray &frame)
     return frame.size() > kWriteData && uint8_t(frame[1]) == ORDER_WRITE;
 }
 
+// The text the next input box is answered with, as the user types it.
+void typeWhenAsked(const QString &text)
+{
+    FileDialogs::setText([text](QWidget *, const QString &, const QString &, QLineEdit::EchoMode) { return text; });
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
@@ -205,9 +211,7 @@ bool TestUnusableProfile::act(Action action)
     case Action::FactoryReset:
     case Action::Restart:
         child<QToolButton>("btnSysDebug")->click();
-        FileDialogs::setText([](QWidget *, const QString &, const QString &, QLineEdit::EchoMode) {
-            return QStringLiteral("5917");
-        });
+        typeWhenAsked("5917");
         child<QPushButton>(action == Action::Restart ? "btn_CCXT" : "btn_HFCC")->click();
         break;
     case Action::ToolingMode:
@@ -226,9 +230,7 @@ bool TestUnusableProfile::act(Action action)
         break;
     case Action::ClearHistory:
         child<QToolButton>("btnHistory")->click();
-        FileDialogs::setText([](QWidget *, const QString &, const QString &, QLineEdit::EchoMode) {
-            return QStringLiteral("5917");
-        });
+        typeWhenAsked("5917");
         child<QPushButton>("btnClearHis")->click();
         break;
     case Action::ProtocolSet:
@@ -241,9 +243,7 @@ bool TestUnusableProfile::act(Action action)
         child<QPushButton>("btn_cellOV_alarmValue")->click();
         break;
     case Action::WriteAll:
-        FileDialogs::setText([](QWidget *, const QString &, const QString &, QLineEdit::EchoMode) {
-            return QStringLiteral("5917ok");
-        });
+        typeWhenAsked("5917ok");
         child<QPushButton>("BtnWriteAll")->click();
         // The run ends with its message, or at once when it was cancelled.
         return QTest::qWaitFor([&] { return child<QPushButton>("BtnWriteAll")->isEnabled() && told(); }, 60000);
