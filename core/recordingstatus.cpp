@@ -102,20 +102,20 @@ void RecordingStatus::reportUnlockable(Recording which, const QString &folder, i
 
 void RecordingStatus::reportUndeleted(Recording which, const QString &folder, int why)
 {
-    State &state = m_states[which];
-    state.note = Note::Undeleted;
-    state.noteFolder = QDir::toNativeSeparators(folder);
-    state.noteWhy = why;
-    tell(noteSentence(which));
-    emit changed();
+    note(which, Note::Undeleted, folder, why);
 }
 
 void RecordingStatus::reportUnguarded(Recording which, const QString &folder)
 {
+    note(which, Note::Unguarded, folder, 0);
+}
+
+void RecordingStatus::note(Recording which, Note note, const QString &folder, int why)
+{
     State &state = m_states[which];
-    state.note = Note::Unguarded;
+    state.note = note;
     state.noteFolder = QDir::toNativeSeparators(folder);
-    state.noteWhy = 0;
+    state.noteWhy = why;
     tell(noteSentence(which));
     emit changed();
 }

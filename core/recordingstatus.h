@@ -68,6 +68,7 @@ private:
 
     RecordingStatus() = default;
     void fail(Recording which, const Failure &failure);
+    void note(Recording which, Note note, const QString &folder, int why);
     void tell(const QString &sentence);
     QString failureSentence(Recording which) const;
     QString lostSentence(Recording which) const;
