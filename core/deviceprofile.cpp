@@ -127,32 +127,10 @@ void writeDefaults(const QString &path)
 // empty object for a missing file).
 UnusedConfig::Why readObject(const QString &path, QJsonObject *object, int *line, int *unreadable)
 {
-    using Why = UnusedConfig::Why;
-    QByteArray bytes;
     QString detail;
-    Why why = Why::None;
-    switch (WholeFile::load(path, WholeFile::kMaxSettingsBytes, &bytes, &detail, unreadable)) {
-    case WholeFile::Refusal::None: break;
-    case WholeFile::Refusal::Missing: return Why::None;
-    case WholeFile::Refusal::NotRegular: why = Why::NotRegular; break;
-    case WholeFile::Refusal::TooLarge: why = Why::TooLarge; break;
-    case WholeFile::Refusal::Unreadable: why = Why::Unreadable; break;
-    }
-    QJsonParseError error{};
-    const QJsonDocument document = why == Why::None ? QJsonDocument::fromJson(bytes, &error) : QJsonDocument();
-    if (why == Why::None && error.error != QJsonParseError::NoError) {
-        // The line where the parser stopped: a stray comma is found at the brace after it.
-        *line = bytes.left(error.offset).count('\n') + 1;
-        why = Why::BadJson;
-        detail = error.errorString();
-    } else if (why == Why::None && !document.isObject()) {
-        why = Why::NotAnObject;
-        detail = QStringLiteral("not a JSON object");
-    }
-    if (why != Why::None)
+    const UnusedConfig::Why why = UnusedConfig::read(path, object, &detail, line, unreadable);
+    if (why != UnusedConfig::Why::None)
         qWarning() << "device profile not used, nothing that needs it goes out unasked:" << path << detail;
-    else
-        *object = document.object();
     return why;
 }
 

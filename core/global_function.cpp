@@ -115,37 +115,14 @@ void inputConfig()
     const QString path = configDir() + "/config.json";
     qDebug() << "config file" << path;
     UnusedConfig::clear();
-    QByteArray bytes;
+    QJsonObject object;
     QString detail;
-    int reason = 0;
-    switch (WholeFile::load(path, WholeFile::kMaxSettingsBytes, &bytes, &detail, &reason)) {
-    case WholeFile::Refusal::None:
-        break;
-    case WholeFile::Refusal::Missing:
-        return;
-    case WholeFile::Refusal::NotRegular:
-        UnusedConfig::found(path, UnusedConfig::Why::NotRegular, detail);
-        return;
-    case WholeFile::Refusal::TooLarge:
-        UnusedConfig::found(path, UnusedConfig::Why::TooLarge, detail);
-        return;
-    case WholeFile::Refusal::Unreadable:
-        UnusedConfig::found(path, UnusedConfig::Why::Unreadable, detail, 0, reason);
+    int line = 0, reason = 0;
+    const UnusedConfig::Why why = UnusedConfig::read(path, &object, &detail, &line, &reason);
+    if (why != UnusedConfig::Why::None) {
+        UnusedConfig::found(path, why, detail, line, reason);
         return;
     }
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError) {
-        // The line where the parser stopped: a missing comma is found at the member after it.
-        const int line = bytes.left(error.offset).count('\n') + 1;
-        UnusedConfig::found(path, UnusedConfig::Why::BadJson, error.errorString(), line);
-        return;
-    }
-    if (!document.isObject()) {
-        UnusedConfig::found(path, UnusedConfig::Why::NotAnObject, "not a JSON object");
-        return;
-    }
-    const QJsonObject object = document.object();
 
     int count = 0;
     const ConfigKey *keys = configKeys(&count);

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QJsonDocument>
 
 #include <cerrno>
 
@@ -55,6 +56,34 @@ bool moveAside()
 }
 
 } // namespace
+
+UnusedConfig::Why UnusedConfig::read(const QString &path, QJsonObject *object, QString *detail, int *line,
+                                     int *unreadable)
+{
+    QByteArray bytes;
+    switch (WholeFile::load(path, WholeFile::kMaxSettingsBytes, &bytes, detail, unreadable)) {
+    case WholeFile::Refusal::None: break;
+    case WholeFile::Refusal::Missing: return Why::None;
+    case WholeFile::Refusal::NotRegular: return Why::NotRegular;
+    case WholeFile::Refusal::TooLarge: return Why::TooLarge;
+    case WholeFile::Refusal::Unreadable: return Why::Unreadable;
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        // The line where the parser stopped: a missing or stray comma is
+        // found at what follows it.
+        *line = bytes.left(error.offset).count('\n') + 1;
+        *detail = error.errorString();
+        return Why::BadJson;
+    }
+    if (!document.isObject()) {
+        *detail = QStringLiteral("not a JSON object");
+        return Why::NotAnObject;
+    }
+    *object = document.object();
+    return Why::None;
+}
 
 void UnusedConfig::found(const QString &path, Why why, const QString &detail, int line, int reason)
 {

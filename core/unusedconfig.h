@@ -2,6 +2,7 @@
 #define UNUSEDCONFIG_H
 
 #include <QCoreApplication>
+#include <QJsonObject>
 #include <QString>
 
 // The settings file (config/config.json) when the tool found it at start and
@@ -15,6 +16,12 @@ class UnusedConfig
 
 public:
     enum class Why { None, NotRegular, TooLarge, Unreadable, BadJson, NotAnObject };
+
+    // A settings file read whole as a JSON object into *object, or why it
+    // cannot be used, with `detail` for the debug output, `line` where a
+    // JSON error stands and `unreadable` why it could not be read. A missing
+    // file is nothing to tell: Why::None and an empty object.
+    static Why read(const QString &path, QJsonObject *object, QString *detail, int *line, int *unreadable);
 
     // Remembers why the file at `path` was not used and moves it aside;
     // `detail` says it for the debug output, `line` is where a JSON error
