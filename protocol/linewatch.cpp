@@ -39,6 +39,7 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
     m_ended = OwedAnswers::Verdict::Free;
     if (m_count == ReceiveMachine::kBufferSize)
         dropHeld();
+    m_heldAt[m_count] = now;
     m_held[m_count++] = byte;
     if (m_count >= kHeader) {
         const int start = m_count - kHeader;
@@ -54,13 +55,13 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
         if (m_held[c.end - 2] == uint8_t(crc) && m_held[c.end - 1] == uint8_t(crc >> 8)) {
             const bool ownCopy = m_sent.size() == c.end - c.start
                                  && std::memcmp(m_sent.constData(), frame, size_t(m_sent.size())) == 0;
-            if (!ownCopy)
-                m_ended = m_owed.frame(OwedAnswers::keyOf(frame), now);
-            settle(!ownCopy);
+            purge(now);
+            m_ended = m_owed.frame(OwedAnswers::keyOf(frame), ownCopy, begunAt(c.start, now), now);
+            settle(m_ended != OwedAnswers::Verdict::Echo);
             return true;
         }
         if (c.start == 0)
-            m_owed.spoilt(OwedAnswers::keyOf(frame), now);
+            m_owed.spoilt(OwedAnswers::keyOf(frame), begunAt(0, now), now);
     }
     m_candidates.erase(std::remove_if(m_candidates.begin(), m_candidates.end(),
                                       [this](const Candidate &c) { return c.end == m_count; }),
@@ -68,9 +69,14 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
     return false;
 }
 
-void LineWatch::frameEnded(qint64 now)
+qint64 LineWatch::begunAt(int start, qint64 now) const
 {
-    m_ended = m_owed.frame(OwedAnswers::kBoot, now);
+    return std::min(m_heldAt[start], now - wireUs(m_count - start));
+}
+
+void LineWatch::frameEnded(qint64 now, bool answer)
+{
+    m_owed.bootFrame(answer, now);
     settle(true);
 }
 
@@ -85,7 +91,15 @@ void LineWatch::settle(bool answered)
 
 void LineWatch::answered(qint64 now)
 {
-    m_owed.taken(now, m_ended == OwedAnswers::Verdict::Answer);
+    m_owed.taken(now);
+}
+
+// Bytes held that stopped short of a frame for the hold no longer stand for
+// an answer under way.
+void LineWatch::purge(qint64 now)
+{
+    const bool underWay = m_count > 0 && now - m_lastByteAt < kHoldUs;
+    m_owed.purge(now, underWay ? m_heldAt[0] : 0);
 }
 
 void LineWatch::sent(const uint8_t *frame, int len, qint64 now)

@@ -34,17 +34,20 @@ public:
     // Takes one byte that arrived at `now`; true when it ends a frame of the
     // register protocol.
     bool feed(uint8_t byte, qint64 now);
-    // What the frame that ended with the last byte fed (or told by
-    // frameEnded()) is to the running request; Free for none.
+    // What the frame that ended with the last byte fed is to the running
+    // request; Free for none.
     OwedAnswers::Verdict endedVerdict() const { return m_ended; }
     // A frame of the boot protocol, which the link's receive machine framed,
-    // ended with the last byte, at `now`.
-    void frameEnded(qint64 now);
+    // ended with the last byte, at `now`; `answer` when the machine took it
+    // for the running request's.
+    void frameEnded(qint64 now, bool answer);
     // The link's own frame went out at `now`: the line carries it for its wire
     // time, and its answer may follow.
     void sent(const uint8_t *frame, int len, qint64 now);
-    // The running request's answer was taken at `now`.
+    // The running request's answer (or refusal) was taken at `now`.
     void answered(qint64 now);
+    // Tries of requests given up whose time is over with nothing begun are lost.
+    void purge(qint64 now);
 
     // The answers the link's tries are owed.
     OwedAnswers &owed() { return m_owed; }
@@ -68,6 +71,10 @@ public:
 private:
     void settle(bool answered);
     void dropHeld();
+    // When the held frame from `start`, ending now at `now`, began on the
+    // line, at the latest: its first byte's arrival, or its wire time before
+    // its last byte's.
+    qint64 begunAt(int start, qint64 now) const;
 
     qint32 m_baud = 9600;
     // The last byte, or the end of the link's own frame; long ago at first.
@@ -81,6 +88,7 @@ private:
     // The bytes since the last frame ended, and for each place a frame may
     // start whose header is in, where it would end.
     uint8_t m_held[ReceiveMachine::kBufferSize] = {};
+    qint64 m_heldAt[ReceiveMachine::kBufferSize] = {};
     int m_count = 0;
     struct Candidate {
         int start;

@@ -11,6 +11,12 @@ uint8_t unitOf(OwedAnswers::Key key)
     return uint8_t(key >> 24);
 }
 
+template <class Vector, class Pred>
+void eraseIf(Vector &v, Pred pred)
+{
+    v.erase(std::remove_if(v.begin(), v.end(), pred), v.end());
+}
+
 } // namespace
 
 OwedAnswers::Key OwedAnswers::keyOf(const uint8_t *frame)
@@ -18,163 +24,248 @@ OwedAnswers::Key OwedAnswers::keyOf(const uint8_t *frame)
     return Key(frame[0]) << 24 | Key(frame[1]) << 16 | get16be(frame + 2);
 }
 
-void OwedAnswers::begin(Key key, const QByteArray &frame, Kind kind, qint64 now)
+void OwedAnswers::begin(Key key, const QByteArray &frame, Kind kind, qint64 strayUs)
 {
-    purge(now);
     ++m_request;
     m_running = true;
     m_key = key;
     m_frame = frame;
     m_kind = kind;
-    m_tried = false;
-    m_answered = false;
+    m_strayUs = strayUs;
+    m_inDoubt = false;
 }
 
-void OwedAnswers::sent(qint64 at, qint64 until)
+// An answer cannot begin before the frame is off the line; a character's
+// time is left for the rounding of the two ends' clocks.
+void OwedAnswers::sent(qint64 at, qint64 wireUs, qint64 until)
 {
     if (!m_running)
         return;
-    if (!m_tried)
-        m_firstSent = at;
-    m_tried = true;
-    m_tries.push_back({m_request, m_key, at, until});
+    const qint64 character = wireUs / std::max(1, int(m_frame.size()));
+    m_open.push_back({m_request, m_key, m_frame, at, at + wireUs - character, until, m_strayUs});
 }
 
 void OwedAnswers::extend(qint64 until)
 {
-    for (auto t = m_tries.rbegin(); t != m_tries.rend(); ++t) {
-        if (running(*t)) {
-            t->until = std::max(t->until, until);
-            return;
-        }
+    for (Try &t : m_open) {
+        if (running(t))
+            t.until = std::max(t.until, until);
     }
 }
 
-// Earlier requests' tries come first, then a silent request's late answer
-// (older than anything sent since), then the running request's tries.
-OwedAnswers::Verdict OwedAnswers::frame(Key key, qint64 at)
+std::vector<OwedAnswers::Try>::iterator OwedAnswers::openTry(Key key)
 {
-    purge(at);
-    for (auto t = m_tries.begin(); t != m_tries.end(); ++t) {
-        if (t->key == key && !running(*t)) {
-            settle(t, at);
-            return Verdict::Passed;
-        }
-    }
-    if (passSilent(key))
+    return std::find_if(m_open.begin(), m_open.end(), [key](const Try &t) { return t.key == key; });
+}
+
+// The line's copy of the frame sent is no answer, nor is any copy that began
+// before the frame was off the line or came while no try of it was open.
+OwedAnswers::Verdict OwedAnswers::frame(Key key, bool ownCopy, qint64 begun, qint64 at)
+{
+    const auto t = openTry(key);
+    if (ownCopy && (t == m_open.end() || begun < t->earliest))
+        return Verdict::Echo;
+    if (t == m_open.end())
+        return stray(key, begun, at);
+    if (!running(*t)) {
+        unitAnsweredPast(key, t->sentAt);
+        m_open.erase(t);
         return Verdict::Passed;
-    for (auto t = m_tries.begin(); t != m_tries.end(); ++t) {
-        if (t->key == key) {
-            settle(t, at);
-            m_answered = true;
-            return Verdict::Answer;
-        }
     }
-    return Verdict::Free;
-}
-
-// A request that asks the same is answered the same, whichever frame the
-// answer is to; one that asks something else passes it over.
-bool OwedAnswers::passSilent(Key key)
-{
-    const auto s = std::find_if(m_silent.begin(), m_silent.end(), [key](const Silent &x) { return x.key == key; });
-    if (s == m_silent.end())
-        return false;
-    const bool sameQuestion = m_running && m_key == key && m_frame == s->frame;
-    m_silent.erase(s);
-    return !sameQuestion;
-}
-
-void OwedAnswers::spoilt(Key key, qint64 at)
-{
-    if (!m_running || key != m_key)
-        return;
-    const auto t = std::find_if(m_tries.begin(), m_tries.end(), [this](const Try &x) { return running(x); });
-    if (t == m_tries.end())
-        return;
-    settle(t, at);
-    m_answered = true;
-}
-
-// The unit answered this try `late` after it went out: the later tries of
-// its request may be answered as late, and a quarter more. Its unit has
-// answered past every silent request sent before.
-void OwedAnswers::settle(std::vector<Try>::iterator at, qint64 now)
-{
-    const quint64 request = at->request;
-    const Key key = at->key;
-    const qint64 late = now - at->sentAt;
-    const qint64 bound = late + std::max(kMarginUs, late / 4);
-    for (auto t = m_tries.erase(at); t != m_tries.end(); ++t) {
-        if (t->request == request)
-            t->until = std::max(t->until, t->sentAt + bound);
+    if (passesOver(key)) {
+        consume(std::find_if(m_strays.begin(), m_strays.end(), [key](const Stray &s) { return s.key == key; }),
+                begun);
+        return Verdict::Passed;
     }
+    m_inDoubt = inDoubt(key, at);
+    return Verdict::Answer;
+}
+
+// A frame no open try of its key could take: the answer of the oldest try of
+// that key that ran out. One of the running request's own tries that ran out
+// is its answer, as it waits to go out again.
+OwedAnswers::Verdict OwedAnswers::stray(Key key, qint64 begun, qint64 at)
+{
+    const auto s = std::find_if(m_strays.begin(), m_strays.end(), [key](const Stray &x) { return x.key == key; });
+    if (s == m_strays.end()) {
+        // Nothing of this key was owed: a unit answered twice, or another
+        // master asked it. Its next answers are in doubt for a while.
+        if (key != kBoot)
+            m_doubled.push_back({key, at + m_strayUs});
+        return Verdict::Free;
+    }
+    const bool own = m_running && s->request == m_request;
+    consume(s, begun);
+    if (!own)
+        return Verdict::Passed;
+    m_inDoubt = inDoubt(key, at);
+    return Verdict::Answer;
+}
+
+void OwedAnswers::consume(std::vector<Stray>::iterator s, qint64 begun)
+{
+    const Key key = s->key;
+    const qint64 sentAt = s->sentAt;
+    noteLate(key, begun - s->ranOutAt);
+    m_strays.erase(s);
+    unitAnsweredPast(key, sentAt);
+}
+
+// A unit answers in the order it received: once it answered a frame sent at
+// `sentAt`, nothing it was sent before can still be answered.
+void OwedAnswers::unitAnsweredPast(Key key, qint64 sentAt)
+{
     if (key == kBoot)
         return;
-    m_silent.erase(std::remove_if(m_silent.begin(), m_silent.end(),
-                                  [key](const Silent &s) { return unitOf(s.key) == unitOf(key); }),
-                   m_silent.end());
+    const uint8_t unit = unitOf(key);
+    eraseIf(m_strays, [unit, sentAt](const Stray &s) { return unitOf(s.key) == unit && s.sentAt < sentAt; });
+    eraseIf(m_open, [this, unit, sentAt](const Try &t) {
+        return !running(t) && unitOf(t.key) == unit && t.sentAt < sentAt;
+    });
 }
 
-void OwedAnswers::taken(qint64 at, bool settled)
+std::vector<OwedAnswers::Stray>::iterator OwedAnswers::strayOfOther(Key key, bool otherQuestion)
 {
-    if (!m_running)
-        return;
-    m_answered = true;
+    return std::find_if(m_strays.begin(), m_strays.end(), [&](const Stray &s) {
+        return s.key == key && s.request != m_request && (!otherQuestion || s.frame != m_frame);
+    });
+}
+
+bool OwedAnswers::passesOver(Key key)
+{
+    switch (m_kind) {
+    case Kind::FirstOfMany: return strayOfOther(key, true) != m_strays.end();
+    case Kind::ReadBack: return strayOfOther(key, false) != m_strays.end();
+    default: return false;
+    }
+}
+
+bool OwedAnswers::inDoubt(Key key, qint64 at)
+{
+    const bool doubled = std::any_of(m_doubled.begin(), m_doubled.end(),
+                                     [key, at](const Doubled &d) { return d.key == key && d.until >= at; });
+    return doubled || strayOfOther(key, false) != m_strays.end();
+}
+
+void OwedAnswers::spoilt(Key key, qint64 begun, qint64 at)
+{
+    Q_UNUSED(at)
+    const auto t = openTry(key);
+    if (t != m_open.end() && begun >= t->earliest)
+        m_open.erase(t);
+}
+
+// The answer settles the running request's open try. It may have been a
+// stray of its key instead, as old as the oldest: the unit has answered
+// past whatever it was sent before that.
+void OwedAnswers::taken(qint64 at)
+{
+    Q_UNUSED(at)
     if (m_kind == Kind::Handshake) {
-        m_tries.erase(std::remove_if(m_tries.begin(), m_tries.end(), [this](const Try &t) { return running(t); }),
-                      m_tries.end());
+        eraseIf(m_open, [this](const Try &t) { return running(t); });
+        eraseIf(m_strays, [](const Stray &s) { return s.key == kBoot; });
         return;
     }
-    if (settled)
+    const auto t = std::find_if(m_open.begin(), m_open.end(), [this](const Try &x) { return running(x); });
+    if (t == m_open.end())
         return;
-    const auto t = std::find_if(m_tries.begin(), m_tries.end(), [this](const Try &x) { return running(x); });
-    if (t != m_tries.end())
-        settle(t, at);
+    const Key key = t->key;
+    qint64 oldest = t->sentAt;
+    const auto s = std::find_if(m_strays.begin(), m_strays.end(), [key](const Stray &x) { return x.key == key; });
+    if (s != m_strays.end())
+        oldest = std::min(oldest, s->sentAt);
+    m_open.erase(t);
+    unitAnsweredPast(key, oldest);
 }
 
-// A request that moves the unit on and brought nothing may still be
-// answered, as late again as it waited.
-void OwedAnswers::end(qint64 now)
+void OwedAnswers::passedOver(qint64 at)
 {
-    if (!m_running)
+    stray(m_key, at, at);
+}
+
+void OwedAnswers::bootFrame(bool answer, qint64 at)
+{
+    if (!answer)
+        stray(kBoot, at, at);
+}
+
+void OwedAnswers::ranOut(qint64 now)
+{
+    const auto t = std::find_if(m_open.begin(), m_open.end(), [this](const Try &x) { return running(x); });
+    if (t == m_open.end())
         return;
+    const Try lost = *t;
+    m_open.erase(t);
+    lose(lost, now);
+}
+
+void OwedAnswers::lose(const Try &t, qint64 at)
+{
+    m_strays.push_back({t.request, t.key, t.frame, t.sentAt, at, t.until - t.sentAt, at + t.strayUs});
+}
+
+void OwedAnswers::end()
+{
     m_running = false;
-    if (m_kind != Kind::Once || m_answered || !m_tried)
-        return;
-    const Key key = m_key;
-    m_silent.erase(std::remove_if(m_silent.begin(), m_silent.end(), [key](const Silent &s) { return s.key == key; }),
-                   m_silent.end());
-    m_silent.push_back({key, m_frame, now + (now - m_firstSent)});
 }
 
 void OwedAnswers::forget()
 {
-    m_tries.clear();
-    m_silent.clear();
+    m_open.clear();
+    m_strays.clear();
+    m_doubled.clear();
+    m_late.clear();
 }
 
-// A request's tries go together once none of them is owed any more.
-void OwedAnswers::purge(qint64 now)
+void OwedAnswers::purge(qint64 now, qint64 heldSince)
 {
-    std::vector<quint64> owing;
-    for (const Try &t : m_tries) {
-        if (running(t) || t.until >= now)
-            owing.push_back(t.request);
+    for (auto t = m_open.begin(); t != m_open.end();) {
+        const bool begunWithin = heldSince > 0 && heldSince <= t->until;
+        if (running(*t) || t->until >= now || begunWithin) {
+            ++t;
+            continue;
+        }
+        const Try lost = *t;
+        t = m_open.erase(t);
+        lose(lost, lost.until);
     }
-    m_tries.erase(std::remove_if(m_tries.begin(), m_tries.end(),
-                                 [&owing](const Try &t) {
-                                     return std::find(owing.begin(), owing.end(), t.request) == owing.end();
-                                 }),
-                  m_tries.end());
-    m_silent.erase(std::remove_if(m_silent.begin(), m_silent.end(), [now](const Silent &s) { return s.expires < now; }),
-                   m_silent.end());
+    eraseIf(m_strays, [now](const Stray &s) { return s.expires < now; });
+    eraseIf(m_doubled, [now](const Doubled &d) { return d.until < now; });
+}
+
+void OwedAnswers::noteLate(Key key, qint64 us)
+{
+    if (us <= 0)
+        return;
+    const uint8_t unit = unitOf(key);
+    for (Late &l : m_late) {
+        if (l.unit == unit) {
+            l.us = std::max(l.us, us);
+            return;
+        }
+    }
+    m_late.push_back({unit, us});
+}
+
+qint64 OwedAnswers::lateness(Key key) const
+{
+    const uint8_t unit = unitOf(key);
+    for (const Late &l : m_late) {
+        if (l.unit == unit)
+            return l.us;
+    }
+    return 0;
 }
 
 qint64 OwedAnswers::owedUntil() const
 {
     qint64 until = 0;
-    for (const Try &t : m_tries)
+    for (const Try &t : m_open)
         until = std::max(until, t.until);
+    for (const Stray &s : m_strays) {
+        const qint64 late = lateness(s.key);
+        if (late > 0)
+            until = std::max(until, s.ranOutAt + std::min(late, s.length));
+    }
     return until;
 }

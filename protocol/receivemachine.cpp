@@ -152,7 +152,17 @@ ReceiveMachine::Verdict ReceiveMachine::judge(const uint8_t *frame, int len)
 bool ReceiveMachine::take(Verdict verdict)
 {
     m_refused = verdict == Verdict::Refusal;
+    if (verdict == Verdict::Reply && m_mode == RX_RQ && m_request[1] != ORDER_WRITE)
+        m_readAnswered = true;
     return verdict != Verdict::Other;
+}
+
+bool ReceiveMachine::copyInDoubt() const
+{
+    if (!m_complete || m_mode != RX_RQ || m_request[1] != ORDER_WRITE || m_lineEchoes || m_readAnswered)
+        return false;
+    return m_count == 0 && std::memcmp(m_buf, m_request, size_t(m_requestLen)) == 0
+           && get16be(m_buf + 6) + 10 == m_requestLen;
 }
 
 int ReceiveMachine::longestReply() const

@@ -79,7 +79,15 @@ public:
     // Whether the line hands every request back before the BMS answers, as
     // learnt from the reads; forgotten when another port is taken.
     bool lineEchoes() const { return m_lineEchoes; }
-    void forgetEcho() { m_lineEchoes = false; }
+    void forgetEcho()
+    {
+        m_lineEchoes = false;
+        m_readAnswered = false;
+    }
+    // The complete reply is an exact copy of the write just sent, on a line
+    // not known yet to hand frames back or not: the adapter's copy, or the
+    // unit's answer in the request's own bytes.
+    bool copyInDoubt() const;
 
 private:
     bool collect(uint8_t byte);
@@ -104,6 +112,7 @@ private:
     int m_framesPassed = 0;
     uint8_t m_mode = RX_RQ;
     bool m_lineEchoes = false;
+    bool m_readAnswered = false;  // a read was answered on this line: what it does with copies is known
     // Copies of the write or boot frame still to come back: this try's, and
     // those of earlier tries that have not come back yet (a loaded adapter
     // or driver may hand one over late).

@@ -48,17 +48,19 @@ Serial_BMS::Serial_BMS(QObject *parent)
     connect(m_port, &QSerialPort::errorOccurred, this, &Serial_BMS::onPortError);
 }
 
-void Serial_BMS::writeFrame(RxMode mode, int len, const ReceiveMachine::ReplyCheck &check, bool again)
+qint64 Serial_BMS::writeFrame(RxMode mode, int len, const ReceiveMachine::ReplyCheck &check, bool again)
 {
     m_rx.expect(mode, len, check, again);
     // Handed to the port now: a request given up at once, its port closed
     // after it, has still sent what it says it sent.
+    const qint64 at = now();
     m_port->write(reinterpret_cast<const char *>(m_txBuf), len);
     m_port->flush();
     m_requestSent = true;
     m_line.sent(m_txBuf, len, now());
     emit sig_isSend();
     trace(m_txBuf, len, true);
+    return at;
 }
 
 void Serial_BMS::trace(const uint8_t *data, int len, bool sent)
@@ -72,11 +74,11 @@ void Serial_BMS::trace(const uint8_t *data, int len, bool sent)
 
 bool Serial_BMS::sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                               const uint8_t *data, int tries, int timeout, int interval, const WholeCheck &whole,
-                              bool passLateOver)
+                              OwedAnswers::Kind kind)
 {
     // What is told of the request is of this one, also when it cannot go out.
-    m_answerCut = false;
     m_requestSent = false;
+    m_answerInDoubt = false;
     if (!m_port->isOpen())
         return false;
     if (len > kMaxRequestData || (len > 0 && data == nullptr))
@@ -94,22 +96,32 @@ bool Serial_BMS::sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, 
         m_txBuf[9 + len] = uint8_t(crc >> 8);
         return len + 10;
     };
-    // A reply short of what the request needs is no answer, nor is the
-    // answer an earlier frame was owed: the try goes on.
+    // Only what may answer this request is looked at; a reply short of what
+    // the request needs is no answer, nor is a stray it shows by its content:
+    // the try goes on.
     const auto check = [this, whole](const uint8_t *frame) {
-        if (m_line.endedVerdict() == OwedAnswers::Verdict::Passed)
+        if (m_line.endedVerdict() != OwedAnswers::Verdict::Answer)
             return ReceiveMachine::Verdict::Other;
-        return !whole || whole(frame) ? ReceiveMachine::Verdict::Reply : ReceiveMachine::Verdict::Other;
+        switch (whole ? whole(frame) : Judged::Take) {
+        case Judged::Take:
+            return ReceiveMachine::Verdict::Reply;
+        case Judged::Stray:
+            m_line.owed().passedOver(now());
+            break;
+        case Judged::Short:
+            break;
+        }
+        return ReceiveMachine::Verdict::Other;
     };
-    const OwedAnswers::Kind kind = passLateOver ? OwedAnswers::Kind::Once : OwedAnswers::Kind::Ordinary;
-    return exchange(RX_RQ, build, {tries, timeout, interval}, true, check, kind) == Outcome::Accepted;
+    const bool answered = exchange(RX_RQ, build, {tries, timeout, interval}, true, check, kind) == Outcome::Accepted;
+    m_answerInDoubt = answered && (m_line.owed().answerInDoubt() || m_rx.copyInDoubt());
+    return answered;
 }
 
 Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, const std::function<int()> &build, const RetryPlan &plan,
                                          bool abortable, const ReceiveMachine::ReplyCheck &check,
                                          OwedAnswers::Kind kind)
 {
-    m_answerCut = false;
     if (plan.tries <= 0)
         return Outcome::Failed;
     // The line may still carry the last request's traffic: the frame is built
@@ -120,9 +132,10 @@ Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, const std::function<int()>
     const int len = build();
     const OwedAnswers::Key key = mode == RX_RQ ? OwedAnswers::keyOf(m_txBuf) : OwedAnswers::kBoot;
     OwedAnswers &owed = m_line.owed();
-    owed.begin(key, QByteArray(reinterpret_cast<const char *>(m_txBuf), len), kind, now());
+    // A try that ran out is remembered for as long as the whole request may take.
+    owed.begin(key, QByteArray(reinterpret_cast<const char *>(m_txBuf), len), kind, plan.tries * plan.tryUs());
     const Outcome outcome = tries(mode, len, plan, abortable, check);
-    owed.end(now());
+    owed.end();
     return outcome;
 }
 
@@ -136,11 +149,14 @@ Serial_BMS::Outcome Serial_BMS::tries(RxMode mode, int len, const RetryPlan &pla
             wait = awaitQuietLine(abortable, true);
         Outcome outcome = Outcome::Failed;
         if (wait == Wait::Quiet) {
-            writeFrame(mode, len, check, attempt > 0);
-            // Its answer is owed until this try's time is over: also when the
+            const qint64 at = writeFrame(mode, len, check, attempt > 0);
+            // The try owns the line until its time is over: also when the
             // request is given up meanwhile, the next frame waits for it.
-            m_line.owed().sent(now(), now() + tryUs);
+            m_line.owed().sent(at, m_line.wireUs(len), at + tryUs);
             outcome = awaitReply(plan, abortable);
+            // One that ran out with nothing taken is lost.
+            if (outcome == Outcome::Failed)
+                m_line.owed().ranOut(now());
         } else {
             outcome = wait == Wait::Reply ? Outcome::Accepted : wait == Wait::Aborted ? Outcome::Aborted
                                                                                       : Outcome::PortLost;
@@ -150,7 +166,6 @@ Serial_BMS::Outcome Serial_BMS::tries(RxMode mode, int len, const RetryPlan &pla
             return outcome;
         case Outcome::Aborted:
         case Outcome::PortLost:
-            m_answerCut = true;
             return outcome == Outcome::Aborted ? outcome : Outcome::Failed;
         case Outcome::Failed:
         case Outcome::Refused:
@@ -225,6 +240,7 @@ Serial_BMS::Wait Serial_BMS::awaitQuietLine(bool abortable, bool takeReply)
             return Wait::PortLost;
         if (takeReply && replied())
             return Wait::Reply;
+        m_line.purge(now());
         const qint64 until = std::min(m_line.freeAt(), bound);
         const qint64 left = until - now();
         if (left <= 0 && looked)
@@ -273,7 +289,7 @@ void Serial_BMS::onReadyRead()
             if ((reply || m_rx.framesPassed() != passed) && !ended) {
                 ended = true;
                 if (m_rx.mode() != RX_RQ)
-                    m_line.frameEnded(at);
+                    m_line.frameEnded(at, reply);
             }
         }
         if (!ended)
@@ -281,8 +297,8 @@ void Serial_BMS::onReadyRead()
         trace(bytes + traced, i + 1 - traced, false);
         traced = i + 1;
         if (reply) {
-            if (!m_rx.refused())
-                m_line.answered(at);
+            // A refusal answers its try as well.
+            m_line.answered(at);
             emit sig_isRead();
         }
         // Whoever waits looks again: for its reply, or for a line free sooner.

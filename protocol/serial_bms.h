@@ -49,9 +49,12 @@ public:
 
     explicit Serial_BMS(QObject *parent = nullptr);
 
-    // Whether a verified register reply of the right unit, order and start
-    // register holds what the request needs of it.
-    using WholeCheck = std::function<bool(const uint8_t *frame)>;
+    // What the request makes of a verified register reply of its unit, order
+    // and start register that may be its answer: it holds what the request
+    // needs; it is a stray of an earlier request (a history record shown
+    // already); it is short of what the request needs.
+    enum class Judged { Take, Stray, Short };
+    using WholeCheck = std::function<Judged(const uint8_t *frame)>;
 
     // One register request with wait and retry; mAddr is the bus address 1..64.
     // True when a verified reply echoing address, order and start register
@@ -62,17 +65,18 @@ public:
     //
     // Every frame of the link goes out only into a quiet line (LineWatch); the
     // wait for it belongs to the request, not to a try. A reply that has begun
-    // when a try's time runs out is awaited to its end. An answer an earlier
-    // frame was owed is passed over (OwedAnswers). With `passLateOver` (a
-    // request that moves the unit on: the history's next record), an answer
-    // that comes later than every try is passed over when it comes, never
-    // taken for a later request that asks something else.
+    // when a try's time runs out is awaited to its end. What an answer may be
+    // besides this request's, and which the request passes over, is the
+    // line's account of the answers its frames may still bring (OwedAnswers);
+    // `kind` says how this request takes one.
     bool sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                       const uint8_t *data, int tries, int timeout, int interval, const WholeCheck &whole = nullptr,
-                      bool passLateOver = false);
-    // The last request's frame went out and the wait for its answer was cut
-    // short (it was asked to give up, or the port went): it may have landed.
-    bool answerCut() const { return m_answerCut; }
+                      OwedAnswers::Kind kind = OwedAnswers::Kind::Ordinary);
+    // The last request's answer may have been another frame's: an earlier
+    // request of its unit, order and start register is still unanswered, the
+    // unit answered one twice, or an exact copy of a write came on a line not
+    // yet known to hand frames back.
+    bool answerInDoubt() const { return m_answerInDoubt; }
     // The last request's frame went out, at least once.
     bool requestSent() const { return m_requestSent; }
 
@@ -176,9 +180,9 @@ private:
     // Microseconds on the link's clock: the line's gaps are finer than a millisecond.
     qint64 now() const { return m_clock.nsecsElapsed() / 1000; }
     // Sends the len bytes of the transmit buffer, the receive side expecting
-    // their reply in mode.
+    // their reply in mode; returns when the writing began.
     // `again`: the frame went out before and its copy may still come back.
-    void writeFrame(RxMode mode, int len, const ReceiveMachine::ReplyCheck &check, bool again);
+    qint64 writeFrame(RxMode mode, int len, const ReceiveMachine::ReplyCheck &check, bool again);
     // Traces bytes written or read: sig_trace, and sig_printfStr while it is heard.
     void trace(const uint8_t *data, int len, bool sent);
     // Waits up to ms, less once the receive side has completed a frame.
@@ -216,8 +220,8 @@ private:
     ReceiveMachine m_rx{m_txBuf};
     LineWatch m_line;
     QElapsedTimer m_clock;
-    bool m_answerCut = false;
     bool m_requestSent = false;
+    bool m_answerInDoubt = false;
     QEventLoop *m_frameWait = nullptr;
     bool m_connected = false;    // the connection is on: the port stays open between requests
     bool m_settingsChanged = false;  // changed while a request ran: the next one reopens

@@ -125,7 +125,7 @@ const ReadBranch *readBranch(uint16_t startAddr)
 // A reply answers a read only when it holds the whole record of its block,
 // found by decoding it into a record of its own. A write's reply carries no
 // data, and a block no decoder knows is judged by its echo alone.
-bool holdsWholeRecord(const uint8_t *frame)
+bool wholeRecord(const uint8_t *frame)
 {
     const uint16_t startAddr = get16be(frame + 2);
     const uint8_t *data = frame + 8;
@@ -149,6 +149,16 @@ bool holdsWholeRecord(const uint8_t *frame)
         b->decode(startAddr, data, len, &result);
     }
     return result == Decoded::Whole;
+}
+
+Serial_BMS::Judged holdsWholeRecord(const uint8_t *frame)
+{
+    return wholeRecord(frame) ? Serial_BMS::Judged::Take : Serial_BMS::Judged::Short;
+}
+
+QByteArray replyData(const uint8_t *frame)
+{
+    return QByteArray(reinterpret_cast<const char *>(frame + 8), get16be(frame + 6));
 }
 
 bool addressSelected(int address)
@@ -220,11 +230,12 @@ void Task_Bms::timerRequest(void (Task_Bms::*request)())
 // ---- exchanges --------------------------------------------------------------
 
 bool Task_Bms::exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
-                        const uint8_t *data, const RetryPlan &plan, bool passLateOver)
+                        const uint8_t *data, const RetryPlan &plan, OwedAnswers::Kind kind,
+                        const Serial_BMS::WholeCheck &check)
 {
     m_exchange = ++s_exchanges;
     return m_serial->sendOrder_RQ(mAddr, order, startAddr, endAddr, len, data, plan.tries, plan.timeout,
-                                  plan.interval, holdsWholeRecord, passLateOver);
+                                  plan.interval, check ? check : holdsWholeRecord, kind);
 }
 
 bool Task_Bms::exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
@@ -240,9 +251,10 @@ void Task_Bms::slot_sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, 
 }
 
 bool Task_Bms::sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
-                         const uint8_t *data, const RetryPlan &plan, bool passLateOver)
+                         const uint8_t *data, const RetryPlan &plan, OwedAnswers::Kind kind,
+                         const Serial_BMS::WholeCheck &check)
 {
-    const bool ok = exchange(mAddr, order, startAddr, endAddr, len, data, plan, passLateOver);
+    const bool ok = exchange(mAddr, order, startAddr, endAddr, len, data, plan, kind, check);
     tellLink(mAddr, ok);
     if (ok)
         decodeReply();
@@ -254,6 +266,14 @@ void Task_Bms::tellLink(uint8_t mAddr, bool ok)
 {
     if (ok || !requestAborted())
         emit sig_setBmsLinkStatus(mAddr, ok);
+}
+
+// Nothing a page asked for ends in silence: a read another action's take-over
+// ended is told, as the tool closing is not.
+void Task_Bms::tellReadCut(bool answered)
+{
+    if (!answered && requestAborted() && !QThread::currentThread()->isInterruptionRequested())
+        emit sig_showCritical(tr("读取被其他操作打断，这次读取的值没有显示，请重新读取"));
 }
 
 void Task_Bms::slot_sendOrderDV(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
@@ -273,38 +293,84 @@ void Task_Bms::registerRead(RegisterDecoder decode, uint8_t mAddr, uint8_t order
 {
     const bool ok = exchange(mAddr, order, startAddr, endAddr, len, data);
     tellLink(mAddr, ok);
+    tellReadCut(ok);
     const uint8_t *rx = m_serial->rxBuffer();
     if (ok && rx[1] == ORDER_READ)
         (this->*decode)(uint8_t(rx[0] + 1), get16be(rx + 2), rx + 8, get16be(rx + 6));
 }
 
-void Task_Bms::reportWrite(bool ok, uint8_t mAddr, const QString &text)
+// Done is told only of a write its unit holds; one that may not be held
+// although an answer came is told too, with what the read-back found.
+void Task_Bms::reportWrite(Write result, uint8_t mAddr, const QString &text)
 {
-    m_writeAnswered = ok;
+    m_writeResult = result;
+    m_writeHeld = result == Write::Held;
     m_writeAddr = mAddr;
-    tellLink(mAddr, ok);
-    if (ok && !text.isEmpty())
+    const bool answered = result == Write::Held || result == Write::NotHeld || result == Write::Unverified;
+    tellLink(mAddr, answered);
+    if (m_writeHeld && !text.isEmpty())
         emit sig_showInfomation(text);
+    if (result == Write::NotHeld)
+        emit sig_showCritical(tr("写入未确认：%1 的应答可能属于更早的请求，读回的值不是写入的值").arg(UnitName::of(mAddr)));
+    if (result == Write::Unverified)
+        emit sig_showCritical(tr("写入未确认：%1 的应答可能属于更早的请求，读回时没有应答").arg(UnitName::of(mAddr)));
 }
 
-void Task_Bms::slot_setReg(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+Task_Bms::Write Task_Bms::confirmedWrite(uint8_t mAddr, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                                         const uint8_t *data, bool repeat)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data) + kWriteGuardSize, len - kWriteGuardSize);
+    for (int round = 0;; ++round) {
+        if (!exchange(mAddr, ORDER_WRITE, startAddr, endAddr, len, data))
+            return m_serial->requestSent() ? Write::Unanswered : Write::NotSent;
+        if (!m_serial->answerInDoubt())
+            return Write::Held;
+        qDebug() << "write answered in doubt: read back" << Qt::hex << startAddr;
+        const quint64 written = m_exchange;
+        const ReadBack found = readBack(mAddr, startAddr, bytes);
+        m_exchange = written;
+        if (found == ReadBack::Holds)
+            return Write::Held;
+        if (found == ReadBack::Unanswered)
+            return Write::Unverified;
+        if (!repeat || round > 0)
+            return Write::NotHeld;
+    }
+}
+
+// A read-back passes over what may answer an earlier read of the same
+// registers: only its own answer tells what the unit holds now.
+Task_Bms::ReadBack Task_Bms::readBack(uint8_t mAddr, uint16_t startAddr, const QByteArray &bytes)
+{
+    const int count = bytes.size();
+    const auto exact = [count](const uint8_t *frame) {
+        return get16be(frame + 6) == count ? Serial_BMS::Judged::Take : Serial_BMS::Judged::Short;
+    };
+    if (!m_serial->sendOrder_RQ(mAddr, ORDER_READ, startAddr, uint16_t(startAddr + count), 0, nullptr, m_plan.tries,
+                                m_plan.timeout, m_plan.interval, exact, OwedAnswers::Kind::ReadBack))
+        return ReadBack::Unanswered;
+    return replyData(m_serial->rxBuffer()) == bytes ? ReadBack::Holds : ReadBack::Differs;
+}
+
+void Task_Bms::slot_setReg(uint8_t mAddr, uint8_t, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                            uint8_t *data)
 {
-    const bool ok = exchange(mAddr, order, startAddr, endAddr, len, data);
     // Entering and leaving calibration mode happens behind the user's back.
-    reportWrite(ok, mAddr, startAddr == Map::adjModeWord ? QString() : tr("设置成功"));
+    reportWrite(confirmedWrite(mAddr, startAddr, endAddr, len, data, true), mAddr,
+                startAddr == Map::adjModeWord ? QString() : tr("设置成功"));
 }
 
-void Task_Bms::slot_adj(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+// A calibration or a command acts as it lands: it is not sent again.
+void Task_Bms::slot_adj(uint8_t mAddr, uint8_t, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                         uint8_t *data)
 {
-    reportWrite(exchange(mAddr, order, startAddr, endAddr, len, data), mAddr, tr("校准成功"));
+    reportWrite(confirmedWrite(mAddr, startAddr, endAddr, len, data, false), mAddr, tr("校准成功"));
 }
 
-void Task_Bms::slot_set(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+void Task_Bms::slot_set(uint8_t mAddr, uint8_t, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                         uint8_t *data)
 {
-    reportWrite(exchange(mAddr, order, startAddr, endAddr, len, data), mAddr, tr("操作成功"));
+    reportWrite(confirmedWrite(mAddr, startAddr, endAddr, len, data, false), mAddr, tr("操作成功"));
 }
 
 // ---- reply decoding ---------------------------------------------------------
@@ -450,7 +516,11 @@ void Task_Bms::registerValue(DvDpData &global, void (Task_Bms::*refresh)(), cons
 
 void Task_Bms::readBlock(Origin origin, uint8_t order, uint16_t startAddr, uint16_t endAddr)
 {
-    taskFrame(origin, [=] { slot_sendOrder(g_config.curAddr, order, startAddr, endAddr, 0, nullptr); });
+    taskFrame(origin, [=] {
+        const bool answered = sendOrder(g_config.curAddr, order, startAddr, endAddr, 0, nullptr, m_plan);
+        if (origin == Origin::User)
+            tellReadCut(answered);
+    });
 }
 
 void Task_Bms::task_getBasicData()
@@ -585,8 +655,10 @@ void Task_Bms::task_getBmsPackAndAdjData()
 {
     taskFrame(Origin::User, [this] {
         const uint8_t addr = g_config.curAddr;
-        if (sendOrder(addr, ORDER_READ, Map::pack.start, Map::pack.end, 0, nullptr, m_plan) && !requestAborted())
-            sendOrder(addr, ORDER_READ, Map::capacity.start, Map::capacity.end, 0, nullptr, m_plan);
+        bool answered = sendOrder(addr, ORDER_READ, Map::pack.start, Map::pack.end, 0, nullptr, m_plan);
+        if (answered && !requestAborted())
+            answered = sendOrder(addr, ORDER_READ, Map::capacity.start, Map::capacity.end, 0, nullptr, m_plan);
+        tellReadCut(answered);
     });
 }
 
@@ -630,21 +702,34 @@ void Task_Bms::task_getBmsDP(int startAddr)
 // retries or tells the user (instead of the general "port occupied" box).
 //
 // The first record's request only sets the unit back to its first record:
-// it is tried as every request, and a lost answer costs its try. A request
-// for the next record moves the unit on to it: sent again, it would move the
-// unit twice and the record between would be lost. It goes out once and its
-// answer is awaited as long as three tries would take, so a late answer is
-// the record it asked for; an answer later still is passed over when it
-// comes (Serial_BMS).
+// it is tried as every request, and a lost answer costs its try; what may
+// answer an earlier read's request for a next record is passed over. A
+// request for the next record moves the unit on to it: sent again, it would
+// move the unit twice and the record between would be lost. It goes out once
+// and its answer is awaited as long as three tries would take, so a late
+// answer is the record it asked for. However its tries are answered, a
+// record already shown in this read is never taken again: decided by the
+// record's own bytes.
 void Task_Bms::task_getHistory(int mode)
 {
     bool missed = true, cut = false;
     taskFrame(Origin::Periodic, [&] {
         put16be(m_request, uint16_t(mode));
         const bool moves = mode != 0;
+        if (mode != 1)
+            m_historyShown.clear();
         const RetryPlan plan = moves ? RetryPlan{1, m_plan.tries * m_plan.timeout, m_plan.interval} : m_plan;
-        missed =
-            !sendOrder(g_config.curAddr, ORDER_READ, Map::history.start, Map::history.end, 2, m_request, plan, moves);
+        const auto newRecord = [this](const uint8_t *frame) {
+            const Serial_BMS::Judged whole = holdsWholeRecord(frame);
+            if (whole == Serial_BMS::Judged::Take && m_historyShown.contains(replyData(frame)))
+                return Serial_BMS::Judged::Stray;
+            return whole;
+        };
+        const OwedAnswers::Kind kind = moves ? OwedAnswers::Kind::Ordinary : OwedAnswers::Kind::FirstOfMany;
+        missed = !sendOrder(g_config.curAddr, ORDER_READ, Map::history.start, Map::history.end, 2, m_request, plan,
+                            kind, newRecord);
+        if (!missed)
+            m_historyShown.append(replyData(m_serial->rxBuffer()));
         // Another page took the bus over, or the unit may have moved on.
         cut = requestAborted() || (moves && m_serial->requestSent());
     });
@@ -661,9 +746,9 @@ void Task_Bms::sendWrite(uint8_t version, int startAddr, const QByteArray &bytes
     std::memcpy(m_request + kWriteGuardSize, bytes.constData(), size_t(bytes.size()));
     (this->*slot)(g_config.curAddr, ORDER_WRITE, uint16_t(startAddr), uint16_t(startAddr + bytes.size()),
                   uint16_t(bytes.size() + kWriteGuardSize), m_request);
-    // Whichever page sent it (a parameter page, the protocol box), an answered
-    // write of a parameter reaches the model every page shows.
-    if (m_writeAnswered)
+    // Whichever page sent it (a parameter page, the protocol box), a write of
+    // a parameter its unit holds reaches the model every page shows.
+    if (m_writeHeld)
         tellWritten(m_writeAddr, startAddr, bytes, madeAt);
 }
 
@@ -690,14 +775,15 @@ bool Task_Bms::profileAllows(const DeviceProfile::Values &values)
 bool Task_Bms::registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot, quint64 madeAt,
                              DeviceProfile::Value command)
 {
-    bool answered = false;
+    bool held = false;
+    m_writeResult = Write::NotSent;
     if (writeFits(startAddr, bytes) && profileAllows({&DeviceProfile::writeTag, command})) {
         taskFrame(Origin::User, [&] {
             sendWrite(uint8_t(ver), startAddr, bytes, slot, madeAt);
-            answered = m_writeAnswered;
+            held = m_writeHeld;
         });
     }
-    return answered;
+    return held;
 }
 
 namespace {
@@ -729,13 +815,16 @@ void Task_Bms::task_setAllArg(int addr, WriteAllPlan plan)
                 outcomes[i] = WriteAllOutcome::NotWritten;
             } else if (selected) {
                 const QVector<WriteAllPlan::Frame> frames = plan.frames(item);
-                const int answered = writeFrames(uint8_t(addr), frames, plan.madeAt());
-                const bool written = !frames.isEmpty() && answered == frames.size();
-                // A write whose answer was not awaited to the end may have landed.
-                outcomes[i] = !written && m_serial->answerCut() ? WriteAllOutcome::NotConfirmed
-                    : answered == 0                             ? WriteAllOutcome::NotWritten
-                    : written && plan.whollyKnown(item)         ? WriteAllOutcome::Written
-                                                                : WriteAllOutcome::WrittenInPart;
+                Write last = Write::NotSent;
+                const int held = writeFrames(uint8_t(addr), frames, plan.madeAt(), &last);
+                const bool written = !frames.isEmpty() && held == frames.size();
+                // A write that went out without an answer, or whose answer
+                // could not be confirmed, may have landed.
+                const bool unsure = last == Write::Unanswered || last == Write::Unverified;
+                outcomes[i] = !written && unsure            ? WriteAllOutcome::NotConfirmed
+                    : held == 0                             ? WriteAllOutcome::NotWritten
+                    : written && plan.whollyKnown(item)     ? WriteAllOutcome::Written
+                                                            : WriteAllOutcome::WrittenInPart;
                 if (!frames.isEmpty() && !written) {
                     failed = true;
                     stopped = item.examined;
@@ -753,21 +842,21 @@ void Task_Bms::task_setAllArg(int addr, WriteAllPlan plan)
     emit sig_setAllArgEnded();
 }
 
-// The number of writes answered, up to the first that was not.
-int Task_Bms::writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &frames, quint64 madeAt)
+int Task_Bms::writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &frames, quint64 madeAt, Write *last)
 {
-    int answered = 0;
+    int held = 0;
     for (const WriteAllPlan::Frame &frame : frames) {
         writeGuard(m_request, writeVersionByte(m_version));
         std::memcpy(m_request + kWriteGuardSize, frame.bytes.constData(), size_t(frame.bytes.size()));
         const auto bytes = uint16_t(frame.bytes.size());
-        if (!exchange(addr, ORDER_WRITE, frame.start, uint16_t(frame.start + bytes), uint16_t(bytes + kWriteGuardSize),
-                      m_request))
+        *last = confirmedWrite(addr, frame.start, uint16_t(frame.start + bytes), uint16_t(bytes + kWriteGuardSize),
+                               m_request, true);
+        if (*last != Write::Held)
             break;
         tellWritten(addr, frame.start, frame.bytes, madeAt);
-        ++answered;
+        ++held;
     }
-    return answered;
+    return held;
 }
 
 // Success only when every selected item went out whole; otherwise the
@@ -836,12 +925,11 @@ bool Task_Bms::sendCommand(uint16_t reg, DeviceProfile::Value command)
 // from it are not marked on that guess, but the user hears of it.
 void Task_Bms::sendReset(uint16_t reg, DeviceProfile::Value command, const char *name)
 {
-    const quint64 before = m_exchange;
-    const bool answered = sendCommand(reg, command);
+    const bool held = sendCommand(reg, command);
     const int unit = m_writeAddr;
-    if (answered) {
+    if (held) {
         inGuiThread([unit] { ParameterModel::unitReset(unit); });
-    } else if (m_exchange != before && m_serial->requestSent()) {
+    } else if (m_writeResult == Write::Unanswered) {
         emit sig_showCritical(tr("%1未确认：%2 没有应答。\n"
                                  "BMS 可能已经执行了这条命令，之前从它读取或写入的参数可能已不是它现在的参数，请重新读取。")
                                   .arg(tr(name), UnitName::of(unit)));

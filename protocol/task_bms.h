@@ -163,20 +163,46 @@ private:
     using RegisterDecoder = void (Task_Bms::*)(uint8_t, uint16_t, const uint8_t *, int);
 
     // One exchange with `plan`, or the standard plan; true when a verified reply
-    // arrived. `passLateOver`: see Serial_BMS::sendOrder_RQ. Each is numbered
+    // arrived that `check` takes (by default one that holds the whole record
+    // of its block). `kind`: see Serial_BMS::sendOrder_RQ. Each is numbered
     // as it goes out (m_exchange).
     bool exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
-                  const uint8_t *data, const RetryPlan &plan, bool passLateOver = false);
+                  const uint8_t *data, const RetryPlan &plan, OwedAnswers::Kind kind = OwedAnswers::Kind::Ordinary,
+                  const Serial_BMS::WholeCheck &check = nullptr);
     bool exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                   const uint8_t *data);
     // The exchange of slot_sendOrder; true when a verified reply was decoded.
     bool sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
-                   const uint8_t *data, const RetryPlan &plan, bool passLateOver = false);
-    void reportWrite(bool ok, uint8_t mAddr, const QString &text);
+                   const uint8_t *data, const RetryPlan &plan, OwedAnswers::Kind kind = OwedAnswers::Kind::Ordinary,
+                   const Serial_BMS::WholeCheck &check = nullptr);
+
+    // What became of a write.
+    enum class Write {
+        Held,        // answered beyond doubt, or read back holding what was written
+        NotSent,     // it never went out (the port closed, given up before)
+        Unanswered,  // it went out and no answer came: the unit may hold it
+        NotHeld,     // its answer may have been another frame's, and the unit holds something else
+        Unverified,  // its answer may have been another frame's, and reading it back brought nothing
+    };
+    // A register write (`data`: the guard and the bytes), told done only
+    // beyond doubt: an answer that may be an earlier frame's is checked by
+    // reading the register back. With `repeat`, a register that does not hold
+    // what was written is written once more (a parameter, not a command).
+    Write confirmedWrite(uint8_t mAddr, uint16_t startAddr, uint16_t endAddr, uint16_t len, const uint8_t *data,
+                         bool repeat);
+    enum class ReadBack { Holds, Differs, Unanswered };
+    ReadBack readBack(uint8_t mAddr, uint16_t startAddr, const QByteArray &bytes);
+    void reportWrite(Write result, uint8_t mAddr, const QString &text);
     // sig_setBmsLinkStatus, unless the request was given up without an answer.
     void tellLink(uint8_t mAddr, bool ok);
-    bool m_writeAnswered = false;  // whether the last reported write was answered
-    uint8_t m_writeAddr = 0;       // and the unit it went to
+    // A page's read the take-over of another action ended is told.
+    void tellReadCut(bool answered);
+    bool m_writeHeld = false;           // whether the last reported write is held by its unit
+    Write m_writeResult = Write::NotSent;
+    uint8_t m_writeAddr = 0;            // and the unit it went to
+    // The records of the history read under way, as they came: a record
+    // request adds a row only for a record not among them.
+    QList<QByteArray> m_historyShown;
     // One DV or DP register read, decoded by `decode` when it is answered.
     void registerRead(RegisterDecoder decode, uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr,
                       uint16_t len, const uint8_t *data);
@@ -194,7 +220,7 @@ private:
     // False, after saying why, when `values` hold defaults of the device
     // profile the user has not let go out: nothing that needs them is sent.
     bool profileAllows(const DeviceProfile::Values &values);
-    // True when the write was sent and answered; `command` is the device
+    // True when the write is held by its unit; `command` is the device
     // profile's word among the bytes (null for none).
     bool registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot, quint64 madeAt,
                        DeviceProfile::Value command = nullptr);
@@ -209,7 +235,9 @@ private:
     // asked for it saw the models at `madeAt`.
     void sendProtocolIndex(uint16_t reg, int index, quint64 madeAt);
     enum class WriteAllOutcome { NotSelected, Written, WrittenInPart, NotWritten, NotConfirmed };
-    int writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &frames, quint64 madeAt);
+    // Writes the frames of an item up to the first not held; returns how
+    // many are held, and in `last` what became of the last one written.
+    int writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &frames, quint64 madeAt, Write *last);
     // The last exchange, a write of `bytes` made at `madeAt`, was answered by `addr`.
     void tellWritten(uint8_t addr, int startAddr, const QByteArray &bytes, quint64 madeAt);
     void reportWriteAll(const QVector<WriteAllOutcome> &outcomes, bool failed);

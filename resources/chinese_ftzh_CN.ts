@@ -763,6 +763,18 @@ BMS 可能已经执行了这条命令，之前从它读取或写入的参数可�
         <translation>%1未確認：%2 沒有應答。
 BMS 可能已經執行了這條命令，之前從它讀取或寫入的參數可能已不是它現在的參數，請重新讀取。</translation>
     </message>
+    <message>
+        <source>写入未确认：%1 的应答可能属于更早的请求，读回的值不是写入的值</source>
+        <translation>寫入未確認：%1 的應答可能屬於更早的請求，讀回的值不是寫入的值</translation>
+    </message>
+    <message>
+        <source>写入未确认：%1 的应答可能属于更早的请求，读回时没有应答</source>
+        <translation>寫入未確認：%1 的應答可能屬於更早的請求，讀回時沒有應答</translation>
+    </message>
+    <message>
+        <source>读取被其他操作打断，这次读取的值没有显示，请重新读取</source>
+        <translation>讀取被其他操作打斷，這次讀取的值沒有顯示，請重新讀取</translation>
+    </message>
 </context>
 <context>
     <name>UnusedConfig</name>

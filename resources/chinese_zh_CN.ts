@@ -763,6 +763,18 @@ BMS 可能已经执行了这条命令，之前从它读取或写入的参数可�
         <translation>%1未确认：%2 没有应答。
 BMS 可能已经执行了这条命令，之前从它读取或写入的参数可能已不是它现在的参数，请重新读取。</translation>
     </message>
+    <message>
+        <source>写入未确认：%1 的应答可能属于更早的请求，读回的值不是写入的值</source>
+        <translation>写入未确认：%1 的应答可能属于更早的请求，读回的值不是写入的值</translation>
+    </message>
+    <message>
+        <source>写入未确认：%1 的应答可能属于更早的请求，读回时没有应答</source>
+        <translation>写入未确认：%1 的应答可能属于更早的请求，读回时没有应答</translation>
+    </message>
+    <message>
+        <source>读取被其他操作打断，这次读取的值没有显示，请重新读取</source>
+        <translation>读取被其他操作打断，这次读取的值没有显示，请重新读取</translation>
+    </message>
 </context>
 <context>
     <name>UnusedConfig</name>

@@ -763,6 +763,18 @@ BMS 可能已经执行了这条命令，之前从它读取或写入的参数可�
         <translation>%1 not confirmed: %2 did not answer.
 The BMS may have carried the command out all the same: the parameters read from it or written to it before may no longer be its own. Read them again.</translation>
     </message>
+    <message>
+        <source>写入未确认：%1 的应答可能属于更早的请求，读回的值不是写入的值</source>
+        <translation>Write not confirmed: the answer of %1 may belong to an earlier request, and the value read back is not the one written</translation>
+    </message>
+    <message>
+        <source>写入未确认：%1 的应答可能属于更早的请求，读回时没有应答</source>
+        <translation>Write not confirmed: the answer of %1 may belong to an earlier request, and reading the value back brought no answer</translation>
+    </message>
+    <message>
+        <source>读取被其他操作打断，这次读取的值没有显示，请重新读取</source>
+        <translation>The read was interrupted by another operation, and nothing it read is shown. Please read again.</translation>
+    </message>
 </context>
 <context>
     <name>UnusedConfig</name>

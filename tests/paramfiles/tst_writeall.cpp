@@ -200,8 +200,9 @@ void TestWriteAll::silentUnitEndsTheRun()
 {
     runAll(3, kAll, 1u << 20, 0);
     QCOMPARE(progress(f->events()), QStringList{"0"});
+    // The first item went out and no answer came: the unit may hold it.
     QCOMPARE(resultOf(f->events()),
-             QStringLiteral("sig_showCritical(设置失败\n已写入：无\n未写入：性能参数、待机休眠电流)"));
+             QStringLiteral("sig_showCritical(设置失败\n已写入：无\n未写入：待机休眠电流\n未确认：性能参数)"));
     QCOMPARE(f->events().last(), QStringLiteral("sig_setAllArgEnded()"));
 }
 
@@ -246,8 +247,8 @@ void TestWriteAll::wordsNobodySuppliedAreLeftOut()
     QVERIFY(plan.leftOut(kLoadedProtection, 0x1802) && !plan.leftOut(kLoadedProtection, 0x1804));
 }
 
-// The line dies after the third write, inside the protection block: what
-// was answered is listed as written, in part.
+// The line dies after the third write, inside the protection block: the
+// block went out in part, and its last write may have landed.
 void TestWriteAll::lineCutInsideAnItem()
 {
     QBitArray protection = kAllKnown;
@@ -261,7 +262,7 @@ void TestWriteAll::lineCutInsideAnItem()
     QCOMPARE(f->sim.registers(1, 0x1800, 50), kProtection.left(50));
     QCOMPARE(f->sim.registers(1, 0x1834, 18), kProtection.mid(0x34, 18));
     QCOMPARE(resultOf(f->events()),
-             QStringLiteral("sig_showCritical(设置失败\n已写入：电池串数、性能参数（部分）\n未写入：电池类型)"));
+             QStringLiteral("sig_showCritical(设置失败\n已写入：电池串数\n未写入：电池类型\n未确认：性能参数)"));
 }
 
 void TestWriteAll::resultNamesWhatWasWritten_data()
@@ -280,12 +281,12 @@ void TestWriteAll::resultNamesWhatWasWritten_data()
                                       << "sig_showInfomation(设置成功)" << 0;
     // The run goes on after the cell count, but does not call itself a success.
     QTest::newRow("cell count unanswered") << 0u << 1u << (1u << 23) << 0 << 3 << QStringList(all.mid(0, 11))
-                                           << "sig_showCritical(设置失败\n已写入：电池类型\n未写入：电池串数)" << 0;
+                                           << "sig_showCritical(设置失败\n已写入：电池类型\n未写入：无\n未确认：电池串数)" << 0;
     QTest::newRow("line dies after the fifth write")
         << 1u << kAll << kAll << 5 << 100 << QStringList{"0", "5", "10"}
         << "sig_showCritical(设置失败\n已写入：电池串数、性能参数、电池类型、电池厂家、均衡开启电压\n"
-           "未写入：均衡开启压差、加热开启温度、"
-        << 47;
+           "未写入：加热开启温度、"
+        << 46;
 }
 
 void TestWriteAll::resultNamesWhatWasWritten()

@@ -35,7 +35,8 @@ namespace Map = RegisterMap;
 using Clock = BmsSimulator::Clock;
 
 // What the frames on the line are, as the rows name them: W1806=700 a write
-// of 700 to 0x1806, R2:clock a read of unit 2's clock, H0 and H1 history
+// of 700 to 0x1806, R2:clock a read of unit 2's clock (R1:1806 a read from
+// 0x1806, as a write's read-back), H0 and H1 history
 // requests by mode, EB the request to enter the boot loader, HS, B and J the
 // boot loader's handshake, blocks and jump.
 QString frameName(const QByteArray &frame)
@@ -50,7 +51,9 @@ QString frameName(const QByteArray &frame)
         return QString("W%1=%2").arg(start, 4, 16, QChar('0')).arg(get16be(p + 8 + kWriteGuardSize));
     if (start == Map::history.start)
         return QString("H%1").arg(get16be(p + 8));
-    const QString block = start == Map::clock.start ? "clock" : start == Map::protection.start ? "protection" : "?";
+    const QString block = start == Map::clock.start        ? "clock"
+        : start == Map::protection.start                      ? "protection"
+                                                              : QString::number(start, 16);
     return QString("R%1:%2").arg(p[0] + 1).arg(block);
 }
 
@@ -87,6 +90,7 @@ private:
     int baud = 0;
     int recordsSeen = 0;
     QMap<int, QStringList> onRecord;
+    QMap<int, QByteArray> before;  // each unit's registers as the row began
 };
 
 void TestLineTiming::init()
@@ -97,6 +101,7 @@ void TestLineTiming::init()
     g_config.curAddr = 1;
     recordsSeen = 0;
     onRecord.clear();
+    before.clear();
     // Counted, and the row's faults injected, ahead of the page's own slot.
     connect(f->engine(), &Task_Bms::sig_setHistory, this, [this] {
         if (onRecord.contains(++recordsSeen))
@@ -132,34 +137,79 @@ void TestLineTiming::rows_data()
 
     const QString done = "设置成功";
     const QString clockRead = "读取时间信息成功";
+    const QString readCut = "!读取被其他操作打断，这次读取的值没有显示，请重新读取";
     const QString noRecord = "box 提示: 无记录";
     const QString cut = "box 读取记录: 历史记录读取中断，表中的记录不完整，请重新读取";
     const QStringList sixRecords = {"H0", "H1", "H1", "H1", "H1", "H1"};
 
     // A unit that answers a write 2 s late (its try is 1.5 s) gets it twice
     // and answers both; the next write to the register, typed at once, is
-    // lost on the line. It is told done only by its own answer.
+    // lost on the line. The second answer to the first write comes in its
+    // try: that answer may be an earlier frame's, so the register is read
+    // back, and as it holds the old value the write goes out again. Once the
+    // unit answered the read-back, nothing earlier can answer any more.
     for (int rate : {2400, 9600, 115200}) {
         QTest::addRow("write answered late on both tries, the next one lost, at %d", rate)
             << QString::number(rate) << QStringList{"late 2000 x2", "unheard x1", "write 1806 700 then write 1806 800"}
-            << QStringList{"W1806=700", "W1806=700", "W1806=800", "W1806=800"} << QStringList{done, done}
-            << QStringList{"reg 1 1806 = 800", "frame 2 after reply 1"};
+            << QStringList{"W1806=700", "W1806=700", "W1806=800", "R1:1806", "W1806=800"} << QStringList{done, done}
+            << QStringList{"reg 1 1806 = 800", "frame 2 within 300 ms of reply 0", "frame 3 after reply 1"};
     }
     QTest::newRow("write answered late on both tries, the next one answered")
         << "9600" << QStringList{"late 2000 x2", "write 1806 700 then write 1806 800"}
-        << QStringList{"W1806=700", "W1806=700", "W1806=800"} << QStringList{done, done}
-        << QStringList{"reg 1 1806 = 800", "frame 2 after reply 1"};
+        << QStringList{"W1806=700", "W1806=700", "W1806=800", "R1:1806"} << QStringList{done, done}
+        << QStringList{"reg 1 1806 = 800", "frame 2 within 300 ms of reply 0"};
     // A first answer that never came: the retry's answer settles the write,
-    // and the next write to the register is answered on its own.
+    // and the next frame follows at once. Nothing tells a lost answer from a
+    // late one, so the next write to the register is read back.
+    // Lateness that grows from try to try, the next write lost on the line:
+    // the retry's answer comes after that write's try, which goes out again,
+    // and in the try of that: the register is read back. Lateness that
+    // shrinks brings it in the write's first try.
+    for (int rate : {2400, 9600}) {
+        QTest::addRow("write answered later on its retry, the next one lost, at %d", rate)
+            << QString::number(rate)
+            << QStringList{"late 1600 x1", "late 2100 x1", "unheard x1", "write 1806 12 then write 1806 13"}
+            << QStringList{"W1806=12", "W1806=12", "W1806=13", "W1806=13", "R1:1806"} << QStringList{done, done}
+            << QStringList{"reg 1 1806 = 13"};
+        QTest::addRow("write answered sooner on its retry, the next one lost, at %d", rate)
+            << QString::number(rate)
+            << QStringList{"late 1900 x1", "late 1600 x1", "unheard x1", "write 1806 12 then write 1806 13"}
+            << QStringList{"W1806=12", "W1806=12", "W1806=13", "R1:1806", "W1806=13"} << QStringList{done, done}
+            << QStringList{"reg 1 1806 = 13"};
+    }
+    // A second Set takes the bus 300 ms after the first went out: the first
+    // write's try owns the line to its end, and its answer comes later still,
+    // in the try of the second, which was lost.
+    QTest::newRow("write given up after it went out, its answer in the next write's try")
+        << "9600" << QStringList{"late 1700 x1", "unheard x1", "write 1806 12 cut after 300 then write 1806 13"}
+        << QStringList{"W1806=12", "W1806=13", "R1:1806", "W1806=13"} << QStringList{done}
+        << QStringList{"reg 1 1806 = 13", "frame 1 after 1400 ms of frame 0"};
+    // The first request on a port just opened: the adapter's copy of the
+    // write, which no unit hears, begins before the write is off the line.
+    QTest::newRow("echoing adapter, a write first on the port, no unit hears it")
+        << "9600 echo try 600" << QStringList{"unheard x3", "write 1806 700"}
+        << QStringList{"W1806=700", "W1806=700", "W1806=700"} << QStringList{"unit 1 red"}
+        << QStringList{"reg 1 1806 = unchanged"};
+    QTest::newRow("echoing adapter, a write first on the port, answered")
+        << "9600 echo" << QStringList{"write 1806 700"} << QStringList{"W1806=700"} << QStringList{done}
+        << QStringList{"reg 1 1806 = 700"};
+    // A lost answer costs its try and the gap: the retry's answer settles the
+    // read, and the next unit's request follows it at once.
+    QTest::newRow("read's first answer lost, then another unit's")
+        << "9600 two-wire units 1,2" << QStringList{"silent x1", "read 2 clock then read 1 clock"}
+        << QStringList{"R2:clock", "R2:clock", "R1:clock"} << QStringList{clockRead, clockRead}
+        << QStringList{"frame 1 after 1400 ms of frame 0", "frame 2 within 300 ms of reply 0", "nothing over a reply"};
     QTest::newRow("write's first answer lost, then the next write")
         << "9600" << QStringList{"silent x1", "write 1806 700 then write 1806 800"}
-        << QStringList{"W1806=700", "W1806=700", "W1806=800"} << QStringList{done, done}
-        << QStringList{"reg 1 1806 = 800", "frame 2 after reply 0"};
-    // On a 2-wire bus the second answer would meet the next unit's request.
+        << QStringList{"W1806=700", "W1806=700", "W1806=800", "R1:1806"} << QStringList{done, done}
+        << QStringList{"reg 1 1806 = 800", "frame 2 within 300 ms of reply 0"};
+    // A unit never seen late costs nothing beyond its try: the next unit's
+    // request follows the answer at once, and is answered before the second
+    // answer comes.
     QTest::newRow("read answered late on both tries, then another unit's")
         << "9600 two-wire units 1,2" << QStringList{"late 2000 x2", "read 2 clock then read 1 clock"}
         << QStringList{"R2:clock", "R2:clock", "R1:clock"} << QStringList{clockRead, clockRead}
-        << QStringList{"frame 2 after reply 1", "nothing over a reply"};
+        << QStringList{"frame 2 within 300 ms of reply 0", "nothing over a reply"};
     // The handshake goes out every 100 ms while the unit is powered up.
     QTest::newRow("forced upgrade: the first block follows the boot loader's answer")
         << "9600" << QStringList{"boot after 2000", "upgrade forced"} << QStringList()
@@ -191,6 +241,14 @@ void TestLineTiming::rows_data()
     QTest::newRow("history: every answer later than a try")
         << "2400 two-wire try 600" << QStringList{"late 900 x100", "history"} << QStringList() << QStringList{noRecord}
         << QStringList{"rows 6", "records 5", "count H1 = 5", "nothing over a reply"};
+    // Every answer comes after the try it answers: the first record's request
+    // fails, and its strays come in the time of the request sent again and
+    // of the next record's, showing a record shown already: they are passed
+    // over by their content, and the read is cut, the first record once.
+    QTest::newRow("history: every answer later than all the tries of a request")
+        << "9600 two-wire try 600" << QStringList{"late 2100 x100", "history"}
+        << QStringList{"H0", "H0", "H0", "H0", "H1"} << QStringList{"unit 1 red", "unit 1 red", cut}
+        << QStringList{"rows 1", "records 1", "records distinct", "nothing over a reply"};
     QTest::newRow("history: taken over as the next record is asked for, its answer late")
         << "2400 two-wire try 600"
         << QStringList{"on record 2: late 700 x1", "take over at frame 3", "history", "read 1 protection"}
@@ -200,26 +258,26 @@ void TestLineTiming::rows_data()
     // Take-overs and other lines.
     QTest::newRow("taken over, the owed answer late: the next request waits for it")
         << "1200 two-wire units 1,2" << QStringList{"late 150 x1", "cut 2 clock then read 1 clock"}
-        << QStringList{"R2:clock", "R1:clock"} << QStringList{clockRead}
+        << QStringList{"R2:clock", "R1:clock"} << QStringList{readCut, clockRead}
         << QStringList{"frame 1 after reply 0", "nothing over a reply"};
     QTest::newRow("taken over: the next request follows the owed answer, not its try's end")
         << "2400 two-wire units 1,2 try 5000" << QStringList{"late 100 x1", "cut 2 clock then read 1 clock"}
-        << QStringList{"R2:clock", "R1:clock"} << QStringList{clockRead}
+        << QStringList{"R2:clock", "R1:clock"} << QStringList{readCut, clockRead}
         << QStringList{"frame 1 after reply 0", "frame 1 within 2500 ms of reply 0"};
     // A page's write taking the bus from a poll whose answer is on the line
     // goes out once, after that answer.
     QTest::newRow("taken over as the poll's answer comes: the write goes out once")
         << "115200" << QStringList{"cut 1 clock then write 1806 700"}
-        << QStringList{"R1:clock", "W1806=700"} << QStringList{done}
+        << QStringList{"R1:clock", "W1806=700"} << QStringList{readCut, done}
         << QStringList{"reg 1 1806 = 700", "frame 1 after reply 0"};
     QTest::newRow("owed answers stay with their line when the connection goes off")
         << "2400 two-wire units 1,2"
         << QStringList{"connection on", "late 300 x1", "cut 2 clock then connection off then read 1 clock"}
-        << QStringList{"R2:clock", "R1:clock"} << QStringList{clockRead}
+        << QStringList{"R2:clock", "R1:clock"} << QStringList{readCut, clockRead}
         << QStringList{"frame 1 after reply 0", "nothing over a reply"};
     QTest::newRow("another rate owes nothing")
         << "0 try 5000" << QStringList{"cut 5 clock then rate 57600 then read 1 clock"}
-        << QStringList{"R5:clock", "R1:clock"} << QStringList{clockRead}
+        << QStringList{"R5:clock", "R1:clock"} << QStringList{readCut, clockRead}
         << QStringList{"frame 1 within 2500 ms of frame 0"};
     QTest::newRow("another master's frame under way as the port opens")
         << "1200 two-wire" << QStringList{"foreign then read 1 clock"} << QStringList{"R1:clock"}
@@ -264,8 +322,10 @@ void TestLineTiming::setLine(const QString &line)
         else if (w[i] == "try")
             tryMs = w[++i].toInt();
     }
-    for (const QString &unit : units)
+    for (const QString &unit : units) {
         SimDevice::install(f->sim, unit.toInt());
+        before[unit.toInt()] = f->sim.registers(unit.toInt(), 0, 0x10000);
+    }
     f->run([this, tryMs] { f->engine()->setRequestPlan({kRequestPlan.tries, tryMs, kRequestPlan.interval}); });
     if (baud > 0) {
         f->sim.setPacingBaud(baud, BmsSimulator::Pacing::Bytes);
@@ -321,7 +381,8 @@ void TestLineTiming::step(const QString &step)
 }
 
 // In the worker:
-//   read <unit> clock|protection, write <register> <value> (to unit 1),
+//   read <unit> clock|protection, write <register> <value> [cut after <ms>]
+//   (to unit 1; taken over that long after its frame went out),
 //   cut <unit> clock (a read taken over as its frame goes out),
 //   connection on|off, rate <baud>,
 //   foreign (another master's frame under way as the port next opens)
@@ -345,8 +406,21 @@ void TestLineTiming::request(const QString &words)
     } else if (w[0] == "write") {
         uint8_t value[2];
         put16be(value, uint16_t(w[2].toInt()));
+        // A second Set taking the bus that long after the write went out.
+        QMetaObject::Connection giveUp;
+        if (w.value(3) == "cut") {
+            const int after = w.value(5).toInt();
+            giveUp = connect(serial, &Serial_BMS::sig_isSend, serial, [serial, after] {
+                QTimer::singleShot(after, serial, [] {
+                    uint16_t busy = LINK_BUSY;
+                    if (g_config.linkState.compare_exchange_strong(busy, LINK_ABORT))
+                        g_config.takeovers.fetch_add(1);
+                });
+            }, Qt::DirectConnection);
+        }
         engine->task_setArg(0x11, w[1].toInt(nullptr, 16), QByteArray(reinterpret_cast<char *>(value), 2),
                             ParameterModel::changes());
+        disconnect(giveUp);
     } else if (w[0] == "connection") {
         w[1] == "on" ? serial->openConnection() : serial->closeConnection();
     } else if (w[0] == "rate") {
@@ -389,12 +463,13 @@ void TestLineTiming::history()
 }
 
 // Checks:
-//   reg <unit> <register> = <value>          what the unit holds
+//   reg <unit> <register> = <value>|unchanged   what the unit holds
 //   rows <n> / records <n>                   the history table's rows; its
 //       first n rows are records 1..n in order
 //   frame <i> after reply <j>                frame i began after the bus's
 //       j-th reply (counted from 0) ended
 //   frame <i> within <ms> of reply|frame <j> and no later
+//   frame <i> after <ms> ms of frame <j>     and no sooner
 //   first <name> within <ms> of reply <j>
 //   count <name> = <n>                       frames of that name
 //   nothing over a reply                     no frame went out over a reply
@@ -404,16 +479,29 @@ void TestLineTiming::check(const QString &check)
     const QList<Clock::time_point> sent = f->sim.receivedTimes();
     const QList<Clock::time_point> ends = f->sim.replyEnds();
     if (w[0] == "reg") {
+        const int unit = w[1].toInt(), reg = w[2].toInt(nullptr, 16);
         uint8_t value[2];
         put16be(value, uint16_t(w[4].toInt()));
-        QCOMPARE(f->sim.registers(w[1].toInt(), w[2].toInt(nullptr, 16), 2),
-                 QByteArray(reinterpret_cast<char *>(value), 2));
+        const QByteArray expected =
+            w[4] == "unchanged" ? before.value(unit).mid(reg, 2) : QByteArray(reinterpret_cast<char *>(value), 2);
+        QCOMPARE(f->sim.registers(unit, reg, 2), expected);
     } else if (w[0] == "rows") {
         QCOMPARE(page->findChild<QTableWidget *>("tabHistory")->rowCount(), w[1].toInt());
+    } else if (check == "records distinct") {
+        const QTableWidget *table = page->findChild<QTableWidget *>("tabHistory");
+        QStringList seen;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QString time = table->item(row, 2)->text();
+            QVERIFY2(time.isEmpty() || !seen.contains(time), qPrintable(time + " shown twice"));
+            seen << time;
+        }
     } else if (w[0] == "records") {
         const QTableWidget *table = page->findChild<QTableWidget *>("tabHistory");
         for (int row = 0; row < w[1].toInt(); ++row)
             QCOMPARE(table->item(row, 2)->text(), QString("2024/5/7 %1:3:5").arg(9 + row));
+    } else if (w[0] == "frame" && w[2] == "after" && w.value(4) == "ms") {
+        const qint64 ms = msBetween(sent.value(w[7].toInt()), sent.value(w[1].toInt()));
+        QVERIFY2(ms >= w[3].toInt(), qPrintable(QString("%1: %2 ms").arg(check).arg(ms)));
     } else if (w[0] == "frame" && w[2] == "after") {
         QVERIFY2(sent.value(w[1].toInt()) > ends.value(w[4].toInt()), qPrintable(check));
     } else if (w[0] == "frame" || w[0] == "first") {

@@ -103,26 +103,28 @@ void TestLineWatch::ownCopyIsNoAnswer()
     QCOMPARE(line.freeAt(), 1100000 + line.gapUs());
 }
 
-// The answer owed holds the line until it has come or its time is up; the
-// line's copy of the link's own frame is not it, nor is another unit's frame.
-// Once it has come the line is free after the gap.
+// The try holds the line until its answer has come or its time is up; the
+// line's copy of the link's own frame is not its answer, nor is another
+// unit's frame. Once it has come the line is free after the gap.
 void TestLineWatch::owedAnswer()
 {
     const QByteArray request = BmsSimulator::frame(0, 0x78, 0x2800, 0x280F, QByteArray());
     LineWatch line;
     line.setRate(9600);
-    line.owed().begin(OwedAnswers::keyOf(bytesOf(request)), request, OwedAnswers::Kind::Ordinary, 1000000);
+    line.owed().begin(OwedAnswers::keyOf(bytesOf(request)), request, OwedAnswers::Kind::Ordinary, 4500000);
     line.sent(bytesOf(request), request.size(), 1000000);
-    line.owed().sent(1000000, 3000000);
+    line.owed().sent(1000000, line.wireUs(request.size()), 3000000);
     QCOMPARE(line.freeAt(), 3000000);
     endsIn(line, request, 1010000);
+    QCOMPARE(line.endedVerdict(), OwedAnswers::Verdict::Echo);
     QCOMPARE(line.freeAt(), 3000000);
     endsIn(line, kOther, 1200000);
+    QCOMPARE(line.endedVerdict(), OwedAnswers::Verdict::Free);
     QCOMPARE(line.freeAt(), 3000000);
     endsIn(line, kReply, 1300000);
     QCOMPARE(line.endedVerdict(), OwedAnswers::Verdict::Answer);
     line.answered(1300000);
-    line.owed().end(1300000);
+    line.owed().end();
     QCOMPARE(line.freeAt(), 1300000 + line.gapUs());
     QCOMPARE(line.owedUntil(), 0);
 }
@@ -130,35 +132,41 @@ void TestLineWatch::owedAnswer()
 void TestLineWatch::spoiltAnswer_data()
 {
     QTest::addColumn<QByteArray>("first");  // what the line brings in the first try
-    QTest::addColumn<qint64>("owedUntil");  // after the retry's answer
+    QTest::addColumn<QString>("later");     // what a later request makes of an answer of the same key
     QByteArray spoilt = kReply;
     spoilt[spoilt.size() - 1] = char(spoilt[spoilt.size() - 1] ^ 0x5A);
-    // The first try's answer came, spoilt: the retry's answer is its own.
-    QTest::newRow("answer with a bad CRC") << spoilt << qint64(0);
+    // The first try's answer came, spoilt: nothing of it can come any more.
+    QTest::newRow("answer with a bad CRC") << spoilt << "answer";
     // Bytes before it make no frame of the request: the first try may still
-    // be answered late, and the retry's answer as late after it.
-    QTest::newRow("noise, then the answer with a bad CRC") << QByteArray(1, '\x33') + spoilt << qint64(4500000);
+    // be answered late, and a read-back passes over what may be that answer.
+    QTest::newRow("noise, then the answer with a bad CRC") << QByteArray(1, '\x33') + spoilt << "passed";
 }
 
 // A frame that begins the bytes the line brought and fails its check is the
-// try's answer, lost: the retry's answer settles the retry, and nothing is
-// owed after it. Anything less certain leaves the first try open.
+// try's answer, lost: nothing of that try strays later. Anything less certain
+// leaves the try to run out, and remembered.
 void TestLineWatch::spoiltAnswer()
 {
     QFETCH(QByteArray, first);
-    QFETCH(qint64, owedUntil);
+    QFETCH(QString, later);
     const QByteArray request = BmsSimulator::frame(0, 0x78, 0x2800, 0x280F, QByteArray());
+    const OwedAnswers::Key key = OwedAnswers::keyOf(bytesOf(request));
     LineWatch line;
     line.setRate(9600);
-    line.owed().begin(OwedAnswers::keyOf(bytesOf(request)), request, OwedAnswers::Kind::Ordinary, 1000000);
-    line.owed().sent(1000000, 2500000);
+    line.owed().begin(key, request, OwedAnswers::Kind::Ordinary, 4500000);
+    line.owed().sent(1000000, line.wireUs(request.size()), 2500000);
     endsIn(line, first, 1100000);
-    line.owed().sent(2500000, 4000000);
+    line.owed().ranOut(2500000);
+    line.owed().sent(2500000, line.wireUs(request.size()), 4000000);
     endsIn(line, kReply, 2600000);
     QCOMPARE(line.endedVerdict(), OwedAnswers::Verdict::Answer);
     line.answered(2600000);
-    line.owed().end(2600000);
-    QCOMPARE(line.owedUntil(), owedUntil);
+    line.owed().end();
+    QCOMPARE(line.owedUntil(), 0);
+    line.owed().begin(key, request, OwedAnswers::Kind::ReadBack, 4500000);
+    line.owed().sent(2700000, line.wireUs(request.size()), 4200000);
+    endsIn(line, kReply, 2800000);
+    QCOMPARE(line.endedVerdict() == OwedAnswers::Verdict::Answer ? QString("answer") : QString("passed"), later);
 }
 
 // Before the first frame on a port just opened, the line is listened to for

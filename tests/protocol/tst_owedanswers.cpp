@@ -1,6 +1,8 @@
-// What the units owe the link, try by try: which frame an answer settles,
-// what stays owed and until when. Each row is a script of what went out and
-// came in, with what must follow; times in milliseconds.
+// The line's account of the answers its frames may still bring: which frame
+// may answer the running request, what a try that ran out leaves behind,
+// when an answer is in doubt, and how long the line is held. Each row is a
+// script of what went out and came in, with what must follow; times in
+// milliseconds.
 #include <QtTest>
 
 #include "protocol/owedanswers.h"
@@ -22,9 +24,10 @@ OwedAnswers::Key keyNamed(const QString &name)
 
 OwedAnswers::Kind kindNamed(const QString &name)
 {
-    return name == "once" ? OwedAnswers::Kind::Once
-        : name == "handshake" ? OwedAnswers::Kind::Handshake
-                              : OwedAnswers::Kind::Ordinary;
+    static const QMap<QString, OwedAnswers::Kind> kinds = {{"firstofmany", OwedAnswers::Kind::FirstOfMany},
+                                                          {"readback", OwedAnswers::Kind::ReadBack},
+                                                          {"handshake", OwedAnswers::Kind::Handshake}};
+    return kinds.value(name, OwedAnswers::Kind::Ordinary);
 }
 
 QString verdictName(OwedAnswers::Verdict v)
@@ -32,6 +35,7 @@ QString verdictName(OwedAnswers::Verdict v)
     switch (v) {
     case OwedAnswers::Verdict::Answer: return "answer";
     case OwedAnswers::Verdict::Passed: return "passed";
+    case OwedAnswers::Verdict::Echo: return "echo";
     case OwedAnswers::Verdict::Free: return "free";
     }
     return QString();
@@ -41,6 +45,11 @@ qint64 us(const QString &ms)
 {
     return qint64(ms.toDouble() * 1000);
 }
+
+// Every frame of the scripts takes 10 ms on the line; a try that ran out is
+// remembered as long as the request's tries may take.
+constexpr qint64 kWireUs = 10000;
+constexpr qint64 kStrayUs = 4500000;
 
 } // namespace
 
@@ -53,82 +62,114 @@ private slots:
 };
 
 // Steps, each "what => expected":
-//   begin <key> <question> [once|handshake] <at>   a request begins
-//   sent <at> <until>                              one of its tries went out
-//   frame <key> <at> => answer|passed|free          a frame of key ended
-//   spoilt <key> <at>                              one that failed its check
-//   taken <at> [frame]                             its answer taken (brought by a frame that settled)
-//   extend <until> / end <at> / forget
-//   owed => <until>                                the latest an owed answer may come, 0: none
+//   begin <key> <question> [firstofmany|readback|handshake]   a request begins
+//   sent <at> <until>                   one of its tries went out (10 ms on the line)
+//   ranout <at>                         its open try ran out with nothing taken
+//   frame <key> <begun> <at> [copy] => answer|passed|echo|free
+//                                       a frame of key (a copy of the frame sent) on the line
+//   spoilt <key> <begun>                one that failed its check
+//   taken <at> / passedover <at>        the answer taken / not the request's by its content
+//   purge <now> [held <since>]          requests given up whose time is over
+//   end / forget
+//   doubt => yes|no                     the last answer may be another request's
+//   owed => <until>                     the latest an owed answer may begin, 0: none
 void TestOwedAnswers::script_data()
 {
     QTest::addColumn<QStringList>("steps");
-    const QStringList lateTwice = {"begin prot write700 0", "sent 0 1500", "sent 1500 3000",
-                                   "frame prot 1600 => answer", "taken 1600 frame", "end 1600"};
+    // A unit answers a write 2 s late on both tries (each 1.5 s): the first
+    // try's answer comes in the retry's time.
+    const QStringList lateTwice = {"begin prot write700", "sent 0 1500", "ranout 1500", "sent 1500 3000",
+                                   "frame prot 2000 2010 => answer", "doubt => no", "taken 2010", "end"};
 
     QTest::newRow("answered at once: nothing more owed")
-        << QStringList{"begin prot read 0", "sent 0 1500", "frame prot 10 => answer", "taken 10 frame", "end 10",
+        << QStringList{"begin prot read", "sent 0 1500", "frame prot 20 30 => answer", "taken 30", "end",
                        "owed => 0"};
-    // 1.6 s after the first try, while the retry waits: the retry's answer
-    // may come as late, and a quarter more.
-    QTest::newRow("late answer settles the first try, the retry's stays owed")
-        << lateTwice + QStringList{"owed => 3500", "frame prot 3100 => passed", "owed => 0"};
-    QTest::newRow("next write to the register is told done by its own answer only")
-        << lateTwice + QStringList{"begin prot write800 3000", "sent 3000 4500", "frame prot 3100 => passed",
-                                   "frame prot 3150 => answer"};
-    QTest::newRow("retry's answer later than it was owed is taken by nobody earlier")
-        << lateTwice + QStringList{"begin prot write800 3600", "sent 3600 5100", "frame prot 3700 => answer"};
-    // Nothing tells a lost first answer from a late one: the retry's answer
-    // settles the first try, and the retry's own may still follow.
-    QTest::newRow("first try silent, retry answered")
-        << QStringList{"begin prot read 0", "sent 0 1500", "sent 1500 3000", "frame prot 1510 => answer",
-                       "taken 1510 frame", "end 1510", "owed => 3387"};
-    QTest::newRow("first answer spoilt, retry answered: nothing owed")
-        << QStringList{"begin prot read 0", "sent 0 1500", "spoilt prot 20", "sent 1500 3000",
-                       "frame prot 1510 => answer", "taken 1510 frame", "end 1510", "owed => 0"};
-    QTest::newRow("answer in the request's own bytes settles its try")
-        << QStringList{"begin prot write700 0", "sent 0 1500", "taken 20", "end 20", "owed => 0"};
-    QTest::newRow("a request that brought nothing leaves nothing owed")
-        << QStringList{"begin prot read 0", "sent 0 1500", "sent 1500 3000", "sent 3000 4500", "end 4500",
-                       "begin prot read 4600", "sent 4600 6100", "frame prot 4610 => answer"};
-    QTest::newRow("given up: the try's answer owed until its time, others' traffic delaying it")
-        << QStringList{"begin prot read 0", "sent 0 1500", "extend 2500", "end 100", "owed => 2500",
-                       "begin live2 read 2300", "frame prot 2400 => passed"};
+    QTest::newRow("a try that ran out is lost: the retry's answer settles the request, nothing owed")
+        << QStringList{"begin prot read", "sent 0 1500", "ranout 1500", "owed => 0", "sent 1500 3000",
+                       "frame prot 1520 1530 => answer", "taken 1530", "end", "owed => 0"};
+    QTest::newRow("an answer that comes as the request waits to go out again is its own")
+        << QStringList{"begin prot read", "sent 0 1500", "ranout 1500", "frame prot 1550 1560 => answer"};
+    // The line's copy of the frame begins before the frame is off the line.
+    QTest::newRow("an echo is no answer, the unit's answer in the same bytes is")
+        << QStringList{"begin prot write700", "sent 0 1500", "frame prot 2 8 copy => echo",
+                       "frame prot 20 30 copy => answer"};
+    QTest::newRow("a copy while no try is open is an echo")
+        << QStringList{"begin prot write700", "sent 0 1500", "ranout 1500", "frame prot 1600 1610 copy => echo"};
+    QTest::newRow("late on both tries: the unit never seen late holds nothing")
+        << lateTwice + QStringList{"owed => 0"};
+    QTest::newRow("late on both tries: the next write to the register is in doubt")
+        << lateTwice + QStringList{"begin prot write800", "sent 2020 3520", "frame prot 3500 3510 => answer",
+                                   "doubt => yes"};
+    QTest::newRow("the retry's answer, come as a stray, marks the unit late: its lost tries hold the line")
+        << lateTwice + QStringList{"frame prot 3500 3510 => passed", "begin prot read", "sent 4000 5500",
+                                   "ranout 5500", "owed => 7000"};
+    QTest::newRow("a stray seen after a failed request: the lateness seen, no longer than a try")
+        << QStringList{"begin prot read", "sent 0 1500", "ranout 1500", "end", "frame prot 2000 2010 => passed",
+                       "owed => 0", "begin prot read", "sent 3000 4500", "ranout 4500", "owed => 5000",
+                       "forget", "begin prot read", "sent 0 1500", "ranout 1500", "end",
+                       "frame prot 4500 4510 => passed", "begin live1 read", "sent 5000 6500", "ranout 6500",
+                       "owed => 8000"};
+    QTest::newRow("writes answered in turn are beyond doubt")
+        << QStringList{"begin prot write700", "sent 0 1500", "frame prot 20 30 => answer", "taken 30", "end",
+                       "begin prot write800", "sent 40 1540", "frame prot 60 70 => answer", "doubt => no"};
+    QTest::newRow("given up: its try owns the line until its time, and its answer passes")
+        << QStringList{"begin prot read", "sent 0 1500", "end", "owed => 1500", "begin live2 read",
+                       "frame prot 400 410 => passed", "owed => 0"};
+    QTest::newRow("given up and unanswered in its time: the next write to the register is in doubt")
+        << QStringList{"begin prot write12", "sent 0 1500", "end", "purge 1600", "owed => 0",
+                       "begin prot write13", "sent 1600 3100", "frame prot 1700 1710 => answer", "doubt => yes"};
+    QTest::newRow("given up: an answer under way at its time's end is awaited")
+        << QStringList{"begin prot read", "sent 0 1500", "end", "purge 1550 held 1490", "owed => 1500",
+                       "begin live2 read", "frame prot 1490 1560 => passed"};
+    QTest::newRow("others' traffic delays the answer: the try's time runs on")
+        << QStringList{"begin prot read", "sent 0 1500", "extend 2500", "end", "owed => 2500"};
+    // A unit answers in the order it received.
+    QTest::newRow("an answer to a later frame ends the unit's earlier strays")
+        << QStringList{"begin prot write700", "sent 0 1500", "ranout 1500", "end", "begin live1 read",
+                       "sent 1600 3100", "frame live1 1610 1620 => answer", "taken 1620", "end",
+                       "begin prot write800", "sent 1700 3200", "frame prot 1710 1720 => answer", "doubt => no"};
+    QTest::newRow("another unit's answer ends nothing")
+        << QStringList{"begin prot write700", "sent 0 1500", "ranout 1500", "end", "begin live2 read",
+                       "sent 1600 3100", "frame live2 1610 1620 => answer", "taken 1620", "end",
+                       "begin prot write800", "sent 1700 3200", "frame prot 1710 1720 => answer", "doubt => yes"};
+    QTest::newRow("a unit that answered twice puts its next answers in doubt")
+        << QStringList{"begin prot write700", "sent 0 1500", "frame prot 20 30 => answer", "taken 30", "end",
+                       "frame prot 40 50 => free", "begin prot write800", "sent 100 1600",
+                       "frame prot 120 130 => answer", "doubt => yes"};
     QTest::newRow("another unit's frame is no answer")
-        << QStringList{"begin prot read 0", "sent 0 1500", "frame live2 50 => free", "frame prot 60 => answer"};
-    QTest::newRow("another line owes nothing")
-        << lateTwice + QStringList{"forget", "owed => 0", "begin prot write800 1700", "sent 1700 3200",
-                                   "frame prot 1800 => answer"};
+        << QStringList{"begin prot read", "sent 0 1500", "frame live2 50 60 => free", "frame prot 60 70 => answer"};
+    QTest::newRow("an answer spoilt is lost: nothing strays after it")
+        << QStringList{"begin prot write700", "sent 0 1500", "spoilt prot 20", "ranout 1500", "sent 1500 3000",
+                       "frame prot 1520 1530 => answer", "taken 1530", "end", "begin prot write800",
+                       "sent 1600 3100", "frame prot 1610 1620 => answer", "doubt => no"};
+    // The history's next record is asked once, awaited as long as 3 tries.
+    QTest::newRow("the first of many passes over what may answer another question")
+        << QStringList{"begin history next", "sent 0 4500", "ranout 4500", "end", "begin history first firstofmany",
+                       "sent 4600 6100", "frame history 5000 5010 => passed", "frame history 5020 5030 => answer"};
+    QTest::newRow("the first of many takes what may answer the same question")
+        << QStringList{"begin history first firstofmany", "sent 0 1500", "ranout 1500", "end",
+                       "begin history first firstofmany", "sent 1600 3100", "frame history 1610 1620 => answer"};
+    QTest::newRow("a stray passed over by its content: the request's answer is still to come")
+        << QStringList{"begin history first", "sent 0 1500", "ranout 1500", "end", "begin history next",
+                       "sent 1600 6100", "frame history 1610 1620 => answer", "doubt => yes", "passedover 1620",
+                       "frame history 1700 1710 => answer", "doubt => no"};
+    QTest::newRow("a read-back passes over what may answer any other request of its key")
+        << QStringList{"begin prot readback readback", "sent 0 1500", "ranout 1500", "end",
+                       "begin prot readback readback", "sent 1600 3100", "frame prot 1610 1620 => passed",
+                       "frame prot 1630 1640 => answer"};
+    QTest::newRow("strays are remembered for a few tries' time only")
+        << QStringList{"begin prot write700", "sent 0 1500", "ranout 1500", "end", "purge 6100",
+                       "begin prot write800", "sent 6200 7700", "frame prot 6210 6220 => answer", "doubt => no"};
     // The forced upgrade's handshake goes out every 100 ms while the unit is
     // powered up: its boot loader answers the last one it heard.
-    QTest::newRow("boot loader's answer settles every handshake")
-        << QStringList{"begin boot head handshake 0", "sent 0 100", "sent 100 200", "sent 200 300", "sent 300 400",
-                       "frame boot 320 => answer", "taken 320 frame", "end 320", "owed => 0"};
-    QTest::newRow("boot block acknowledged late: the retry's acknowledgement owed")
-        << QStringList{"begin boot block0 0", "sent 0 1000", "sent 1000 2000", "frame boot 1100 => answer",
-                       "taken 1100 frame", "end 1100", "owed => 2375", "begin boot block1 2200",
-                       "frame boot 2300 => passed"};
-    // The next record's request is sent once: its answer may come later.
-    QTest::newRow("next record's answer later than its try, passed over by the first record's request")
-        << QStringList{"begin history next once 0", "sent 0 4500", "end 4500", "begin history first 4600",
-                       "sent 4600 6100", "frame history 5000 => passed", "frame history 5010 => answer"};
-    QTest::newRow("passed over once: the next answer is the request's")
-        << QStringList{"begin history next once 0", "sent 0 4500", "end 4500", "begin history first 4600",
-                       "sent 4600 6100", "frame history 4700 => passed", "sent 6100 7600",
-                       "frame history 6110 => answer"};
-    QTest::newRow("next record's late answer to the same question is the answer")
-        << QStringList{"begin history next once 0", "sent 0 4500", "end 4500", "begin history next once 4600",
-                       "sent 4600 9100", "frame history 5000 => answer"};
-    QTest::newRow("next record's answer awaited no longer than it waited again")
-        << QStringList{"begin history next once 0", "sent 0 4500", "end 4500", "begin history first 9100",
-                       "sent 9100 10600", "frame history 9110 => answer"};
-    QTest::newRow("the unit answered past the silent request")
-        << QStringList{"begin history next once 0", "sent 0 4500", "end 4500", "begin live1 read 4600",
-                       "sent 4600 6100", "frame live1 4610 => answer", "taken 4610 frame", "end 4610",
-                       "begin history first 4700", "sent 4700 6200", "frame history 4710 => answer"};
-    QTest::newRow("next record's answer spoilt: not late, nothing passed over")
-        << QStringList{"begin history next once 0", "sent 0 4500", "spoilt history 30", "end 4500",
-                       "begin history first 4600", "sent 4600 6100", "frame history 4610 => answer"};
+    QTest::newRow("the boot loader's answer settles every handshake")
+        << QStringList{"begin boot head handshake", "sent 0 100", "ranout 100", "sent 100 200", "ranout 200",
+                       "sent 200 300", "taken 320", "end", "owed => 0", "begin boot block0", "sent 330 1330",
+                       "taken 340", "end", "owed => 0"};
+    QTest::newRow("another line owes nothing")
+        << lateTwice + QStringList{"frame prot 3500 3510 => passed", "forget", "begin prot read", "sent 4000 5500",
+                                   "ranout 5500", "owed => 0", "end", "forget", "begin prot write800",
+                                   "sent 6000 7500", "frame prot 6010 6020 => answer", "doubt => no"};
 }
 
 void TestOwedAnswers::script()
@@ -141,22 +182,29 @@ void TestOwedAnswers::script()
         const QString expected = parts.value(1);
         QString got;
         if (w[0] == "begin") {
-            const QString kind = w.size() > 4 ? w[3] : QString();
-            owed.begin(keyNamed(w[1]), w[2].toLatin1(), kindNamed(kind), us(w.last()));
+            owed.begin(keyNamed(w[1]), w[2].toLatin1(), kindNamed(w.value(3)), kStrayUs);
         } else if (w[0] == "sent") {
-            owed.sent(us(w[1]), us(w[2]));
+            owed.sent(us(w[1]), kWireUs, us(w[2]));
+        } else if (w[0] == "ranout") {
+            owed.ranOut(us(w[1]));
         } else if (w[0] == "extend") {
             owed.extend(us(w[1]));
         } else if (w[0] == "frame") {
-            got = verdictName(owed.frame(keyNamed(w[1]), us(w[2])));
+            got = verdictName(owed.frame(keyNamed(w[1]), w.value(4) == "copy", us(w[2]), us(w[3])));
         } else if (w[0] == "spoilt") {
-            owed.spoilt(keyNamed(w[1]), us(w[2]));
+            owed.spoilt(keyNamed(w[1]), us(w[2]), us(w[2]));
         } else if (w[0] == "taken") {
-            owed.taken(us(w[1]), w.size() > 2);
+            owed.taken(us(w[1]));
+        } else if (w[0] == "passedover") {
+            owed.passedOver(us(w[1]));
+        } else if (w[0] == "purge") {
+            owed.purge(us(w[1]), w.value(2) == "held" ? us(w[3]) : 0);
         } else if (w[0] == "end") {
-            owed.end(us(w[1]));
+            owed.end();
         } else if (w[0] == "forget") {
             owed.forget();
+        } else if (w[0] == "doubt") {
+            got = owed.answerInDoubt() ? "yes" : "no";
         } else if (w[0] == "owed") {
             got = QString::number(owed.owedUntil() / 1000);
         } else {
@@ -164,6 +212,8 @@ void TestOwedAnswers::script()
         }
         if (!expected.isEmpty())
             QVERIFY2(got == expected, qPrintable(QString("%1: got %2").arg(step, got)));
+        else
+            QVERIFY2(parts.size() == 1, qPrintable("nothing expected of " + step));
     }
 }
 

@@ -274,14 +274,19 @@ void TestSerialBms::echoingLine_data()
     QTest::newRow("echo, read taught it, BMS silent") << true << true << "silent" << false << 3;
     QTest::newRow("echo, BMS answers with the request's bytes") << true << true << "own bytes" << true << 1;
     QTest::newRow("no echo, BMS answers with the request's bytes") << false << true << "own bytes" << true << 1;
-    // Before any read the copy cannot be told from a BMS that answers so.
-    QTest::newRow("echo not learnt yet, BMS silent") << true << false << "silent" << true << 1;
+    // The copy begins before the request is off the line: from the first
+    // frame on a port, it is no answer.
+    QTest::newRow("echo not learnt yet, BMS silent") << true << false << "silent" << false << 3;
+    QTest::newRow("echo not learnt yet, BMS answers") << true << false << "answers" << true << 1;
+    QTest::newRow("echo not learnt yet, BMS answers with the request's bytes")
+        << true << false << "own bytes" << true << 1;
 }
 
 // An adapter that hands the request back: a read skips its copy and waits on
-// within the try; once a read has shown the echo, a write skips one copy a try,
-// so a silent BMS is no success while a BMS answering with the request's own
-// bytes still is.
+// within the try; a write's copy, which begins before the write is off the
+// line, is no answer either, so a silent BMS is no success while a BMS
+// answering with the request's own bytes still is. The line runs at its
+// rate, byte by byte, as an adapter hands a copy back.
 void TestSerialBms::echoingLine()
 {
     QFETCH(bool, echo);
@@ -290,6 +295,7 @@ void TestSerialBms::echoingLine()
     QFETCH(bool, written);
     QFETCH(int, writeFrames);
     m_sim->setLineEcho(echo);
+    m_sim->setPacingBaud(115200, BmsSimulator::Pacing::Bytes);
 
     if (readFirst) {
         QSignalSpy read(m_link, &Serial_BMS::sig_isRead);
@@ -313,6 +319,9 @@ void TestSerialBms::echoingLine()
     QCOMPARE(ok, written);
     QCOMPARE(m_sim->receivedCount(), writeFrames);
     QCOMPARE(m_sim->receivedFrames().first(), request);
+    // A copy in the request's bytes that may have been the adapter's own is
+    // no answer beyond doubt until the line has shown what it does.
+    QCOMPARE(ok && m_link->answerInDoubt(), bms == "own bytes" && !readFirst);
 }
 
 // An adapter that turns round late hands the request back without its first

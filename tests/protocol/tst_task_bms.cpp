@@ -157,9 +157,10 @@ void TestTaskBms::abortEndsRequest()
     QVERIFY(g_config.linkState.compare_exchange_strong(busy, LINK_ABORT));
     QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
 
-    // One frame, no retry, and an aborted exchange reports nothing.
+    // One frame, no retry; an aborted exchange says nothing of the unit, and
+    // the page's read it ended is told.
     QCOMPARE(f->sim.receivedCount(), 1);
-    QCOMPARE(f->events(), QStringList());
+    QCOMPARE(f->events(), QStringList{"sig_showCritical(读取被其他操作打断，这次读取的值没有显示，请重新读取)"});
     QVERIFY(!portOpen());
 }
 
