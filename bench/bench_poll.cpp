@@ -3,11 +3,22 @@
 // sends at the line rate. Prints the measured time beside the sum of the wire
 // times and the reply timeouts of the absent addresses.
 //
-//   bench_poll [baud ...]      (default: 115200 9600)
+// Then a lossy line: the units present polled over and over while a seeded
+// share of their replies is lost at random, and writes to one register of
+// each unit on the same line. Prints what each lost reply costs, as a ratio
+// to one try and the gap before the retry (bound 1.1), and the read-backs of
+// writes whose answer was in doubt after a lost reply, with their time.
+//
+//   bench_poll [--lossy] [baud ...]      (default: 115200 9600; --lossy: the lossy line alone)
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
 #include <QVector>
+#include <algorithm>
+
+#include "core/bytes.h"
+#include "protocol/parametermodel.h"
+#include "protocol/register_map.h"
 
 #include "bench/benchfigures.h"
 #include "bench/benchsetup.h"
@@ -21,6 +32,29 @@ namespace {
 
 constexpr int kUnits[] = {1, 9, 17, 25, 33, 41, 49, 57};
 constexpr int kRequestBytes = 10;
+// The lossy line: the share of replies lost, the seed that draws them, the
+// polls of all units present and the writes to each unit.
+constexpr int kLossPercent = 10;
+constexpr quint32 kLossSeed = 2026;
+constexpr int kLossyPolls = 40;
+constexpr int kLossyWrites = 15;
+constexpr uint16_t kWrittenRegister = 0x1806;
+
+double median(QVector<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+double mean(const QVector<double> &values)
+{
+    double sum = 0;
+    for (double v : values)
+        sum += v;
+    return values.isEmpty() ? 0 : sum / values.size();
+}
 
 void runPoll(int baud, QTextStream &out)
 {
@@ -88,6 +122,139 @@ void runPoll(int baud, QTextStream &out)
     out.flush();
 }
 
+// One request of the lossy run as the worker saw it: the frames it sent (one
+// a try, and a read-back), and how long it took from the end of the request
+// before.
+struct Request {
+    int tries = 0;
+    int readBacks = 0;
+    double ms = 0;
+};
+
+// The requests of the lossy run, timed in the worker: each ends with its
+// report (the unit's link status, or a write's result).
+class RequestLog
+{
+public:
+    RequestLog(Task_Bms *engine, bool writes)
+    {
+        Serial_BMS *serial = engine->serial();
+        m_connections << QObject::connect(serial, &Serial_BMS::sig_isSend, serial, [this, serial] {
+            const uint8_t *frame = serial->txBuffer();
+            const bool readBack = frame[1] == ORDER_READ && get16be(frame + 2) == kWrittenRegister;
+            ++(readBack ? m_current.readBacks : m_current.tries);
+        }, Qt::DirectConnection);
+        const auto done = [this] {
+            m_current.ms = m_clock.nsecsElapsed() / 1e6 - m_last;
+            m_last += m_current.ms;
+            requests << m_current;
+            m_current = Request();
+        };
+        if (writes)
+            m_connections << QObject::connect(engine, &Task_Bms::sig_setArgResult, engine, done, Qt::DirectConnection);
+        else
+            m_connections << QObject::connect(engine, &Task_Bms::sig_setBmsLinkStatus, engine, done,
+                                              Qt::DirectConnection);
+        m_clock.start();
+    }
+    ~RequestLog()
+    {
+        for (const QMetaObject::Connection &c : m_connections)
+            QObject::disconnect(c);
+    }
+    RequestLog(const RequestLog &) = delete;
+    RequestLog &operator=(const RequestLog &) = delete;
+
+    QVector<Request> requests;
+
+private:
+    QVector<QMetaObject::Connection> m_connections;
+    QElapsedTimer m_clock;
+    double m_last = 0;
+    Request m_current;
+};
+
+void runLossyLine(int baud, QTextStream &out)
+{
+    EngineFixture bus;
+    if (!bus.started())
+        return;
+    BmsSimulator &sim = bus.sim;
+    for (int address : kUnits)
+        SimDevice::install(sim, address);
+    sim.setPacingBaud(baud, BmsSimulator::Pacing::Bytes);
+    Task_Bms *engine = bus.engine();
+    const QString baudText = QString::number(baud);
+    bus.run([&] {
+        engine->serial()->setPortSettings(sim.portName(), baudText);
+        engine->serial()->openConnection();
+    });
+    uint64_t mask = 0;
+    for (int address : kUnits)
+        mask |= uint64_t(1) << address;
+    g_config.pollMask = mask;
+    g_config.f_pollData = 1;
+    sim.setReplyLoss(kLossPercent, kLossSeed);
+
+    const double tryAndGap = kRequestPlan.timeout + gapMs(baud);
+    {
+        RequestLog log(engine, false);
+        for (int poll = 0; poll < kLossyPolls; ++poll)
+            bus.run([engine] { engine->task_pollData(); });
+        // What the run costs beyond its requests answered at once, shared
+        // among the replies lost: a lost reply costs its try, the gap before
+        // the retry and whatever the line is held after it.
+        QVector<double> once;
+        double total = 0;
+        int lost = 0;
+        for (const Request &r : log.requests) {
+            total += r.ms;
+            lost += r.tries - 1;
+            if (r.tries == 1)
+                once << r.ms;
+        }
+        const double answered = median(once);
+        const double perLost = lost > 0 ? (total - log.requests.size() * answered) / lost : 0;
+        out << "lossy line at " << baud << " baud: " << kLossPercent << " % of replies lost (seed " << kLossSeed
+            << "), " << log.requests.size() << " reads of " << int(sizeof(kUnits) / sizeof(kUnits[0]))
+            << " units\n";
+        out << "  replies lost              " << lost << " (a read answered at once: "
+            << QString::number(answered, 'f', 1) << " ms)\n";
+        out << "  each lost reply costs     " << QString::number(perLost, 'f', 1) << " ms, ratio to one try and the gap "
+            << QString::number(perLost / tryAndGap, 'f', 3) << " (bound 1.1)\n";
+        out.flush();
+    }
+    {
+        RequestLog log(engine, true);
+        for (int i = 0; i < kLossyWrites; ++i) {
+            for (int address : kUnits) {
+                uint8_t value[2];
+                put16be(value, uint16_t(100 + i));
+                bus.run([engine, address, value] {
+                    g_config.curAddr = uint8_t(address);
+                    engine->task_setArg(0x11, kWrittenRegister, QByteArray(reinterpret_cast<const char *>(value), 2),
+                                        ParameterModel::changes());
+                });
+            }
+        }
+        QVector<double> plain, checked;
+        int readBacks = 0;
+        for (const Request &r : log.requests) {
+            readBacks += r.readBacks;
+            if (r.readBacks > 0)
+                checked << r.ms / r.readBacks;
+            else if (r.tries == 1)
+                plain << r.ms;
+        }
+        const double extra = mean(checked) - median(plain);
+        out << "  writes                    " << log.requests.size() << ", read back after a doubtful answer: "
+            << readBacks << " (" << QString::number(100.0 * readBacks / std::max(1, int(log.requests.size())), 'f', 1)
+            << " %), each " << QString::number(extra, 'f', 1) << " ms beyond a write answered at once ("
+            << QString::number(median(plain), 'f', 1) << " ms)\n";
+        out.flush();
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -95,12 +262,19 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     prepareEngine();
 
-    const QStringList bauds = baudArguments(app.arguments());
+    // --lossy: the lossy line alone.
+    QStringList arguments = app.arguments();
+    const bool lossyOnly = arguments.removeAll("--lossy") > 0;
+    const QStringList bauds = baudArguments(arguments);
     QTextStream out(stdout);
     out << "Data poll of 64 addresses (" << kRequestPlan.tries << " tries of " << kRequestPlan.timeout
         << " ms for each absent address)\n";
     out.flush();
+    for (const QString &baud : bauds) {
+        if (!lossyOnly)
+            runPoll(baud.toInt(), out);
+    }
     for (const QString &baud : bauds)
-        runPoll(baud.toInt(), out);
+        runLossyLine(baud.toInt(), out);
     return 0;
 }

@@ -247,6 +247,13 @@ void BmsSimulator::setWriteTag(const QByteArray &tag)
     m_writeTag = tag;
 }
 
+void BmsSimulator::setReplyLoss(int percent, quint32 seed)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lossPercent = percent;
+    m_lossDraw.seed(seed);
+}
+
 void BmsSimulator::injectFault(Fault fault, int times, int param)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -696,6 +703,8 @@ void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte, Clock::time_
     bool faulty = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_lossPercent > 0 && int(m_lossDraw.bounded(100)) < m_lossPercent)
+            return;
         if (!m_faults.empty()) {
             fault = m_faults.front();
             m_faults.pop_front();

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -92,6 +93,9 @@ public:
 
     // The next `times` replies get the fault (Unheard: the next frames).
     void injectFault(Fault fault, int times = 1, int param = 0);
+    // A line that loses `percent` of the replies at random, drawn from `seed`
+    // (the same seed loses the same replies); 0 loses none.
+    void setReplyLoss(int percent, quint32 seed);
     void injectRawReply(const QByteArray &bytes);
     void injectBeforeReply(const QByteArray &bytes);
     void clearFaults();
@@ -234,6 +238,8 @@ private:
     mutable std::mutex m_mutex;
     QMap<int, Unit> m_units;
     std::deque<PendingFault> m_faults;
+    int m_lossPercent = 0;
+    QRandomGenerator m_lossDraw;
     QByteArray m_writeTag;
     QList<QByteArray> m_received;
     QList<Clock::time_point> m_receivedTimes;
