@@ -75,6 +75,11 @@ void RecordingStatus::report(Recording which, const QString &path, bool written,
     emit changed();
 }
 
+void RecordingStatus::reportForeignLink(Recording which, const QString &link)
+{
+    fail(which, {Problem::Unwritable, QDir::toNativeSeparators(link), FileError::kForeignLink, QString()});
+}
+
 void RecordingStatus::lineLost(Recording which)
 {
     State &state = m_states[which];

@@ -339,8 +339,8 @@
         <translation>是符号链接</translation>
     </message>
     <message>
-        <source>路径中有其他用户的符号链接</source>
-        <translation>路径中有其他用户的符号链接</translation>
+        <source>此符号链接可能是其他用户放置的</source>
+        <translation>此符号链接可能是其他用户放置的</translation>
     </message>
 </context>
 <context>

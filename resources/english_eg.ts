@@ -339,8 +339,8 @@ the unreadable bytes that were read will not be written back. The text will take
         <translation>It is a symbolic link</translation>
     </message>
     <message>
-        <source>路径中有其他用户的符号链接</source>
-        <translation>The path holds a symbolic link another user made</translation>
+        <source>此符号链接可能是其他用户放置的</source>
+        <translation>Another user may have put this link there</translation>
     </message>
 </context>
 <context>
