@@ -607,12 +607,12 @@
 <context>
     <name>RecordingStatus</name>
     <message>
-        <source>实时数据无法写入（%1）：%2，可写入后自动继续记录</source>
-        <translation>實時數據無法寫入（%1）：%2，可寫入後自動繼續記錄</translation>
+        <source>实时数据无法写入（%1，可写入后自动继续记录）：%2</source>
+        <translation>實時數據無法寫入（%1，可寫入後自動繼續記錄）：%2</translation>
     </message>
     <message>
-        <source>并机数据无法写入（%1）：%2，可写入后自动继续记录</source>
-        <translation>並機數據無法寫入（%1）：%2，可寫入後自動繼續記錄</translation>
+        <source>并机数据无法写入（%1，可写入后自动继续记录）：%2</source>
+        <translation>並機數據無法寫入（%1，可寫入後自動繼續記錄）：%2</translation>
     </message>
     <message>
         <source>实时数据未记录（%1）：%2</source>
@@ -655,8 +655,8 @@
         <translation>無法鎖定此資料夾：%1</translation>
     </message>
     <message>
-        <source>设置无法保存（%1）：%2，下次启动仍用原设置</source>
-        <translation>設置無法保存（%1）：%2，下次啓動仍用原設置</translation>
+        <source>设置无法保存（%1，下次启动仍用原设置）：%2</source>
+        <translation>設置無法保存（%1，下次啓動仍用原設置）：%2</translation>
     </message>
 </context>
 <context>

@@ -607,12 +607,12 @@
 <context>
     <name>RecordingStatus</name>
     <message>
-        <source>实时数据无法写入（%1）：%2，可写入后自动继续记录</source>
-        <translation>实时数据无法写入（%1）：%2，可写入后自动继续记录</translation>
+        <source>实时数据无法写入（%1，可写入后自动继续记录）：%2</source>
+        <translation>实时数据无法写入（%1，可写入后自动继续记录）：%2</translation>
     </message>
     <message>
-        <source>并机数据无法写入（%1）：%2，可写入后自动继续记录</source>
-        <translation>并机数据无法写入（%1）：%2，可写入后自动继续记录</translation>
+        <source>并机数据无法写入（%1，可写入后自动继续记录）：%2</source>
+        <translation>并机数据无法写入（%1，可写入后自动继续记录）：%2</translation>
     </message>
     <message>
         <source>实时数据未记录（%1）：%2</source>
@@ -655,8 +655,8 @@
         <translation>无法锁定此文件夹：%1</translation>
     </message>
     <message>
-        <source>设置无法保存（%1）：%2，下次启动仍用原设置</source>
-        <translation>设置无法保存（%1）：%2，下次启动仍用原设置</translation>
+        <source>设置无法保存（%1，下次启动仍用原设置）：%2</source>
+        <translation>设置无法保存（%1，下次启动仍用原设置）：%2</translation>
     </message>
 </context>
 <context>

@@ -607,12 +607,12 @@ They must match the firmware of the BMS. Send them?</translation>
 <context>
     <name>RecordingStatus</name>
     <message>
-        <source>实时数据无法写入（%1）：%2，可写入后自动继续记录</source>
-        <translation>Real-time data cannot be written (%1): %2; recording resumes once it can.</translation>
+        <source>实时数据无法写入（%1，可写入后自动继续记录）：%2</source>
+        <translation>Real-time data cannot be written (%1; recording resumes once it can): %2</translation>
     </message>
     <message>
-        <source>并机数据无法写入（%1）：%2，可写入后自动继续记录</source>
-        <translation>Parallel data cannot be written (%1): %2; recording resumes once it can.</translation>
+        <source>并机数据无法写入（%1，可写入后自动继续记录）：%2</source>
+        <translation>Parallel data cannot be written (%1; recording resumes once it can): %2</translation>
     </message>
     <message>
         <source>实时数据未记录（%1）：%2</source>
@@ -655,8 +655,8 @@ They must match the firmware of the BMS. Send them?</translation>
         <translation>this folder cannot be locked: %1</translation>
     </message>
     <message>
-        <source>设置无法保存（%1）：%2，下次启动仍用原设置</source>
-        <translation>Settings cannot be saved (%1): %2; the next start uses the earlier settings.</translation>
+        <source>设置无法保存（%1，下次启动仍用原设置）：%2</source>
+        <translation>Settings not saved (%1; the next start uses the earlier settings): %2</translation>
     </message>
 </context>
 <context>
@@ -800,11 +800,11 @@ The BMS may have carried the command out all the same: the parameters read from 
     </message>
     <message>
         <source>未使用的设置文件无法另存：另存的文件名已全部被占用</source>
-        <translation>the unused settings file cannot be kept aside: every name for it is taken</translation>
+        <translation>the unused settings file cannot be kept: all names taken</translation>
     </message>
     <message>
         <source>未使用的设置文件无法另存：%1</source>
-        <translation>the unused settings file cannot be kept aside: %1</translation>
+        <translation>the unused settings file cannot be kept: %1</translation>
     </message>
 </context>
 <context>

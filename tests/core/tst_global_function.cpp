@@ -317,7 +317,7 @@ void TestGlobalFunction::unusedSettingsAreNeverReplacedUnkept()
         QCOMPARE(readFile("config/config.json"), handEdited);
         QVERIFY(!QFile::exists("config/config.json.bad"));
         QCOMPARE(status.sentences(),
-                 QStringList{QString("设置无法保存（未使用的设置文件无法另存：没有权限）：%1，下次启动仍用原设置")
+                 QStringList{QString("设置无法保存（未使用的设置文件无法另存：没有权限，下次启动仍用原设置）：%1")
                                  .arg(QDir::toNativeSeparators(m_dir->path() + "/config"))});
     }
     outputConfig();
@@ -486,7 +486,7 @@ void TestGlobalFunction::fullDiskKeepsSettingsAndSaysSo()
     QCOMPARE(disk.bytesOf("config/config.json"), earlier);
     QCOMPARE(disk.files(), QStringList{"config/config.json"});
     QCOMPARE(told.count(), 1);
-    QCOMPARE(status.sentences(), QStringList{QString("设置无法保存（磁盘空间不足）：%1，下次启动仍用原设置")
+    QCOMPARE(status.sentences(), QStringList{QString("设置无法保存（磁盘空间不足，下次启动仍用原设置）：%1")
                                                  .arg(QDir::toNativeSeparators(disk.filePath("config")))});
     outputConfig();
     QCOMPARE(told.count(), 1);

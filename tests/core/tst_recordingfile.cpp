@@ -174,7 +174,7 @@ void TestRecordingFile::readOnlyFolderIsReportedOnceAndRecovers()
         QVERIFY(!QFile::exists(m_file));
         QCOMPARE(changed.count(), 1);  // told once, not once a line
         QVERIFY(RecordingStatus::instance().failing(RecordingStatus::Real));
-        QCOMPARE(statusText(), QString("实时数据无法写入（没有权限）：%1，可写入后自动继续记录").arg(path));
+        QCOMPARE(statusText(), QString("实时数据无法写入（没有权限，可写入后自动继续记录）：%1").arg(path));
     }
     // Writable again: the next line makes the file, header first, and the
     // lines lost stay told until the recording starts again.
@@ -217,7 +217,7 @@ void TestRecordingFile::failedWriteLeavesNoHalfLineAndRecovers()
         m_recording->append("third line,\n");
         QCOMPARE(readFile(m_file), before);
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(statusText(), QString("实时数据无法写入（文件过大）：%1，可写入后自动继续记录").arg(m_dir->path()));
+        QCOMPARE(statusText(), QString("实时数据无法写入（文件过大，可写入后自动继续记录）：%1").arg(m_dir->path()));
     }
     m_recording->append("fourth,\n");
     QCOMPARE(readFile(m_file), before + "fourth,\n");
@@ -646,7 +646,7 @@ void TestRecordingFile::nothingDoneWhereALinkOthersPlacedLeads()
         m_recording->append("second,\n");
         m_recording->append("third,\n");
     }
-    QCOMPARE(statusText(), QString("实时数据无法写入（此符号链接可能是其他用户放置的）：%1，可写入后自动继续记录").arg(linked));
+    QCOMPARE(statusText(), QString("实时数据无法写入（此符号链接可能是其他用户放置的，可写入后自动继续记录）：%1").arg(linked));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(contentsOf(mine), before);
     QCOMPARE(contentsOf(trap), QStringList());
@@ -680,7 +680,7 @@ void TestRecordingFile::oldFilesNotDeletedAreTold()
         m_recording->start(folder(path), 1, kHeader, kStart.addSecs(60));
         QVERIFY(QFile::exists(first));
         QCOMPARE(RecordingStatus::instance().sentences(),
-                 (QStringList{QString("实时数据无法写入（没有权限）：%1，可写入后自动继续记录").arg(path),
+                 (QStringList{QString("实时数据无法写入（没有权限，可写入后自动继续记录）：%1").arg(path),
                               QString("旧的实时数据文件未能删除（没有权限）：%1").arg(path)}));
     }
     m_recording->append("second,\n");
