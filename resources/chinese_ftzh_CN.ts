@@ -818,12 +818,20 @@ BMS 可能已經執行了這條命令，之前從它讀取或寫入的參數可�
         <translation>不是普通檔案</translation>
     </message>
     <message>
+        <source>无法读取（%1）</source>
+        <translation>無法讀取（%1）</translation>
+    </message>
+    <message>
         <source>大于 %1 MB</source>
         <translation>大於 %1 MB</translation>
     </message>
     <message>
         <source>大于 %1×%1 像素</source>
         <translation>大於 %1×%1 像素</translation>
+    </message>
+    <message>
+        <source>不是可显示的图片</source>
+        <translation>不是可顯示的圖片</translation>
     </message>
 </context>
 <context>

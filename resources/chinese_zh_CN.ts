@@ -818,12 +818,20 @@ BMS 可能已经执行了这条命令，之前从它读取或写入的参数可�
         <translation>不是普通文件</translation>
     </message>
     <message>
+        <source>无法读取（%1）</source>
+        <translation>无法读取（%1）</translation>
+    </message>
+    <message>
         <source>大于 %1 MB</source>
         <translation>大于 %1 MB</translation>
     </message>
     <message>
         <source>大于 %1×%1 像素</source>
         <translation>大于 %1×%1 像素</translation>
+    </message>
+    <message>
+        <source>不是可显示的图片</source>
+        <translation>不是可显示的图片</translation>
     </message>
 </context>
 <context>

@@ -818,12 +818,20 @@ The BMS may have carried the command out all the same: the parameters read from 
         <translation>it is not a regular file</translation>
     </message>
     <message>
+        <source>无法读取（%1）</source>
+        <translation>it cannot be read (%1)</translation>
+    </message>
+    <message>
         <source>大于 %1 MB</source>
         <translation>it is larger than %1 MB</translation>
     </message>
     <message>
         <source>大于 %1×%1 像素</source>
         <translation>it is larger than %1×%1 pixels</translation>
+    </message>
+    <message>
+        <source>不是可显示的图片</source>
+        <translation>it is not an image that can be shown</translation>
     </message>
 </context>
 <context>
