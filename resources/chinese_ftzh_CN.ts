@@ -3924,6 +3924,10 @@ BMS 可能已經執行了這條命令，之前從它讀取或寫入的參數可�
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>强制升级失败 1 次，正在重试；取消勾选“强制升级”即停止</source>
+        <translation>強制升級失敗 1 次，正在重試；取消勾選“強制升級”即停止</translation>
+    </message>
+    <message>
         <source>强制升级失败 %1 次，正在重试；取消勾选“强制升级”即停止</source>
         <translation>強制升級失敗 %1 次，正在重試；取消勾選“強制升級”即停止</translation>
     </message>

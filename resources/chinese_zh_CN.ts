@@ -3924,6 +3924,10 @@ BMS 可能已经执行了这条命令，之前从它读取或写入的参数可�
         <translation>CRC32:</translation>
     </message>
     <message>
+        <source>强制升级失败 1 次，正在重试；取消勾选“强制升级”即停止</source>
+        <translation>强制升级失败 1 次，正在重试；取消勾选“强制升级”即停止</translation>
+    </message>
+    <message>
         <source>强制升级失败 %1 次，正在重试；取消勾选“强制升级”即停止</source>
         <translation>强制升级失败 %1 次，正在重试；取消勾选“强制升级”即停止</translation>
     </message>

@@ -3947,6 +3947,10 @@ serial number</translation>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>强制升级失败 1 次，正在重试；取消勾选“强制升级”即停止</source>
+        <translation>Forced upgrade failed once; trying again. Untick "Forced upgrade" to stop.</translation>
+    </message>
+    <message>
         <source>强制升级失败 %1 次，正在重试；取消勾选“强制升级”即停止</source>
         <translation>Forced upgrade failed %1 times; trying again. Untick "Forced upgrade" to stop.</translation>
     </message>
