@@ -284,7 +284,7 @@ bool buildTxt(QString path)
 }
 
 AppendingFile::Outcome outputData(const HeldFolder &folder, const QString &name, const QString &text,
-                                  AppendingFile::Mode mode, int *why)
+                                  AppendingFile::Mode mode, int *why, AppendingFile::FileId *made)
 {
-    return AppendingFile::append(folder.fd(), name, QTextCodec::codecForLocale()->fromUnicode(text), mode, why);
+    return AppendingFile::append(folder.fd(), name, QTextCodec::codecForLocale()->fromUnicode(text), mode, why, made);
 }

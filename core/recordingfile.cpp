@@ -118,11 +118,11 @@ bool RecordingFile::add(const QString &line, int *why)
 {
     Outcome outcome = Outcome::Missing;
     if (!m_newFileDue)
-        outcome = outputData(m_held, fileName(), line, AppendingFile::Mode::Existing, why);
+        outcome = outputData(m_held, fileName(), line, AppendingFile::Mode::Existing, why, &m_made);
     // A file that is gone begins again with its header, under its name; one
-    // whose place holds a link or a special file, never written through,
-    // under the next free name.
-    if (outcome == Outcome::Missing || outcome == Outcome::NotAFile) {
+    // whose place holds a link, a special file or another file (another
+    // user's, in a shared folder), never written to, under the next free name.
+    if (outcome == Outcome::Missing || outcome == Outcome::NotAFile || outcome == Outcome::Replaced) {
         m_newFileDue = true;
         outcome = create(m_header + line, why);
     }
@@ -138,7 +138,7 @@ Outcome RecordingFile::create(const QString &text, int *why)
     QSet<QString> taken;
     Outcome outcome = Outcome::Taken;
     for (int tries = 0; tries < kNamesTried; ++tries) {
-        outcome = outputData(m_held, fileName(), text, AppendingFile::Mode::New, why);
+        outcome = outputData(m_held, fileName(), text, AppendingFile::Mode::New, why, &m_made);
         if (outcome != Outcome::Taken && outcome != Outcome::NotAFile)
             return outcome;
         qInfo() << "recording file name taken, the next one tried:" << *m_file;

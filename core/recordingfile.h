@@ -25,8 +25,8 @@
 // device or a named pipe (AppendingFile). A new file is made only where
 // nothing is yet: a name already taken (another instance started in the same
 // second, a link or a pipe another user planted) is passed over for the next
-// free one within the same line, and so is the file in use when a link or
-// special file took its place.
+// free one within the same line, and so is the file in use when a link, a
+// special file or another file (another user's) took its place.
 //
 // A recording holds its folder open (HeldFolder) and locked (FolderLock): its
 // files are made, written and deleted in that folder, never where a link
@@ -71,6 +71,7 @@ private:
     QDateTime m_named;  // the start time the name of the file in use tells
     QString m_header;
     bool m_newFileDue = false;  // the file in use is yet to be made, header first
+    AppendingFile::FileId m_made;  // the file in use, as made
     HeldFolder m_held;
     FolderLock m_lock;
 };

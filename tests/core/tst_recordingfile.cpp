@@ -420,15 +420,17 @@ void TestRecordingFile::namesAnotherUserPlantedCostNoLine_data()
         // Only where the other user may delete the user's file.
         QTest::newRow(qPrintable("a link in place of the file in use, shared folder" + as))
             << asUser << 0777 << false << "swap" << 1;
+        QTest::newRow(qPrintable("their file in place of the file in use, shared folder" + as))
+            << asUser << 0777 << false << "swap file" << 1;
     }
 }
 
 // A shared folder (writable by all, or sticky) where another user planted
 // links, pipes or files at the names the coming recording files will have,
-// or put a link in place of the file in use: nothing is written where a link
-// points, nothing is made there, and no line is lost: each name taken is
-// passed over within the line, and the first free one holds it, header
-// first. Nothing is told: nothing went wrong.
+// or put a link or a file of theirs in place of the file in use: nothing is
+// written where a link points or to their file, nothing is made there, and
+// no line is lost: each name taken is passed over within the line, and the
+// first free one holds it, header first. Nothing is told: nothing went wrong.
 void TestRecordingFile::namesAnotherUserPlantedCostNoLine()
 {
     QFETCH(bool, asUser);
@@ -464,7 +466,7 @@ void TestRecordingFile::namesAnotherUserPlantedCostNoLine()
         QVERIFY(other.switched());
         if (planted == "pipe") {
             QVERIFY(NonRegularFiles::makePipe(name));
-        } else if (planted == "file") {
+        } else if (planted.endsWith("file")) {
             QFile f(name);
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write("theirs,\n") > 0);
         } else {
@@ -473,8 +475,9 @@ void TestRecordingFile::namesAnotherUserPlantedCostNoLine()
     };
 
     QSignalSpy changed(&RecordingStatus::instance(), &RecordingStatus::changed);
-    if (planted == "swap") {
-        // The other user deletes the file in use and puts a link in its place.
+    const bool swap = planted.startsWith("swap");
+    if (swap) {
+        // The other user deletes the file in use and puts their own in its place.
         {
             const std::unique_ptr<AnotherUser> user(asUser ? new AnotherUser(me) : nullptr);
             m_recording->start(recording, 10, kHeader, kStart);
@@ -493,7 +496,7 @@ void TestRecordingFile::namesAnotherUserPlantedCostNoLine()
     {
         const std::unique_ptr<AnotherUser> user(asUser ? new AnotherUser(me) : nullptr);
         QVERIFY(NonRegularFiles::returnsWithoutWriter(coming.first(), [&] {
-            if (planted != "swap")
+            if (!swap)
                 m_recording->start(recording, 10, kHeader, kStart);
             for (int i = 0; i < 3; ++i)
                 m_recording->append(QString("line %1,\n").arg(i));
@@ -505,9 +508,11 @@ void TestRecordingFile::namesAnotherUserPlantedCostNoLine()
     QCOMPARE(changed.count(), 0);
     QCOMPARE(readFile(secret), QByteArray("the user's own,\n"));
     QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"secret"});
-    const QString kind = planted == "pipe" ? "pipe" : planted == "file" ? "file" : "link";
+    const QString kind = planted == "pipe" ? "pipe" : planted.endsWith("file") ? "file" : "link";
     for (int i = 0; i < names; ++i)
         QCOMPARE(NonRegularFiles::kindOf(coming.at(i)), kind);
+    if (planted.endsWith("file"))
+        QCOMPARE(readFile(coming.first()), QByteArray("theirs,\n"));
 }
 
 // Another user's lock file that this user cannot open: the folder can be
