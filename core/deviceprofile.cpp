@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <atomic>
 
 #include "core/global_function.h"
@@ -84,17 +85,18 @@ bool unusable(int index)
     return finding().whole != UnusedConfig::Why::None || finding().bad[index];
 }
 
-// "A5 5A C3" -> bytes; false unless every pair is hex and the count is right.
+// "A5 5A C3" -> bytes; false unless every part is one or two hex digits,
+// nothing else (a sign or a blank other than a space the number parser
+// would take), and the count is right.
 bool parseHexBytes(const QString &text, int expectedLength, QByteArray *out)
 {
+    static const QRegularExpression hexByte(QStringLiteral("^[0-9A-Fa-f]{1,2}$"));
     const QStringList parts = text.split(' ', Qt::SkipEmptyParts);
     QByteArray bytes;
     for (const QString &part : parts) {
-        bool ok = false;
-        const uint value = part.toUInt(&ok, 16);
-        if (!ok || part.size() > 2 || value > 0xFF)
+        if (!hexByte.match(part).hasMatch())
             return false;
-        bytes.append(char(value));
+        bytes.append(char(part.toUInt(nullptr, 16)));
     }
     if (bytes.size() != expectedLength)
         return false;

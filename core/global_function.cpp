@@ -202,23 +202,33 @@ QString getUpperIcon()
     const QString path = cwdPath("Icon") + "/icon.png";
     qDebug() << "上位机图标文件路径" << path;
     UnusedIcon::clear();
-    if (!QFile::exists(path)) {
-        qDebug() << "图标文件不存在";
-        return QString();
-    }
-    qDebug() << "图标文件存在";
     // A named pipe would hold the start up: the reader waits for a writer.
-    if (!QFileInfo(path).isFile()) {
-        UnusedIcon::found(path, UnusedIcon::Why::NotRegular);
+    QFile file(path);
+    WholeFile::Refusal refusal = WholeFile::Refusal::None;
+    int reason = 0;
+    if (!WholeFile::openRegular(&file, &refusal, nullptr, &reason)) {
+        if (refusal == WholeFile::Refusal::Missing)
+            qDebug() << "图标文件不存在";
+        else
+            UnusedIcon::found(path, refusal == WholeFile::Refusal::NotRegular ? UnusedIcon::Why::NotRegular
+                                                                               : UnusedIcon::Why::Unreadable,
+                              reason);
         return QString();
     }
-    if (QFileInfo(path).size() > UnusedIcon::kMaxBytes) {
+    if (file.size() > UnusedIcon::kMaxBytes) {
         UnusedIcon::found(path, UnusedIcon::Why::TooManyBytes);
         return QString();
     }
-    const QSize size = QImageReader(path).size();
+    QImageReader reader(&file);
+    const QSize size = reader.size();
     if (size.width() > UnusedIcon::kMaxSide || size.height() > UnusedIcon::kMaxSide) {
         UnusedIcon::found(path, UnusedIcon::Why::TooManyPixels);
+        return QString();
+    }
+    // Decoded once, within those bounds: a file that is no image, or a
+    // damaged one, would show no icon without a word.
+    if (reader.read().isNull()) {
+        UnusedIcon::found(path, UnusedIcon::Why::NotAnImage);
         return QString();
     }
     return path;
@@ -274,7 +284,7 @@ bool buildTxt(QString path)
 }
 
 AppendingFile::Outcome outputData(const HeldFolder &folder, const QString &name, const QString &text,
-                                  AppendingFile::Mode mode, int *why)
+                                  AppendingFile::Mode mode, int *why, AppendingFile::FileId *made)
 {
-    return AppendingFile::append(folder.fd(), name, QTextCodec::codecForLocale()->fromUnicode(text), mode, why);
+    return AppendingFile::append(folder.fd(), name, QTextCodec::codecForLocale()->fromUnicode(text), mode, why, made);
 }

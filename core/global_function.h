@@ -35,8 +35,10 @@ QStringList inputHelpLis();
 bool buildTxt(QString path);
 // Appends `text` in the system's 8-bit code page to the file `name` in the
 // open `folder`, made there first in the New mode (AppendingFile: never
-// through a link, a text cut short by a full disk taken back).
+// through a link, a text cut short by a full disk taken back; `made`, the
+// file made, and the only one added to).
 AppendingFile::Outcome outputData(const HeldFolder &folder, const QString &name, const QString &text,
-                                  AppendingFile::Mode mode, int *why = nullptr);
+                                  AppendingFile::Mode mode, int *why = nullptr,
+                                  AppendingFile::FileId *made = nullptr);
 
 #endif

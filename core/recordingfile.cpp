@@ -1,17 +1,22 @@
 #include "core/recordingfile.h"
 
+#include <QDebug>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cerrno>
 #include <utility>
 
 #include "core/global_function.h"
+#include "platform/fileerror.h"
 
 namespace {
 
 using Outcome = AppendingFile::Outcome;
 
-// Names passed by in one try when each is taken by a file already.
+// Names tried for a new file in one line: taken meanwhile (another
+// instance started in the same second), or found taken in spite of the
+// folder's listing.
 constexpr int kNamesTried = 100;
 
 } // namespace
@@ -52,14 +57,14 @@ void RecordingFile::append(const QString &line)
         write(line);
 }
 
-FolderLock::State RecordingFile::holdFolder(int *why)
+FolderLock::State RecordingFile::holdFolder(int *why, QString *link)
 {
     // Its path leads to the folder held still: whatever link it passes, all
     // is done in that folder, so the path needs no checking again.
     if (m_lock.state() != FolderLock::State::Failed && m_held.namedBy(folderPath()))
         return m_lock.state();
     HeldFolder found;
-    if (!found.open(folderPath(), why)) {
+    if (!found.open(folderPath(), why, link)) {
         // Nothing more goes to the folder held so far: its path no longer leads there.
         m_lock.release();
         m_held.close();
@@ -81,7 +86,8 @@ void RecordingFile::rotate(int maxFiles)
 void RecordingFile::write(const QString &line)
 {
     int why = 0;
-    const FolderLock::State state = holdFolder(&why);
+    QString link;
+    const FolderLock::State state = holdFolder(&why, &link);
     RecordingStatus &status = RecordingStatus::instance();
     bool written = false;
     switch (state) {
@@ -93,7 +99,10 @@ void RecordingFile::write(const QString &line)
         status.reportUnlockable(m_which, folderPath(), why);
         break;
     case FolderLock::State::Failed:
-        status.report(m_which, *m_file, false, why);
+        if (why == FileError::kForeignLink)
+            status.reportForeignLink(m_which, link);
+        else
+            status.report(m_which, *m_file, false, why);
         break;
     case FolderLock::State::Held:
     case FolderLock::State::Unguarded:
@@ -109,38 +118,49 @@ bool RecordingFile::add(const QString &line, int *why)
 {
     Outcome outcome = Outcome::Missing;
     if (!m_newFileDue)
-        outcome = outputData(m_held, QFileInfo(*m_file).fileName(), line, AppendingFile::Mode::Existing, why);
-    // A file that is gone begins again with its header, under its name.
-    if (outcome == Outcome::Missing) {
+        outcome = outputData(m_held, fileName(), line, AppendingFile::Mode::Existing, why, &m_made);
+    // A file that is gone begins again with its header, under its name; one
+    // whose place holds a link, a special file or another file (another
+    // user's, in a shared folder), never written to, under the next free name.
+    if (outcome == Outcome::Missing || outcome == Outcome::NotAFile || outcome == Outcome::Replaced) {
         m_newFileDue = true;
         outcome = create(m_header + line, why);
     }
     if (outcome == Outcome::Written)
         m_newFileDue = false;
-    // A link or special file in the file's place is never written through:
-    // the next line starts a new file under the next name.
-    if (outcome == Outcome::NotAFile) {
-        m_newFileDue = true;
-        nameFile(m_folder.nextStart(m_named));
-    }
     return outcome == Outcome::Written;
 }
 
 Outcome RecordingFile::create(const QString &text, int *why)
 {
+    // The folder's names, listed once a name is found taken: however many
+    // names someone planted, the line goes to the first free one.
+    QSet<QString> taken;
+    Outcome outcome = Outcome::Taken;
     for (int tries = 0; tries < kNamesTried; ++tries) {
-        const Outcome outcome = outputData(m_held, QFileInfo(*m_file).fileName(), text, AppendingFile::Mode::New, why);
-        if (outcome != Outcome::Taken)
+        outcome = outputData(m_held, fileName(), text, AppendingFile::Mode::New, why, &m_made);
+        if (outcome != Outcome::Taken && outcome != Outcome::NotAFile)
             return outcome;
-        nameFile(m_folder.nextStart(m_named));
+        qInfo() << "recording file name taken, the next one tried:" << *m_file;
+        QStringList names;
+        if (tries == 0 && m_held.names(&names))
+            taken = QSet<QString>(names.cbegin(), names.cend());
+        do
+            nameFile(m_folder.nextStart(m_named));
+        while (taken.contains(fileName()));
     }
-    return Outcome::Taken;
+    return outcome;
 }
 
 void RecordingFile::nameFile(const QDateTime &start)
 {
     m_named = start;
     *m_file = m_folder.fileFor(start);
+}
+
+QString RecordingFile::fileName() const
+{
+    return QFileInfo(*m_file).fileName();
 }
 
 // The file named by the global may be set by others: its folder counts.

@@ -22,15 +22,15 @@
 // with its header, in a folder made again as at start.
 //
 // A file is written only as what it is: never through a link, never into a
-// device or a named pipe (AppendingFile). A new file is made only where no
-// file is yet: a name already taken (another instance started in the same
-// second) is passed by for the next free one, and a link or special file in
-// the file's place is refused, told, and the next line makes a new file under
-// the next name.
+// device or a named pipe (AppendingFile). A new file is made only where
+// nothing is yet: a name already taken (another instance started in the same
+// second, a link or a pipe another user planted) is passed over for the next
+// free one within the same line, and so is the file in use when a link, a
+// special file or another file (another user's) took its place.
 //
 // A recording holds its folder open (HeldFolder) and locked (FolderLock): its
 // files are made, written and deleted in that folder, never where a link
-// another user planted on its path leads; when its path no longer leads
+// someone else may have put on its path leads; when its path no longer leads
 // there, nothing more is written until it does, and RecordingStatus says
 // why. A second instance of the tool finds the folder in use, records
 // nothing there and deletes none of its files; it says so through
@@ -50,14 +50,19 @@ private:
     // How this instance holds the folder its path leads to, taken now when
     // it does not (yet, or any more: a folder made again or swapped for
     // another); Failed, with *why, when there is none to hold.
-    FolderLock::State holdFolder(int *why);
+    // *link: where a link refused on the way stands (FileError::kForeignLink).
+    FolderLock::State holdFolder(int *why, QString *link = nullptr);
     void rotate(int maxFiles);
     void write(const QString &line);
     // Adds `line` to the file in use, or makes the file due with its header.
     bool add(const QString &line, int *why);
-    // Makes the file due with `text` under the first free name from its own.
+    // Makes the file due with `text` under the first free name from its own:
+    // a name held by anything (another instance's file, a link or a pipe
+    // someone planted) is passed over within the line, bounded.
     AppendingFile::Outcome create(const QString &text, int *why);
     void nameFile(const QDateTime &start);
+    // The name of the file in use in its folder.
+    QString fileName() const;
     QString folderPath() const;
 
     RecordingStatus::Recording m_which;
@@ -66,6 +71,7 @@ private:
     QDateTime m_named;  // the start time the name of the file in use tells
     QString m_header;
     bool m_newFileDue = false;  // the file in use is yet to be made, header first
+    AppendingFile::FileId m_made;  // the file in use, as made
     HeldFolder m_held;
     FolderLock m_lock;
 };

@@ -10,8 +10,8 @@ namespace {
 
 // The recordings' sentences, real-time data first, then the parallel data.
 const char *const unwritableTexts[] = {
-    QT_TRANSLATE_NOOP("RecordingStatus", "实时数据无法写入（%1）：%2，可写入后自动继续记录"),
-    QT_TRANSLATE_NOOP("RecordingStatus", "并机数据无法写入（%1）：%2，可写入后自动继续记录"),
+    QT_TRANSLATE_NOOP("RecordingStatus", "实时数据无法写入（%1，可写入后自动继续记录）：%2"),
+    QT_TRANSLATE_NOOP("RecordingStatus", "并机数据无法写入（%1，可写入后自动继续记录）：%2"),
 };
 
 const char *const notRecordedTexts[] = {
@@ -73,6 +73,11 @@ void RecordingStatus::report(Recording which, const QString &path, bool written,
     if (state.lost > 0)
         tell(lostSentence(which));
     emit changed();
+}
+
+void RecordingStatus::reportForeignLink(Recording which, const QString &link)
+{
+    fail(which, {Problem::Unwritable, QDir::toNativeSeparators(link), FileError::kForeignLink, QString()});
 }
 
 void RecordingStatus::lineLost(Recording which)
@@ -160,7 +165,7 @@ QString RecordingStatus::failureSentence(Recording which) const
 {
     const Failure &f = m_states[which].now;
     if (which == Settings)
-        return tr("设置无法保存（%1）：%2，下次启动仍用原设置").arg(f.reason, f.folder);
+        return tr("设置无法保存（%1，下次启动仍用原设置）：%2").arg(f.reason, f.folder);
     const char *const text = f.problem == Problem::Unwritable ? unwritableTexts[which] : notRecordedTexts[which];
     return tr(text).arg(reasonOf(f), f.folder);
 }

@@ -26,6 +26,10 @@ public:
     // The outcome of one write of a recording to `path`; `why` is the reason
     // it failed, as FileError::of() tells it.
     void report(Recording which, const QString &path, bool written, int why = 0);
+    // A recording that cannot be written: on the way to its folder, `link`
+    // is a symbolic link someone else may have put there. Told by where the
+    // link stands, cleared by the next good write.
+    void reportForeignLink(Recording which, const QString &link);
     // A line of a recording that was not written.
     void lineLost(Recording which);
     // The settings saved to `path`, or not, for `reason` in the tool's words.

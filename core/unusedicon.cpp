@@ -3,11 +3,14 @@
 #include <QDebug>
 #include <QDir>
 
+#include "platform/fileerror.h"
+
 namespace {
 
 struct Finding {
     QString path;
     UnusedIcon::Why why = UnusedIcon::Why::None;
+    int reason = 0;
 };
 
 Finding &finding()
@@ -18,9 +21,9 @@ Finding &finding()
 
 } // namespace
 
-void UnusedIcon::found(const QString &path, Why why)
+void UnusedIcon::found(const QString &path, Why why, int reason)
 {
-    finding() = {path, why};
+    finding() = {path, why, reason};
     qWarning().noquote() << message();
 }
 
@@ -42,10 +45,14 @@ QString UnusedIcon::reason()
     switch (finding().why) {
     case Why::NotRegular:
         return tr("不是普通文件");
+    case Why::Unreadable:
+        return tr("无法读取（%1）").arg(FileError::of(finding().reason));
     case Why::TooManyBytes:
         return tr("大于 %1 MB").arg(kMaxBytes / (1024 * 1024));
     case Why::TooManyPixels:
         return tr("大于 %1×%1 像素").arg(kMaxSide);
+    case Why::NotAnImage:
+        return tr("不是可显示的图片");
     case Why::None:
         break;
     }

@@ -12,10 +12,11 @@ class UnusedIcon
     Q_DECLARE_TR_FUNCTIONS(UnusedIcon)
 
 public:
-    enum class Why { None, NotRegular, TooManyBytes, TooManyPixels };
+    enum class Why { None, NotRegular, Unreadable, TooManyBytes, TooManyPixels, NotAnImage };
 
-    // Remembers why the file at `path` is not shown.
-    static void found(const QString &path, Why why);
+    // Remembers why the file at `path` is not shown; for Unreadable, `reason`
+    // is why, as FileError::of() tells it.
+    static void found(const QString &path, Why why, int reason = 0);
     // Nothing to tell: the icon is used, or there is none.
     static void clear();
     // What to tell the user, translated now; empty when there is nothing to tell.

@@ -27,21 +27,33 @@ bool fail(int reason, int *why)
     return false;
 }
 
-// Something at `name` in `folder` that is no file to add to, told by what it is.
-bool notAFile(int folder, const QByteArray &name, int *why)
+AppendingFile::FileId idOf(const struct stat &st)
+{
+    return {quint64(st.st_dev), quint64(st.st_ino), quint64(st.st_uid)};
+}
+
+// What is at `name` in `folder` when it is not a file to add to, or not the
+// file `made` (when given), told by what it is; Written when it is, or when
+// nothing is there.
+Outcome inTheWay(int folder, const QByteArray &name, const AppendingFile::FileId *made, int *why)
 {
     struct stat st;
-    if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(st.st_mode))
-        return false;
-    fail(S_ISLNK(st.st_mode) ? FileError::kLink : FileError::kNotRegular, why);
-    return true;
+    if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return Outcome::Written;
+    if (!S_ISREG(st.st_mode))
+        return fail(Outcome::NotAFile, S_ISLNK(st.st_mode) ? FileError::kLink : FileError::kNotRegular, why);
+    if (made && !(idOf(st) == *made))
+        return fail(Outcome::Replaced, EEXIST, why);
+    return Outcome::Written;
 }
 
 // Why the file `name` in `folder` could not be opened with errno `error`.
-Outcome notOpened(int folder, const QByteArray &name, AppendingFile::Mode mode, int error, int *why)
+Outcome notOpened(int folder, const QByteArray &name, AppendingFile::Mode mode, const AppendingFile::FileId *made,
+                  int error, int *why)
 {
-    if (notAFile(folder, name, why))
-        return Outcome::NotAFile;
+    const Outcome found = inTheWay(folder, name, made, why);
+    if (found != Outcome::Written)
+        return found;
     if (mode == AppendingFile::Mode::Existing && error == ENOENT)
         return fail(Outcome::Missing, error, why);
     if (mode == AppendingFile::Mode::New && error == EEXIST)
@@ -75,27 +87,36 @@ AppendingFile::Outcome AppendingFile::append(const QString &path, const QByteArr
 }
 
 AppendingFile::Outcome AppendingFile::append(int folder, const QString &fileName, const QByteArray &bytes, Mode mode,
-                                             int *why)
+                                             int *why, FileId *made)
 {
     const QByteArray name = QFile::encodeName(fileName);
-    // Looked at before opening: opening a device can act on it.
-    if (mode == Mode::Existing && notAFile(folder, name, why))
-        return Outcome::NotAFile;
+    const FileId *expected = mode == Mode::Existing ? made : nullptr;
+    // Looked at before opening: opening a device can act on it, and a file
+    // another user put in place of the one made may not open for this one.
+    if (mode == Mode::Existing) {
+        const Outcome found = inTheWay(folder, name, expected, why);
+        if (found != Outcome::Written)
+            return found;
+    }
     const int create = mode == Mode::New ? O_CREAT | O_EXCL : 0;
     const int fd = ::openat(folder, name.constData(),
                             O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | create, 0666);
     if (fd < 0)
-        return notOpened(folder, name, mode, errno, why);
+        return notOpened(folder, name, mode, expected, errno, why);
     // What was opened counts: a name swapped for a pipe meanwhile is refused too.
     struct stat st;
     Outcome outcome = Outcome::Written;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         outcome = fail(Outcome::NotAFile, FileError::kNotRegular, why);
+    else if (expected && !(idOf(st) == *expected))
+        outcome = fail(Outcome::Replaced, EEXIST, why);
     else if (!writeAll(fd, st.st_size, bytes, why))
         outcome = Outcome::Failed;
     // A file made now for bytes that could not be written holds nothing worth keeping.
     if (outcome == Outcome::Failed && mode == Mode::New)
         ::unlinkat(folder, name.constData(), 0);
+    if (outcome == Outcome::Written && mode == Mode::New && made)
+        *made = idOf(st);
     ::close(fd);
     return outcome;
 }

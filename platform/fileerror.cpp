@@ -46,7 +46,7 @@ QString FileError::of(int errnum)
     case kLink:
         return tr("是符号链接");
     case kForeignLink:
-        return tr("路径中有其他用户的符号链接");
+        return tr("此符号链接可能是其他用户放置的");
     default:
         return tr("系统错误（代码 %1）").arg(errnum);
     }

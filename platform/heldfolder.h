@@ -7,10 +7,11 @@
 // A folder held open once its path was checked: files are then made, listed
 // and deleted relative to it, so a name on its path changed meanwhile (the
 // folder, or one above it, swapped for a link) cannot send them elsewhere.
-// On the way to it a symbolic link is followed only when this user or the
-// system (root) made it: the user's own choice. A link another user planted
-// is refused, and a missing folder is made only where the way to it holds
-// no such link, never through one.
+// On the way to it a symbolic link is followed only where no one else could
+// have put it: in a folder only this user and the system (root) may write,
+// any link; in one others may write too (sticky or not), only this user's
+// own links. Any other link is refused, and a missing folder is made only
+// where the way to it holds no such link, never through one.
 class HeldFolder
 {
 public:
@@ -23,8 +24,9 @@ public:
 
     // Opens the folder at `path`, made (one level: the path's own last name,
     // never a link's target) when missing. False, with *why the reason
-    // FileError::of() tells, when there is none to hold.
-    bool open(const QString &path, int *why = nullptr);
+    // FileError::of() tells, when there is none to hold; for a link refused
+    // (FileError::kForeignLink) *link is where it stands, as a path.
+    bool open(const QString &path, int *why = nullptr, QString *link = nullptr);
     void close();
     bool isOpen() const { return m_fd >= 0; }
     // The open folder, for calls relative to it (openat and the like).
@@ -39,6 +41,9 @@ public:
     // links, other users' files and what is no file are left out. False,
     // with *why, when the folder cannot be listed.
     bool ownFiles(QStringList *names, int *why = nullptr) const;
+    // The names of everything in the folder, whatever it is; false, with
+    // *why, when the folder cannot be listed.
+    bool names(QStringList *names, int *why = nullptr) const;
     // Deletes the file `name` of the folder, provided it still is a regular
     // file this user owns; false, with *why, otherwise.
     bool removeOwnFile(const QString &name, int *why = nullptr) const;

@@ -138,9 +138,9 @@ WholeFile::Refusal WholeFile::load(const QString &path, qint64 maxBytes, QByteAr
     return Refusal::None;
 }
 
-bool WholeFile::openRegular(QFile *file, Refusal *why, QString *detail)
+bool WholeFile::openRegular(QFile *file, Refusal *why, QString *detail, int *reason)
 {
-    const Refusal refusal = openChecked(file, detail, nullptr);
+    const Refusal refusal = openChecked(file, detail, reason);
     if (why)
         *why = refusal;
     return refusal == Refusal::None;

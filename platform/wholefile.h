@@ -43,7 +43,8 @@ public:
                         int *reason = nullptr);
     // Opens `file` for reading when its name is a regular file (or a link to
     // one), without waiting: a named pipe or a device is refused unopened.
-    static bool openRegular(QFile *file, Refusal *why = nullptr, QString *detail = nullptr);
+    // *reason as load() gives it.
+    static bool openRegular(QFile *file, Refusal *why = nullptr, QString *detail = nullptr, int *reason = nullptr);
     // Renames `from` to `to`, replacing a file there: a link or a special file
     // is moved itself, never opened or copied.
     static bool move(const QString &from, const QString &to, QString *error = nullptr);

@@ -339,8 +339,8 @@
         <translation>是符號鏈接</translation>
     </message>
     <message>
-        <source>路径中有其他用户的符号链接</source>
-        <translation>路徑中有其他用戶的符號鏈接</translation>
+        <source>此符号链接可能是其他用户放置的</source>
+        <translation>此符號鏈接可能是其他用戶放置的</translation>
     </message>
 </context>
 <context>
@@ -607,12 +607,12 @@
 <context>
     <name>RecordingStatus</name>
     <message>
-        <source>实时数据无法写入（%1）：%2，可写入后自动继续记录</source>
-        <translation>實時數據無法寫入（%1）：%2，可寫入後自動繼續記錄</translation>
+        <source>实时数据无法写入（%1，可写入后自动继续记录）：%2</source>
+        <translation>實時數據無法寫入（%1，可寫入後自動繼續記錄）：%2</translation>
     </message>
     <message>
-        <source>并机数据无法写入（%1）：%2，可写入后自动继续记录</source>
-        <translation>並機數據無法寫入（%1）：%2，可寫入後自動繼續記錄</translation>
+        <source>并机数据无法写入（%1，可写入后自动继续记录）：%2</source>
+        <translation>並機數據無法寫入（%1，可寫入後自動繼續記錄）：%2</translation>
     </message>
     <message>
         <source>实时数据未记录（%1）：%2</source>
@@ -655,8 +655,8 @@
         <translation>無法鎖定此資料夾：%1</translation>
     </message>
     <message>
-        <source>设置无法保存（%1）：%2，下次启动仍用原设置</source>
-        <translation>設置無法保存（%1）：%2，下次啓動仍用原設置</translation>
+        <source>设置无法保存（%1，下次启动仍用原设置）：%2</source>
+        <translation>設置無法保存（%1，下次啓動仍用原設置）：%2</translation>
     </message>
 </context>
 <context>
@@ -830,12 +830,20 @@ BMS 可能已經執行了這條命令，之前從它讀取或寫入的參數可�
         <translation>不是普通檔案</translation>
     </message>
     <message>
+        <source>无法读取（%1）</source>
+        <translation>無法讀取（%1）</translation>
+    </message>
+    <message>
         <source>大于 %1 MB</source>
         <translation>大於 %1 MB</translation>
     </message>
     <message>
         <source>大于 %1×%1 像素</source>
         <translation>大於 %1×%1 像素</translation>
+    </message>
+    <message>
+        <source>不是可显示的图片</source>
+        <translation>不是可顯示的圖片</translation>
     </message>
 </context>
 <context>
@@ -3926,6 +3934,10 @@ BMS 可能已經執行了這條命令，之前從它讀取或寫入的參數可�
     <message>
         <source>CRC32:</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>强制升级失败 1 次，正在重试；取消勾选“强制升级”即停止</source>
+        <translation>強制升級失敗 1 次，正在重試；取消勾選“強制升級”即停止</translation>
     </message>
     <message>
         <source>强制升级失败 %1 次，正在重试；取消勾选“强制升级”即停止</source>

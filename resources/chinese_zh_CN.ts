@@ -339,8 +339,8 @@
         <translation>是符号链接</translation>
     </message>
     <message>
-        <source>路径中有其他用户的符号链接</source>
-        <translation>路径中有其他用户的符号链接</translation>
+        <source>此符号链接可能是其他用户放置的</source>
+        <translation>此符号链接可能是其他用户放置的</translation>
     </message>
 </context>
 <context>
@@ -607,12 +607,12 @@
 <context>
     <name>RecordingStatus</name>
     <message>
-        <source>实时数据无法写入（%1）：%2，可写入后自动继续记录</source>
-        <translation>实时数据无法写入（%1）：%2，可写入后自动继续记录</translation>
+        <source>实时数据无法写入（%1，可写入后自动继续记录）：%2</source>
+        <translation>实时数据无法写入（%1，可写入后自动继续记录）：%2</translation>
     </message>
     <message>
-        <source>并机数据无法写入（%1）：%2，可写入后自动继续记录</source>
-        <translation>并机数据无法写入（%1）：%2，可写入后自动继续记录</translation>
+        <source>并机数据无法写入（%1，可写入后自动继续记录）：%2</source>
+        <translation>并机数据无法写入（%1，可写入后自动继续记录）：%2</translation>
     </message>
     <message>
         <source>实时数据未记录（%1）：%2</source>
@@ -655,8 +655,8 @@
         <translation>无法锁定此文件夹：%1</translation>
     </message>
     <message>
-        <source>设置无法保存（%1）：%2，下次启动仍用原设置</source>
-        <translation>设置无法保存（%1）：%2，下次启动仍用原设置</translation>
+        <source>设置无法保存（%1，下次启动仍用原设置）：%2</source>
+        <translation>设置无法保存（%1，下次启动仍用原设置）：%2</translation>
     </message>
 </context>
 <context>
@@ -830,12 +830,20 @@ BMS 可能已经执行了这条命令，之前从它读取或写入的参数可�
         <translation>不是普通文件</translation>
     </message>
     <message>
+        <source>无法读取（%1）</source>
+        <translation>无法读取（%1）</translation>
+    </message>
+    <message>
         <source>大于 %1 MB</source>
         <translation>大于 %1 MB</translation>
     </message>
     <message>
         <source>大于 %1×%1 像素</source>
         <translation>大于 %1×%1 像素</translation>
+    </message>
+    <message>
+        <source>不是可显示的图片</source>
+        <translation>不是可显示的图片</translation>
     </message>
 </context>
 <context>
@@ -3926,6 +3934,10 @@ BMS 可能已经执行了这条命令，之前从它读取或写入的参数可�
     <message>
         <source>CRC32:</source>
         <translation>CRC32:</translation>
+    </message>
+    <message>
+        <source>强制升级失败 1 次，正在重试；取消勾选“强制升级”即停止</source>
+        <translation>强制升级失败 1 次，正在重试；取消勾选“强制升级”即停止</translation>
     </message>
     <message>
         <source>强制升级失败 %1 次，正在重试；取消勾选“强制升级”即停止</source>

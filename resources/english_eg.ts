@@ -339,8 +339,8 @@ the unreadable bytes that were read will not be written back. The text will take
         <translation>It is a symbolic link</translation>
     </message>
     <message>
-        <source>路径中有其他用户的符号链接</source>
-        <translation>The path holds a symbolic link another user made</translation>
+        <source>此符号链接可能是其他用户放置的</source>
+        <translation>Another user may have put this link there</translation>
     </message>
 </context>
 <context>
@@ -607,12 +607,12 @@ They must match the firmware of the BMS. Send them?</translation>
 <context>
     <name>RecordingStatus</name>
     <message>
-        <source>实时数据无法写入（%1）：%2，可写入后自动继续记录</source>
-        <translation>Real-time data cannot be written (%1): %2; recording resumes once it can.</translation>
+        <source>实时数据无法写入（%1，可写入后自动继续记录）：%2</source>
+        <translation>Real-time data cannot be written (%1; recording resumes once it can): %2</translation>
     </message>
     <message>
-        <source>并机数据无法写入（%1）：%2，可写入后自动继续记录</source>
-        <translation>Parallel data cannot be written (%1): %2; recording resumes once it can.</translation>
+        <source>并机数据无法写入（%1，可写入后自动继续记录）：%2</source>
+        <translation>Parallel data cannot be written (%1; recording resumes once it can): %2</translation>
     </message>
     <message>
         <source>实时数据未记录（%1）：%2</source>
@@ -655,8 +655,8 @@ They must match the firmware of the BMS. Send them?</translation>
         <translation>this folder cannot be locked: %1</translation>
     </message>
     <message>
-        <source>设置无法保存（%1）：%2，下次启动仍用原设置</source>
-        <translation>Settings cannot be saved (%1): %2; the next start uses the earlier settings.</translation>
+        <source>设置无法保存（%1，下次启动仍用原设置）：%2</source>
+        <translation>Settings not saved (%1; the next start uses the earlier settings): %2</translation>
     </message>
 </context>
 <context>
@@ -812,11 +812,11 @@ The BMS may have carried the command out all the same: the parameters read from 
     </message>
     <message>
         <source>未使用的设置文件无法另存：另存的文件名已全部被占用</source>
-        <translation>the unused settings file cannot be kept aside: every name for it is taken</translation>
+        <translation>the unused settings file cannot be kept: all names taken</translation>
     </message>
     <message>
         <source>未使用的设置文件无法另存：%1</source>
-        <translation>the unused settings file cannot be kept aside: %1</translation>
+        <translation>the unused settings file cannot be kept: %1</translation>
     </message>
 </context>
 <context>
@@ -830,12 +830,20 @@ The BMS may have carried the command out all the same: the parameters read from 
         <translation>it is not a regular file</translation>
     </message>
     <message>
+        <source>无法读取（%1）</source>
+        <translation>it cannot be read (%1)</translation>
+    </message>
+    <message>
         <source>大于 %1 MB</source>
         <translation>it is larger than %1 MB</translation>
     </message>
     <message>
         <source>大于 %1×%1 像素</source>
         <translation>it is larger than %1×%1 pixels</translation>
+    </message>
+    <message>
+        <source>不是可显示的图片</source>
+        <translation>it is not an image that can be shown</translation>
     </message>
 </context>
 <context>
@@ -3949,6 +3957,10 @@ serial number</translation>
     <message>
         <source>CRC32:</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>强制升级失败 1 次，正在重试；取消勾选“强制升级”即停止</source>
+        <translation>Forced upgrade failed once; trying again. Untick "Forced upgrade" to stop.</translation>
     </message>
     <message>
         <source>强制升级失败 %1 次，正在重试；取消勾选“强制升级”即停止</source>

@@ -224,9 +224,11 @@ void Window_Upgrade::upgradeNg()
     if (ui->chkForceUpgrade->isChecked()) {
         // A forced upgrade is tried again at once; each failure is told, so
         // the user knows it keeps failing and how to end it.
+        // A text of its own for one failure, as English counts them.
         ++m_forcedFailures;
         ui->plan_upgrade->setFormat(
-            tr("强制升级失败 %1 次，正在重试；取消勾选“强制升级”即停止").arg(m_forcedFailures));
+            m_forcedFailures == 1 ? tr("强制升级失败 1 次，正在重试；取消勾选“强制升级”即停止")
+                                  : tr("强制升级失败 %1 次，正在重试；取消勾选“强制升级”即停止").arg(m_forcedFailures));
         startUpgrade();
         return;
     }

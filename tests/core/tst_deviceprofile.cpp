@@ -86,6 +86,10 @@ void TestDeviceProfile::badValuesFallBack_data()
     QTest::newRow("too many bytes") << QByteArray(R"({"writeTag": "01 02 03 04"})") << badTag.arg("01 02 03 04");
     QTest::newRow("not hex") << QByteArray(R"({"writeTag": "01 02 XZ"})") << badTag.arg("01 02 XZ");
     QTest::newRow("three digits") << QByteArray(R"({"writeTag": "01 02 003"})") << badTag.arg("01 02 003");
+    QTest::newRow("a plus sign") << QByteArray(R"({"writeTag": "A5 5A +3"})") << badTag.arg("A5 5A +3");
+    QTest::newRow("a minus sign") << QByteArray(R"({"writeTag": "A5 5A -3"})") << badTag.arg("A5 5A -3");
+    QTest::newRow("a tab before a digit") << QByteArray(R"({"writeTag": "A5 5A 	3"})") << badTag.arg("A5 5A 3");
+    QTest::newRow("a prefix") << QByteArray(R"({"writeTag": "A5 5A 0x3"})") << badTag.arg("A5 5A 0x3");
     QTest::newRow("number instead of text") << QByteArray(R"({"writeTag": 66051})") << badTag.arg("66051");
     QTest::newRow("null") << QByteArray(R"({"writeTag": null})") << badTag.arg("null");
     QTest::newRow("long text, cut short")

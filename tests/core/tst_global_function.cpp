@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <cerrno>
 #include <functional>
+#include <memory>
 
 #include "core/accessstore.h"
 #include "core/catalogue.h"
@@ -19,6 +20,7 @@
 #include "core/unusedtitle.h"
 #include "mainwindow/startup.h"
 #include "platform/heldfolder.h"
+#include "tests/support/anotheruser.h"
 #include "tests/support/fulldisk.h"
 #include "tests/support/readonlyguard.h"
 #include "tests/support/nonregularfiles.h"
@@ -317,7 +319,7 @@ void TestGlobalFunction::unusedSettingsAreNeverReplacedUnkept()
         QCOMPARE(readFile("config/config.json"), handEdited);
         QVERIFY(!QFile::exists("config/config.json.bad"));
         QCOMPARE(status.sentences(),
-                 QStringList{QString("设置无法保存（未使用的设置文件无法另存：没有权限）：%1，下次启动仍用原设置")
+                 QStringList{QString("设置无法保存（未使用的设置文件无法另存：没有权限，下次启动仍用原设置）：%1")
                                  .arg(QDir::toNativeSeparators(m_dir->path() + "/config"))});
     }
     outputConfig();
@@ -486,7 +488,7 @@ void TestGlobalFunction::fullDiskKeepsSettingsAndSaysSo()
     QCOMPARE(disk.bytesOf("config/config.json"), earlier);
     QCOMPARE(disk.files(), QStringList{"config/config.json"});
     QCOMPARE(told.count(), 1);
-    QCOMPARE(status.sentences(), QStringList{QString("设置无法保存（磁盘空间不足）：%1，下次启动仍用原设置")
+    QCOMPARE(status.sentences(), QStringList{QString("设置无法保存（磁盘空间不足，下次启动仍用原设置）：%1")
                                                  .arg(QDir::toNativeSeparators(disk.filePath("config")))});
     outputConfig();
     QCOMPARE(told.count(), 1);
@@ -533,30 +535,48 @@ void TestGlobalFunction::iconPath_data()
 {
     QTest::addColumn<QByteArray>("content");  // empty: no file
     QTest::addColumn<qint64>("size");         // the file grown to this, sparse; 0 as written
+    QTest::addColumn<QString>("made");        // "" as written, "loop": a link to itself, "unreadable" by the user
     QTest::addColumn<bool>("used");
     QTest::addColumn<QString>("why");  // told at start when not used
-    QTest::newRow("no file") << QByteArray() << qint64(0) << false << QString();
-    // Unreadable as an image: the window simply gets an empty icon.
-    QTest::newRow("not an image") << QByteArray("x") << qint64(0) << true << QString();
-    QTest::newRow("icon") << png(256, 256) << qint64(0) << true << QString();
-    QTest::newRow("wider than any icon") << png(4097, 1) << qint64(0) << false << "大于 4096×4096 像素";
-    QTest::newRow("taller than any icon") << png(1, 4097) << qint64(0) << false << "大于 4096×4096 像素";
-    QTest::newRow("file larger than any icon") << png(16, 16) << qint64(64 * 1024 * 1024 + 1) << false
+    QTest::newRow("no file") << QByteArray() << qint64(0) << "" << false << QString();
+    QTest::newRow("icon") << png(256, 256) << qint64(0) << "" << true << QString();
+    QTest::newRow("not an image") << QByteArray("x") << qint64(0) << "" << false << "不是可显示的图片";
+    QTest::newRow("a damaged image") << png(64, 64).left(80) << qint64(0) << "" << false << "不是可显示的图片";
+    QTest::newRow("a link that leads to itself") << QByteArray() << qint64(0) << "loop" << false
+                                                 << "无法读取（链接层数过多）";
+    QTest::newRow("a file the user may not read")
+        << png(16, 16) << qint64(0) << "unreadable" << false << "无法读取（没有权限）";
+    QTest::newRow("wider than any icon") << png(4097, 1) << qint64(0) << "" << false << "大于 4096×4096 像素";
+    QTest::newRow("taller than any icon") << png(1, 4097) << qint64(0) << "" << false << "大于 4096×4096 像素";
+    QTest::newRow("file larger than any icon") << png(16, 16) << qint64(64 * 1024 * 1024 + 1) << "" << false
                                                << "大于 64 MB";
 }
 
+// An icon file the window cannot show is told at start, with the reason; the
+// user it cannot be read by is the one the tool runs as (an ordinary user,
+// where the tests run as root).
 void TestGlobalFunction::iconPath()
 {
     QFETCH(QByteArray, content);
     QFETCH(qint64, size);
+    QFETCH(QString, made);
     QFETCH(bool, used);
     QFETCH(QString, why);
     if (!content.isEmpty())
         writeFile("Icon/icon.png", content);
     if (size > 0)
         QVERIFY(QFile::resize("Icon/icon.png", size));
+    if (made == "loop")
+        QVERIFY(QDir().mkpath("Icon") && QFile::link("icon.png", "Icon/icon.png"));
+    if (made == "unreadable") {
+        QVERIFY(QFile::setPermissions("Icon/icon.png", QFileDevice::Permissions()));
+        QVERIFY(AnotherUser::share(m_dir->path()) && AnotherUser::share("Icon"));
+    }
     const QString path = QDir::cleanPath(m_dir->path() + "/Icon/icon.png");
-    QCOMPARE(getUpperIcon(), used ? path : QString());
+    {
+        const std::unique_ptr<AnotherUser> user(made == "unreadable" ? new AnotherUser : nullptr);
+        QCOMPARE(getUpperIcon(), used ? path : QString());
+    }
     QCOMPARE(UnusedIcon::message(),
              why.isEmpty() ? QString() : QString("图标文件 %1 未使用：%2。").arg(QDir::toNativeSeparators(path), why));
 }

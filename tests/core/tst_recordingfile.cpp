@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -102,11 +103,11 @@ private slots:
     void twoInstancesWhereLocksFail();
     void startedInTheSameSecond_data();
     void startedInTheSameSecond();
-    void nothingWrittenThroughWhatAnotherUserPlanted_data();
-    void nothingWrittenThroughWhatAnotherUserPlanted();
+    void namesAnotherUserPlantedCostNoLine_data();
+    void namesAnotherUserPlantedCostNoLine();
     void lockFileOfAnotherUserIsTold();
-    void nothingDoneWhereAnotherUsersLinkLeads_data();
-    void nothingDoneWhereAnotherUsersLinkLeads();
+    void nothingDoneWhereALinkOthersPlacedLeads_data();
+    void nothingDoneWhereALinkOthersPlacedLeads();
     void oldFilesNotDeletedAreTold();
     void plantedNamesPushNoRecordingOut_data();
     void plantedNamesPushNoRecordingOut();
@@ -173,7 +174,7 @@ void TestRecordingFile::readOnlyFolderIsReportedOnceAndRecovers()
         QVERIFY(!QFile::exists(m_file));
         QCOMPARE(changed.count(), 1);  // told once, not once a line
         QVERIFY(RecordingStatus::instance().failing(RecordingStatus::Real));
-        QCOMPARE(statusText(), QString("实时数据无法写入（没有权限）：%1，可写入后自动继续记录").arg(path));
+        QCOMPARE(statusText(), QString("实时数据无法写入（没有权限，可写入后自动继续记录）：%1").arg(path));
     }
     // Writable again: the next line makes the file, header first, and the
     // lines lost stay told until the recording starts again.
@@ -216,7 +217,7 @@ void TestRecordingFile::failedWriteLeavesNoHalfLineAndRecovers()
         m_recording->append("third line,\n");
         QCOMPARE(readFile(m_file), before);
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(statusText(), QString("实时数据无法写入（文件过大）：%1，可写入后自动继续记录").arg(m_dir->path()));
+        QCOMPARE(statusText(), QString("实时数据无法写入（文件过大，可写入后自动继续记录）：%1").arg(m_dir->path()));
     }
     m_recording->append("fourth,\n");
     QCOMPARE(readFile(m_file), before + "fourth,\n");
@@ -394,88 +395,124 @@ void TestRecordingFile::startedInTheSameSecond()
     QCOMPARE(statusText(), locksFail ? noLocksText(m_dir->path()) : QString());
 }
 
-void TestRecordingFile::nothingWrittenThroughWhatAnotherUserPlanted_data()
+void TestRecordingFile::namesAnotherUserPlantedCostNoLine_data()
 {
-    QTest::addColumn<int>("mode");  // of the folder shared with the other user
+    QTest::addColumn<bool>("asUser");  // the tool run by an ordinary user, else by root
+    QTest::addColumn<int>("mode");     // of the folder shared with the other user
+    QTest::addColumn<bool>("parallel");  // the parallel data, named by the millisecond
     QTest::addColumn<QString>("planted");
-    QTest::addColumn<QString>("reason");
-    QTest::addColumn<int>("names");  // planted at the names of the coming seconds
-    for (const int mode : {0777, 01777}) {
-        const QString shared = mode == 0777 ? ", shared folder" : ", sticky folder";
-        QTest::newRow(qPrintable("links to a file outside" + shared)) << mode << "link" << "是符号链接" << 4;
-        QTest::newRow(qPrintable("links to files not there yet" + shared)) << mode << "dangling" << "是符号链接" << 4;
-        QTest::newRow(qPrintable("named pipes" + shared)) << mode << "pipe" << "不是普通文件" << 2;
+    QTest::addColumn<int>("names");  // planted at the names of the coming files
+    for (const bool asUser : {false, true}) {
+        for (const int mode : {0777, 01777}) {
+            const QString where = QString(mode == 0777 ? ", shared folder" : ", sticky folder")
+                + (asUser ? ", tool run by a user" : ", tool run by root");
+            QTest::newRow(qPrintable("links to a file outside" + where)) << asUser << mode << false << "link" << 20;
+            QTest::newRow(qPrintable("links to files not there yet" + where))
+                << asUser << mode << false << "dangling" << 20;
+            QTest::newRow(qPrintable("named pipes" + where)) << asUser << mode << false << "pipe" << 3;
+            // More than the names one line tries.
+            QTest::newRow(qPrintable("files" + where)) << asUser << mode << false << "file" << 150;
+            QTest::newRow(qPrintable("links, parallel data" + where)) << asUser << mode << true << "link" << 20;
+        }
+        const QString as = asUser ? ", tool run by a user" : ", tool run by root";
+        QTest::newRow(qPrintable("a thousand links, sticky folder" + as)) << asUser << 01777 << false << "link"
+                                                                          << 1000;
+        // Only where the other user may delete the user's file.
+        QTest::newRow(qPrintable("a link in place of the file in use, shared folder" + as))
+            << asUser << 0777 << false << "swap" << 1;
+        QTest::newRow(qPrintable("their file in place of the file in use, shared folder" + as))
+            << asUser << 0777 << false << "swap file" << 1;
     }
-    // Only where the other user may delete the user's file.
-    QTest::newRow("a link in place of the file in use, shared folder") << 0777 << "swap" << "是符号链接" << 1;
 }
 
 // A shared folder (writable by all, or sticky) where another user planted
-// links or pipes at the names recording files will have: nothing is written
-// where a link points, nothing is made there, and the red line says why;
-// each line tries the next name, and the first free one holds the next line,
-// header first.
-void TestRecordingFile::nothingWrittenThroughWhatAnotherUserPlanted()
+// links, pipes or files at the names the coming recording files will have,
+// or put a link or a file of theirs in place of the file in use: nothing is
+// written where a link points or to their file, nothing is made there, and
+// no line is lost: each name taken is passed over within the line, and the
+// first free one holds it, header first. Nothing is told: nothing went wrong.
+void TestRecordingFile::namesAnotherUserPlantedCostNoLine()
 {
+    QFETCH(bool, asUser);
     QFETCH(int, mode);
+    QFETCH(bool, parallel);
     QFETCH(QString, planted);
-    QFETCH(QString, reason);
     QFETCH(int, names);
+    if (::geteuid() != 0)
+        QSKIP("another user needs the tests to run as root");
+    const uid_t me = asUser ? AnotherUser::kNobody : 0;
+    QVERIFY(AnotherUser::share(m_dir->path()));
     const QString path = m_dir->path() + "/shared";
     QVERIFY(QDir().mkdir(path));
-    QVERIFY(AnotherUser::share(path));
     QVERIFY(AnotherUser::share(path, mode));
     const QString outside = m_dir->path() + "/outside";
-    QVERIFY(QDir().mkdir(outside));
     const QString secret = outside + "/secret";
-    QFile f(secret);
-    QVERIFY(f.open(QIODevice::WriteOnly) && f.write("root's own,\n") > 0);
-    f.close();
-    QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    {
+        const std::unique_ptr<AnotherUser> user(asUser ? new AnotherUser(me) : nullptr);
+        QVERIFY(QDir().mkdir(outside));
+        QFile f(secret);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("the user's own,\n") > 0);
+        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    }
+    const RecordingFolder recording = parallel ? RecordingFolder(path, "并机数据-", "yyyy_MM_dd_hh_mm_ss_zzz")
+                                               : folder(path);
+    QStringList coming{recording.fileFor(kStart)};
+    for (QDateTime start = kStart; coming.size() <= names;) {
+        start = recording.nextStart(start);
+        coming << recording.fileFor(start);
+    }
     const auto plant = [&](const QString &name, int i) {
-        if (planted == "pipe")
+        const AnotherUser other(asUser ? AnotherUser::kSecond : AnotherUser::kNobody);
+        QVERIFY(other.switched());
+        if (planted == "pipe") {
             QVERIFY(NonRegularFiles::makePipe(name));
-        else if (planted == "dangling")
-            QVERIFY(QFile::link(outside + QString("/made-%1").arg(i), name));
-        else
-            QVERIFY(QFile::link(secret, name));
-        QVERIFY(AnotherUser::own(name));
+        } else if (planted.endsWith("file")) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("theirs,\n") > 0);
+        } else {
+            QVERIFY(QFile::link(planted == "dangling" ? outside + QString("/made-%1").arg(i) : secret, name));
+        }
     };
 
     QSignalSpy changed(&RecordingStatus::instance(), &RecordingStatus::changed);
-    if (planted == "swap") {
-        // The other user deleted the file in use and put a link in its place.
-        m_recording->start(folder(path), 10, kHeader, kStart);
-        m_recording->append("kept,\n");
-        QVERIFY(QFile::remove(m_file));
+    const bool swap = planted.startsWith("swap");
+    if (swap) {
+        // The other user deletes the file in use and puts their own in its place.
+        {
+            const std::unique_ptr<AnotherUser> user(asUser ? new AnotherUser(me) : nullptr);
+            m_recording->start(recording, 10, kHeader, kStart);
+            m_recording->append("kept,\n");
+        }
+        QCOMPARE(readFile(m_file), local(kHeader + "kept,\n"));
+        {
+            const AnotherUser other(asUser ? AnotherUser::kSecond : AnotherUser::kNobody);
+            QVERIFY(QFile::remove(m_file));
+        }
         plant(m_file, 0);
-        m_recording->append("lost,\n");
     } else {
         for (int i = 0; i < names; ++i)
-            plant(folder(path).fileFor(kStart.addSecs(i)), i);
-        QVERIFY(NonRegularFiles::returnsWithoutWriter(folder(path).fileFor(kStart), [&] {
-            m_recording->start(folder(path), 10, kHeader, kStart);
+            plant(coming.at(i), i);
+    }
+    {
+        const std::unique_ptr<AnotherUser> user(asUser ? new AnotherUser(me) : nullptr);
+        QVERIFY(NonRegularFiles::returnsWithoutWriter(coming.first(), [&] {
+            if (!swap)
+                m_recording->start(recording, 10, kHeader, kStart);
+            for (int i = 0; i < 3; ++i)
+                m_recording->append(QString("line %1,\n").arg(i));
         }));
     }
-    QCOMPARE(statusText(), QString("实时数据无法写入（%1）：%2，可写入后自动继续记录").arg(reason, path));
-    QCOMPARE(changed.count(), 1);
-    int lines = 0;
-    while (RecordingStatus::instance().failing(RecordingStatus::Real) && lines < 10) {
-        const QString line = QString("line %1,\n").arg(lines++);
-        QVERIFY(NonRegularFiles::returnsWithoutWriter(m_file, [&] { m_recording->append(line); }));
-    }
-    // The start took the first planted name, each line the next one.
-    QCOMPARE(lines, names);
-    QCOMPARE(changed.count(), 2);
-    // Each planted name cost a line, and that is told.
-    const int lost = planted == "swap" ? 1 : names - 1;
-    QCOMPARE(statusText(), QString("实时数据曾未能记录（%1；丢失 %2 行）：%3").arg(reason).arg(lost).arg(path));
-    QCOMPARE(m_file, folder(path).fileFor(kStart.addSecs(names)));
-    QCOMPARE(readFile(m_file), local(kHeader + QString("line %1,\n").arg(lines - 1)));
-    QCOMPARE(readFile(secret), QByteArray("root's own,\n"));
+    QCOMPARE(m_file, coming.at(names));
+    QCOMPARE(readFile(m_file), local(kHeader + "line 0,\nline 1,\nline 2,\n"));
+    QCOMPARE(statusText(), QString());
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(readFile(secret), QByteArray("the user's own,\n"));
     QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"secret"});
+    const QString kind = planted == "pipe" ? "pipe" : planted.endsWith("file") ? "file" : "link";
     for (int i = 0; i < names; ++i)
-        QCOMPARE(NonRegularFiles::kindOf(folder(path).fileFor(kStart.addSecs(i))), planted == "pipe" ? "pipe" : "link");
+        QCOMPARE(NonRegularFiles::kindOf(coming.at(i)), kind);
+    if (planted.endsWith("file"))
+        QCOMPARE(readFile(coming.first()), QByteArray("theirs,\n"));
 }
 
 // Another user's lock file that this user cannot open: the folder can be
@@ -507,22 +544,30 @@ void TestRecordingFile::lockFileOfAnotherUserIsTold()
     QCOMPARE(statusText(), QString("实时数据曾未能记录（无法锁定此文件夹：没有权限；丢失 1 行）：%1").arg(path));
 }
 
-void TestRecordingFile::nothingDoneWhereAnotherUsersLinkLeads_data()
+void TestRecordingFile::nothingDoneWhereALinkOthersPlacedLeads_data()
 {
-    QTest::addColumn<int>("mode");       // of the folder shared with the other user
+    QTest::addColumn<bool>("asUser");    // the tool run by an ordinary user, else by root
+    QTest::addColumn<QString>("shared"); // the folder shared with the other user: "shared", "sticky",
+                                         // "the user's sticky", "their sticky"
     QTest::addColumn<QString>("where");  // "name", "above", swapped while recording: "swapped", "swapped above"
+    QTest::addColumn<QString>("by");     // who made the link: "other", or "system", moved there by the other user
     QTest::addColumn<bool>("theirs");    // the link leads to the other user's folder, else to one of the user's
-    for (const int mode : {0777, 01777}) {
-        const QString shared = mode == 0777 ? "shared folder" : "sticky folder";
-        // In a sticky folder the user's folder cannot be moved by another user.
-        const QStringList wheres = mode == 0777 ? QStringList{"name", "above", "swapped", "swapped above"}
-                                                : QStringList{"name", "above"};
-        for (const QString &where : wheres) {
-            for (const bool theirs : {true, false}) {
-                QTest::newRow(qPrintable(QString("%1, link %2 to %3 folder")
-                                             .arg(shared, where == "name" ? "at its name" : where,
-                                                  theirs ? "their" : "the user's")))
-                    << mode << where << theirs;
+    for (const bool asUser : {false, true}) {
+        for (const QString &shared : QStringList{"shared", "sticky", "the user's sticky", "their sticky"}) {
+            // In a sticky folder the user's folder cannot be moved by another user.
+            const QStringList wheres = shared == "shared" ? QStringList{"name", "above", "swapped", "swapped above"}
+                                                          : QStringList{"name", "above"};
+            // The system's link is the user's own for a tool run by root.
+            for (const QString &by : asUser ? QStringList{"other", "system"} : QStringList{"other"}) {
+                for (const QString &where : wheres) {
+                    for (const bool theirs : by == "other" ? QList<bool>{true, false} : QList<bool>{false}) {
+                        QTest::newRow(qPrintable(QString("%1 folder, %2 link %3 to %4 folder, tool run by %5")
+                                                     .arg(shared, by == "other" ? "another user's" : "the system's",
+                                                          where == "name" ? "at its name" : where,
+                                                          theirs ? "their" : "the user's", asUser ? "a user" : "root")))
+                            << asUser << shared << where << by << theirs;
+                    }
+                }
             }
         }
     }
@@ -530,72 +575,100 @@ void TestRecordingFile::nothingDoneWhereAnotherUsersLinkLeads_data()
 
 // Another user plants a link at the recording folder's name or at a folder
 // above it in a folder they share (writable by all, or sticky), before the
-// start or in place of the folder moved aside while recording. The link
-// leads to a folder of theirs, or to one of the user's with recordings in
-// it: nothing is made, written or deleted there (no lock file, no folder, no
-// recording), the user is told why, and once the link is gone the recording
-// goes on by itself.
-void TestRecordingFile::nothingDoneWhereAnotherUsersLinkLeads()
+// start or in place of the folder moved aside while recording: one of their
+// own, or one the system made that they moved there from a folder all may
+// write. The link leads to a folder of theirs, or to one of the user's with
+// recordings in it: nothing is made, written or deleted there (no lock file,
+// no folder, no recording), the user is told why and where the link stands,
+// and once the link is gone the recording goes on by itself.
+void TestRecordingFile::nothingDoneWhereALinkOthersPlacedLeads()
 {
-    QFETCH(int, mode);
+    QFETCH(bool, asUser);
+    QFETCH(QString, shared);
     QFETCH(QString, where);
+    QFETCH(QString, by);
     QFETCH(bool, theirs);
     if (::geteuid() != 0)
         QSKIP("another user needs the tests to run as root");
+    const uid_t me = asUser ? AnotherUser::kNobody : 0;
+    const uid_t them = asUser ? AnotherUser::kSecond : AnotherUser::kNobody;
+    const auto asTheUser = [&] { return std::unique_ptr<AnotherUser>(asUser ? new AnotherUser(me) : nullptr); };
     QVERIFY(AnotherUser::share(m_dir->path()));
-    const QString shared = m_dir->path() + "/shared";
-    QVERIFY(QDir().mkdir(shared));
-    QVERIFY(AnotherUser::share(shared, mode));
+    const QString folderPath = m_dir->path() + "/shared";
+    {
+        const AnotherUser maker(shared == "the user's sticky" ? me : shared == "their sticky" ? them : 0);
+        QVERIFY(QDir().mkdir(folderPath));
+        QVERIFY(AnotherUser::share(folderPath, shared == "shared" ? 0777 : 01777));
+    }
     const bool above = where.endsWith("above");
-    const QString linked = shared + (above ? "/work" : "/dataReal");
-    const QString path = shared + (above ? "/work/dataReal" : "/dataReal");
+    const bool swapped = where.startsWith("swapped");
+    const QString linked = folderPath + (above ? "/work" : "/dataReal");
+    const QString path = folderPath + (above ? "/work/dataReal" : "/dataReal");
     // The user's recordings elsewhere, the oldest first.
     const QString mine = m_dir->path() + "/mine/dataReal";
-    QVERIFY(QDir().mkpath(mine));
-    for (int day = 1; day <= 5; ++day) {
-        QFile f(mine + QString("/实时数据-2024_05_0%1_08_00_00.csv").arg(day));
-        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("header,\nline,\n") > 0);
-    }
-    const QString trap = shared + "/trap";
     {
-        const AnotherUser other;
+        const auto user = asTheUser();
+        QVERIFY(QDir().mkpath(mine));
+        for (int day = 1; day <= 5; ++day) {
+            QFile f(mine + QString("/实时数据-2024_05_0%1_08_00_00.csv").arg(day));
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("header,\nline,\n") > 0);
+        }
+    }
+    const QString trap = m_dir->path() + "/trap";
+    const QString drop = m_dir->path() + "/drop";
+    {
+        const AnotherUser other(them);
         QVERIFY(QDir().mkdir(trap));
         QVERIFY(AnotherUser::share(trap));
     }
+    QVERIFY(QDir().mkdir(drop));
+    QVERIFY(AnotherUser::share(drop));
     const QString target = theirs ? trap : (above ? m_dir->path() + "/mine" : mine);
+    if (by == "system")
+        QVERIFY(QFile::link(target, drop + "/link"));
     const QStringList before = contentsOf(mine);
-    if (where.startsWith("swapped")) {
+    if (swapped) {
+        const auto user = asTheUser();
         QVERIFY(QDir().mkpath(path));
         m_recording->start(folder(path), 1, kHeader, kStart);
         m_recording->append("first,\n");
     }
     {
-        // The other user moves the folder aside, where it is there, and links to the target.
-        const AnotherUser other;
-        if (where.startsWith("swapped"))
+        // The other user moves the folder aside, where it is there, and puts the link in its place.
+        const AnotherUser other(them);
+        if (swapped)
             QVERIFY(QDir().rename(linked, linked + ".moved"));
-        QVERIFY(QFile::link(target, linked));
+        if (by == "system")
+            QVERIFY(QDir().rename(drop + "/link", linked));
+        else
+            QVERIFY(QFile::link(target, linked));
     }
-    if (!where.startsWith("swapped"))
-        m_recording->start(folder(path), 1, kHeader, kStart);
     QSignalSpy changed(&RecordingStatus::instance(), &RecordingStatus::changed);
-    m_recording->append("second,\n");
-    m_recording->append("third,\n");
-    QCOMPARE(statusText(), QString("实时数据无法写入（路径中有其他用户的符号链接）：%1，可写入后自动继续记录").arg(path));
-    QCOMPARE(changed.count(), where.startsWith("swapped") ? 1 : 0);
+    {
+        const auto user = asTheUser();
+        if (!swapped)
+            m_recording->start(folder(path), 1, kHeader, kStart);
+        m_recording->append("second,\n");
+        m_recording->append("third,\n");
+    }
+    QCOMPARE(statusText(), QString("实时数据无法写入（此符号链接可能是其他用户放置的，可写入后自动继续记录）：%1").arg(linked));
+    QCOMPARE(changed.count(), 1);
     QCOMPARE(contentsOf(mine), before);
     QCOMPARE(contentsOf(trap), QStringList());
     // The link gone and the folder back where it was: recording goes on in
     // its file, or begins one, and the lines lost are told.
     QVERIFY(QFile::remove(linked));
-    if (where.startsWith("swapped"))
-        QVERIFY(QDir().rename(linked + ".moved", linked));
-    else if (above)
-        QVERIFY(QDir().mkdir(linked));
-    m_recording->append("fourth,\n");
-    QCOMPARE(readFile(m_file), local(kHeader + (where.startsWith("swapped") ? "first,\n" : "") + "fourth,\n"));
+    {
+        const auto user = asTheUser();
+        if (swapped)
+            QVERIFY(QDir().rename(linked + ".moved", linked));
+        else if (above)
+            QVERIFY(QDir().mkdir(linked));
+        m_recording->append("fourth,\n");
+    }
+    QCOMPARE(readFile(m_file), local(kHeader + (swapped ? "first,\n" : "") + "fourth,\n"));
     QCOMPARE(statusText(),
-             QString("实时数据曾未能记录（路径中有其他用户的符号链接；丢失 2 行）：%1").arg(path));
+             QString("实时数据曾未能记录（此符号链接可能是其他用户放置的；丢失 2 行）：%1").arg(linked));
 }
 
 // Old recordings in a folder that became read-only (its lock file still
@@ -612,7 +685,7 @@ void TestRecordingFile::oldFilesNotDeletedAreTold()
         m_recording->start(folder(path), 1, kHeader, kStart.addSecs(60));
         QVERIFY(QFile::exists(first));
         QCOMPARE(RecordingStatus::instance().sentences(),
-                 (QStringList{QString("实时数据无法写入（没有权限）：%1，可写入后自动继续记录").arg(path),
+                 (QStringList{QString("实时数据无法写入（没有权限，可写入后自动继续记录）：%1").arg(path),
                               QString("旧的实时数据文件未能删除（没有权限）：%1").arg(path)}));
     }
     m_recording->append("second,\n");

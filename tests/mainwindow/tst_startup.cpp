@@ -114,8 +114,8 @@ private slots:
     void installerMissing();
     void installerStarts();
     void fileProblemsAreTold();
-    void unusableTitleIsTold_data();
-    void unusableTitleIsTold();
+    void unusableTitleOrIconIsTold_data();
+    void unusableTitleOrIconIsTold();
     void secondInstanceRecordsNowhere();
     void instancesWhereLocksFailKeepEveryLine();
     void folderIsFreeOnceTheInstanceEnds();
@@ -237,44 +237,56 @@ void TestStartUp::fileProblemsAreTold()
     QDir::setCurrent(old);
 }
 
-void TestStartUp::unusableTitleIsTold_data()
+void TestStartUp::unusableTitleOrIconIsTold_data()
 {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("why");
-    QTest::newRow("a folder") << "folder" << "不是普通文件";
-    QTest::newRow("a named pipe") << "pipe" << "不是普通文件";
-    QTest::newRow("larger than any title") << "large" << "大于 4 KB";
+    QTest::newRow("title, a folder") << "config/title.txt" << "folder" << "不是普通文件";
+    QTest::newRow("title, a named pipe") << "config/title.txt" << "pipe" << "不是普通文件";
+    QTest::newRow("title, larger than any title") << "config/title.txt" << "large" << "大于 4 KB";
+    QTest::newRow("icon, a folder") << "Icon/icon.png" << "folder" << "不是普通文件";
+    QTest::newRow("icon, no image") << "Icon/icon.png" << "text" << "不是可显示的图片";
+    QTest::newRow("icon, a link that leads to itself") << "Icon/icon.png" << "loop" << "无法读取（链接层数过多）";
 }
 
-// A title file the start cannot use is told in the start's box, as an
-// unusable icon is; once it is usable, nothing is.
-void TestStartUp::unusableTitleIsTold()
+// A title or icon file the start cannot use is told in the start's box,
+// with the reason; once it is usable, or gone, nothing is.
+void TestStartUp::unusableTitleOrIconIsTold()
 {
+    QFETCH(QString, file);
     QFETCH(QString, kind);
     QFETCH(QString, why);
     QTemporaryDir dir;
     const QString old = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    QVERIFY(QDir().mkdir("config"));
+    QVERIFY(QDir().mkdir(QFileInfo(file).path()));
     if (kind == "folder")
-        QVERIFY(QDir().mkdir("config/title.txt"));
+        QVERIFY(QDir().mkdir(file));
     if (kind == "pipe")
-        QVERIFY(NonRegularFiles::makePipe("config/title.txt"));
+        QVERIFY(NonRegularFiles::makePipe(file));
     if (kind == "large")
-        QVERIFY(WholeFile::save("config/title.txt", QByteArray(4097, 'T')));
+        QVERIFY(WholeFile::save(file, QByteArray(4097, 'T')));
+    if (kind == "text")
+        QVERIFY(WholeFile::save(file, "an icon"));
+    if (kind == "loop")
+        QVERIFY(QFile::link(QFileInfo(file).fileName(), file));
     dataInit();
     g_config.f_saveReal = 0;
     g_config.f_savePoll = 0;
-    QCOMPARE(getUpperTitle(), QString());
+    const bool title = file.startsWith("config");
+    const auto read = [title] { return title ? getUpperTitle() : getUpperIcon(); };
+    QCOMPARE(read(), QString());
     {
         MessageBoxAnswerer boxes;
         StartUp::tellFileProblems(nullptr);
         QCOMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(boxes.boxes.first().text,
-                 QString("标题文件 %1 未使用：%2。窗口使用默认标题。").arg(dir.filePath("config/title.txt"), why));
+        QCOMPARE(boxes.boxes.first().text, QString(title ? "标题文件 %1 未使用：%2。窗口使用默认标题。"
+                                                         : "图标文件 %1 未使用：%2。")
+                                               .arg(dir.filePath(file), why));
     }
-    QVERIFY(kind == "folder" ? QDir().rmdir("config/title.txt") : QFile::remove("config/title.txt"));
-    QCOMPARE(getUpperTitle(), QString());
+    QVERIFY(kind == "folder" ? QDir().rmdir(file) : QFile::remove(file));
+    QCOMPARE(read(), QString());
     MessageBoxAnswerer boxes;
     StartUp::tellFileProblems(nullptr);
     QVERIFY(boxes.boxes.isEmpty());

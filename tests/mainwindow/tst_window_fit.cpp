@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -543,7 +544,7 @@ void TestWindowFit::recordingNoticeReadable_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<QString>("told");  // "settings", "recording" or "both"
+    QTest::addColumn<QString>("told");  // "settings", "recording", "both" or "longest"
     QTest::addColumn<bool>("shownData");
     for (int language = 0; language < 3; ++language) {
         for (const auto &[desktop, size] : desktops()) {
@@ -553,15 +554,19 @@ void TestWindowFit::recordingNoticeReadable_data()
                 << language << size << "recording" << false;
             QTest::newRow(qPrintable(row + ", settings, folder in use, lines lost, kept values"))
                 << language << size << "both" << true;
+            QTest::newRow(qPrintable(row + ", every kind with its longest reasons"))
+                << language << size << "longest" << false;
         }
     }
 }
 
 // The lines of what cannot be written show at the foot of the window, one
-// each, as wide as the window: the reason, which comes first, shows whole in
-// every language from 80 % of 1024x768 on, the folder gives way where there
-// is no room for it, and the whole sentence is the tooltip. The status bar
-// beside them keeps its fields whole, also beside the notice of kept values.
+// each, as wide as the window: all but the place they name, which comes
+// last (a folder, or a link on its way, over 40 characters long), shows
+// whole in every language from 80 % of 1024x768 on, the place gives way at
+// its end where there is no room for it, and the whole sentence is the
+// tooltip. The status bar beside them keeps its fields whole, also beside the
+// notice of kept values.
 void TestWindowFit::recordingNoticeReadable()
 {
     QFETCH(QString, told);
@@ -571,17 +576,31 @@ void TestWindowFit::recordingNoticeReadable()
         emit m_window->engine()->serial()->sig_isSend();
         emit m_window->engine()->serial()->sig_isRead();
     }
-    // Folders of a usual depth below a user's home.
+    // Folders of a usual depth below a user's home, with names of some length.
+    const QString tool = "/home/service-engineer/battery-service-tool";
+    const QStringList places{tool + "/config", tool + "/dataReal", tool + "/dataPoll",
+                             "/srv/shared-with-the-service-team/dataReal"};
     RecordingStatus &status = RecordingStatus::instance();
-    if (told != "recording")
-        status.reportSettings("/home/service/bms-tool/config/config.json", false, FileError::of(ENOSPC));
+    if (told == "settings" || told == "both")
+        status.reportSettings(places.at(0) + "/config.json", false, FileError::of(ENOSPC));
     if (told == "recording")
-        status.report(RecordingStatus::Real, "/home/service/bms-tool/dataReal/a.csv", false, FileError::kForeignLink);
+        status.reportForeignLink(RecordingStatus::Real, places.at(3));
     if (told == "both") {
-        status.report(RecordingStatus::Parallel, "/home/service/bms-tool/dataPoll/a.csv", false, ENOSPC);
+        status.report(RecordingStatus::Parallel, places.at(2) + "/a.csv", false, ENOSPC);
         status.lineLost(RecordingStatus::Parallel);
-        status.report(RecordingStatus::Parallel, "/home/service/bms-tool/dataPoll/a.csv", true);
-        status.reportInUse(RecordingStatus::Real, "/home/service/bms-tool/dataReal");
+        status.report(RecordingStatus::Parallel, places.at(2) + "/a.csv", true);
+        status.reportInUse(RecordingStatus::Real, places.at(1));
+    }
+    if (told == "longest") {
+        status.reportSettings(places.at(0) + "/config.json", false,
+                              QCoreApplication::translate("UnusedConfig", "未使用的设置文件无法另存：另存的文件名已全部被占用"));
+        status.reportUnlockable(RecordingStatus::Real, places.at(1), EIO);
+        status.reportUndeleted(RecordingStatus::Real, places.at(1), EACCES);
+        status.reportForeignLink(RecordingStatus::Parallel, places.at(3));
+        for (int lost = 0; lost < 99999; ++lost)
+            status.lineLost(RecordingStatus::Parallel);
+        status.report(RecordingStatus::Parallel, places.at(2) + "/a.csv", true);
+        status.reportUnguarded(RecordingStatus::Parallel, places.at(2));
     }
     // A reply from address 1 brings the serial number; while the connection
     // is off, what it shows counts as kept.
@@ -595,7 +614,7 @@ void TestWindowFit::recordingNoticeReadable()
     screenshot("recording");
 
     const QStringList sentences = status.sentences();
-    QCOMPARE(sentences.size(), told == "both" ? 3 : 1);
+    QCOMPARE(sentences.size(), told == "longest" ? 5 : told == "both" ? 3 : 1);
     QList<ElidedLabel *> lines;
     for (ElidedLabel *line : m_window->findChildren<ElidedLabel *>("labRecording")) {
         if (line->isVisible())
@@ -610,10 +629,12 @@ void TestWindowFit::recordingNoticeReadable()
         QCOMPARE(line->toolTip(), whole);
         const QString shown = line->shownText();
         QVERIFY2(line->fontMetrics().horizontalAdvance(shown) <= line->contentsRect().width(), qPrintable(shown));
-        // What could not be written and why, up to the closing bracket of the reason.
-        const int reasonEnd = qMax(whole.indexOf(QChar(0xFF09)), whole.indexOf(')'));
-        QVERIFY2(reasonEnd > 0, qPrintable(whole));
-        QVERIFY2(shown.startsWith(whole.left(reasonEnd + 1)), qPrintable(shown));
+        // What could not be written, why and what follows, up to the place.
+        const auto place = std::find_if(places.cbegin(), places.cend(), [&whole](const QString &p) {
+            return whole.endsWith(p);
+        });
+        QVERIFY2(place != places.cend(), qPrintable(whole));
+        QVERIFY2(shown.startsWith(whole.chopped(place->size())), qPrintable(shown));
         QVERIFY2(shown == whole || (shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1))),
                  qPrintable(shown));
         // The whole sentence on the wide window, in every language.

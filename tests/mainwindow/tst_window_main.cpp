@@ -1044,15 +1044,15 @@ void TestWindowMain::recordingFailureStaysInSight()
     status.report(RecordingStatus::Real, "/full/dataReal/a.csv", false, ENOSPC);
     QVERIFY(notice->isVisible());
     auto *line = child<QLabel>("labRecording");
-    QCOMPARE(line->text(), QString("实时数据无法写入（磁盘空间不足）：/full/dataReal，可写入后自动继续记录"));
+    QCOMPARE(line->text(), QString("实时数据无法写入（磁盘空间不足，可写入后自动继续记录）：/full/dataReal"));
     status.lineLost(RecordingStatus::Real);
     status.report(RecordingStatus::Real, "/full/dataReal/a.csv", false, ENOSPC);
     status.lineLost(RecordingStatus::Real);
 
     // The reason too is told in the language chosen since.
     child<QAction>("actionEnglish_1")->trigger();
-    QCOMPARE(line->text(), QString("Real-time data cannot be written (No space left on the disk): /full/dataReal; "
-                                   "recording resumes once it can."));
+    QCOMPARE(line->text(), QString("Real-time data cannot be written (No space left on the disk; recording resumes "
+                                   "once it can): /full/dataReal"));
     status.report(RecordingStatus::Real, "/full/dataReal/a.csv", true);
     QVERIFY(line->isVisible());
     QCOMPARE(line->text(), QString("Real-time data was not recorded for a time (No space left on the disk; "
@@ -1077,7 +1077,7 @@ void TestWindowMain::unsavedSettingsStayInSight()
     child<QAction>("actionEnglish_1")->trigger();
     QVERIFY(notice->isVisible());
     QCOMPARE(child<QLabel>("labRecording")->text(),
-             QString("Settings cannot be saved (No space left on the disk): %1; the next start uses the earlier settings.")
+             QString("Settings not saved (No space left on the disk; the next start uses the earlier settings): %1")
                  .arg(QDir::toNativeSeparators(disk.filePath("config"))));
     disk.release();
     child<QAction>("actionJTZW_1")->trigger();

@@ -1,15 +1,19 @@
 // The one way the recordings add to their files: never through a link, never
-// into a device or a named pipe, a new file only where nothing is, and a
-// write cut short taken back.
+// into a device or a named pipe, a new file only where nothing is, only to
+// the file made, and a write cut short taken back.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
 
 #include "platform/appendingfile.h"
 #include "platform/fileerror.h"
+#include "tests/support/anotheruser.h"
 #include "tests/support/fulldisk.h"
 #include "tests/support/nonregularfiles.h"
 
@@ -43,6 +47,8 @@ private slots:
     void cleanup();
 
     void newThenExisting();
+    void onlyTheFileMadeIsAddedTo_data();
+    void onlyTheFileMadeIsAddedTo();
     void nothingMadeWhereAFileIsDue_data();
     void nothingMadeWhereAFileIsDue();
     void neverWrittenThroughWhatIsNoFile_data();
@@ -76,6 +82,41 @@ void TestAppendingFile::newThenExisting()
     QCOMPARE(AppendingFile::append(path, "other,\n", Mode::New, &why), Outcome::Taken);
     QCOMPARE(FileError::of(why), QString("文件已存在"));
     QCOMPARE(bytesOf(path), QByteArray("head,\na,\r\n"));
+}
+
+void TestAppendingFile::onlyTheFileMadeIsAddedTo_data()
+{
+    QTest::addColumn<bool>("asUser");  // made by an ordinary user, the other file another user's; else by root
+    QTest::newRow("by root") << false;
+    QTest::newRow("by an ordinary user") << true;
+}
+
+// In a folder all may write, the file made is deleted and another put at its
+// name (another user's, which an ordinary user may not open): nothing is
+// added to that one.
+void TestAppendingFile::onlyTheFileMadeIsAddedTo()
+{
+    QFETCH(bool, asUser);
+    if (::geteuid() != 0)
+        QSKIP("other users need the tests to run as root");
+    QVERIFY(AnotherUser::share(m_dir->path()));
+    const QString path = m_dir->filePath("rec.csv");
+    const auto asTheUser = [asUser] { return std::unique_ptr<AnotherUser>(asUser ? new AnotherUser : nullptr); };
+    AppendingFile::FileId made;
+    int why = 0;
+    {
+        const auto user = asTheUser();
+        QCOMPARE(AppendingFile::append(AT_FDCWD, path, "head,\n", Mode::New, &why, &made), Outcome::Written);
+        QCOMPARE(AppendingFile::append(AT_FDCWD, path, "a,\n", Mode::Existing, &why, &made), Outcome::Written);
+    }
+    {
+        const AnotherUser other(asUser ? AnotherUser::kSecond : AnotherUser::kNobody);
+        QVERIFY(QFile::remove(path));
+        QVERIFY(writeFile(path, "theirs,\n"));
+    }
+    const auto user = asTheUser();
+    QCOMPARE(AppendingFile::append(AT_FDCWD, path, "b,\n", Mode::Existing, &why, &made), Outcome::Replaced);
+    QCOMPARE(bytesOf(path), QByteArray("theirs,\n"));
 }
 
 void TestAppendingFile::nothingMadeWhereAFileIsDue_data()

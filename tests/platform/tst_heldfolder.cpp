@@ -1,9 +1,11 @@
 // A folder held open once its path was checked: on the way to it only the
-// links this user or the system made are followed, a missing folder is made
-// one level and never through a link, and only the user's own regular files
-// are listed and deleted in it.
+// links no one but the user and the system could have put there are
+// followed, a missing folder is made one level and never through a link, and
+// only the user's own regular files are listed and deleted in it.
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -49,8 +51,8 @@ private slots:
     void init();
     void cleanup();
 
-    void followsOnlyTheUsersOwnLinks_data();
-    void followsOnlyTheUsersOwnLinks();
+    void followsOnlyLinksNoOneElsePlaced_data();
+    void followsOnlyLinksNoOneElsePlaced();
     void madeOneLevelOnly();
     void listsAndDeletesOnlyOwnRegularFiles();
     void filesStayInTheFolderHeld();
@@ -75,91 +77,152 @@ void TestHeldFolder::cleanup()
     m_dir = nullptr;
 }
 
-void TestHeldFolder::followsOnlyTheUsersOwnLinks_data()
+void TestHeldFolder::followsOnlyLinksNoOneElsePlaced_data()
 {
-    QTest::addColumn<QStringList>("folders");  // made first
+    QTest::addColumn<bool>("asUser");  // the tool run by an ordinary user, else by root
+    // "path:mode:owner", made first below the test's folder (which all may
+    // write); owner "own", "other" or "system".
+    QTest::addColumn<QStringList>("folders");
     // "name>target>owner": a link at name to target (below the test's folder
-    // unless it is "rel:" and relative), made by "own", "other" or "system".
+    // unless it is "rel:" and relative).
     QTest::addColumn<QStringList>("links");
-    QTest::addColumn<bool>("asOther");  // opened as the other user
     QTest::addColumn<QString>("open");
     QTest::addColumn<QString>("opened");  // the folder held, or "" with the reason
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("link");  // where the link refused stands
     QTest::addColumn<QStringList>("absent");  // nothing made there
 
     const QStringList none;
-    const QString linkReason = FileError::of(FileError::kForeignLink);
-    QTest::newRow("a folder") << QStringList{"dataReal"} << none << false << "dataReal" << "dataReal" << ""
-                              << none;
-    QTest::newRow("the user's link at its name") << QStringList{"elsewhere"}
-                                                 << QStringList{"dataReal>elsewhere>own"} << false << "dataReal"
-                                                 << "elsewhere" << "" << none;
-    QTest::newRow("the user's relative link") << QStringList{"elsewhere"}
-                                              << QStringList{"dataReal>rel:elsewhere>own"} << false << "dataReal"
-                                              << "elsewhere" << "" << none;
-    QTest::newRow("the user's link above it, the folder made below")
-        << QStringList{"elsewhere"} << QStringList{"work>elsewhere>own"} << false << "work/dataReal"
-        << "elsewhere/dataReal" << "" << none;
-    QTest::newRow("the system's link, for another user") << QStringList{"elsewhere"}
-                                                         << QStringList{"dataReal>elsewhere>system"} << true
-                                                         << "dataReal" << "elsewhere" << "" << none;
-    QTest::newRow("another user's link at its name")
-        << QStringList{"elsewhere"} << QStringList{"dataReal>elsewhere>other"} << false << "dataReal" << ""
-        << linkReason << none;
-    QTest::newRow("another user's link above it")
-        << QStringList{"elsewhere"} << QStringList{"work>elsewhere>other"} << false << "work/dataReal" << ""
-        << linkReason << QStringList{"elsewhere/dataReal"};
-    QTest::newRow("another user's link where the user's link leads")
-        << QStringList{"elsewhere"} << QStringList{"dataReal>hop>own", "hop>elsewhere>other"} << false
-        << "dataReal" << "" << linkReason << none;
-    QTest::newRow("another user's link to no folder yet")
-        << none << QStringList{"dataReal>nowhere>other"} << false << "dataReal" << "" << linkReason
-        << QStringList{"nowhere"};
-    QTest::newRow("the user's link to no folder yet: not made through it")
-        << none << QStringList{"dataReal>nowhere>own"} << false << "dataReal" << "" << FileError::of(ENOENT)
-        << QStringList{"nowhere"};
-    QTest::newRow("the user's link to itself") << none << QStringList{"dataReal>dataReal>own"} << false
-                                               << "dataReal" << "" << FileError::of(ELOOP) << none;
-    QTest::newRow("a missing parent") << none << none << false << "missing/dataReal" << "" << FileError::of(ENOENT)
-                                      << QStringList{"missing"};
+    const QString refused = FileError::of(FileError::kForeignLink);
+    const QStringList elsewhere{"elsewhere:0755:own"};
+    for (const bool asUser : {false, true}) {
+        const QString as = asUser ? ", tool run by a user" : ", tool run by root";
+        const auto row = [&as, asUser](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(name + as)) << asUser;
+        };
+        // The user's own choice, wherever it stands.
+        row("a folder") << QStringList{"dataReal:0755:own"} << none << "dataReal" << "dataReal" << "" << ""
+                         << none;
+        row("the user's link at its name, in a folder all may write")
+            << elsewhere << QStringList{"dataReal>elsewhere>own"} << "dataReal" << "elsewhere" << "" << "" << none;
+        row("the user's relative link") << elsewhere << QStringList{"dataReal>rel:elsewhere>own"} << "dataReal"
+                                         << "elsewhere" << "" << "" << none;
+        row("the user's link above it, the folder made below")
+            << elsewhere << QStringList{"work>elsewhere>own"} << "work/dataReal" << "elsewhere/dataReal" << ""
+            << "" << none;
+        row("the user's link in another user's sticky folder")
+            << QStringList{"elsewhere:0755:own", "theirs:01777:other"} << QStringList{"theirs/dataReal>elsewhere>own"}
+            << "theirs/dataReal" << "elsewhere" << "" << "" << none;
+        // Where no one else may write, whoever made the link.
+        row("the system's link in the system's folder")
+            << QStringList{"elsewhere:0755:own", "system:0755:system"}
+            << QStringList{"system/dataReal>elsewhere>system"} << "system/dataReal" << "elsewhere" << "" << ""
+            << none;
+        row("the system's link in the user's folder")
+            << QStringList{"elsewhere:0755:own", "mine:0755:own"} << QStringList{"mine/dataReal>elsewhere>system"}
+            << "mine/dataReal" << "elsewhere" << "" << "" << none;
+        row("another user's link in the user's folder, where only the system could have moved it")
+            << QStringList{"elsewhere:0755:own", "mine:0755:own"} << QStringList{"mine/dataReal>elsewhere>other"}
+            << "mine/dataReal" << "elsewhere" << "" << "" << none;
+        // The system's link another user may have moved there: the user's own
+        // only when the tool runs as root. A sticky folder keeps no one from
+        // moving a link in (the kernel's protected_symlinks would follow this one).
+        row("the system's link in the system's sticky folder")
+            << QStringList{"elsewhere:0755:own", "tmp:01777:system"} << QStringList{"tmp/dataReal>elsewhere>system"}
+            << "tmp/dataReal" << (asUser ? "" : "elsewhere") << (asUser ? refused : "")
+            << (asUser ? "tmp/dataReal" : "") << none;
+        row("the system's link in a folder all may write")
+            << elsewhere << QStringList{"dataReal>elsewhere>system"} << "dataReal" << (asUser ? "" : "elsewhere")
+            << (asUser ? refused : "") << (asUser ? "dataReal" : "") << none;
+        row("the system's link in the user's sticky folder")
+            << QStringList{"elsewhere:0755:own", "shared:01777:own"}
+            << QStringList{"shared/dataReal>elsewhere>system"} << "shared/dataReal" << (asUser ? "" : "elsewhere")
+            << (asUser ? refused : "") << (asUser ? "shared/dataReal" : "") << none;
+        row("the system's link in a folder a group may write")
+            << QStringList{"elsewhere:0755:own", "team:0775:system"} << QStringList{"team/dataReal>elsewhere>system"}
+            << "team/dataReal" << (asUser ? "" : "elsewhere") << (asUser ? refused : "")
+            << (asUser ? "team/dataReal" : "") << none;
+        // Another user's, wherever others may write: refused, and named.
+        row("another user's link at its name") << elsewhere << QStringList{"dataReal>elsewhere>other"}
+                                                << "dataReal" << "" << refused << "dataReal" << none;
+        row("another user's link above it")
+            << elsewhere << QStringList{"work>elsewhere>other"} << "work/dataReal" << "" << refused << "work"
+            << QStringList{"elsewhere/dataReal"};
+        row("another user's link where the user's link leads")
+            << elsewhere << QStringList{"dataReal>hop>own", "hop>elsewhere>other"} << "dataReal" << "" << refused
+            << "hop" << none;
+        row("another user's link in the user's sticky folder")
+            << QStringList{"elsewhere:0755:own", "shared:01777:own"} << QStringList{"shared/dataReal>elsewhere>other"}
+            << "shared/dataReal" << "" << refused << "shared/dataReal" << none;
+        // The kernel would follow it, as the folder's owner made it: the
+        // folder's owner is another user all the same.
+        row("another user's link in their own sticky folder")
+            << QStringList{"elsewhere:0755:own", "theirs:01777:other"}
+            << QStringList{"theirs/dataReal>elsewhere>other"} << "theirs/dataReal" << "" << refused
+            << "theirs/dataReal" << none;
+        row("another user's link in their own folder")
+            << QStringList{"elsewhere:0755:own", "theirs:0755:other"}
+            << QStringList{"theirs/dataReal>elsewhere>other"} << "theirs/dataReal" << "" << refused
+            << "theirs/dataReal" << none;
+        row("another user's link to no folder yet") << none << QStringList{"dataReal>nowhere>other"} << "dataReal"
+                                                     << "" << refused << "dataReal" << QStringList{"nowhere"};
+        // Nothing made at the far end of a link, nor above a missing folder.
+        row("the user's link to no folder yet") << none << QStringList{"dataReal>nowhere>own"} << "dataReal" << ""
+                                                 << FileError::of(ENOENT) << "" << QStringList{"nowhere"};
+        row("the user's link to itself") << none << QStringList{"dataReal>dataReal>own"} << "dataReal" << ""
+                                          << FileError::of(ELOOP) << "" << none;
+        row("a missing parent") << none << none << "missing/dataReal" << "" << FileError::of(ENOENT) << ""
+                                 << QStringList{"missing"};
+    }
 }
 
-void TestHeldFolder::followsOnlyTheUsersOwnLinks()
+// Made by the user, another user or the system, in folders of every kind,
+// followed or refused as the user's own choice or not; the user the tool
+// runs as is root, or an ordinary user.
+void TestHeldFolder::followsOnlyLinksNoOneElsePlaced()
 {
+    QFETCH(bool, asUser);
     QFETCH(QStringList, folders);
     QFETCH(QStringList, links);
-    QFETCH(bool, asOther);
     QFETCH(QString, open);
     QFETCH(QString, opened);
     QFETCH(QString, reason);
+    QFETCH(QString, link);
     QFETCH(QStringList, absent);
-    if (!asRoot() && (asOther || links.join(' ').contains(">other") || links.join(' ').contains(">system")))
-        QSKIP("another user's files need the tests to run as root");
+    const bool others = (folders + links).join(' ').contains(QRegularExpression(":other|:system|>other|>system"));
+    if (!asRoot() && (asUser || others))
+        QSKIP("other users' files need the tests to run as root");
+    const uid_t me = asUser ? AnotherUser::kNobody : 0;
+    const QMap<QString, uid_t> owners{
+        {"own", me}, {"other", asUser ? AnotherUser::kSecond : AnotherUser::kNobody}, {"system", 0}};
     for (const QString &folder : folders) {
-        QVERIFY(QDir().mkpath(path(folder)));
-        QVERIFY(AnotherUser::share(path(folder)));
+        const QStringList parts = folder.split(':');
+        QVERIFY(QDir().mkpath(path(parts.at(0))));
+        QVERIFY(AnotherUser::share(path(parts.at(0)), parts.at(1).toInt(nullptr, 8)));
+        QVERIFY(AnotherUser::own(path(parts.at(0)), owners.value(parts.at(2))));
     }
-    for (const QString &link : links) {
-        const QStringList parts = link.split('>');
+    for (const QString &made : links) {
+        const QStringList parts = made.split('>');
         const QString target = parts.at(1).startsWith("rel:") ? parts.at(1).mid(4) : path(parts.at(1));
         QVERIFY(QFile::link(target, path(parts.at(0))));
-        if (parts.at(2) == "other")
-            QVERIFY(AnotherUser::own(path(parts.at(0))));
+        QVERIFY(AnotherUser::own(path(parts.at(0)), owners.value(parts.at(2))));
     }
 
     HeldFolder folder;
     int why = 0;
+    QString refusedLink;
     bool done = false;
     {
-        std::unique_ptr<AnotherUser> other(asOther ? new AnotherUser : nullptr);
-        done = folder.open(path(open), &why);
+        const std::unique_ptr<AnotherUser> user(asUser ? new AnotherUser(me) : nullptr);
+        done = folder.open(path(open), &why, &refusedLink);
     }
     if (opened.isEmpty()) {
         QVERIFY(!done);
         QVERIFY(!folder.isOpen());
         QCOMPARE(FileError::of(why), reason);
+        QCOMPARE(refusedLink, link.isEmpty() ? QString() : path(link));
     } else {
-        QVERIFY2(done, qPrintable(FileError::of(why)));
+        QVERIFY2(done, qPrintable(FileError::of(why) + " " + refusedLink));
         QVERIFY(holds(folder, path(opened)));
     }
     for (const QString &name : absent)

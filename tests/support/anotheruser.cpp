@@ -7,24 +7,32 @@
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
+// Only a process whose real user is root may take on another user and come back.
+bool asRoot()
+{
+    return ::getuid() == 0;
+}
 
 } // namespace
 
-AnotherUser::AnotherUser()
+AnotherUser::AnotherUser(uid_t uid)
+    : m_before(::geteuid())
 {
-    m_switched = ::geteuid() == 0 && ::seteuid(kNobody) == 0;
+    m_switched = asRoot() && ::seteuid(0) == 0 && ::seteuid(uid) == 0;
 }
 
 AnotherUser::~AnotherUser()
 {
     if (m_switched)
-        (void)::seteuid(0);
+        (void)(::seteuid(0) == 0 && ::seteuid(m_before) == 0);
 }
 
-bool AnotherUser::own(const QString &path)
+bool AnotherUser::own(const QString &path, uid_t uid)
 {
-    return ::geteuid() != 0 || ::lchown(QFile::encodeName(path).constData(), kNobody, kNobody) == 0;
+    if (!asRoot())
+        return true;
+    const AnotherUser system(0);
+    return ::lchown(QFile::encodeName(path).constData(), uid, uid) == 0;
 }
 
 bool AnotherUser::share(const QString &path, int mode)

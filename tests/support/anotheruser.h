@@ -3,29 +3,38 @@
 
 #include <QString>
 
-// Another user of a shared folder. While one lives, the process acts as the
-// user "nobody" when the tests run as root (its effective user id), and as
-// itself otherwise; a test then stands for the other user with files of its
-// own that it made unwritable or unreadable.
+#include <sys/types.h>
+
+// Another user of a shared folder. While one lives, the process acts as that
+// user (its effective user id) when the tests run as root, and as itself
+// otherwise; a test then stands for the other user with files of its own
+// that it made unwritable or unreadable. They nest: the tool's side may act
+// as an ordinary user ("nobody") while a second account plants files.
 class AnotherUser
 {
 public:
-    AnotherUser();
+    // "nobody": the other user of a tool run as root, or the tool's own
+    // ordinary user; kSecond, an account of no name: the other user of that one.
+    static constexpr uid_t kNobody = 65534;
+    static constexpr uid_t kSecond = 65533;
+
+    explicit AnotherUser(uid_t uid = kNobody);
     ~AnotherUser();
     AnotherUser(const AnotherUser &) = delete;
     AnotherUser &operator=(const AnotherUser &) = delete;
 
-    // True when the process now acts as "nobody".
+    // True when the process now acts as that user.
     bool switched() const { return m_switched; }
 
-    // Gives what is at `path` itself (a link not followed) to "nobody", as if
+    // Gives what is at `path` itself (a link not followed) to `uid`, as if
     // that user had made it; nothing when the tests do not run as root.
-    static bool own(const QString &path);
+    static bool own(const QString &path, uid_t uid = kNobody);
     // Makes a folder of `path` that every user may write, as a shared one is
     // (with `mode` 01777, sticky: only a file's owner deletes it).
     static bool share(const QString &path, int mode = 0777);
 
 private:
+    uid_t m_before;
     bool m_switched = false;
 };
 

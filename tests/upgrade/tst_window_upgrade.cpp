@@ -77,6 +77,7 @@ private slots:
     void startEmitsTheChosenWay();
     void automaticRepetition();
     void untickingEndsThePause();
+    void forcedRestartAfterFailures_data();
     void forcedRestartAfterFailures();
 
 private:
@@ -503,8 +504,26 @@ void TestWindowUpgrade::untickingEndsThePause()
 // A failed upgrade starts again at once while the forced box is ticked, and
 // the progress bar says so; here the CAN adapter cannot be opened (no such
 // interface), so each fails at once.
+void TestWindowUpgrade::forcedRestartAfterFailures_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("once");   // told after the first failure
+    QTest::addColumn<QString>("times");  // after each later one, %1 its count
+    QTest::newRow("simplified Chinese") << 0 << "强制升级失败 1 次，正在重试；取消勾选“强制升级”即停止"
+                                        << "强制升级失败 %1 次，正在重试；取消勾选“强制升级”即停止";
+    QTest::newRow("English") << 2 << "Forced upgrade failed once; trying again. Untick \"Forced upgrade\" to stop."
+                             << "Forced upgrade failed %1 times; trying again. Untick \"Forced upgrade\" to stop.";
+}
+
 void TestWindowUpgrade::forcedRestartAfterFailures()
 {
+    QFETCH(int, language);
+    QFETCH(QString, once);
+    QFETCH(QString, times);
+    // Taken out again as it goes.
+    QTranslator catalogue;
+    QVERIFY(catalogue.load(cataloguePath(language)));
+    QCoreApplication::installTranslator(&catalogue);
     CanBusSettings settings;
     settings.plugin = "virtualcan";
     settings.interfaces[0] = "tcp://127.0.0.1:1/nothing";
@@ -520,10 +539,16 @@ void TestWindowUpgrade::forcedRestartAfterFailures()
     auto *button = child<QPushButton>(win.get(), "btn_upgrade");
     auto *failed = child<QLineEdit>(win.get(), "editNg");
     auto *bar = child<QProgressBar>(win.get(), "plan_upgrade");
+    // What the bar says once the window took each failure in.
+    QStringList told;
+    QObject::connect(fx.engine(), &Task_Bms::sig_upgradeNg, win.get(), [&] { told << bar->text(); });
     button->click();
-    QTRY_VERIFY_WITH_TIMEOUT(failed->text().toInt() >= 3, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(told.size() >= 3, 30000);
     // Each failure is told, counted, with how to end the chain.
-    QTRY_COMPARE(bar->text(), QString("强制升级失败 %1 次，正在重试；取消勾选“强制升级”即停止").arg(failed->text()));
+    QCOMPARE(told.at(0), once);
+    QCOMPARE(told.at(1), times.arg(2));
+    QCOMPARE(told.at(2), times.arg(3));
+    QVERIFY(failed->text().toInt() >= 3);
     child<QCheckBox>(win.get(), "chkForceUpgrade")->setChecked(false);
     QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 10000);
     QTRY_COMPARE(g_config.linkState.load(), uint16_t(LINK_IDLE));
