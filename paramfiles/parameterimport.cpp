@@ -17,6 +17,7 @@
 #include "paramfiles/xlsxcell.h"
 #include "platform/wholefile.h"
 #include "protocol/parametermodel.h"
+#include "protocol/task_bms.h"
 
 namespace {
 
@@ -249,7 +250,8 @@ ParameterImport::Result ParameterImport::store(const QHash<const Parameter *, QV
         QByteArray bytes;
         const QString refusal = valueBytes(parameter, it.value(), &bytes);
         if (refusal.isEmpty())
-            ParameterTable::modelOf(parameter).setImported(parameter.address, bytes, file);
+            ParameterTable::modelOf(parameter).setImported(parameter.address, bytes, file,
+                                                           Task_Bms::exchangesSent());
         else
             m_refusals << refusal;
     }

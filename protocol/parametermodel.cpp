@@ -200,19 +200,27 @@ void ParameterModel::setRead(const QByteArray &reply, int unit, quint64 asked)
 {
     if (reply.size() < m_registers.length())
         return;
-    m_bytes = reply.left(m_registers.length());
-    m_known.fill(char(0xFF));
-    m_origins.fill({Origin::Read, unit, QDateTime::currentDateTime(), QString()});
-    m_refused.clear();
-    stampAll();
-    for (Change &change : m_changed)
-        change.readAsked = asked;
+    const Origin read{Origin::Read, unit, QDateTime::currentDateTime(), QString()};
+    for (int w = 0; w < words(); ++w) {
+        const std::optional<quint64> &imported = m_changed.at(w).importedAfter;
+        if (asked != 0 && imported && asked <= *imported)
+            continue;
+        const int reg = m_registers.start + 2 * w;
+        dropRefusals(reg, 2);
+        m_bytes.replace(2 * w, 2, reply.mid(2 * w, 2));
+        m_known[2 * w] = m_known[2 * w + 1] = char(0xFF);
+        m_origins[w] = read;
+        stamp(w);
+        m_changed[w].readAsked = asked;
+    }
     commit();
 }
 
-void ParameterModel::setImported(int reg, const QByteArray &bytes, const QString &file)
+void ParameterModel::setImported(int reg, const QByteArray &bytes, const QString &file, quint64 sentBefore)
 {
     put(reg, bytes, {Origin::File, 0, QDateTime(), file});
+    for (int w = firstWord(reg); w < endWord(reg, bytes.size()); ++w)
+        m_changed[w].importedAfter = sentBefore;
     commit();
 }
 

@@ -109,9 +109,12 @@ public:
     // A whole read of the block from `unit`: the reply's bytes from the block
     // base; a reply too short to hold the block changes nothing. `asked`: the
     // engine's number of the request it answers (0: asked before any write).
+    // A word imported after the request went out keeps the file's value: the
+    // answer is older.
     void setRead(const QByteArray &reply, int unit, quint64 asked = 0);
-    // A file carried the bytes at `reg`.
-    void setImported(int reg, const QByteArray &bytes, const QString &file);
+    // A file carried the bytes at `reg`, imported once the engine had numbered
+    // `sentBefore` requests (Task_Bms::exchangesSent()).
+    void setImported(int reg, const QByteArray &bytes, const QString &file, quint64 sentBefore = 0);
     // The user typed the bytes at `reg` whole.
     void setTyped(int reg, const QByteArray &bytes);
     // The user set the bits `mask` of the word at `reg` to `value`.
@@ -154,7 +157,7 @@ private:
     // The units, ascending, of the words the bytes touch whose origin `takes`.
     QList<int> unitsWhere(int reg, int count, const std::function<bool(const Origin &)> &takes) const;
     // Word `w` changes now.
-    void stamp(int w) { m_changed[w] = {++s_changes, std::nullopt}; }
+    void stamp(int w) { m_changed[w] = {++s_changes, std::nullopt, std::nullopt}; }
     // Whether word `w` keeps what came after `madeAt` over an answer of `unit`
     // to request number `sent`.
     bool newerThanWrite(int w, quint64 madeAt, int unit, quint64 sent) const;
@@ -169,11 +172,13 @@ private:
     QByteArray m_bytes;
     QByteArray m_known;  // per byte, the bits supplied
     QVector<Origin> m_origins;  // per word
-    // Per word, its last change: the count, and for a read the number of
-    // the request it answered.
+    // Per word, its last change: the count, for a read the number of the
+    // request it answered, and for an import the number of requests sent
+    // before it.
     struct Change {
         quint64 count = 0;
         std::optional<quint64> readAsked;
+        std::optional<quint64> importedAfter;
     };
     QVector<Change> m_changed;
     // Counted by the GUI thread; the request engine reads it when a write starts.

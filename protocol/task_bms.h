@@ -32,6 +32,9 @@ public:
     explicit Task_Bms(QObject *parent = nullptr);
 
     Serial_BMS *serial() const { return m_serial; }
+    // The number of requests every engine has numbered so far: a reply to a
+    // request numbered no more than this went out before now.
+    static quint64 exchangesSent() { return s_exchanges.load(); }
     // The plan of every exchange of the requests (kRequestPlan); a test whose
     // subject is not the plan may shorten it.
     void setRequestPlan(const RetryPlan &plan) { m_plan = plan; }

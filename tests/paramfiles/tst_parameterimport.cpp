@@ -28,7 +28,10 @@
 #include "paramfiles/xlsxpartreader.h"
 #include "protocol/bms_records.h"
 #include "protocol/parametermodel.h"
+#include "protocol/task_bms.h"
+#include "tests/support/enginefixture.h"
 #include "tests/support/messageboxanswerer.h"
+#include "tools/bmssim/simdevice.h"
 #include "widgets/filedialogs.h"
 #include "widgets/scanstyle.h"
 
@@ -143,6 +146,7 @@ private slots:
     void parameterFileOfNotepad();
     void parameterFileValues_data();
     void parameterFileValues();
+    void importWinsOverAReadSentBefore();
     void parameterFileTexts_data();
     void parameterFileTexts();
     void refusedFilesChangeNothing_data();
@@ -267,6 +271,38 @@ void TestParameterImport::parameterFileValues()
              word < 0 || !json.contains(key.toLatin1()) ? ParameterModel::Origin::Read : ParameterModel::Origin::File);
     const QStringList expected{QStringLiteral("“%1”的值“%2”无效：不是数字或超出范围（0 至 65535）").arg(key, shown)};
     QCOMPARE(import.refusals(), word < 0 ? expected : QStringList());
+}
+
+// A page's read of the protection block goes out, the user imports a file
+// while the unit takes its time to answer, and the answer lands after the
+// import: the values the file carried stay the file's, the rest is read.
+void TestParameterImport::importWinsOverAReadSentBefore()
+{
+    EngineFixture bus;
+    QVERIFY(bus.started());
+    SimDevice::install(bus.sim, 1);
+    bus.sim.injectFault(BmsSimulator::Fault::Slow, 1, 600);
+    g_config.curAddr = 1;
+    bus.post([&bus] { bus.engine()->task_getBmsProArgData(); });
+    QTRY_COMPARE(bus.sim.receivedCount(), 1);
+    const QString path = m_dir.filePath("during.cfig");
+    writeFile(path, "{\"a1_cellOV_alarmValue\": 3650}");
+    ParameterImport import;
+    QCOMPARE(import.readParameterFile(path), ParameterImport::Result::Done);
+    QVERIFY(bus.waitIdle());
+    QVERIFY(bus.events().contains("sig_showInfomation(读取保护参数成功)"));
+    const Parameter &imported = *ParameterTable::byKey("a1_cellOV_alarmValue");
+    QCOMPARE(int(ParameterTable::word(imported)), 3650);
+    QCOMPARE(ParameterModel::protection().origin(imported.address).file, QStringLiteral("during.cfig"));
+    const QByteArray unit = bus.sim.registers(1, 0x1802, 2);
+    QCOMPARE(ParameterModel::protection().bytes(0x1802, 2), unit);
+    QCOMPARE(ParameterModel::protection().origin(0x1802).kind, ParameterModel::Origin::Read);
+
+    // A read asked for after the import is newer.
+    bus.run([&bus] { bus.engine()->task_getBmsProArgData(); });
+    QVERIFY(bus.waitIdle());
+    QCOMPARE(ParameterModel::protection().bytes(imported.address, 2), bus.sim.registers(1, imported.address, 2));
+    QCOMPARE(ParameterModel::protection().origin(imported.address).kind, ParameterModel::Origin::Read);
 }
 
 void TestParameterImport::parameterFileTexts_data()

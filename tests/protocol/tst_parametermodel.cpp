@@ -40,6 +40,7 @@ private slots:
     void blocksAndTheirRecords();
     void readValueAndOriginTogether();
     void importChangesOnlyWhatItCarries();
+    void readAskedBeforeAnImportKeepsIt();
     void typingWholeAndInPart();
     void refusedTextIsNoValue();
     void emptiedWordComesFromNowhere();
@@ -169,6 +170,26 @@ void TestParameterModel::refusedTextIsNoValue()
     model.setRefused(0x2000, 2, "y");
     model.setRead(capacityOf(0), 1);
     QCOMPARE(model.refusedWords().count(true), 0);
+}
+
+// A page's read that went out before an import and lands after it is the
+// older of the two: the words the file carried keep its values and its name;
+// a read asked for after the import replaces them.
+void TestParameterModel::readAskedBeforeAnImportKeepsIt()
+{
+    ParameterModel &model = ParameterModel::protection();
+    model.setRead(QByteArray(208, '\x01'), 1, 10);
+    model.setImported(0x1802, words({3555}), "f.cfig", 12);
+    model.setRead(QByteArray(208, '\x02'), 1, 12);
+    QCOMPARE(model.word(0x1802), uint16_t(3555));
+    QCOMPARE(model.origin(0x1802).kind, Origin::File);
+    QCOMPARE(model.origin(0x1802).file, QString("f.cfig"));
+    QCOMPARE(model.word(0x1800), uint16_t(0x0202));
+    QCOMPARE(model.origin(0x1800).kind, Origin::Read);
+    QCOMPARE(bmsProInfo.cellOV_alarmValue, uint16_t(0x0202));
+    model.setRead(QByteArray(208, '\x03'), 1, 13);
+    QCOMPARE(model.word(0x1802), uint16_t(0x0303));
+    QCOMPARE(model.origin(0x1802).kind, Origin::Read);
 }
 
 void TestParameterModel::emptiedWordComesFromNowhere()
