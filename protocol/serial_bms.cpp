@@ -440,18 +440,19 @@ void Serial_BMS::releaseAfterRequest()
 // A port woken with nothing to read (another reader of the line took the
 // bytes) tells the same errors, after whatever errno last held, and on a
 // resource error stops watching for bytes. On a line neither hung up nor
-// failing nothing is lost: the port watches again and goes on.
+// failing nothing is lost: the port watches again and goes on. A port that
+// cannot watch again would never read: it is taken for lost, closed, and
+// opened again as a lost port is.
 void Serial_BMS::onPortError(QSerialPort::SerialPortError error)
 {
     if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
         return;
     if (lineWorks()) {
-        for (QSocketNotifier *watch : m_port->findChildren<QSocketNotifier *>()) {
-            if (watch->type() == QSocketNotifier::Read)
-                watch->setEnabled(true);
+        if (watchLineAgain()) {
+            m_port->clearError();
+            return;
         }
-        m_port->clearError();
-        return;
+        qDebug() << "serial port: no watch for bytes to switch on again";
     }
     qDebug() << "serial port lost:" << m_port->errorString();
     QMetaObject::invokeMethod(
@@ -465,6 +466,21 @@ void Serial_BMS::onPortError(QSerialPort::SerialPortError error)
             noteAvailable(false);
         },
         Qt::QueuedConnection);
+}
+
+// Relies on Qt's internals (QtSerialPort 5.15 on Unix): the port watches its
+// line with a QSocketNotifier of type Read, a child of the QSerialPort, and
+// switches it off on a resource error. False when no such watch is found.
+bool Serial_BMS::watchLineAgain()
+{
+    bool found = false;
+    for (QSocketNotifier *watch : m_port->findChildren<QSocketNotifier *>()) {
+        if (watch->type() == QSocketNotifier::Read) {
+            watch->setEnabled(true);
+            found = true;
+        }
+    }
+    return found;
 }
 
 bool Serial_BMS::lineWorks() const

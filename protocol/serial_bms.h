@@ -207,6 +207,8 @@ private:
     void noteAvailable(bool available);
     // The open port's line is neither hung up nor failing.
     bool lineWorks() const;
+    // Switches the port's watch for bytes on again; false when it has none.
+    bool watchLineAgain();
 
     QSerialPort *m_port;
     QString m_portName;

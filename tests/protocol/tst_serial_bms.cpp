@@ -17,6 +17,7 @@
 #include "protocol/serial_bms.h"
 #include "protocol/serial_functions.h"
 #include "protocol/register_map.h"
+#include "tests/support/readwatch.h"
 #include "tools/bmssim/bmssimulator.h"
 #include "tools/bmssim/simdevice.h"
 
@@ -79,6 +80,8 @@ private slots:
     void anotherUnitsLateReply();
     void portKeptOpenWhileConnected();
     void lostPortClosedAndBack();
+    void readWatchAfterNothingToRead_data();
+    void readWatchAfterNothingToRead();
     void replyLongerThanItsTry_data();
     void replyLongerThanItsTry();
     void nothingSentOverAFrame_data();
@@ -674,6 +677,38 @@ void TestSerialBms::lostPortClosedAndBack()
     QCOMPARE(available.count(), 2);
     QCOMPARE(available.at(1).at(0).toBool(), true);
     QVERIFY(read160());
+}
+
+void TestSerialBms::readWatchAfterNothingToRead_data()
+{
+    QTest::addColumn<bool>("hidden");  // the port's watch for bytes cannot be found
+    QTest::newRow("watch switched on again") << false;
+    QTest::newRow("no watch found") << true;
+}
+
+// The port woken with nothing to read on a line that works (another reader
+// took the bytes) stops watching for bytes. Its watch switched on again, the
+// port goes on. Without one to be found, the port, left open, would never
+// read: it is taken for lost, and the same terminal, still there, is opened
+// again by the next try. Either way the next read is answered.
+void TestSerialBms::readWatchAfterNothingToRead()
+{
+    QFETCH(bool, hidden);
+    m_link->closePort();
+    m_link->openConnection();
+    QSignalSpy available(m_link, &Serial_BMS::sig_portAvailable);
+    QVERIFY(wakeReadWatch(m_link->port(), EAGAIN, hidden));
+    if (hidden) {
+        QTRY_COMPARE(available.count(), 1);
+        QCOMPARE(available.at(0).at(0).toBool(), false);
+        QVERIFY(!m_link->port()->isOpen());
+        m_link->retryLostPort();
+        QCOMPARE(available.count(), 2);
+        QCOMPARE(available.at(1).at(0).toBool(), true);
+    }
+    QVERIFY(m_link->port()->isOpen());
+    QVERIFY(read160());
+    QCOMPARE(available.count(), hidden ? 2 : 0);
 }
 
 void TestSerialBms::replyLongerThanItsTry_data()
