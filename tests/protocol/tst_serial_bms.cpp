@@ -17,6 +17,7 @@
 #include "protocol/serial_bms.h"
 #include "protocol/serial_functions.h"
 #include "protocol/register_map.h"
+#include "tests/support/otherterminal.h"
 #include "tests/support/readwatch.h"
 #include "tools/bmssim/bmssimulator.h"
 #include "tools/bmssim/simdevice.h"
@@ -79,7 +80,7 @@ private slots:
     void anotherUnitsLateReply_data();
     void anotherUnitsLateReply();
     void portKeptOpenWhileConnected();
-    void lostPortClosedAndBack();
+    void lostTerminalNotOpenedAgain();
     void readWatchAfterNothingToRead_data();
     void readWatchAfterNothingToRead();
     void replyLongerThanItsTry_data();
@@ -645,13 +646,19 @@ void TestSerialBms::portKeptOpenWhileConnected()
     QVERIFY(!m_link->port()->isOpen());
 }
 
-// The adapter pulled out: the port is closed and the loss told; once the
-// same port is there again, the next request's opening tells it is back.
-void TestSerialBms::lostPortClosedAndBack()
+// The simulator's terminal goes away: the port is closed and the loss told.
+// A pseudo-terminal's number goes to the next program that asks for one, so
+// the lost one is not opened again by its path. Another program's terminal
+// planted there (at the lost one's number too, when it gets it) is not even
+// opened: nothing is written to it, and it keeps its settings and every byte
+// typed into it. Nor is a simulator started again there opened by itself.
+// Switching the connection off and on opens what the path leads to then.
+void TestSerialBms::lostTerminalNotOpenedAgain()
 {
     QTemporaryDir dir;
     // Named as its folder: a lock file is named after the port's last part.
     const QString path = dir.filePath(QFileInfo(dir.path()).fileName());
+    const QString lostTerminal = QFile::symLinkTarget(m_sim->portName());
     QVERIFY(QFile::link(m_sim->portName(), path));
     m_link->closePort();
     m_link->setPortSettings(path, "115200");
@@ -659,23 +666,44 @@ void TestSerialBms::lostPortClosedAndBack()
     QVERIFY(m_link->port()->isOpen());
     QSignalSpy available(m_link, &Serial_BMS::sig_portAvailable);
 
-    // The device node goes with the adapter (and the pty number may soon
-    // serve another program).
     QFile::remove(path);
     m_sim->stop();
     QTRY_COMPARE(available.count(), 1);
     QCOMPARE(available.at(0).at(0).toBool(), false);
     QVERIFY(!m_link->port()->isOpen());
-    m_link->openForRequest();
+
+    std::vector<std::unique_ptr<OtherTerminal>> others;
+    while (others.size() < 64 && (others.empty() || others.back()->path() != lostTerminal))
+        others.push_back(std::make_unique<OtherTerminal>());
+    OtherTerminal &planted = *others.back();
+    QVERIFY(planted.isOpen());
+    QVERIFY(QFile::link(planted.path(), path));
+    const termios before = planted.settings();
+    for (int i = 0; i < 3; ++i) {
+        m_link->retryLostPort();
+        m_link->openForRequest();
+        QVERIFY(!read160());
+    }
     QVERIFY(!m_link->port()->isOpen());
     QCOMPARE(available.count(), 1);
+    QCOMPARE(planted.openedByOthers(), 0);
+    QCOMPARE(planted.written(), QByteArray());
+    QVERIFY(planted.keeps(before));
+    QCOMPARE(planted.typedAndRead("typed by the user\n"), QByteArray("typed by the user\n"));
 
+    QFile::remove(path);
     QVERIFY(m_sim->start());
+    m_sim->addUnit(1);
+    m_sim->setRegisters(1, 0x1000, m_block);
     QVERIFY(QFile::link(m_sim->portName(), path));
+    m_link->retryLostPort();
     m_link->openForRequest();
+    QVERIFY(!m_link->port()->isOpen());
+    QCOMPARE(m_sim->receivedCount(), 0);
+
+    m_link->closeConnection();
+    m_link->openConnection();
     QVERIFY(m_link->port()->isOpen());
-    QCOMPARE(available.count(), 2);
-    QCOMPARE(available.at(1).at(0).toBool(), true);
     QVERIFY(read160());
 }
 
