@@ -355,16 +355,24 @@ void TestSerialBms::waitEndsWithTheFrame()
     QVERIFY2(clock.elapsed() < 2500, "the wait did not end with the reply");
 }
 
+// Asked to give up as its frame goes out, a read of a silent unit ends well
+// within its try (1.5 s) and sends nothing more.
 void TestSerialBms::abortEndsWithinOnePoll()
 {
     m_sim->injectFault(BmsSimulator::Fault::Silence, 3);
-    QTimer::singleShot(20, [] { g_config.linkState = LINK_ABORT; });
     QElapsedTimer clock;
-    clock.start();
+    const auto abort = connect(m_link, &Serial_BMS::sig_isSend, [&clock] {
+        g_config.linkState = LINK_ABORT;
+        clock.start();
+    });
+    QSignalSpy sent(m_link, &Serial_BMS::sig_isSend);
     QVERIFY(!m_link->sendOrder_RQ(1, ORDER_READ, 0x1000, 0x10A0, 0, nullptr, 3, 1500, 50));
-    QVERIFY2(clock.elapsed() < 1000, "the request did not give up after the abort");
-    QCOMPARE(m_sim->receivedCount(), 1);
+    const qint64 afterAbortMs = clock.isValid() ? clock.elapsed() : -1;
+    disconnect(abort);
     g_config.linkState = LINK_IDLE;
+    QCOMPARE(sent.count(), 1);
+    QVERIFY2(afterAbortMs < 1000, "the request did not give up after the abort");
+    QTRY_COMPARE(m_sim->receivedCount(), 1);
 }
 
 void TestSerialBms::absentUnitTimesOut()
