@@ -9,6 +9,7 @@ void GlobalConfig::reset()
     curAddr = 1;
     linkState = LINK_IDLE;
     takeovers = 0;
+    takeoversWaiting = 0;
     f_pollData = 0;
     f_pollRQSlave = 0;
     f_contRead = 0;

@@ -32,9 +32,11 @@ struct GlobalConfig {
     std::atomic<uint64_t> pollMask{0};
     std::atomic<uint8_t> curAddr{0};
     std::atomic<uint16_t> linkState{LINK_IDLE};
-    // Take-overs of the bus begun so far: the worker drops what the timer
-    // posted before the latest one.
+    // Take-overs of the bus that got it so far, and those waiting for it
+    // now: the worker drops what the timer posted before either. One refused
+    // or given up leaves no mark.
     std::atomic<uint32_t> takeovers{0};
+    std::atomic<int32_t> takeoversWaiting{0};
     std::atomic<uint8_t> f_pollData{0};
     std::atomic<uint8_t> f_pollRQSlave{0};
     uint8_t f_contRead = 0;

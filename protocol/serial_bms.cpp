@@ -340,9 +340,12 @@ void Serial_BMS::setPortSettings(QString portName, QString baud)
 {
     if (portName == m_portName && baud == m_baud)
         return;
-    // Another port may have another adapter: its echo is learnt afresh.
-    if (portName != m_portName)
+    // Another port may have another adapter: its echo is learnt afresh, and
+    // its device is the one its next opening finds.
+    if (portName != m_portName) {
         m_rx.forgetEcho();
+        m_device = DeviceNode();
+    }
     m_portName = portName;
     m_baud = baud;
     ++m_lineChanges;
@@ -368,12 +371,27 @@ void Serial_BMS::reopen()
     noteAvailable(openAt(m_baud));
 }
 
+// Opened by the tool itself again (a request, a lost port tried again), the
+// port opens only the device it opened when the user chose it: a
+// pseudo-terminal's number may serve another program by now, and a look at
+// what the path leads to comes before anything of it is set or written.
 bool Serial_BMS::openAt(const QString &baud)
 {
-    const bool ok = openSerial(m_portName, baud, m_port);
-    if (ok)
-        m_line.opened(now());
-    return ok;
+    if (m_device.isDevice() && !m_device.reachedBy(DeviceNode::at(portLocation(m_portName))))
+        return false;
+    if (!openSerial(m_portName, baud, m_port))
+        return false;
+    DeviceNode opened = DeviceNode::ofHandle(int(m_port->handle()));
+    // The path changed between the look and the opening: closing sets the
+    // terminal back as it was, and nothing was written.
+    if (m_device.isDevice() && !m_device.reachedBy(opened)) {
+        m_port->close();
+        return false;
+    }
+    if (!m_device.isDevice())
+        m_device = std::move(opened);
+    m_line.opened(now());
+    return true;
 }
 
 // Answers owed at another rate were owed on another line.
@@ -401,8 +419,11 @@ void Serial_BMS::openPort()
     emit sig_portOpened(ok, m_port->portName(), ok ? int(m_port->baudRate()) : baudRateFromText(m_baud));
 }
 
+// Switched on by the user: the port is whatever device its path leads to now.
 void Serial_BMS::openConnection()
 {
+    if (!m_port->isOpen())
+        m_device = DeviceNode();
     openPort();
     m_connected = m_port->isOpen();
     m_available = m_connected;
@@ -456,18 +477,19 @@ void Serial_BMS::releaseAfterRequest()
 // A port woken with nothing to read (another reader of the line took the
 // bytes) tells the same errors, after whatever errno last held, and on a
 // resource error stops watching for bytes. On a line neither hung up nor
-// failing nothing is lost: the port watches again and goes on.
+// failing nothing is lost: the port watches again and goes on. A port that
+// cannot watch again would never read: it is taken for lost, closed, and
+// opened again as a lost port is.
 void Serial_BMS::onPortError(QSerialPort::SerialPortError error)
 {
     if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
         return;
     if (lineWorks()) {
-        for (QSocketNotifier *watch : m_port->findChildren<QSocketNotifier *>()) {
-            if (watch->type() == QSocketNotifier::Read)
-                watch->setEnabled(true);
+        if (watchLineAgain()) {
+            m_port->clearError();
+            return;
         }
-        m_port->clearError();
-        return;
+        qDebug() << "serial port: no watch for bytes to switch on again";
     }
     qDebug() << "serial port lost:" << m_port->errorString();
     QMetaObject::invokeMethod(
@@ -481,6 +503,21 @@ void Serial_BMS::onPortError(QSerialPort::SerialPortError error)
             noteAvailable(false);
         },
         Qt::QueuedConnection);
+}
+
+// Relies on Qt's internals (QtSerialPort 5.15 on Unix): the port watches its
+// line with a QSocketNotifier of type Read, a child of the QSerialPort, and
+// switches it off on a resource error. False when no such watch is found.
+bool Serial_BMS::watchLineAgain()
+{
+    bool found = false;
+    for (QSocketNotifier *watch : m_port->findChildren<QSocketNotifier *>()) {
+        if (watch->type() == QSocketNotifier::Read) {
+            watch->setEnabled(true);
+            found = true;
+        }
+    }
+    return found;
 }
 
 bool Serial_BMS::lineWorks() const

@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 
+#include "platform/devicenode.h"
 #include "protocol/linewatch.h"
 #include "protocol/owedanswers.h"
 #include "protocol/receivemachine.h"
@@ -142,13 +143,15 @@ public slots:
     void setPortSettings(QString portName, QString baud);
     // Opens the port when it is closed (the console), answering sig_portOpened.
     void openPort();
-    // The connection switched on: opened as openPort does, and kept open
-    // between requests from now on when it opened.
+    // The connection switched on: opened as openPort does, whatever device
+    // the port's path leads to now, and kept open between requests from now
+    // on when it opened.
     void openConnection();
     // The connection switched off: the port is closed and requests close it again.
     void closeConnection();
     // A lost port of the switched-on connection is tried again while no
-    // request runs (the requests that would try it are paused).
+    // request runs (the requests that would try it are paused): opened only
+    // when its path leads to the device it was (openAt).
     void retryLostPort();
     void closePort();
 
@@ -206,11 +209,14 @@ private:
     // Closes and opens the port with the stored settings; tells when the
     // port's availability changed.
     void reopen();
-    // Opens the port at `baud`; the line is listened to from the opening.
+    // Opens the port at `baud`, provided its path leads to the device it
+    // opened before (m_device); the line is listened to from the opening.
     bool openAt(const QString &baud);
     void noteAvailable(bool available);
     // The open port's line is neither hung up nor failing.
     bool lineWorks() const;
+    // Switches the port's watch for bytes on again; false when it has none.
+    bool watchLineAgain();
 
     QSerialPort *m_port;
     QString m_portName;
@@ -226,6 +232,7 @@ private:
     bool m_connected = false;    // the connection is on: the port stays open between requests
     bool m_settingsChanged = false;  // changed while a request ran: the next one reopens
     bool m_available = true;     // as last told by sig_portAvailable
+    DeviceNode m_device;         // what the port opened since the user chose it
     uint32_t m_lineChanges = 0;
 };
 

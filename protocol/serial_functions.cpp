@@ -20,6 +20,12 @@ qint32 baudRateFromText(const QString &baud)
     return 9600;
 }
 
+QString portLocation(const QString &portName)
+{
+    const bool path = portName.startsWith('/') || portName.startsWith("./") || portName.startsWith("../");
+    return path ? portName : "/dev/" + portName;
+}
+
 bool openSerial(QString portName, QString baud, QSerialPort *port)
 {
     qDebug() << "port:" << portName << "baud:" << baud;

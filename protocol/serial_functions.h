@@ -13,6 +13,10 @@ class QSerialPort;
 // connection or upgrade rates gives 9600.
 qint32 baudRateFromText(const QString &baud);
 
+// The file a port name opens, as QSerialPort makes it on this system: a
+// name that is no path ("ttyUSB0") is a device in /dev.
+QString portLocation(const QString &portName);
+
 // Sets the port up (8N1, no flow control) and opens it for reading and writing.
 bool openSerial(QString portName, QString baud, QSerialPort *port);
 

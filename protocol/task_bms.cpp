@@ -190,11 +190,13 @@ bool Task_Bms::beginTask(Origin origin, LinkState hold)
             emit sig_showCritical(tr("串口被占用"));
         return false;
     }
-    // A page's take-over since the last request began gets its request in
-    // next: the timer's gives way. Asked once the bus is held, as until then
-    // the take-over finds it idle and posts the page's request at once.
+    // A page's take-over that waits, or got the bus since the last request
+    // began, gets its request in next: the timer's gives way. Asked once the
+    // bus is held, as until then the take-over finds it idle and posts the
+    // page's request at once; the wait first, as it ends after the count.
+    const bool waiting = g_config.takeoversWaiting.load() > 0;
     const uint32_t takeovers = g_config.takeovers.load();
-    if (m_timerRequest && takeovers != m_seenTakeovers) {
+    if (m_timerRequest && (waiting || takeovers != m_seenTakeovers)) {
         m_seenTakeovers = takeovers;
         g_config.linkState = LINK_IDLE;
         qDebug() << "timer request dropped: a page took the bus over after it was posted";

@@ -2,15 +2,12 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
-#include <QScopedValueRollback>
 
 #include "core/globalconfig.h"
 #include "protocol/serial_functions.h"
 
 namespace {
 
-// Take-overs waiting now (a wait's events may start another page's).
-int waitingPages = 0;
 // The bus word the last failed take-over gave up on.
 uint16_t refusedBy = LINK_BUSY;
 
@@ -34,29 +31,40 @@ bool cannotBeCut(uint16_t state)
     return state == LINK_WRITEALL || state == LINK_UPGRADE;
 }
 
-} // namespace
-
 // Asked again after every step: a request queued before the wait began may
-// start while the page waits. Every take-over is counted first, so the
-// worker drops what the timer posted before it.
-bool BusTakeover::takeBus()
+// start while the page waits.
+bool waitForIdleBus()
 {
-    const QScopedValueRollback<int> holding(waitingPages, waitingPages + 1);
-    g_config.takeovers.fetch_add(1);
     bool asked = false;
     for (int step = 0;; ++step) {
         const uint16_t state = g_config.linkState.load();
         if (state == LINK_IDLE)
             return true;
-        if (step == kWaitSteps || cannotBeCut(state)) {
+        if (step == BusTakeover::kWaitSteps || cannotBeCut(state)) {
             refusedBy = state;
             if (asked)
                 withdrawAsk();
             return false;
         }
         asked = askRequestToGiveUp() || asked;
-        delayMs(kStepMs);
+        delayMs(BusTakeover::kStepMs);
     }
+}
+
+} // namespace
+
+// While the page waits, and once it got the bus, the worker drops what the
+// timer posted before; a take-over refused or given up leaves the timer's
+// next request alone. Counted as taken before it stops waiting: the worker
+// finds the one or the other.
+bool BusTakeover::takeBus()
+{
+    g_config.takeoversWaiting.fetch_add(1);
+    const bool taken = waitForIdleBus();
+    if (taken)
+        g_config.takeovers.fetch_add(1);
+    g_config.takeoversWaiting.fetch_sub(1);
+    return taken;
 }
 
 QString BusTakeover::busyText()
@@ -70,7 +78,7 @@ QString BusTakeover::busyText()
 
 bool BusTakeover::pollHeld()
 {
-    return waitingPages > 0;
+    return g_config.takeoversWaiting.load() > 0;
 }
 
 bool BusTakeover::waitSerialIdle(QWidget *page, const QString &title)

@@ -12,7 +12,8 @@ class QWidget;
 // to give up, then the page waits (keeping its events going) until the worker
 // is idle, the polls held off meanwhile. The page disables and enables its own
 // button around this. Write-all and an upgrade are not cut: a take-over
-// during them fails at once. One that fails leaves the running work as it was.
+// during them fails at once. One that fails leaves the running work, and the
+// timer's next request, as they were.
 class BusTakeover
 {
     Q_DECLARE_TR_FUNCTIONS(BusTakeover)

@@ -392,7 +392,11 @@ void TestUnusableProfile::nothingGoesOutUnclicked()
     QFETCH(QByteArray, file);
     QFETCH(QString, what);
     useProfile(file);
-    m_sim.setClock(1, QDateTime::currentDateTime().addSecs(-3600));
+    // An hour off, the unit's clock is due to be set; only the clock check
+    // is to find it so (the window's own timer checks it too, and the
+    // calibration row's tag is one that may go out).
+    if (what == "clock")
+        m_sim.setClock(1, QDateTime::currentDateTime().addSecs(-3600));
     startTool();
     if (what == "clock") {
         g_config.f_checkTime = 1;

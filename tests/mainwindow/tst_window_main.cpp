@@ -44,6 +44,7 @@
 #include "tests/support/firmwarefixtures.h"
 #include "tests/support/fulldisk.h"
 #include "tests/support/messageboxanswerer.h"
+#include "tests/support/readwatch.h"
 #include "tools/bmssim/bmssimulator.h"
 #include "tools/bmssim/simdevice.h"
 #include "widgets/filedialogs.h"
@@ -581,8 +582,11 @@ void TestWindowMain::portKeptOpenWhileConnected()
 }
 
 // The adapter pulled out under the open connection: the status bar says so in
-// red while the connection stays on, and shows the port open again by itself
-// once it is back.
+// red while the connection stays on. The simulator's port is a
+// pseudo-terminal, whose number goes to the next program that asks for one:
+// started again at the same path it is not opened by itself, and nothing
+// goes to it; switched off and on, the connection opens it and the polls go
+// on.
 void TestWindowMain::portLostAndBack()
 {
     QTemporaryDir dir;
@@ -596,8 +600,6 @@ void TestWindowMain::portLostAndBack()
     QTRY_VERIFY(child<QPushButton>("btnBms1")->styleSheet().startsWith(kGreen));
     QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
 
-    // The device node goes with the adapter (and the pty number may soon
-    // serve another program).
     QFile::remove(path);
     m_sim->stop();
     QTRY_VERIFY(!statusText("Lost").isEmpty());
@@ -609,36 +611,45 @@ void TestWindowMain::portLostAndBack()
     QVERIFY(!statusText("Lost").isEmpty());
 
     QVERIFY(m_sim->start());
+    SimDevice::install(*m_sim, 1);
+    m_sim->clearReceived();
     QVERIFY(QFile::link(m_sim->portName(), path));
+    for (int tick = 0; tick < 3; ++tick) {
+        QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
+        m_window->slot_timerTask();
+    }
     QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
+    QVERIFY(!statusText("Lost").isEmpty());
+    QCOMPARE(m_sim->receivedCount(), 0);
+
+    child<QPushButton>("btnOpen")->click();
+    connectTo(path);
+    QVERIFY(!statusText("Open").isEmpty());
     m_window->slot_timerTask();
-    QTRY_VERIFY(!statusText("Open").isEmpty());
-    QVERIFY(statusText("Lost").isEmpty());
     QTRY_VERIFY(child<QPushButton>("btnBms1")->styleSheet().startsWith(kGreen));
 }
 
 // The upgrade window pauses the polls that try a lost port again; the port
 // is shown back all the same as soon as it is, and nothing is sent meanwhile.
+// Lost here with the terminal still there: woken with nothing to read, the
+// port had no watch for bytes to switch on again.
 void TestWindowMain::portBackWhileTheUpgradeWindowIsOpen()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("ttyBMS");
-    QVERIFY(QFile::link(m_sim->portName(), path));
     SimDevice::install(*m_sim, 1);
     makeWindow();
-    connectTo(path);
+    connectTo(m_sim->portName());
     child<QAction>("actionUpgrade_1")->trigger();
     QCOMPARE(int(g_config.f_upgradeWinOpen), 1);
-
-    QFile::remove(path);
-    m_sim->stop();
-    QTRY_VERIFY(!statusText("Lost").isEmpty());
-    m_window->slot_timerTask();  // still gone: it stays so
     QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
-    QVERIFY(!statusText("Lost").isEmpty());
+    m_sim->clearReceived();
 
-    QVERIFY(m_sim->start());
-    QVERIFY(QFile::link(m_sim->portName(), path));
+    Serial_BMS *serial = m_window->engine()->serial();
+    bool woken = false;
+    QMetaObject::invokeMethod(
+        serial, [serial, &woken] { woken = wakeReadWatch(serial->port(), EAGAIN, true); },
+        Qt::BlockingQueuedConnection);
+    QVERIFY(woken);
+    QTRY_VERIFY(!statusText("Lost").isEmpty());
     m_window->slot_timerTask();
     QTRY_VERIFY(!statusText("Open").isEmpty());
     QVERIFY(statusText("Lost").isEmpty());

@@ -13,6 +13,7 @@
 
 #include "core/globalconfig.h"
 #include "monitor/window_history.h"
+#include "protocol/register_map.h"
 #include "protocol/serial_bms.h"
 #include "protocol/task_bms.h"
 #include "tests/support/enginefixture.h"
@@ -368,18 +369,24 @@ void TestWindowHistory::nextRecordLostIsNotAskedAgain()
 // (three shortened tries, 1.8 s): the read ends there and says so. Read again
 // at once, the late answer comes while the first record is asked for: it is
 // passed over, every record shows once, in order, and each request for the
-// next record goes out once.
+// next record goes out once. The late answer is held back until the first
+// record's request went out: one already in the port when a worker busy past
+// the next record's wait judges it would rightly be taken for the record.
 void TestWindowHistory::unitLaterThanEveryTry()
 {
-    f->sim.setHistory(1, SimDevice::historyRecords(1, 5));
+    const QList<QByteArray> records = SimDevice::historyRecords(1, 5);
+    f->sim.setHistory(1, records);
     pace(9600);
-    // While the first record's request asked for again waits for its answer.
-    atRecord(2, [this] { f->sim.injectFault(BmsSimulator::Fault::Slow, 1, 2100); });
+    // The unit moves on to record 3, its answer not yet on the line.
+    atRecord(2, [this] { f->sim.injectFault(BmsSimulator::Fault::Silence, 1); });
     readAll();
     QCOMPARE(table()->rowCount(), 2);
     rowsInOrder(2);
     QCOMPARE(texts(boxes->boxes), QStringList{"读取记录: " + kInterrupted});
 
+    const QByteArray record3 = records.at(2).leftJustified(RegisterMap::historyRecordBytes, 0, true);
+    f->sim.injectBeforeReply(
+        BmsSimulator::frame(0, ORDER_READ, RegisterMap::history.start, RegisterMap::history.end, record3));
     readAll();
     QCOMPARE(table()->rowCount(), 6);
     rowsInOrder(5);

@@ -3,7 +3,6 @@
 // pause, the progress values and the result that names what was written, the
 // address taken at the start, a silent unit, a line that dies and a busy bus.
 #include <QElapsedTimer>
-#include <QSocketNotifier>
 #include <QtTest>
 #include <atomic>
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include "protocol/serial_functions.h"
 #include "protocol/task_bms.h"
 #include "tests/support/enginefixture.h"
+#include "tests/support/readwatch.h"
 #include "tools/bmssim/simdevice.h"
 
 namespace {
@@ -435,13 +435,7 @@ void TestWriteAll::portTroubleDuringThePause()
                 if (e != QSerialPort::NoError)
                     error = e;
             });
-            for (auto *notifier : port->findChildren<QSocketNotifier *>()) {
-                if (notifier->type() == QSocketNotifier::Read && notifier->isEnabled()) {
-                    errno = wakeErrno;
-                    QEvent wake(QEvent::SockAct);
-                    QCoreApplication::sendEvent(notifier, &wake);
-                }
-            }
+            wakeReadWatch(port, wakeErrno, false);
             disconnect(tell);
         });
         QTRY_COMPARE(int(error), told);

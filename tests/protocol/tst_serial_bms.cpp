@@ -17,6 +17,8 @@
 #include "protocol/serial_bms.h"
 #include "protocol/serial_functions.h"
 #include "protocol/register_map.h"
+#include "tests/support/otherterminal.h"
+#include "tests/support/readwatch.h"
 #include "tools/bmssim/bmssimulator.h"
 #include "tools/bmssim/simdevice.h"
 
@@ -78,7 +80,9 @@ private slots:
     void anotherUnitsLateReply_data();
     void anotherUnitsLateReply();
     void portKeptOpenWhileConnected();
-    void lostPortClosedAndBack();
+    void lostTerminalNotOpenedAgain();
+    void readWatchAfterNothingToRead_data();
+    void readWatchAfterNothingToRead();
     void replyLongerThanItsTry_data();
     void replyLongerThanItsTry();
     void nothingSentOverAFrame_data();
@@ -360,16 +364,24 @@ void TestSerialBms::waitEndsWithTheFrame()
     QVERIFY2(clock.elapsed() < 2500, "the wait did not end with the reply");
 }
 
+// Asked to give up as its frame goes out, a read of a silent unit ends well
+// within its try (1.5 s) and sends nothing more.
 void TestSerialBms::abortEndsWithinOnePoll()
 {
     m_sim->injectFault(BmsSimulator::Fault::Silence, 3);
-    QTimer::singleShot(20, [] { g_config.linkState = LINK_ABORT; });
     QElapsedTimer clock;
-    clock.start();
+    const auto abort = connect(m_link, &Serial_BMS::sig_isSend, [&clock] {
+        g_config.linkState = LINK_ABORT;
+        clock.start();
+    });
+    QSignalSpy sent(m_link, &Serial_BMS::sig_isSend);
     QVERIFY(!m_link->sendOrder_RQ(1, ORDER_READ, 0x1000, 0x10A0, 0, nullptr, 3, 1500, 50));
-    QVERIFY2(clock.elapsed() < 1000, "the request did not give up after the abort");
-    QCOMPARE(m_sim->receivedCount(), 1);
+    const qint64 afterAbortMs = clock.isValid() ? clock.elapsed() : -1;
+    disconnect(abort);
     g_config.linkState = LINK_IDLE;
+    QCOMPARE(sent.count(), 1);
+    QVERIFY2(afterAbortMs < 1000, "the request did not give up after the abort");
+    QTRY_COMPARE(m_sim->receivedCount(), 1);
 }
 
 void TestSerialBms::absentUnitTimesOut()
@@ -651,13 +663,19 @@ void TestSerialBms::portKeptOpenWhileConnected()
     QVERIFY(!m_link->port()->isOpen());
 }
 
-// The adapter pulled out: the port is closed and the loss told; once the
-// same port is there again, the next request's opening tells it is back.
-void TestSerialBms::lostPortClosedAndBack()
+// The simulator's terminal goes away: the port is closed and the loss told.
+// A pseudo-terminal's number goes to the next program that asks for one, so
+// the lost one is not opened again by its path. Another program's terminal
+// planted there (at the lost one's number too, when it gets it) is not even
+// opened: nothing is written to it, and it keeps its settings and every byte
+// typed into it. Nor is a simulator started again there opened by itself.
+// Switching the connection off and on opens what the path leads to then.
+void TestSerialBms::lostTerminalNotOpenedAgain()
 {
     QTemporaryDir dir;
     // Named as its folder: a lock file is named after the port's last part.
     const QString path = dir.filePath(QFileInfo(dir.path()).fileName());
+    const QString lostTerminal = QFile::symLinkTarget(m_sim->portName());
     QVERIFY(QFile::link(m_sim->portName(), path));
     m_link->closePort();
     m_link->setPortSettings(path, "115200");
@@ -665,24 +683,77 @@ void TestSerialBms::lostPortClosedAndBack()
     QVERIFY(m_link->port()->isOpen());
     QSignalSpy available(m_link, &Serial_BMS::sig_portAvailable);
 
-    // The device node goes with the adapter (and the pty number may soon
-    // serve another program).
     QFile::remove(path);
     m_sim->stop();
     QTRY_COMPARE(available.count(), 1);
     QCOMPARE(available.at(0).at(0).toBool(), false);
     QVERIFY(!m_link->port()->isOpen());
-    m_link->openForRequest();
+
+    std::vector<std::unique_ptr<OtherTerminal>> others;
+    while (others.size() < 64 && (others.empty() || others.back()->path() != lostTerminal))
+        others.push_back(std::make_unique<OtherTerminal>());
+    OtherTerminal &planted = *others.back();
+    QVERIFY(planted.isOpen());
+    QVERIFY(QFile::link(planted.path(), path));
+    const termios before = planted.settings();
+    for (int i = 0; i < 3; ++i) {
+        m_link->retryLostPort();
+        m_link->openForRequest();
+        QVERIFY(!read160());
+    }
     QVERIFY(!m_link->port()->isOpen());
     QCOMPARE(available.count(), 1);
+    QCOMPARE(planted.openedByOthers(), 0);
+    QCOMPARE(planted.written(), QByteArray());
+    QVERIFY(planted.keeps(before));
+    QCOMPARE(planted.typedAndRead("typed by the user\n"), QByteArray("typed by the user\n"));
 
+    QFile::remove(path);
     QVERIFY(m_sim->start());
+    m_sim->addUnit(1);
+    m_sim->setRegisters(1, 0x1000, m_block);
     QVERIFY(QFile::link(m_sim->portName(), path));
+    m_link->retryLostPort();
     m_link->openForRequest();
+    QVERIFY(!m_link->port()->isOpen());
+    QCOMPARE(m_sim->receivedCount(), 0);
+
+    m_link->closeConnection();
+    m_link->openConnection();
     QVERIFY(m_link->port()->isOpen());
-    QCOMPARE(available.count(), 2);
-    QCOMPARE(available.at(1).at(0).toBool(), true);
     QVERIFY(read160());
+}
+
+void TestSerialBms::readWatchAfterNothingToRead_data()
+{
+    QTest::addColumn<bool>("hidden");  // the port's watch for bytes cannot be found
+    QTest::newRow("watch switched on again") << false;
+    QTest::newRow("no watch found") << true;
+}
+
+// The port woken with nothing to read on a line that works (another reader
+// took the bytes) stops watching for bytes. Its watch switched on again, the
+// port goes on. Without one to be found, the port, left open, would never
+// read: it is taken for lost, and the same terminal, still there, is opened
+// again by the next try. Either way the next read is answered.
+void TestSerialBms::readWatchAfterNothingToRead()
+{
+    QFETCH(bool, hidden);
+    m_link->closePort();
+    m_link->openConnection();
+    QSignalSpy available(m_link, &Serial_BMS::sig_portAvailable);
+    QVERIFY(wakeReadWatch(m_link->port(), EAGAIN, hidden));
+    if (hidden) {
+        QTRY_COMPARE(available.count(), 1);
+        QCOMPARE(available.at(0).at(0).toBool(), false);
+        QVERIFY(!m_link->port()->isOpen());
+        m_link->retryLostPort();
+        QCOMPARE(available.count(), 2);
+        QCOMPARE(available.at(1).at(0).toBool(), true);
+    }
+    QVERIFY(m_link->port()->isOpen());
+    QVERIFY(read160());
+    QCOMPARE(available.count(), hidden ? 2 : 0);
 }
 
 void TestSerialBms::replyLongerThanItsTry_data()

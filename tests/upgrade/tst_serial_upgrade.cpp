@@ -364,9 +364,10 @@ void TestSerialUpgrade::consoleFramesRefusedMeanwhile()
     fx->post([this] { fx->engine()->task_upgradeFirm(); });
     QTRY_VERIFY_WITH_TIMEOUT(fx->sim.bootImage().size() >= 128, 10000);
     fx->post([serial, console] { serial->sendData(console); });
-    QTRY_VERIFY_WITH_TIMEOUT(g_config.linkState.load() == LINK_IDLE && !fx->events().filter("sig_upgrade").isEmpty(),
-                             20000);
-    QCOMPARE(upgradeResults(fx->events()), QStringList({"sig_upgradePass()", "sig_showInfomation(升级成功)"}));
+    // Both of the upgrade's results: they come one after the other.
+    QTRY_COMPARE_WITH_TIMEOUT(upgradeResults(fx->events()),
+                              QStringList({"sig_upgradePass()", "sig_showInfomation(升级成功)"}), 20000);
+    QVERIFY(fx->waitIdle());
     QVERIFY(!fx->sim.receivedFrames().contains(console));
 }
 

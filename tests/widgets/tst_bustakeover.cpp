@@ -46,6 +46,10 @@ private slots:
     void timerRequestQueuedBeforeIsDropped();
 
 private:
+    // The timer's live read, posted now, goes out: a take-over refused or
+    // given up before left it alone.
+    bool timerRequestGoesOut();
+
     std::unique_ptr<EngineFixture> f;
     QWidget page;
     QPushButton *button = nullptr;
@@ -63,6 +67,15 @@ void TestBusTakeover::cleanup()
 {
     delete button;
     f.reset();
+}
+
+bool TestBusTakeover::timerRequestGoesOut()
+{
+    Task_Bms *engine = f->engine();
+    const int frames = f->sim.receivedCount();
+    f->run([engine] { engine->timerRequest(&Task_Bms::task_getBasicData); });
+    const QList<QByteArray> sent = f->sim.receivedFrames().mid(frames);
+    return sent.size() == 1 && sent.first().left(4) == QByteArray::fromHex("00781000");
 }
 
 void TestBusTakeover::idleBusRunsAtOnce()
@@ -135,6 +148,8 @@ void TestBusTakeover::busyBusDropsRequest_data()
     QTest::newRow("already asked to give up") << int(LINK_ABORT);
 }
 
+// A bus that stays busy through the wait: the take-over gives up and says
+// so, and leaves the timer's next read alone.
 void TestBusTakeover::busyBusDropsRequest()
 {
     QFETCH(int, state);
@@ -158,6 +173,7 @@ void TestBusTakeover::busyBusDropsRequest()
     QCOMPARE(int(g_config.linkState), state);
     QCOMPARE(f->sim.receivedCount(), 0);
     g_config.linkState = LINK_IDLE;
+    QVERIFY(timerRequestGoesOut());
 }
 
 void TestBusTakeover::withoutButton()
@@ -176,7 +192,8 @@ void TestBusTakeover::workThatIsNotCut_data()
 }
 
 // A page's click while write-all or an upgrade runs is refused at once with
-// what holds the line; the work goes on to its end untouched.
+// what holds the line; the work goes on to its end untouched, and the
+// timer's next read goes out.
 void TestBusTakeover::workThatIsNotCut()
 {
     QFETCH(QString, work);
@@ -214,6 +231,7 @@ void TestBusTakeover::workThatIsNotCut()
         QVERIFY(f->events().contains("sig_upgradePass()"));
         QCOMPARE(f->sim.flashedImage(), FirmwareFixtures::image(128 * 200));
     }
+    QVERIFY(timerRequestGoesOut());
 }
 
 // The timer posted a live read that has not run yet when a page takes the
