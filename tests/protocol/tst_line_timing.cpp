@@ -187,11 +187,11 @@ void TestLineTiming::rows_data()
     // The first request on a port just opened: the adapter's copy of the
     // write, which no unit hears, begins before the write is off the line.
     QTest::newRow("echoing adapter, a write first on the port, no unit hears it")
-        << "9600 echo try 600" << QStringList{"unheard x3", "write 1806 700"}
+        << "2400 echo try 600" << QStringList{"unheard x3", "write 1806 700"}
         << QStringList{"W1806=700", "W1806=700", "W1806=700"} << QStringList{"unit 1 red"}
         << QStringList{"reg 1 1806 = unchanged"};
     QTest::newRow("echoing adapter, a write first on the port, answered")
-        << "9600 echo" << QStringList{"write 1806 700"} << QStringList{"W1806=700"} << QStringList{done}
+        << "2400 echo" << QStringList{"write 1806 700"} << QStringList{"W1806=700"} << QStringList{done}
         << QStringList{"reg 1 1806 = 700"};
     // A lost answer costs its try and the gap: the retry's answer settles the
     // read, and the next unit's request follows it at once.

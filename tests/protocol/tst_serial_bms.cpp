@@ -290,7 +290,8 @@ void TestSerialBms::echoingLine_data()
 // within the try; a write's copy, which begins before the write is off the
 // line, is no answer either, so a silent BMS is no success while a BMS
 // answering with the request's own bytes still is. The line runs at its
-// rate, byte by byte, as an adapter hands a copy back.
+// rate, byte by byte, as an adapter hands a copy back: at 2400 baud a write
+// takes 67 ms, far more than a loaded machine takes to read what came.
 void TestSerialBms::echoingLine()
 {
     QFETCH(bool, echo);
@@ -299,7 +300,8 @@ void TestSerialBms::echoingLine()
     QFETCH(bool, written);
     QFETCH(int, writeFrames);
     m_sim->setLineEcho(echo);
-    m_sim->setPacingBaud(115200, BmsSimulator::Pacing::Bytes);
+    m_sim->setPacingBaud(2400, BmsSimulator::Pacing::Bytes);
+    m_link->setPortSettings(m_sim->portName(), "2400");
 
     if (readFirst) {
         QSignalSpy read(m_link, &Serial_BMS::sig_isRead);
