@@ -102,11 +102,19 @@ OwedAnswers::Verdict OwedAnswers::stray(Key key, qint64 begun, qint64 at)
     return Verdict::Answer;
 }
 
+// The stray answers the oldest try of its key that ran out; the lateness it
+// proves is the least it may have: after the newest, as the older ones may
+// have been lost (or the unit answered one frame twice).
 void OwedAnswers::consume(std::vector<Stray>::iterator s, qint64 begun)
 {
     const Key key = s->key;
     const qint64 sentAt = s->sentAt;
-    noteLate(key, begun - s->ranOutAt);
+    qint64 newest = s->ranOutAt;
+    for (const Stray &x : m_strays) {
+        if (x.key == key)
+            newest = std::max(newest, x.ranOutAt);
+    }
+    noteLate(key, begun - newest);
     m_strays.erase(s);
     unitAnsweredPast(key, sentAt);
 }

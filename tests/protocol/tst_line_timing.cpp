@@ -6,6 +6,7 @@
 // order, what was taken, what the user is told, and the time, where it says
 // something, bounded with room for a loaded machine. One interpreter runs
 // every row's script against the simulated bus through the request engine.
+#include <QDeadlineTimer>
 #include <QTableWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -18,43 +19,36 @@
 #include "core/bytes.h"
 #include "core/globalconfig.h"
 #include "monitor/window_history.h"
-#include "protocol/bootframe.h"
 #include "protocol/parametermodel.h"
-#include "protocol/register_images.h"
-#include "protocol/register_map.h"
 #include "protocol/serial_bms.h"
 #include "protocol/task_bms.h"
 #include "tests/support/enginefixture.h"
 #include "tests/support/firmwarefixtures.h"
+#include "tests/support/framename.h"
 #include "tests/support/messageboxanswerer.h"
 #include "tools/bmssim/simdevice.h"
 
 namespace {
 
-namespace Map = RegisterMap;
 using Clock = BmsSimulator::Clock;
 
-// What the frames on the line are, as the rows name them: W1806=700 a write
-// of 700 to 0x1806, R2:clock a read of unit 2's clock (R1:1806 a read from
-// 0x1806, as a write's read-back), H0 and H1 history
-// requests by mode, EB the request to enter the boot loader, HS, B and J the
-// boot loader's handshake, blocks and jump.
-QString frameName(const QByteArray &frame)
+const QMap<QString, BmsSimulator::Fault> kFaults = {{"late", BmsSimulator::Fault::Slow},
+                                                    {"silent", BmsSimulator::Fault::Silence},
+                                                    {"badcrc", BmsSimulator::Fault::BadCrc},
+                                                    {"unheard", BmsSimulator::Fault::Unheard}};
+
+// Whether the words of a request the worker runs name one it knows (see request()).
+bool knownRequest(const QStringList &w)
 {
-    const auto *p = reinterpret_cast<const uint8_t *>(frame.constData());
-    if (p[0] == 0xDD)
-        return "EB";
-    if (p[0] == BootFrame::kStart)
-        return p[1] == BOOT_HEAD ? "HS" : p[1] == BOOT_BLOCK ? "B" : "J";
-    const uint16_t start = get16be(p + 2);
-    if (p[1] == ORDER_WRITE)
-        return QString("W%1=%2").arg(start, 4, 16, QChar('0')).arg(get16be(p + 8 + kWriteGuardSize));
-    if (start == Map::history.start)
-        return QString("H%1").arg(get16be(p + 8));
-    const QString block = start == Map::clock.start        ? "clock"
-        : start == Map::protection.start                      ? "protection"
-                                                              : QString::number(start, 16);
-    return QString("R%1:%2").arg(p[0] + 1).arg(block);
+    if (w[0] == "read" || w[0] == "cut")
+        return w.size() == 3 && w[1].toInt() > 0 && (w[2] == "clock" || w[2] == "protection");
+    if (w[0] == "write")
+        return w.size() == 3 || (w.size() == 6 && w[3] == "cut" && w[4] == "after" && w[5].toInt() > 0);
+    if (w[0] == "connection")
+        return w.size() == 2 && (w[1] == "on" || w[1] == "off");
+    if (w[0] == "rate")
+        return w.size() == 2 && w[1].toInt() > 0;
+    return w == QStringList{"foreign"};
 }
 
 qint64 msBetween(Clock::time_point from, Clock::time_point to)
@@ -76,7 +70,7 @@ private slots:
 private:
     void setLine(const QString &line);
     void step(const QString &step);
-    void request(const QString &words);
+    bool request(const QString &words, QString *failure);
     void inject(const QStringList &words);
     void history();
     void check(const QString &check);
@@ -158,9 +152,6 @@ void TestLineTiming::rows_data()
         << "9600" << QStringList{"late 2000 x2", "write 1806 700 then write 1806 800"}
         << QStringList{"W1806=700", "W1806=700", "W1806=800", "R1:1806"} << QStringList{done, done}
         << QStringList{"reg 1 1806 = 800", "frame 2 within 300 ms of reply 0"};
-    // A first answer that never came: the retry's answer settles the write,
-    // and the next frame follows at once. Nothing tells a lost answer from a
-    // late one, so the next write to the register is read back.
     // Lateness that grows from try to try, the next write lost on the line:
     // the retry's answer comes after that write's try, which goes out again,
     // and in the try of that: the register is read back. Lateness that
@@ -199,10 +190,14 @@ void TestLineTiming::rows_data()
         << "9600 two-wire units 1,2" << QStringList{"silent x1", "read 2 clock then read 1 clock"}
         << QStringList{"R2:clock", "R2:clock", "R1:clock"} << QStringList{clockRead, clockRead}
         << QStringList{"frame 1 after 1400 ms of frame 0", "frame 2 within 300 ms of reply 0", "nothing over a reply"};
+    // A first answer that never came: it costs its try, the retry's answer
+    // settles the write, and the next write to the register follows it after
+    // the gap (bounds: a try or the gap, with room for a loaded machine).
+    // Nothing tells a lost answer from a late one, so that write is read back.
     QTest::newRow("write's first answer lost, then the next write")
         << "9600" << QStringList{"silent x1", "write 1806 700 then write 1806 800"}
         << QStringList{"W1806=700", "W1806=700", "W1806=800", "R1:1806"} << QStringList{done, done}
-        << QStringList{"reg 1 1806 = 800", "frame 2 within 300 ms of reply 0"};
+        << QStringList{"reg 1 1806 = 800", "frame 1 within 1800 ms of frame 0", "frame 2 within 300 ms of reply 0"};
     // A unit never seen late costs nothing beyond its try: the next unit's
     // request follows the answer at once, and is answered before the second
     // answer comes.
@@ -220,16 +215,19 @@ void TestLineTiming::rows_data()
         << QStringList{"not upgraded"} << QStringList{"count HS = 50"};
 
     // History reads (tries of 600 ms, the next record awaited 1.8 s).
+    // A lost or spoilt answer costs its try; the next record follows the retry's.
     QTest::newRow("history: the first record's answer lost")
         << "9600 try 600" << QStringList{"silent x1", "history"} << QStringList{"H0"} + sixRecords
-        << QStringList{noRecord} << QStringList{"rows 6", "records 5"};
+        << QStringList{noRecord}
+        << QStringList{"rows 6", "records 5", "frame 1 within 900 ms of frame 0", "frame 2 within 300 ms of reply 0"};
     QTest::newRow("history: the first record's answer spoilt")
         << "9600 try 600" << QStringList{"badcrc x1", "history"} << QStringList{"H0"} + sixRecords
-        << QStringList{noRecord} << QStringList{"rows 6", "records 5"};
+        << QStringList{noRecord}
+        << QStringList{"rows 6", "records 5", "frame 1 within 900 ms of frame 0", "frame 2 within 300 ms of reply 1"};
     QTest::newRow("history: read again after a lost answer, the port opened for each request")
         << "9600 try 600" << QStringList{"silent x1", "history", "history"}
         << QStringList{"H0"} + sixRecords + sixRecords << QStringList{noRecord, noRecord}
-        << QStringList{"rows 6", "records 5"};
+        << QStringList{"rows 6", "records 5", "frame 2 within 300 ms of reply 0"};
     QTest::newRow("history: cut by a lost next record, read again")
         << "9600 try 600" << QStringList{"on record 2: silent x1", "history", "history"} << QStringList()
         << QStringList{"unit 1 red", cut, noRecord} << QStringList{"rows 6", "records 5", "count H1 = 7"};
@@ -253,13 +251,14 @@ void TestLineTiming::rows_data()
         << "2400 two-wire try 600"
         << QStringList{"on record 2: late 700 x1", "take over at frame 3", "history", "read 1 protection"}
         << QStringList{"H0", "H1", "H1", "R1:protection"} << QStringList{"读取保护参数成功", cut}
-        << QStringList{"rows 2", "records 2", "frame 3 after reply 2", "nothing over a reply"};
+        << QStringList{"rows 2", "records 2", "frame 3 after reply 2", "frame 3 within 300 ms of reply 2",
+                       "nothing over a reply"};
 
     // Take-overs and other lines.
     QTest::newRow("taken over, the owed answer late: the next request waits for it")
         << "1200 two-wire units 1,2" << QStringList{"late 150 x1", "cut 2 clock then read 1 clock"}
         << QStringList{"R2:clock", "R1:clock"} << QStringList{readCut, clockRead}
-        << QStringList{"frame 1 after reply 0", "nothing over a reply"};
+        << QStringList{"frame 1 after reply 0", "frame 1 within 300 ms of reply 0", "nothing over a reply"};
     QTest::newRow("taken over: the next request follows the owed answer, not its try's end")
         << "2400 two-wire units 1,2 try 5000" << QStringList{"late 100 x1", "cut 2 clock then read 1 clock"}
         << QStringList{"R2:clock", "R1:clock"} << QStringList{readCut, clockRead}
@@ -269,7 +268,7 @@ void TestLineTiming::rows_data()
     QTest::newRow("taken over as the poll's answer comes: the write goes out once")
         << "115200" << QStringList{"cut 1 clock then write 1806 700"}
         << QStringList{"R1:clock", "W1806=700"} << QStringList{readCut, done}
-        << QStringList{"reg 1 1806 = 700", "frame 1 after reply 0"};
+        << QStringList{"reg 1 1806 = 700", "frame 1 after reply 0", "frame 1 within 300 ms of reply 0"};
     QTest::newRow("owed answers stay with their line when the connection goes off")
         << "2400 two-wire units 1,2"
         << QStringList{"connection on", "late 300 x1", "cut 2 clock then connection off then read 1 clock"}
@@ -281,7 +280,8 @@ void TestLineTiming::rows_data()
         << QStringList{"frame 1 within 2500 ms of frame 0"};
     QTest::newRow("another master's frame under way as the port opens")
         << "1200 two-wire" << QStringList{"foreign then read 1 clock"} << QStringList{"R1:clock"}
-        << QStringList{clockRead} << QStringList{"frame 0 after reply 0", "nothing over a reply"};
+        << QStringList{clockRead}
+        << QStringList{"frame 0 after reply 0", "frame 0 within 300 ms of reply 0", "nothing over a reply"};
 }
 
 void TestLineTiming::rows()
@@ -292,13 +292,18 @@ void TestLineTiming::rows()
     QFETCH(QStringList, told);
     QFETCH(QStringList, checks);
     setLine(line);
-    for (const QString &s : script)
+    for (const QString &s : script) {
+        if (QTest::currentTestFailed())
+            return;
         step(s);
+    }
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(f->waitIdle(60000));
 
     QStringList names;
     for (const QByteArray &frame : this->frames())
-        names << frameName(frame);
+        names << FrameName::of(frame);
     if (!frames.isEmpty())
         QCOMPARE(names, frames);
     QCOMPARE(this->told(), told);
@@ -321,6 +326,8 @@ void TestLineTiming::setLine(const QString &line)
             units = w[++i].split(',');
         else if (w[i] == "try")
             tryMs = w[++i].toInt();
+        else
+            QFAIL(qPrintable("unknown word of a line: " + w[i]));
     }
     for (const QString &unit : units) {
         SimDevice::install(f->sim, unit.toInt());
@@ -348,13 +355,14 @@ void TestLineTiming::setLine(const QString &line)
 void TestLineTiming::step(const QString &step)
 {
     const QStringList w = step.split(' ');
-    if (w[0] == "on") {
+    if (w.size() >= 5 && w[0] == "on" && w[1] == "record" && w[2].endsWith(':')) {
+        QVERIFY2(kFaults.contains(w[3]), qPrintable("unknown fault: " + step));
         onRecord[w[2].chopped(1).toInt()] = w.mid(3);
-    } else if (w[0] == "copy") {
+    } else if (w.size() == 6 && w[0] == "copy" && w[1] == "of" && w[4] == "late") {
         f->sim.delayEcho(w[3].toInt(), w[5].toInt());
-    } else if (w[0] == "boot") {
+    } else if (w.size() == 3 && w[0] == "boot" && w[1] == "after") {
         QTimer::singleShot(w[2].toInt(), this, [this] { f->sim.enterBootLoader(); });
-    } else if (w[0] == "take") {
+    } else if (w.size() == 5 && w[0] == "take" && w[1] == "over" && w[3] == "frame") {
         const int at = w[4].toInt();
         auto sent = std::make_shared<std::atomic<int>>(0);
         // In the worker, as the frame goes out: what a take-over asks of the request.
@@ -363,20 +371,26 @@ void TestLineTiming::step(const QString &step)
             if (++*sent == at && g_config.linkState.compare_exchange_strong(busy, LINK_ABORT))
                 g_config.takeovers.fetch_add(1);
         }, Qt::DirectConnection);
-    } else if (w[0] == "history") {
+    } else if (step == "history") {
         history();
-    } else if (w[0] == "upgrade") {
+    } else if (step == "upgrade forced") {
         FirmwareFixtures::handOver(FirmwareFixtures::image(300));
         g_config.upgradeBaudCode = 0;  // 9600
         f->post([this] { f->engine()->task_forceUpgradeFirm(); });
         QTRY_VERIFY_WITH_TIMEOUT(!FirmwareFixtures::upgradeResults(f->events()).isEmpty(), 30000);
-    } else if (QStringList{"late", "silent", "badcrc", "unheard"}.contains(w[0])) {
+    } else if (kFaults.contains(w[0])) {
         inject(w);
     } else {
-        f->run([this, step] {
-            for (const QString &r : step.split(" then "))
-                request(r);
+        for (const QString &r : step.split(" then "))
+            QVERIFY2(knownRequest(r.split(' ')), qPrintable("unknown step: " + step));
+        QString failure;
+        f->run([this, step, &failure] {
+            for (const QString &r : step.split(" then ")) {
+                if (!request(r, &failure))
+                    return;
+            }
         });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 }
 
@@ -386,7 +400,7 @@ void TestLineTiming::step(const QString &step)
 //   cut <unit> clock (a read taken over as its frame goes out),
 //   connection on|off, rate <baud>,
 //   foreign (another master's frame under way as the port next opens)
-void TestLineTiming::request(const QString &words)
+bool TestLineTiming::request(const QString &words, QString *failure)
 {
     const QStringList w = words.split(' ');
     Task_Bms *engine = f->engine();
@@ -428,19 +442,24 @@ void TestLineTiming::request(const QString &words)
     } else if (w[0] == "foreign") {
         serial->closePort();
         f->sim.sendForeignFrame(BmsSimulator::frame(6, ORDER_READ, 0x1000, 0x1032, QByteArray(50, 0x55)));
-        while (f->sim.replyEnds().isEmpty())
-            std::this_thread::yield();
+        // Under way once the simulator has put it on the line, which it does at once.
+        const QDeadlineTimer deadline(5000);
+        while (f->sim.replyEnds().isEmpty() && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (f->sim.replyEnds().isEmpty())
+            *failure = "the other master's frame never went on the line";
+    } else {
+        *failure = "unknown request: " + words;
     }
+    return failure->isEmpty();
 }
 
 void TestLineTiming::inject(const QStringList &w)
 {
-    static const QMap<QString, BmsSimulator::Fault> faults = {{"late", BmsSimulator::Fault::Slow},
-                                                              {"silent", BmsSimulator::Fault::Silence},
-                                                              {"badcrc", BmsSimulator::Fault::BadCrc},
-                                                              {"unheard", BmsSimulator::Fault::Unheard}};
-    const int times = w.last().mid(1).toInt();
-    f->sim.injectFault(faults.value(w[0]), times, w[0] == "late" ? w[1].toInt() : 0);
+    const bool late = w[0] == "late";
+    QVERIFY2(kFaults.contains(w[0]) && w.size() == (late ? 3 : 2) && w.last().startsWith('x'),
+             qPrintable("unknown fault: " + w.join(' ')));
+    f->sim.injectFault(kFaults.value(w[0]), w.last().mid(1).toInt(), late ? w[1].toInt() : 0);
 }
 
 // The page wired as the main window wires it; Read clicked, and waited for
@@ -456,7 +475,9 @@ void TestLineTiming::history()
     const int before = f->sim.receivedCount();
     page->findChild<QPushButton *>("btnReadHistory")->click();
     QTRY_VERIFY_WITH_TIMEOUT(f->sim.receivedCount() > before, 5000);
+    const QDeadlineTimer deadline(120000);
     for (int last = -1; last != f->sim.receivedCount();) {
+        QVERIFY2(!deadline.hasExpired(), "the history read goes on for two minutes");
         last = f->sim.receivedCount();
         QVERIFY(f->waitIdle(30000));
     }
@@ -513,7 +534,7 @@ void TestLineTiming::check(const QString &check)
     } else if (w[0] == "count") {
         int n = 0;
         for (const QByteArray &frame : frames())
-            n += frameName(frame) == w[1];
+            n += FrameName::of(frame) == w[1];
         QVERIFY2(n == w[3].toInt(), qPrintable(QString("%1: %2").arg(check).arg(n)));
     } else if (check == "nothing over a reply") {
         QCOMPARE(f->sim.framesOverReplies(), QList<QByteArray>());
@@ -526,7 +547,7 @@ int TestLineTiming::indexOf(const QString &name) const
 {
     const QList<QByteArray> all = frames();
     for (int i = 0; i < all.size(); ++i) {
-        if (frameName(all.at(i)) == name)
+        if (FrameName::of(all.at(i)) == name)
             return i;
     }
     return -1;

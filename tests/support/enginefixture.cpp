@@ -1,6 +1,7 @@
 #include "tests/support/enginefixture.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QTest>
 
@@ -76,11 +77,13 @@ void EngineFixture::run(const std::function<void()> &work)
 
 // A call that runs nested inside the wait of a queued request finds the bus
 // busy, and the next one is posted behind it.
-void EngineFixture::settle()
+bool EngineFixture::settle(int timeoutMs)
 {
+    const QDeadlineTimer deadline(timeoutMs);
     bool busy = true;
-    while (busy)
+    while (busy && !deadline.hasExpired())
         run([&busy] { busy = g_config.linkState.load() != LINK_IDLE; });
+    return !busy;
 }
 
 void EngineFixture::shortenRequestPlan()
@@ -92,9 +95,8 @@ bool EngineFixture::waitIdle(int timeoutMs)
 {
     for (int i = 0; i < 3; ++i) {
         QTest::qWait(20);
-        if (!QTest::qWaitFor([] { return g_config.linkState == LINK_IDLE; }, timeoutMs))
+        if (!QTest::qWaitFor([] { return g_config.linkState == LINK_IDLE; }, timeoutMs) || !settle(timeoutMs))
             return false;
-        settle();
         QCoreApplication::processEvents();
     }
     return true;

@@ -33,8 +33,8 @@ public:
     // Queues `work` into the worker thread.
     void post(const std::function<void()> &work);
     // Returns once every request queued so far has run and this thread has
-    // taken what it handed over.
-    void settle();
+    // taken what it handed over; false when the bus stays busy for `timeoutMs`.
+    bool settle(int timeoutMs = 60000);
     // The pages' write requests go through this, as in the main window.
     WriteRelay &writes() { return *m_writes; }
     // A shorter request timeout than the tool's (same tries and interval), for

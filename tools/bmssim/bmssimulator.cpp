@@ -145,6 +145,7 @@ void BmsSimulator::stop()
         QFile::remove(m_portName);
     m_portName.clear();
     m_out.clear();
+    m_foreign.clear();
     m_transmissions.clear();
     m_arrivals.clear();
     m_input.clear();
@@ -182,7 +183,35 @@ void BmsSimulator::setRegisters(int address, int start, const QByteArray &bytes)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_units.contains(address) || start < 0 || start + bytes.size() > kRegisterSpace)
         return;
-    m_units[address].registers.replace(start, bytes.size(), bytes);
+    store(m_units[address], start, bytes);
+}
+
+// Under the lock: every change is kept, so what a register held at any time can be told.
+void BmsSimulator::store(Unit &unit, int start, const QByteArray &bytes)
+{
+    if (unit.registers.mid(start, bytes.size()) == bytes)
+        return;
+    unit.registers.replace(start, bytes.size(), bytes);
+    unit.changes.append({start, bytes});
+}
+
+QList<QByteArray> BmsSimulator::valuesHeld(int address, int start, int count) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_units.contains(address) || start < 0 || count <= 0 || start + count > kRegisterSpace)
+        return {};
+    QByteArray value(count, 0);
+    QList<QByteArray> values{value};
+    for (const auto &change : m_units[address].changes) {
+        const int from = std::max(start, change.first);
+        const int to = std::min(start + count, change.first + int(change.second.size()));
+        if (from >= to)
+            continue;
+        value.replace(from - start, to - from, change.second.mid(from - change.first, to - from));
+        if (value != values.last())
+            values.append(value);
+    }
+    return values;
 }
 
 void BmsSimulator::setOrderReply(int address, uint8_t order, const QByteArray &data)
@@ -291,11 +320,14 @@ void BmsSimulator::delayEcho(int frame, int ms)
     m_lateEchoFrame = frame;
 }
 
-void BmsSimulator::sendForeignFrame(const QByteArray &frame)
+void BmsSimulator::sendForeignFrame(const QByteArray &frame, int afterMs)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_foreign.append(frame);
+        const Foreign foreign{frame, Clock::now() + std::chrono::milliseconds(afterMs)};
+        const auto at = std::upper_bound(m_foreign.begin(), m_foreign.end(), foreign.due,
+                                         [](Clock::time_point t, const Foreign &f) { return t < f.due; });
+        m_foreign.insert(at, foreign);
     }
     const char wake = 1;
     (void)!write(m_wakePipe[1], &wake, 1);
@@ -389,10 +421,22 @@ QList<BmsSimulator::Clock::time_point> BmsSimulator::receivedTimes() const
     return m_receivedTimes;
 }
 
+QList<BmsSimulator::Clock::time_point> BmsSimulator::receivedArrivals() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_receivedArrivals;
+}
+
 QList<BmsSimulator::Clock::time_point> BmsSimulator::replyEnds() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_replyEnds;
+}
+
+QList<BmsSimulator::LineFrame> BmsSimulator::lineFrames() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lineFrames;
 }
 
 void BmsSimulator::clearReceived()
@@ -400,7 +444,10 @@ void BmsSimulator::clearReceived()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_received.clear();
     m_receivedTimes.clear();
+    m_receivedArrivals.clear();
     m_replyEnds.clear();
+    m_lineFrameBase += m_lineFrames.size();
+    m_lineFrames.clear();
     m_overReplies.clear();
 }
 
@@ -409,13 +456,11 @@ void BmsSimulator::clearReceived()
 void BmsSimulator::run()
 {
     while (m_running) {
+        sendDueForeign();
         writeDue();
-        timespec wait{0, 200 * 1000 * 1000};
-        if (!m_out.empty()) {
-            const auto left = std::max(Clock::duration::zero(), m_out.front().due - Clock::now());
-            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-            wait = {time_t(ns / 1000000000), long(ns % 1000000000)};
-        }
+        const auto left = std::max(Clock::duration::zero(), nextWake() - Clock::now());
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        const timespec wait{time_t(ns / 1000000000), long(ns % 1000000000)};
         pollfd fds[2] = {{m_master, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
         if (ppoll(fds, 2, &wait, nullptr) <= 0)
             continue;
@@ -426,18 +471,39 @@ void BmsSimulator::run()
     }
 }
 
+// What is due next: bytes for the tool, or another master's frame; a
+// look at least every 200 ms for the end.
+BmsSimulator::Clock::time_point BmsSimulator::nextWake() const
+{
+    Clock::time_point next = Clock::now() + std::chrono::milliseconds(200);
+    if (!m_out.empty())
+        next = std::min(next, m_out.front().due);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_foreign.empty())
+        next = std::min(next, m_foreign.front().due);
+    return next;
+}
+
 // A wake to stop, or to put another master's frames on the line.
 void BmsSimulator::takeWake()
 {
     char wake = 0;
     (void)!read(m_wakePipe[0], &wake, 1);
+}
+
+// Another master begins its frame when its moment comes, as the line then is.
+void BmsSimulator::sendDueForeign()
+{
     QList<QByteArray> frames;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        frames.swap(m_foreign);
+        while (!m_foreign.empty() && m_foreign.front().due <= Clock::now()) {
+            frames.append(m_foreign.front().frame);
+            m_foreign.pop_front();
+        }
     }
     for (const QByteArray &frame : frames)
-        schedule(frame, Clock::now());
+        schedule(frame, Clock::now(), -1);
 }
 
 void BmsSimulator::readInput()
@@ -540,8 +606,10 @@ void BmsSimulator::handleFrame(const QByteArray &frame, Clock::time_point arriva
     const bool over = overReply(start, end);
     const bool lost = over && m_twoWire;
     QByteArray reply;
+    int index = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        index = m_received.size();
         // The adapter hands the request back whether or not a unit answers.
         if (m_lineEcho) {
             const bool late = m_received.size() == m_lateEchoFrame;
@@ -549,13 +617,14 @@ void BmsSimulator::handleFrame(const QByteArray &frame, Clock::time_point arriva
         }
         m_received.append(frame);
         m_receivedTimes.append(start);
+        m_receivedArrivals.append(arrival);
         if (over)
             m_overReplies.append(frame);
         if (lost || unheard() || !replyTo(frame, &reply))
             return;
     }
     // Replies begin with the address byte, or the start byte of a boot-protocol frame.
-    sendReply(reply, uint8_t(frame[0]), end);
+    sendReply(reply, uint8_t(frame[0]), end, index);
 }
 
 // Under the lock: whether the frame is lost on the line by an injected
@@ -639,7 +708,7 @@ QByteArray BmsSimulator::readReply(Unit &unit, uint16_t start, uint16_t end, con
         const int count = unit.readLengths.value(start, end > start ? end - start : 0);
         if (start < kClockStart + kClockBytes && start + count > kClockStart) {
             const QDateTime now = QDateTime::currentDateTime().addSecs(unit.clockOffsetSecs);
-            unit.registers.replace(kClockStart, kClockBytes, clockBytes(now));
+            store(unit, kClockStart, clockBytes(now));
         }
         data = unit.registers.mid(start, count);
     }
@@ -658,7 +727,7 @@ void BmsSimulator::applyWrite(Unit &unit, uint16_t start, const QByteArray &data
 {
     if (start + data.size() > kRegisterSpace)
         return;
-    unit.registers.replace(start, data.size(), data);
+    store(unit, start, data);
     if (start == kClockStart && data.size() >= kClockBytes) {
         const QDateTime set = clockFromBytes(data.left(kClockBytes));
         if (set.isValid())
@@ -697,7 +766,7 @@ void BmsSimulator::applyCommand(Unit &unit, uint16_t start, const QByteArray &wo
         unit.adjMode = false;
 }
 
-void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte, Clock::time_point requestEnd)
+void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte, Clock::time_point requestEnd, int answers)
 {
     PendingFault fault{Fault::Silence, 0, QByteArray()};
     bool faulty = false;
@@ -712,7 +781,7 @@ void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte, Clock::time_
         }
     }
     if (!faulty) {
-        schedule(reply, requestEnd);
+        schedule(reply, requestEnd, answers);
         return;
     }
     // A unit without an answer to this request only sends what a raw fault gives.
@@ -725,40 +794,40 @@ void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte, Clock::time_
         // Boot-protocol frames end with their end byte after the checksum.
         const int at = reply.size() - (isBootProtocol(uint8_t(reply[0])) ? 2 : 1);
         reply[at] = char(reply[at] ^ 0x5A);
-        schedule(reply, requestEnd);
+        schedule(reply, requestEnd, answers);
         return;
     }
     case Fault::WrongEcho:
         reply[1] = char(fault.param ? fault.param : ORDER_SLAVE);
-        schedule(withCrc(reply.left(reply.size() - 2)), requestEnd);
+        schedule(withCrc(reply.left(reply.size() - 2)), requestEnd, answers);
         return;
     case Fault::NoiseByte:
-        schedule(QByteArray(1, char(fault.param ? fault.param : addressByte)) + reply, requestEnd);
+        schedule(QByteArray(1, char(fault.param ? fault.param : addressByte)) + reply, requestEnd, answers);
         return;
     case Fault::SplitChunks: {
         const int size = fault.param > 0 ? fault.param : 3;
         for (int i = 0; i < reply.size(); i += size)
-            schedule(reply.mid(i, size), requestEnd + std::chrono::milliseconds(5 * (i / size)));
+            schedule(reply.mid(i, size), requestEnd + std::chrono::milliseconds(5 * (i / size)), answers);
         return;
     }
     case Fault::TwoReplies:
-        schedule(reply + reply, requestEnd);
+        schedule(reply + reply, requestEnd, answers);
         return;
     case Fault::Slow:
-        schedule(reply, requestEnd + std::chrono::milliseconds(fault.param));
+        schedule(reply, requestEnd + std::chrono::milliseconds(fault.param), answers);
         return;
     case Fault::Raw:
-        schedule(fault.raw, requestEnd);
+        schedule(fault.raw, requestEnd, answers);
         return;
     case Fault::Preceded:
-        schedule(fault.raw + reply, requestEnd);
+        schedule(fault.raw + reply, requestEnd, answers);
         return;
     case Fault::Unheard:
         return;
     case Fault::ShortData: {
         QByteArray cut = reply.left(8) + reply.mid(8, qMax(0, qMin(fault.param, reply.size() - 10)));
         put16be(reinterpret_cast<uint8_t *>(cut.data()) + 6, uint16_t(cut.size() - 8));
-        schedule(withCrc(cut), requestEnd);
+        schedule(withCrc(cut), requestEnd, answers);
         return;
     }
     }
@@ -776,34 +845,35 @@ BmsSimulator::Clock::duration BmsSimulator::wireTime(qint64 bytes) const
 // line carried before it (or `start`, when the line is free by then), and its
 // bytes are due when their last bit would have arrived: all at once at the
 // end, or one by one. Unpaced, they are due at `start`.
-void BmsSimulator::schedule(const QByteArray &bytes, Clock::time_point start)
+void BmsSimulator::schedule(const QByteArray &bytes, Clock::time_point start, int answers)
 {
     if (bytes.isEmpty())
         return;
     if (m_paceBaud <= 0) {
-        m_out.push_back({start, bytes});
-        noteReplyEnd(start);
+        m_out.push_back({start, bytes, noteLineFrame(start, start, answers)});
         return;
     }
     const Clock::time_point begin = std::max(start, m_lineFree);
     m_lineFree = begin + wireTime(bytes.size());
-    noteReplyEnd(m_lineFree);
+    const int frame = noteLineFrame(begin, m_lineFree, answers);
     // The replies of the last second are all a frame arriving now can meet.
     while (!m_transmissions.empty() && m_transmissions.front().end < Clock::now() - std::chrono::seconds(1))
         m_transmissions.pop_front();
     m_transmissions.push_back({begin, m_lineFree});
     if (!m_paceBytes) {
-        m_out.push_back({m_lineFree, bytes});
+        m_out.push_back({m_lineFree, bytes, frame});
         return;
     }
     for (int i = 0; i < bytes.size(); ++i)
-        m_out.push_back({begin + wireTime(i + 1), bytes.mid(i, 1)});
+        m_out.push_back({begin + wireTime(i + 1), bytes.mid(i, 1), i == 0 ? frame : -1});
 }
 
-void BmsSimulator::noteReplyEnd(Clock::time_point end)
+int BmsSimulator::noteLineFrame(Clock::time_point start, Clock::time_point end, int answers)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_replyEnds.append(end);
+    m_lineFrames.append({start, end, Clock::time_point::max(), answers});
+    return m_lineFrameBase + m_lineFrames.size() - 1;
 }
 
 // The request's own bytes come back as they pass on the line, beside the
@@ -815,21 +885,33 @@ void BmsSimulator::echo(const QByteArray &frame, Clock::time_point start)
         const Clock::time_point due = start + (m_paceBytes ? wireTime(i + 1) : wireTime(frame.size()));
         const auto at = std::upper_bound(m_out.begin(), m_out.end(), due,
                                          [](Clock::time_point t, const Outgoing &o) { return t < o.due; });
-        m_out.insert(at, {due, frame.mid(i, 1)});
+        m_out.insert(at, {due, frame.mid(i, 1), -1});
     }
 }
 
 // Everything due goes out in one write. A unit answers in turn: a reply a
-// fault delays holds back those queued behind it.
+// fault delays holds back those queued behind it. The frames begun are
+// noted once their first bytes can be read.
 void BmsSimulator::writeDue()
 {
     const Clock::time_point now = Clock::now();
     QByteArray due;
+    QList<int> begun;
     while (!m_out.empty() && m_out.front().due <= now) {
         due += m_out.front().bytes;
+        if (m_out.front().firstOf >= 0)
+            begun.append(m_out.front().firstOf);
         m_out.pop_front();
     }
     writeAll(due);
+    if (begun.isEmpty())
+        return;
+    const Clock::time_point written = Clock::now();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (int frame : begun) {
+        if (frame >= m_lineFrameBase)
+            m_lineFrames[frame - m_lineFrameBase].firstWritten = written;
+    }
 }
 
 void BmsSimulator::writeAll(const QByteArray &bytes)

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
@@ -63,6 +64,10 @@ public:
     bool hasUnit(int address) const;
     QByteArray registers(int address, int start, int count) const;
     void setRegisters(int address, int start, const QByteArray &bytes);
+    // Every value the `count` bytes at `start` held since the unit was added
+    // (its zeros first, then each change: what it was given, writes that
+    // landed, the clock as each read found it), in order, each change once.
+    QList<QByteArray> valuesHeld(int address, int start, int count) const;
     // Data of the reply to a request that is not a plain register read or write
     // (the master and slave orders); no stored reply means no answer.
     void setOrderReply(int address, uint8_t order, const QByteArray &data);
@@ -107,9 +112,10 @@ public:
     // The copy of frame number `frame` (counted as receivedFrames() counts)
     // comes back `ms` late, as from a loaded adapter or driver.
     void delayEcho(int frame, int ms);
-    // Another master's frame goes on the line now (at the line rate when
-    // paced): a frame the tool sends over it counts as one over a reply.
-    void sendForeignFrame(const QByteArray &frame);
+    // Another master's frame goes on the line `afterMs` from now (at the
+    // line rate when paced): a frame the tool sends over it counts as one
+    // over a reply.
+    void sendForeignFrame(const QByteArray &frame, int afterMs = 0);
 
     // How a paced reply reaches the tool: whole once its last byte is due, or
     // byte by byte, each when its last bit would have arrived (as an adapter
@@ -151,9 +157,21 @@ public:
     // When each of them began on the line (paced: once the frames before it
     // were off it), as the simulator's clock counts.
     QList<Clock::time_point> receivedTimes() const;
+    // When each of them reached the simulator: the tool wrote it then, or
+    // a moment before.
+    QList<Clock::time_point> receivedArrivals() const;
     // When each stretch of bytes the bus sent the tool (a reply, a part of
     // one sent apart, another master's frame) ended on the line, in order.
     QList<Clock::time_point> replyEnds() const;
+    // A stretch of bytes the bus put on the line for the tool: a unit's
+    // reply (or a part of one sent apart), or another master's frame.
+    struct LineFrame {
+        Clock::time_point start;         // its first bit on the line
+        Clock::time_point end;           // its last bit (no byte is written earlier)
+        Clock::time_point firstWritten;  // its first byte handed to the terminal (max() until then)
+        int answers;                     // the receivedFrames() index it answers; -1: another master's
+    };
+    QList<LineFrame> lineFrames() const;
     void clearReceived();
 
 private:
@@ -166,6 +184,8 @@ private:
         int historyCursor = 0;
         bool adjMode = false;
         QStringList commands;
+        // Every change of the registers, in order (start, bytes).
+        QList<QPair<int, QByteArray>> changes;
     };
     struct PendingFault {
         Fault fault;
@@ -173,10 +193,16 @@ private:
         QByteArray raw;
     };
 
-    // Bytes for the tool, written once they are due.
+    // Bytes for the tool, written once they are due; the first bytes of a
+    // line frame name it (-1: none).
     struct Outgoing {
         Clock::time_point due;
         QByteArray bytes;
+        int firstOf = -1;
+    };
+    struct Foreign {
+        QByteArray frame;
+        Clock::time_point due;
     };
     // A reply's time on the line.
     struct Transmission {
@@ -191,15 +217,18 @@ private:
     void dropInput(int count);
     int nextFrameLength();
     void handleFrame(const QByteArray &frame, Clock::time_point arrival);
+    static void store(Unit &unit, int start, const QByteArray &bytes);
     bool overReply(Clock::time_point start, Clock::time_point end) const;
     bool unheard();
     bool replyTo(const QByteArray &frame, QByteArray *reply);
     QByteArray buildReply(Unit &unit, const QByteArray &request);
     int lineRate() const;
-    void sendReply(QByteArray reply, uint8_t addressByte, Clock::time_point requestEnd);
+    void sendReply(QByteArray reply, uint8_t addressByte, Clock::time_point requestEnd, int answers);
     Clock::duration wireTime(qint64 bytes) const;
-    void schedule(const QByteArray &bytes, Clock::time_point start);
-    void noteReplyEnd(Clock::time_point end);
+    void schedule(const QByteArray &bytes, Clock::time_point start, int answers);
+    int noteLineFrame(Clock::time_point start, Clock::time_point end, int answers);
+    void sendDueForeign();
+    Clock::time_point nextWake() const;
     void echo(const QByteArray &frame, Clock::time_point start);
     void writeDue();
     void writeAll(const QByteArray &bytes);
@@ -243,9 +272,12 @@ private:
     QByteArray m_writeTag;
     QList<QByteArray> m_received;
     QList<Clock::time_point> m_receivedTimes;
+    QList<Clock::time_point> m_receivedArrivals;
     QList<Clock::time_point> m_replyEnds;
+    QList<LineFrame> m_lineFrames;
+    int m_lineFrameBase = 0;  // line frames cleared before the first of m_lineFrames
     QList<QByteArray> m_overReplies;
-    QList<QByteArray> m_foreign;  // to go on the line
+    std::deque<Foreign> m_foreign;  // to go on the line when due, in order
     SerialBootLoader m_boot;
     QByteArray m_input;
 };

@@ -1,0 +1,708 @@
+// The neighbours of the line's timing cases, looked for rather than listed:
+// each seed draws a schedule (the line, the units' behaviour reply by reply,
+// 3-10 requests back to back, some of them a page's taking the bus), runs it
+// against the request engine over the simulated bus, and judges what came of
+// it by invariants that hold whatever the timing (LineInvariants):
+//   a  a write told done is held by the unit when it is told;
+//   b  a value shown is one the unit held for that register;
+//   c  each history record is shown at most once, and none is missing untold;
+//   d  no frame starts over a frame under way on the line that the tool could have heard;
+//   e  after an answer settles a request, the line is not left idle.
+// Seeds: LINE_SEED=<n> replays one with its schedule and the line's traffic
+// printed; LINE_SEEDS=<count> and LINE_FIRST_SEED=<n> run a range; else
+// the short run below. scripts/line_schedules.sh runs a long one.
+#include <QDeadlineTimer>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "core/bytes.h"
+#include "core/globalconfig.h"
+#include "monitor/historyrow.h"
+#include "monitor/window_history.h"
+#include "protocol/bms_records.h"
+#include "protocol/parametermodel.h"
+#include "protocol/record_decoder.h"
+#include "protocol/register_map.h"
+#include "protocol/serial_bms.h"
+#include "protocol/task_bms.h"
+#include "tests/support/enginefixture.h"
+#include "tests/support/framename.h"
+#include "tests/support/lineinvariants.h"
+#include "tests/support/lineschedule.h"
+#include "tests/support/messageboxanswerer.h"
+#include "tools/bmssim/simdevice.h"
+#include "widgets/bustakeover.h"
+
+namespace {
+
+namespace Map = RegisterMap;
+using Clock = BmsSimulator::Clock;
+using Kind = LineSchedule::Kind;
+
+// The short run: a few minutes on a loaded machine.
+constexpr quint32 kShortRunSeeds = 24;
+// What a step may take to settle, a history read of eight records at 2400
+// baud with every fault of its schedule included.
+constexpr int kQuietMs = 120000;
+
+const QString kDone = "设置成功";
+const QString kCut = "历史记录读取中断，表中的记录不完整，请重新读取";
+
+QByteArray word(int value)
+{
+    uint8_t bytes[2];
+    put16be(bytes, uint16_t(value));
+    return QByteArray(reinterpret_cast<const char *>(bytes), 2);
+}
+
+QString wordText(const QByteArray &bytes)
+{
+    return bytes.size() == 2 ? QString::number(get16be(reinterpret_cast<const uint8_t *>(bytes.constData()))) : "?";
+}
+
+bool readsClock(const LineSchedule::Step &step)
+{
+    return step.kind == Kind::ReadClock || (step.kind == Kind::TakeOver && step.read == Kind::ReadClock);
+}
+
+QList<quint32> seeds()
+{
+    if (qEnvironmentVariableIsSet("LINE_SEED"))
+        return {qgetenv("LINE_SEED").toUInt()};
+    const quint32 first = qEnvironmentVariableIsSet("LINE_FIRST_SEED") ? qgetenv("LINE_FIRST_SEED").toUInt() : 1;
+    const int count = qEnvironmentVariableIsSet("LINE_SEEDS") ? qEnvironmentVariableIntValue("LINE_SEEDS")
+                                                              : int(kShortRunSeeds);
+    QList<quint32> list;
+    for (int i = 0; i < count; ++i)
+        list << first + quint32(i);
+    return list;
+}
+
+bool replaying()
+{
+    return qEnvironmentVariableIsSet("LINE_SEED");
+}
+
+Clock::time_point atMs(double ms)
+{
+    return Clock::time_point() + std::chrono::microseconds(qint64(ms * 1000));
+}
+
+// Two clock reads of unit 1 at 9600 baud, the second asked for with the
+// first: the first's frame at 1 ms, its reply on the line from `replyAt`
+// for 80 ms and taken 1 ms after; the second's frame at `nextAt`.
+LineInvariants::Run twoReads(double replyAt, double nextAt)
+{
+    LineInvariants::Run run;
+    run.tryMs = 600;
+    const double answerAt = replyAt + 81;
+    run.requests = {{0, 1, 9600, false, false, atMs(0), atMs(0), atMs(answerAt)},
+                    {1, 1, 9600, false, false, atMs(0), atMs(answerAt), atMs(nextAt + 100)}};
+    run.sends = {{atMs(1), 0}, {atMs(nextAt), 1}};
+    run.answers = {{atMs(answerAt), 0}};
+    const QByteArray read = BmsSimulator::frame(0, ORDER_READ, Map::clock.start, Map::clock.end, QByteArray());
+    run.frames = {read, read};
+    run.arrivals = {atMs(1), atMs(nextAt)};
+    run.line = {{atMs(replyAt), atMs(replyAt + 80), atMs(replyAt + 0.5), 0}};
+    return run;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(LineInvariants::Run)
+
+class TestLineSchedules : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void judgesTheLine_data();
+    void judgesTheLine();
+    void judgesHistoryRows_data();
+    void judgesHistoryRows();
+    void schedules_data();
+    void schedules();
+    void cleanup();
+
+private:
+    void setUp();
+    void watch();
+    void runSteps();
+    void postChain(int from, int to);
+    void pageStep(int step);
+    void waitForStepBefore(int step);
+    void post(int step, int mode = 0);
+    void perform(int step, Clock::time_point posted, int mode);
+    void request(const LineSchedule::Step &step, int mode);
+    bool quiesce();
+    bool waitLineQuiet();
+
+    void checkWrite();
+    void checkModel();
+    void checkClock();
+    void checkHistory(bool replaced = false);
+    QStringList judge();
+    void report(const QStringList &failures, qint64 tookMs);
+    void printSchedule() const;
+    QStringList traffic() const;
+
+    LineSchedule s;
+    std::unique_ptr<EngineFixture> f;
+    std::unique_ptr<MessageBoxAnswerer> boxes;
+    std::unique_ptr<Window_History> page;
+    std::unique_ptr<LineInvariants> invariants;
+    std::unique_ptr<QObject> scope;  // the GUI thread's connections of one schedule
+    std::atomic<int> posted{0};
+    std::atomic<int> finished{0};
+    // The history read clicked last: its step, the boxes before its click,
+    // and whether its first request is still to take the read's faults.
+    int historyStep = -1;
+    int historyBoxes = 0;
+    std::atomic<bool> freshRead{false};
+    QStringList historyFailures;
+    // The units of the clock reads answered, in order, for the clocks shown.
+    std::mutex clockMutex;
+    std::deque<int> clockUnits;
+    std::set<int> writesJudged;  // the worker's
+};
+
+void TestLineSchedules::initTestCase()
+{
+    // The engine's trace of every frame would bury what broke; a replay keeps it.
+    if (!replaying())
+        QLoggingCategory::setFilterRules("default.debug=false");
+}
+
+// The judges of the line (d, e) on runs made up to show each side of them.
+void TestLineSchedules::judgesTheLine_data()
+{
+    QTest::addColumn<LineInvariants::Run>("run");
+    QTest::addColumn<int>("over");  // d's failures
+    QTest::addColumn<int>("idle");  // e's
+
+    QTest::newRow("the next frame after the reply") << twoReads(10, 95) << 0 << 0;
+    QTest::newRow("a frame over a reply it heard") << twoReads(10, 50) << 1 << 0;
+    QTest::newRow("a frame as a reply begins") << twoReads(10, 10.6) << 0 << 0;
+    LineInvariants::Run foreign = twoReads(10, 150);
+    foreign.line << BmsSimulator::LineFrame{atMs(100), atMs(200), atMs(100.5), -1};
+    QTest::newRow("a frame over another master's") << foreign << 1 << 0;
+    QTest::newRow("the line idle after the answer") << twoReads(10, 600) << 0 << 1;
+    LineInvariants::Run between = twoReads(10, 600);
+    between.line << BmsSimulator::LineFrame{atMs(300), atMs(310), atMs(300.5), -1};
+    QTest::newRow("idle before and after another master's frame") << between << 0 << 1;
+    LineInvariants::Run askedLate = twoReads(10, 600);
+    askedLate.requests[1].posted = atMs(590);
+    QTest::newRow("the next request asked for late") << askedLate << 0 << 0;
+    LineInvariants::Run opened = twoReads(10, 600);
+    opened.requests[1].opensPort = true;
+    QTest::newRow("the port opened for the next request") << opened << 0 << 0;
+    // The reply began after its try (600 ms) ran out: a try more.
+    QTest::newRow("a unit seen late holds the line a try") << twoReads(700, 1300) << 0 << 0;
+    QTest::newRow("a unit seen late holds the line no more") << twoReads(700, 1700) << 0 << 1;
+    LineInvariants::Run page = twoReads(10, 400);
+    page.requests[1].followsAnswer = true;
+    page.requests[1].posted = atMs(395);
+    QTest::newRow("the history page slow to ask for the next record") << page << 0 << 1;
+    page = twoReads(10, 200);
+    page.requests[1].followsAnswer = true;
+    page.requests[1].posted = atMs(195);
+    QTest::newRow("the history page asking for the next record") << page << 0 << 0;
+    LineInvariants::Run doubled = twoReads(10, 300);
+    doubled.line[0].end = atMs(290);
+    QTest::newRow("a doubled reply on the line after the answer") << doubled << 0 << 0;
+}
+
+void TestLineSchedules::judgesTheLine()
+{
+    QFETCH(LineInvariants::Run, run);
+    QFETCH(int, over);
+    QFETCH(int, idle);
+    QCOMPARE(LineInvariants::overAnswers(run).size(), over);
+    QCOMPARE(LineInvariants::idleAfterAnswers(run).size(), idle);
+}
+
+void TestLineSchedules::judgesHistoryRows_data()
+{
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<bool>("toldCut");
+    QTest::addColumn<int>("failures");
+
+    const QStringList a{"a"}, b{"b"}, c{"c"}, end{""};
+    QTest::newRow("every record, then the end") << QList<QStringList>{a, b, c, end} << false << 0;
+    QTest::newRow("a record twice") << QList<QStringList>{a, a, b, c, end} << false << 1;
+    QTest::newRow("out of order") << QList<QStringList>{b, a, c, end} << false << 1;
+    QTest::newRow("no record of the unit's") << QList<QStringList>{a, b, {"x"}, c, end} << false << 1;
+    QTest::newRow("cut short, untold") << QList<QStringList>{a, b} << false << 1;
+    QTest::newRow("cut short, told") << QList<QStringList>{a, b} << true << 0;
+    QTest::newRow("the end before the last record") << QList<QStringList>{a, end, b} << true << 1;
+}
+
+void TestLineSchedules::judgesHistoryRows()
+{
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(bool, toldCut);
+    QFETCH(int, failures);
+    const QList<QStringList> records{{"a"}, {"b"}, {"c"}};
+    QCOMPARE(LineInvariants::historyShown(rows, records, toldCut).size(), failures);
+}
+
+void TestLineSchedules::cleanup()
+{
+    scope.reset();
+    page.reset();
+    f.reset();
+    boxes.reset();
+    invariants.reset();
+}
+
+void TestLineSchedules::schedules_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : seeds())
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+void TestLineSchedules::schedules()
+{
+    if (!QTest::currentDataTag())
+        QSKIP("no seeds to run");
+    QFETCH(quint32, seed);
+    s = LineSchedule::draw(seed);
+    if (replaying())
+        qInfo().noquote() << "schedule:\n  " + s.text().join("\n  ");
+    setUp();
+    QVERIFY(f->started());
+    QElapsedTimer took;
+    took.start();
+    runSteps();
+    if (!quiesce() || !waitLineQuiet()) {
+        printSchedule();
+        QFAIL(qPrintable(QString("seed %1: the bus stayed busy (its schedule above); replay: LINE_SEED=%1").arg(seed)));
+    }
+    checkHistory();
+    if (replaying())
+        qInfo().noquote() << "the line:\n  " + traffic().join("\n  ");
+    report(judge(), took.elapsed());
+}
+
+// A line for the seed, which the long run's script reads; what broke, if
+// anything, a line each, as the test log cuts a long message short.
+void TestLineSchedules::report(const QStringList &failures, qint64 tookMs)
+{
+    QStringList broken;
+    for (const QString &failure : failures) {
+        if (!broken.contains(failure.left(1)))
+            broken << failure.left(1);
+    }
+    std::sort(broken.begin(), broken.end());
+    qInfo().noquote() << QString("seed %1 %2 (%3 s)")
+                             .arg(s.seed)
+                             .arg(broken.isEmpty() ? "kept every invariant" : "broke " + broken.join(','))
+                             .arg(double(tookMs) / 1000, 0, 'f', 1);
+    if (failures.isEmpty())
+        return;
+    for (const QString &failure : failures)
+        qInfo().noquote() << failure;
+    printSchedule();
+    QFAIL(qPrintable(QString("seed %1 broke %2 (above, with its schedule); replay: LINE_SEED=%1")
+                         .arg(s.seed)
+                         .arg(broken.join(','))));
+}
+
+void TestLineSchedules::printSchedule() const
+{
+    for (const QString &line : s.text())
+        qInfo().noquote() << line;
+}
+
+// The units as the schedule has them, the line at its rate, the engine's
+// tries shortened, the connection as drawn.
+void TestLineSchedules::setUp()
+{
+    f.reset(new EngineFixture);
+    if (!f->started())
+        return;
+    boxes.reset(new MessageBoxAnswerer);
+    page.reset(new Window_History);
+    invariants.reset(new LineInvariants(s.tryMs));
+    scope.reset(new QObject);
+    posted = 0;
+    finished = 0;
+    historyStep = -1;
+    historyFailures.clear();
+    clockUnits.clear();
+    writesJudged.clear();
+    BmsSimulator &sim = f->sim;
+    for (int unit = 1; unit <= s.initial.size(); ++unit) {
+        SimDevice::install(sim, unit);
+        sim.setRegisters(unit, s.reg, word(s.initial.at(unit - 1)));
+        // Each unit's clock another, so a clock shown tells whose it is.
+        sim.setClock(unit, QDateTime(QDate(2030 + unit, unit, 10 + unit), QTime(8 + unit, 30, 0)));
+        sim.setHistory(unit, SimDevice::historyRecords(unit, s.records.at(unit - 1)));
+    }
+    sim.setTwoWire(s.twoWire);
+    sim.setLineEcho(s.echo);
+    sim.setPacingBaud(s.baud, BmsSimulator::Pacing::Bytes);
+    watch();
+    f->run([this] {
+        Serial_BMS *serial = f->engine()->serial();
+        f->engine()->setRequestPlan({kRequestPlan.tries, s.tryMs, kRequestPlan.interval});
+        serial->setPortSettings(f->sim.portName(), QString::number(s.baud));
+        if (s.connected)
+            serial->openConnection();
+    });
+}
+
+// What the tool does, noted in the worker as it does it; what it shows,
+// judged in the GUI thread as it shows it. The history page is wired as the
+// main window wires it, its requests run as the schedule's steps.
+void TestLineSchedules::watch()
+{
+    Task_Bms *engine = f->engine();
+    Serial_BMS *serial = engine->serial();
+    connect(serial, &Serial_BMS::sig_isSend, serial, [this] { invariants->sent(); }, Qt::DirectConnection);
+    connect(serial, &Serial_BMS::sig_isRead, serial, [this] { invariants->answered(); }, Qt::DirectConnection);
+    connect(engine, &Task_Bms::sig_setArgResult, engine, [this](int, bool ok) {
+        if (ok)
+            checkWrite();
+    }, Qt::DirectConnection);
+    connect(engine, &Task_Bms::sig_showInfomation, engine, [this](const QString &text) {
+        if (text == kDone)
+            checkWrite();
+    }, Qt::DirectConnection);
+    connect(engine, &Task_Bms::sig_setBmsLinkStatus, engine, [this](uint8_t unit, bool ok) {
+        const int request = invariants->running();
+        if (ok && request >= 0 && readsClock(s.steps.at(invariants->request(request).step))) {
+            std::lock_guard<std::mutex> lock(clockMutex);
+            clockUnits.push_back(unit);
+        }
+    }, Qt::DirectConnection);
+
+    connect(&ParameterModel::protection(), &ParameterModel::changed, scope.get(), [this] { checkModel(); });
+    connect(engine, &Task_Bms::sig_setBmsTimeData, scope.get(), [this] { checkClock(); });
+    connect(engine, &Task_Bms::sig_setHistory, page.get(), &Window_History::setHistory);
+    connect(engine, &Task_Bms::sig_historyMissed, page.get(), &Window_History::historyMissed);
+    connect(page.get(), &Window_History::sig_getHistory, scope.get(), [this](int mode) { post(historyStep, mode); });
+}
+
+// The worker runs the requests of a stretch of steps back to back; a
+// page's step clicks once the line is idle, or while the request before it
+// runs. A request posted while another runs would run inside its wait and
+// find the bus taken: only a take-over posts while the worker is busy.
+void TestLineSchedules::runSteps()
+{
+    for (int i = 0; i < s.steps.size();) {
+        if (LineSchedule::byPage(s.steps.at(i).kind)) {
+            pageStep(i++);
+            continue;
+        }
+        int end = i;
+        while (end < s.steps.size() && !LineSchedule::byPage(s.steps.at(end).kind))
+            ++end;
+        if (!quiesce())
+            return;
+        postChain(i, end);
+        i = end;
+    }
+}
+
+void TestLineSchedules::postChain(int from, int to)
+{
+    posted += to - from;
+    const Clock::time_point at = Clock::now();
+    f->post([this, from, to, at] {
+        for (int step = from; step < to; ++step)
+            perform(step, at, 0);
+    });
+}
+
+void TestLineSchedules::pageStep(int step)
+{
+    const LineSchedule::Step &st = s.steps.at(step);
+    if (st.atMs < 0)
+        quiesce();
+    else
+        waitForStepBefore(step);
+    if (st.kind == Kind::History) {
+        // Read clicked again while the page's read runs gives that read up.
+        checkHistory(st.atMs >= 0 && s.steps.at(step - 1).kind == Kind::History);
+        historyStep = step;
+        historyBoxes = boxes->boxes.size();
+        freshRead = true;
+        page->findChild<QPushButton *>("btnReadHistory")->click();
+        return;
+    }
+    // A page's Set or Read: the bus taken over, then its request posted.
+    if (BusTakeover::takeBus())
+        post(step);
+}
+
+// The click comes `atMs` after the step before sent its first frame; at
+// once when it sends none.
+void TestLineSchedules::waitForStepBefore(int step)
+{
+    const int before = step - 1;
+    const auto sent = [&] { return invariants->firstSent(before) != Clock::time_point::max(); };
+    if (!QTest::qWaitFor([&] { return sent() || posted == finished; }, 4 * s.tryMs + 5000) || !sent())
+        return;
+    const Clock::time_point click = invariants->firstSent(before) + std::chrono::milliseconds(s.steps.at(step).atMs);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(click - Clock::now()).count();
+    if (left > 0)
+        QTest::qWait(int(left));
+}
+
+void TestLineSchedules::post(int step, int mode)
+{
+    ++posted;
+    const Clock::time_point at = Clock::now();
+    f->post([this, step, at, mode] { perform(step, at, mode); });
+}
+
+// In the worker: one step's request, noted from its beginning to its end,
+// the units' faults for it queued as it begins (those of the step before
+// that no reply took are dropped).
+void TestLineSchedules::perform(int step, Clock::time_point posted, int mode)
+{
+    const LineSchedule::Step &st = s.steps.at(step);
+    LineInvariants::Request noted;
+    noted.step = step;
+    noted.unit = st.unit;
+    noted.baud = s.baudAt(step);
+    noted.opensPort = s.opensPort(step);
+    noted.followsAnswer = st.kind == Kind::History && mode != 0;
+    noted.posted = posted;
+    const int id = invariants->begin(noted);
+    const bool readGoesOn = st.kind == Kind::History && !freshRead.exchange(false);
+    if (LineSchedule::asksUnit(st.kind) && !readGoesOn) {
+        f->sim.clearFaults();
+        for (const LineSchedule::Fault &fault : st.faults)
+            f->sim.injectFault(fault.fault, 1, fault.param);
+        if (st.foreignMs >= 0)
+            f->sim.sendForeignFrame(BmsSimulator::frame(6, ORDER_READ, 0x1000, 0x1032, QByteArray(50, 0x55)),
+                                    st.foreignMs);
+    }
+    request(st, mode);
+    invariants->end(id);
+    ++finished;
+}
+
+void TestLineSchedules::request(const LineSchedule::Step &st, int mode)
+{
+    Task_Bms *engine = f->engine();
+    Serial_BMS *serial = engine->serial();
+    if (LineSchedule::asksUnit(st.kind))
+        g_config.curAddr = uint8_t(st.unit);
+    switch (st.kind) {
+    case Kind::ReadClock:
+        engine->task_getBmsTimeData();
+        break;
+    case Kind::ReadProtection:
+        engine->task_getBmsProArgData();
+        break;
+    case Kind::Write:
+    case Kind::SecondSet:
+        engine->task_setArg(0x11, s.reg, word(st.value), ParameterModel::changes());
+        break;
+    case Kind::TakeOver:
+        st.read == Kind::ReadClock ? engine->task_getBmsTimeData() : engine->task_getBmsProArgData();
+        break;
+    case Kind::History:
+        engine->task_getHistory(mode);
+        break;
+    case Kind::ConnectionOn:
+        serial->openConnection();
+        break;
+    case Kind::ConnectionOff:
+        serial->closeConnection();
+        break;
+    case Kind::Rate:
+        f->sim.setPacingBaud(st.value, BmsSimulator::Pacing::Bytes);
+        serial->setPortSettings(f->sim.portName(), QString::number(st.value));
+        break;
+    }
+}
+
+// Until nothing runs, nothing is asked for and nothing handed over is
+// waiting for the GUI thread (a history page asks for its next record then).
+bool TestLineSchedules::quiesce()
+{
+    const QDeadlineTimer deadline(kQuietMs);
+    while (!deadline.hasExpired()) {
+        if (!f->waitIdle(int(deadline.remainingTime())))
+            return false;
+        if (posted == finished && g_config.linkState == LINK_IDLE)
+            return true;
+    }
+    return false;
+}
+
+// Until the last reply the units were to send has left the line.
+bool TestLineSchedules::waitLineQuiet()
+{
+    return QTest::qWaitFor([this] {
+        const Clock::time_point now = Clock::now();
+        for (const BmsSimulator::LineFrame &frame : f->sim.lineFrames()) {
+            if (frame.end > now || frame.firstWritten == Clock::time_point::max())
+                return false;
+        }
+        return true;
+    }, kQuietMs);
+}
+
+// In the worker, as the engine tells the write done: the unit holds it now.
+void TestLineSchedules::checkWrite()
+{
+    const int id = invariants->running();
+    if (id < 0) {
+        invariants->fail('a', "a write was told done outside every step");
+        return;
+    }
+    const int step = invariants->request(id).step;
+    const LineSchedule::Step &st = s.steps.at(step);
+    if (st.kind != Kind::Write && st.kind != Kind::SecondSet) {
+        invariants->fail('a', QString("step %1, no write, was told done").arg(step + 1));
+        return;
+    }
+    if (!writesJudged.insert(id).second)
+        return;
+    const QByteArray held = f->sim.registers(st.unit, s.reg, 2);
+    if (held != word(st.value))
+        invariants->fail('a', QString("step %1: the write of %2 was told done, and unit %3 holds %4")
+                                  .arg(step + 1)
+                                  .arg(st.value)
+                                  .arg(st.unit)
+                                  .arg(wordText(held)));
+}
+
+// The protection model's word for the register, whenever it changes: one
+// its unit held.
+void TestLineSchedules::checkModel()
+{
+    const ParameterModel &model = ParameterModel::protection();
+    const ParameterModel::Origin origin = model.origin(s.reg);
+    if ((origin.kind != ParameterModel::Origin::Read && origin.kind != ParameterModel::Origin::Written)
+        || !model.known(s.reg, 2))
+        return;
+    const QByteArray shown = model.bytes(s.reg, 2);
+    const QList<QByteArray> values = f->sim.valuesHeld(origin.unit, s.reg, 2);
+    if (values.contains(shown))
+        return;
+    QStringList held;
+    for (const QByteArray &value : values)
+        held << wordText(value);
+    invariants->fail('b', QString("register %1 shows %2 as %3 unit %4, which held only %5")
+                              .arg(QString::number(s.reg, 16), wordText(shown))
+                              .arg(origin.kind == ParameterModel::Origin::Read ? "read from" : "written to")
+                              .arg(origin.unit)
+                              .arg(held.join(", ")));
+}
+
+// The clock shown: one the unit asked had at a read.
+void TestLineSchedules::checkClock()
+{
+    int unit = 0;
+    {
+        std::lock_guard<std::mutex> lock(clockMutex);
+        if (!clockUnits.empty()) {
+            unit = clockUnits.front();
+            clockUnits.pop_front();
+        }
+    }
+    const uint16_t fields[6] = {timeInfo.year, timeInfo.month, timeInfo.day,
+                                timeInfo.hour, timeInfo.minute, timeInfo.sec};
+    QByteArray shown;
+    for (uint16_t field : fields)
+        shown += word(field);
+    const QString text = QString("%1-%2-%3 %4:%5:%6")
+                             .arg(fields[0]).arg(fields[1]).arg(fields[2]).arg(fields[3]).arg(fields[4]).arg(fields[5]);
+    if (unit == 0)
+        invariants->fail('b', QString("the clock %1 was shown, and no clock read was answered").arg(text));
+    else if (!f->sim.valuesHeld(unit, Map::clock.start, Map::clockBytes).contains(shown))
+        invariants->fail('b', QString("the clock %1 was shown for unit %2, which never held it").arg(text).arg(unit));
+}
+
+// The last history read's rows against its unit's records, once it is
+// over, or `replaced` by the page's next Read.
+void TestLineSchedules::checkHistory(bool replaced)
+{
+    if (historyStep < 0)
+        return;
+    const LineInvariants::Run run = invariants->run();
+    const bool ran = std::any_of(run.requests.begin(), run.requests.end(),
+                                 [this](const LineInvariants::Request &r) { return r.step == historyStep; });
+    // A Read refused (the bus held) leaves the table of the read before.
+    if (!ran)
+        return;
+    const int unit = s.steps.at(historyStep).unit;
+    QList<QStringList> records;
+    for (int i = 0; i < s.records.at(unit - 1); ++i) {
+        const QByteArray data = SimDevice::historyRecord(unit, i);
+        HistoryRecord record{};
+        decodeHistory(record, reinterpret_cast<const uint8_t *>(data.constData()), data.size());
+        records << HistoryRow::cells(record);
+    }
+    const QTableWidget *table = page->findChild<QTableWidget *>("tabHistory");
+    QList<QStringList> rows;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int col = 1; col < HistoryRow::kColumns; ++col)
+            cells << (table->item(row, col) ? table->item(row, col)->text() : QString());
+        rows << cells;
+    }
+    bool toldCut = false;
+    for (int i = historyBoxes; i < boxes->boxes.size(); ++i)
+        toldCut = toldCut || boxes->boxes.at(i).text == kCut;
+    for (const QString &failure : LineInvariants::historyShown(rows, records, toldCut || replaced))
+        historyFailures << failure.left(3) + QString("step %1: ").arg(historyStep + 1) + failure.mid(3);
+    historyStep = -1;
+}
+
+QStringList TestLineSchedules::judge()
+{
+    LineInvariants::Run run = invariants->run();
+    run.frames = f->sim.receivedFrames();
+    run.arrivals = f->sim.receivedArrivals();
+    run.line = f->sim.lineFrames();
+    return invariants->failures() + historyFailures + LineInvariants::overAnswers(run)
+           + LineInvariants::idleAfterAnswers(run);
+}
+
+// The frames on the line in time order, for a replay.
+QStringList TestLineSchedules::traffic() const
+{
+    const LineInvariants::Run run = invariants->run();
+    if (run.requests.isEmpty())
+        return {};
+    const Clock::time_point zero = run.requests.first().begin;
+    const auto ms = [zero](Clock::time_point t) {
+        return double(std::chrono::duration_cast<std::chrono::microseconds>(t - zero).count()) / 1000;
+    };
+    QMultiMap<double, QString> events;
+    const QList<QByteArray> frames = f->sim.receivedFrames();
+    const QList<Clock::time_point> arrivals = f->sim.receivedArrivals();
+    for (int i = 0; i < frames.size(); ++i)
+        events.insert(ms(arrivals.at(i)), QString("frame %1 %2").arg(i).arg(FrameName::of(frames.at(i))));
+    for (const BmsSimulator::LineFrame &line : f->sim.lineFrames()) {
+        const QString what = line.answers < 0 ? QString("another master's frame")
+                                              : QString("reply to frame %1").arg(line.answers);
+        events.insert(ms(line.start), QString("%1 on the line until %2 ms").arg(what).arg(ms(line.end), 0, 'f', 1));
+    }
+    for (const LineInvariants::Event &answer : run.answers)
+        events.insert(ms(answer.at), QString("an answer in (step %1)").arg(run.requests.value(answer.request).step + 1));
+    for (const LineInvariants::Request &r : run.requests)
+        events.insert(ms(r.begin), QString("step %1 begins").arg(r.step + 1));
+    QStringList lines;
+    for (auto e = events.begin(); e != events.end(); ++e)
+        lines << QString("%1 ms: %2").arg(e.key(), 8, 'f', 1).arg(e.value());
+    return lines;
+}
+
+QTEST_MAIN(TestLineSchedules)
+#include "tst_line_schedules.moc"

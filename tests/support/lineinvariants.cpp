@@ -1,0 +1,280 @@
+#include "tests/support/lineinvariants.h"
+
+#include <algorithm>
+
+#include "protocol/bootframe.h"
+#include "protocol/ddframe.h"
+#include "tests/support/framename.h"
+
+namespace {
+
+using Clock = LineInvariants::Clock;
+
+qint64 characterUs(int baud)
+{
+    return (qint64(10) * 1000000 + baud - 1) / baud;
+}
+
+// 3.5 characters, 1.75 ms above 19200 baud.
+qint64 gapUs(int baud)
+{
+    return baud > 19200 ? 1750 : (qint64(35) * 1000000 + baud - 1) / baud;
+}
+
+// The unit a register frame asks; 0 for the boot protocol's frames.
+int unitOf(const QByteArray &frame)
+{
+    const auto first = uint8_t(frame.at(0));
+    return first == DdFrame::kStart || first == BootFrame::kStart ? 0 : first + 1;
+}
+
+} // namespace
+
+int LineInvariants::begin(const Request &request)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_requests.append(request);
+    m_requests.last().begin = Clock::now();
+    m_running.push_back(m_requests.size() - 1);
+    return m_requests.size() - 1;
+}
+
+void LineInvariants::end(int request)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_requests[request].end = Clock::now();
+    m_running.erase(std::remove(m_running.begin(), m_running.end(), request), m_running.end());
+}
+
+int LineInvariants::running() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_running.empty() ? -1 : m_running.back();
+}
+
+LineInvariants::Request LineInvariants::request(int id) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests.value(id);
+}
+
+LineInvariants::Clock::time_point LineInvariants::firstSent(int step) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const Event &send : m_sends) {
+        if (send.request >= 0 && m_requests.at(send.request).step == step)
+            return send.at;
+    }
+    return Clock::time_point::max();
+}
+
+void LineInvariants::sent()
+{
+    const Clock::time_point now = Clock::now();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sends.append({now, m_running.empty() ? -1 : m_running.back()});
+}
+
+void LineInvariants::answered()
+{
+    const Clock::time_point now = Clock::now();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_answers.append({now, m_running.empty() ? -1 : m_running.back()});
+}
+
+void LineInvariants::fail(char invariant, const QString &text)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_failures << QString("%1: %2").arg(QChar(invariant), text);
+}
+
+QStringList LineInvariants::failures() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_failures;
+}
+
+LineInvariants::Run LineInvariants::run() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Run run;
+    run.tryMs = m_tryMs;
+    run.requests = m_requests;
+    run.sends = m_sends;
+    run.answers = m_answers;
+    return run;
+}
+
+qint64 LineInvariants::us(Clock::duration d)
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(d).count();
+}
+
+// Times as the schedule's: milliseconds from its first request.
+QString LineInvariants::at(const Run &run, Clock::time_point t)
+{
+    const Clock::time_point zero = run.requests.isEmpty() ? Clock::time_point() : run.requests.first().begin;
+    return QString("%1 ms").arg(double(us(t - zero)) / 1000, 0, 'f', 1);
+}
+
+QString LineInvariants::sentName(const Run &run, int send)
+{
+    // The tool's frames and the simulator's are the same ones when none was lost on the way.
+    if (run.sends.size() != run.frames.size())
+        return QString("frame %1").arg(send);
+    return QString("frame %1 (%2)").arg(send).arg(FrameName::of(run.frames.at(send)));
+}
+
+// When the tool wrote frame `i`: the earlier of when it said so and when
+// the simulator read it, each a moment after the write.
+LineInvariants::Clock::time_point LineInvariants::wrote(const Run &run, int i)
+{
+    const Clock::time_point arrival = run.arrivals.at(i);
+    return run.sends.size() == run.arrivals.size() ? std::min(arrival, run.sends.at(i).at) : arrival;
+}
+
+// A character at the rate the frame went out at (at the slowest of the run
+// when the tool's frames and the simulator's cannot be paired).
+qint64 LineInvariants::reactionUs(const Run &run, int frame)
+{
+    int baud = 115200;
+    if (run.sends.size() == run.arrivals.size() && run.sends.at(frame).request >= 0) {
+        baud = run.requests.at(run.sends.at(frame).request).baud;
+    } else {
+        for (const Request &r : run.requests)
+            baud = std::min(baud, r.baud);
+    }
+    return characterUs(baud) + kReactionSlackUs;
+}
+
+QStringList LineInvariants::overAnswers(const Run &run)
+{
+    QStringList failures;
+    for (int i = 0; i < run.arrivals.size(); ++i) {
+        const qint64 allowanceUs = reactionUs(run, i);
+        const Clock::time_point written = wrote(run, i);
+        for (const BmsSimulator::LineFrame &f : run.line) {
+            if (f.firstWritten == Clock::time_point::max() || us(written - f.firstWritten) <= allowanceUs
+                || written >= f.end)
+                continue;
+            const QString what = f.answers < 0 ? QString("another master's frame")
+                                               : QString("the reply to frame %1 (%2)")
+                                                     .arg(f.answers)
+                                                     .arg(FrameName::of(run.frames.value(f.answers)));
+            failures << QString("d: frame %1 (%2) went out at %3 over %4, whose first byte was written at %5 "
+                                "and which ended at %6")
+                            .arg(i)
+                            .arg(FrameName::of(run.frames.value(i)), at(run, written), what, at(run, f.firstWritten),
+                                 at(run, f.end));
+            break;
+        }
+    }
+    return failures;
+}
+
+QStringList LineInvariants::idleAfterAnswers(const Run &run)
+{
+    QStringList failures;
+    for (const Event &answer : run.answers) {
+        const auto next = std::find_if(run.sends.begin(), run.sends.end(),
+                                       [&](const Event &send) { return send.at > answer.at; });
+        if (next == run.sends.end() || answer.request < 0 || next->request < answer.request)
+            continue;
+        if (portOpenedBetween(run, answer.request, next->request))
+            continue;
+        const Request &settled = run.requests.at(answer.request);
+        const Request &following = run.requests.at(next->request);
+        // The line waits once the answer is in and the next request asked for.
+        const Clock::time_point idleFrom = following.followsAnswer ? answer.at : std::max(answer.at, following.posted);
+        const bool late = seenLate(run, settled.unit, answer.at);
+        const qint64 boundUs = gapUs(following.baud) + kIdleAllowanceUs + (late ? qint64(run.tryMs) * 1000 : 0);
+        const qint64 idleUs = quietUs(run, idleFrom, next->at);
+        if (idleUs <= boundUs)
+            continue;
+        failures << QString("e: after the answer to step %1 (unit %2) at %3 the line stayed idle %4 ms until "
+                            "%5 of step %6 at %7; the bound is %8 ms%9")
+                        .arg(settled.step + 1)
+                        .arg(settled.unit)
+                        .arg(at(run, answer.at))
+                        .arg(double(idleUs) / 1000, 0, 'f', 1)
+                        .arg(sentName(run, int(next - run.sends.begin())))
+                        .arg(following.step + 1)
+                        .arg(at(run, next->at))
+                        .arg(double(boundUs) / 1000, 0, 'f', 1)
+                        .arg(late ? " (a try more: the unit was seen answering after its try)" : "");
+    }
+    return failures;
+}
+
+// Whether a reply of `unit` that began after its try ran out had begun
+// before `before`: such a unit may hold the line a try longer.
+bool LineInvariants::seenLate(const Run &run, int unit, Clock::time_point before)
+{
+    for (const BmsSimulator::LineFrame &f : run.line) {
+        if (f.answers < 0 || f.answers >= run.frames.size() || unitOf(run.frames.at(f.answers)) != unit)
+            continue;
+        if (f.firstWritten < before && us(f.start - run.arrivals.at(f.answers)) > qint64(run.tryMs) * 1000)
+            return true;
+    }
+    return false;
+}
+
+// How long the line was quiet from `from` to `to`: what it carried meanwhile
+// (a doubled reply, another master's frame) is no idling.
+qint64 LineInvariants::quietUs(const Run &run, Clock::time_point from, Clock::time_point to)
+{
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> busy;
+    for (const BmsSimulator::LineFrame &f : run.line) {
+        if (f.start < to && f.end > from)
+            busy.push_back({std::max(f.start, from), std::min(f.end, to)});
+    }
+    std::sort(busy.begin(), busy.end());
+    qint64 quiet = 0;
+    Clock::time_point freeFrom = from;
+    for (const auto &b : busy) {
+        if (b.first > freeFrom)
+            quiet += us(b.first - freeFrom);
+        freeFrom = std::max(freeFrom, b.second);
+    }
+    return quiet + (to > freeFrom ? us(to - freeFrom) : 0);
+}
+
+bool LineInvariants::portOpenedBetween(const Run &run, int from, int to)
+{
+    for (int r = from + 1; r <= to; ++r) {
+        if (run.requests.at(r).opensPort)
+            return true;
+    }
+    return false;
+}
+
+QStringList LineInvariants::historyShown(const QList<QStringList> &rows, const QList<QStringList> &records,
+                                         bool toldCut)
+{
+    QStringList failures;
+    QList<int> shown;
+    for (int row = 0; row < rows.size(); ++row) {
+        const QStringList &cells = rows.at(row);
+        const bool empty = std::all_of(cells.begin(), cells.end(), [](const QString &c) { return c.isEmpty(); });
+        // A read that reached the end shows a row for the answer past the last record.
+        if (empty) {
+            if (row != rows.size() - 1)
+                failures << QString("c: row %1 shows no record, and rows follow it").arg(row + 1);
+            continue;
+        }
+        const int record = records.indexOf(cells);
+        if (record < 0)
+            failures << QString("c: row %1 is none of the unit's records").arg(row + 1);
+        else if (shown.contains(record))
+            failures << QString("c: row %1 shows record %2 again").arg(row + 1).arg(record + 1);
+        else if (!shown.isEmpty() && record < shown.last())
+            failures << QString("c: row %1 shows record %2 after record %3").arg(row + 1).arg(record + 1).arg(shown.last() + 1);
+        if (record >= 0 && !shown.contains(record))
+            shown << record;
+    }
+    if (shown.size() < records.size() && !toldCut)
+        failures << QString("c: %1 of the unit's %2 records shown, and the page did not say the read was cut")
+                        .arg(shown.size())
+                        .arg(records.size());
+    return failures;
+}

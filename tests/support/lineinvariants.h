@@ -1,0 +1,116 @@
+#ifndef LINEINVARIANTS_H
+#define LINEINVARIANTS_H
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <mutex>
+#include <vector>
+
+#include "tools/bmssim/bmssimulator.h"
+
+// What must hold on the line whatever its timing, and the record it is
+// judged by. The worker notes each request of a schedule as it runs it and
+// what the tool did meanwhile (every frame it wrote, every answer it took);
+// failures seen at their moment (a write told done, a value shown) are noted
+// too. Once the line is quiet the record and the simulator's view of the line
+// are judged:
+//   d  no frame starts while a frame on the line is under way, unless it
+//      began too shortly before for the tool to have heard it;
+//   e  after an answer settles a request, the next frame follows within the
+//      gap and a small allowance (a try more for a unit seen late beyond its
+//      try), unless the port opened in between;
+// and a history read's rows are judged by historyShown (c). Times are the
+// simulator's clock (steady), which both threads read.
+class LineInvariants
+{
+public:
+    using Clock = BmsSimulator::Clock;
+
+    // A step as the worker ran it: a request, or a change of the connection or the rate.
+    struct Request {
+        int step = 0;
+        int unit = 0;
+        int baud = 0;
+        bool opensPort = false;       // the port opens for it, or it switches the port
+        // Asked for as the answer before it came in (the history page's next
+        // record): the line waits for it from that answer on.
+        bool followsAnswer = false;
+        Clock::time_point posted;     // when it was asked for
+        Clock::time_point begin;
+        Clock::time_point end = Clock::time_point::max();
+    };
+    // A frame the tool wrote, or an answer it took, with the request running then (-1: none).
+    struct Event {
+        Clock::time_point at;
+        int request = -1;
+    };
+    // Everything judged once the line is quiet.
+    struct Run {
+        int tryMs = 0;
+        QVector<Request> requests;
+        QVector<Event> sends;
+        QVector<Event> answers;
+        QList<QByteArray> frames;              // the simulator's: what the tool sent
+        QList<Clock::time_point> arrivals;     // when each reached the simulator
+        QList<BmsSimulator::LineFrame> line;   // what the bus put on the line
+    };
+
+    // The reaction allowed the tool to a frame that begins as it writes (d):
+    // a character time at the frame's rate and this slack. Measured on an
+    // 8-core machine with 6-8 processes of this test beside other builds (a
+    // load of 15-22), over 1,500 seeds: a race the tool could not have heard
+    // never showed (between its last look at the line and its write lie
+    // microseconds), while the overlaps the engine caused began 3.6-4.2 ms
+    // (40 characters at 115200 baud) to 170 ms after the frame under way.
+    // The slack leaves a thread a scheduler's slice between look and write.
+    static constexpr qint64 kReactionSlackUs = 2000;
+    // The idle allowed after an answer beyond the gap (e): the hold after
+    // bytes that end no frame (100 ms), the history page's round trip through
+    // the GUI thread for its next record (under 15 ms nine times in ten under
+    // that load), and scheduling.
+    static constexpr qint64 kIdleAllowanceUs = 200000;
+
+    explicit LineInvariants(int tryMs) : m_tryMs(tryMs) {}
+
+    // The worker's record; every call is thread-safe.
+    int begin(const Request &request);
+    void end(int request);
+    int running() const;
+    Request request(int id) const;
+    // When the step's first frame went out; max() while none has.
+    Clock::time_point firstSent(int step) const;
+    void sent();
+    void answered();
+    // A failure seen at its moment: `invariant` is its letter.
+    void fail(char invariant, const QString &text);
+    QStringList failures() const;
+    Run run() const;
+
+    static QStringList overAnswers(const Run &run);       // d
+    static QStringList idleAfterAnswers(const Run &run);  // e
+    // c: the rows of a history read (each row's cells after its number) against
+    // the unit's records (theirs); `toldCut`: the page said the read was cut.
+    static QStringList historyShown(const QList<QStringList> &rows, const QList<QStringList> &records, bool toldCut);
+
+private:
+    static qint64 us(Clock::duration d);
+    static QString at(const Run &run, Clock::time_point t);
+    static Clock::time_point wrote(const Run &run, int frame);
+    static qint64 reactionUs(const Run &run, int frame);
+    static qint64 quietUs(const Run &run, Clock::time_point from, Clock::time_point to);
+    static QString sentName(const Run &run, int send);
+    static bool seenLate(const Run &run, int unit, Clock::time_point before);
+    static bool portOpenedBetween(const Run &run, int from, int to);
+
+    const int m_tryMs;
+    mutable std::mutex m_mutex;
+    QVector<Request> m_requests;
+    std::vector<int> m_running;  // the requests under way, innermost last
+    QVector<Event> m_sends;
+    QVector<Event> m_answers;
+    QStringList m_failures;
+};
+
+#endif

@@ -1,0 +1,95 @@
+#ifndef LINESCHEDULE_H
+#define LINESCHEDULE_H
+
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "tools/bmssim/bmssimulator.h"
+
+// One schedule of the line drawn from a seed: the line (its rate, paced byte
+// by byte, one to three units, two-wire or not, an echoing adapter or not),
+// what each unit holds, and 3-10 steps, each a request with the faults of the
+// units' next replies. QRandomGenerator(seed) alone draws it, so a seed draws
+// the same schedule on every machine.
+class LineSchedule
+{
+public:
+    enum class Kind {
+        ReadClock,       // the clock block of a unit
+        ReadProtection,  // the protection block of a unit
+        Write,           // a value to the schedule's register of a unit
+        SecondSet,       // a page's Set of another value to the register the step before writes, taking the bus
+        TakeOver,        // a page's read of a unit taking the bus from the request before
+        History,         // the history page's Read of a unit, to its end
+        ConnectionOn,
+        ConnectionOff,
+        Rate,            // the port set to another rate, the units following
+    };
+    struct Fault {
+        BmsSimulator::Fault fault;
+        int param;  // Slow: ms late (0: on time)
+    };
+    struct Step {
+        Kind kind = Kind::ReadClock;
+        Kind read = Kind::ReadClock;  // a take-over's read
+        int unit = 0;
+        int value = 0;       // a write's value, a rate's baud
+        // A page's step: the click this long after the request before sent
+        // its first frame; -1: once the line is idle.
+        int atMs = -1;
+        int foreignMs = -1;  // another master's frame this long after the step begins; -1: none
+        // The units' next replies from the step's first frame on, each the
+        // next fault in turn (a history read: over all its records).
+        QVector<Fault> faults;
+    };
+
+    static LineSchedule draw(quint32 seed);
+
+    // The schedule, a line for the line and one per step, as the failures print it.
+    QStringList text() const;
+    QString stepText(int index) const;
+
+    // Whether the step is a page's (run from the GUI thread), or a request
+    // the worker runs in turn after the step before.
+    static bool byPage(Kind kind);
+    static bool asksUnit(Kind kind);
+    // The line's rate and the connection when the step runs.
+    int baudAt(int step) const;
+    bool connectedAt(int step) const;
+    // Whether the port opens for the step: the step switches the connection
+    // or the rate, or the connection is off and each request opens it.
+    bool opensPort(int step) const;
+    // The longest a reply takes on the line at `baud` (a protection block), in ms.
+    static int longestReplyMs(int baud);
+
+    quint32 seed = 0;
+    int baud = 9600;
+    bool twoWire = false;
+    bool echo = false;
+    bool connected = true;  // at the start
+    int tryMs = 600;
+    int reg = 0;            // the protection register every write goes to
+    QVector<int> initial;   // per unit (index unit - 1): what the register holds at first
+    QVector<int> records;   // per unit: the history records it holds
+    QVector<Step> steps;
+
+private:
+    void drawLine(QRandomGenerator &random);
+    // `otherBaud`: the rate a Rate step switches to and from; 0: none.
+    void drawSteps(QRandomGenerator &random, int otherBaud);
+    void drawRequest(QRandomGenerator &random, const Step *before, Step *step);
+    Kind drawKind(QRandomGenerator &random, const Step *before, bool connectedNow, bool rateChanges) const;
+    QVector<Fault> drawFaults(QRandomGenerator &random) const;
+    QVector<Fault> drawHistoryFaults(QRandomGenerator &random, int records) const;
+    Fault drawFault(QRandomGenerator &random) const;
+    int drawLateness(QRandomGenerator &random) const;
+    int drawValue(QRandomGenerator &random);
+    static QString faultText(const Fault &fault);
+    static QString kindText(Kind kind);
+
+    QVector<int> m_values;  // every value written or held, so each is told apart
+};
+
+#endif
