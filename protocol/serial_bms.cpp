@@ -229,9 +229,10 @@ Serial_BMS::Wait Serial_BMS::awaitQuietLine(bool abortable, bool takeReply)
     m_line.setRate(m_port->baudRate());
     m_line.listen(now());
     // Bytes that keep coming hold the line for no longer than the longest
-    // frame; an answer still owed, until its time is over.
-    const qint64 bound = std::max(now() + m_line.wireUs(ReceiveMachine::kMaxReplyDataMaster + 10) + LineWatch::kHoldUs,
-                                  m_line.owedUntil());
+    // frame after an answer still owed may begin: a frame under way as that
+    // time ends is awaited to its end.
+    const qint64 bound = std::max(now(), m_line.owedUntil())
+                         + m_line.wireUs(ReceiveMachine::kMaxReplyDataMaster + 10) + LineWatch::kHoldUs;
     const auto replied = [this] { return m_rx.complete() && !m_rx.refused(); };
     for (bool looked = false;;) {
         if (givenUp(abortable))

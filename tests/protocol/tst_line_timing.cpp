@@ -274,6 +274,13 @@ void TestLineTiming::rows_data()
         << QStringList{"connection on", "late 300 x1", "cut 2 clock then connection off then read 1 clock"}
         << QStringList{"R2:clock", "R1:clock"} << QStringList{readCut, clockRead}
         << QStringList{"frame 1 after reply 0", "nothing over a reply"};
+    // A request given up owns the line to the end of its try; another
+    // master's frame that begins just before that end is awaited to its end.
+    QTest::newRow("taken over, another master's frame under way as its try ends")
+        << "115200 two-wire units 1,2"
+        << QStringList{"silent x1", "foreign after 1450 bytes 1200", "cut 2 clock then read 1 clock"}
+        << QStringList{"R2:clock", "R1:clock"} << QStringList{readCut, clockRead}
+        << QStringList{"frame 1 after 1500 ms of frame 0", "nothing over a reply"};
     QTest::newRow("another rate owes nothing")
         << "0 try 5000" << QStringList{"cut 5 clock then rate 57600 then read 1 clock"}
         << QStringList{"R5:clock", "R1:clock"} << QStringList{readCut, clockRead}
@@ -347,6 +354,7 @@ void TestLineTiming::setLine(const QString &line)
 //   on record <n>: <fault>          the fault once record n is shown
 //   copy of frame <i> late <ms>     the echo of frame i comes back late
 //   boot after <ms>                 the unit enters its boot loader then
+//   foreign after <ms> bytes <n>    another master's frame of n bytes on the line then
 //   take over at frame <n>          a page's take-over as frame n goes out
 //   history                         the history page's Read, to its end
 //   upgrade forced                  the forced upgrade, to its end
@@ -360,6 +368,10 @@ void TestLineTiming::step(const QString &step)
         onRecord[w[2].chopped(1).toInt()] = w.mid(3);
     } else if (w.size() == 6 && w[0] == "copy" && w[1] == "of" && w[4] == "late") {
         f->sim.delayEcho(w[3].toInt(), w[5].toInt());
+    } else if (w.size() == 5 && w[0] == "foreign" && w[1] == "after" && w[3] == "bytes") {
+        const int data = w[4].toInt() - 10;
+        f->sim.sendForeignFrame(
+            BmsSimulator::frame(6, ORDER_READ, 0x1000, uint16_t(0x1000 + data), QByteArray(data, 0x55)), w[2].toInt());
     } else if (w.size() == 3 && w[0] == "boot" && w[1] == "after") {
         QTimer::singleShot(w[2].toInt(), this, [this] { f->sim.enterBootLoader(); });
     } else if (w.size() == 5 && w[0] == "take" && w[1] == "over" && w[3] == "frame") {
