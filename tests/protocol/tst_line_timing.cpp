@@ -35,7 +35,8 @@ using Clock = BmsSimulator::Clock;
 const QMap<QString, BmsSimulator::Fault> kFaults = {{"late", BmsSimulator::Fault::Slow},
                                                     {"silent", BmsSimulator::Fault::Silence},
                                                     {"badcrc", BmsSimulator::Fault::BadCrc},
-                                                    {"unheard", BmsSimulator::Fault::Unheard}};
+                                                    {"unheard", BmsSimulator::Fault::Unheard},
+                                                    {"doubled", BmsSimulator::Fault::TwoReplies}};
 
 // Whether the words of a request the worker runs name one it knows (see request()).
 bool knownRequest(const QStringList &w)
@@ -184,6 +185,12 @@ void TestLineTiming::rows_data()
     QTest::newRow("echoing adapter, a write first on the port, answered")
         << "2400 echo" << QStringList{"write 1806 700"} << QStringList{"W1806=700"} << QStringList{done}
         << QStringList{"reg 1 1806 = 700"};
+    // Two tries unanswered, the third answered twice: the second copy is no
+    // proof of a late unit, and the next request follows at once.
+    QTest::newRow("write answered twice after two lost answers, then another unit's read")
+        << "19200 two-wire units 1,2" << QStringList{"silent x2", "doubled x1", "write 1806 700 then read 2 clock"}
+        << QStringList{"W1806=700", "W1806=700", "W1806=700", "R2:clock"} << QStringList{done, clockRead}
+        << QStringList{"reg 1 1806 = 700", "frame 3 within 300 ms of reply 0", "nothing over a reply"};
     // A lost answer costs its try and the gap: the retry's answer settles the
     // read, and the next unit's request follows it at once.
     QTest::newRow("read's first answer lost, then another unit's")
@@ -236,6 +243,13 @@ void TestLineTiming::rows_data()
         << "9600 two-wire try 600" << QStringList{"on record 2: late 2100 x1", "history", "history"}
         << QStringList() << QStringList{"unit 1 red", cut, noRecord}
         << QStringList{"rows 6", "records 5", "count H1 = 7", "nothing over a reply"};
+    // The end of the records comes later than the request's wait: the read
+    // is cut, and when it is read again the late end, which answers another
+    // question, is not taken for the first record.
+    QTest::newRow("history: the end of the records later than every try, read again")
+        << "9600 two-wire try 600" << QStringList{"on record 5: late 2100 x1", "history", "history"}
+        << QStringList() << QStringList{"unit 1 red", cut, noRecord}
+        << QStringList{"rows 6", "records 5", "count H0 = 2", "nothing over a reply"};
     QTest::newRow("history: every answer later than a try")
         << "2400 two-wire try 600" << QStringList{"late 900 x100", "history"} << QStringList() << QStringList{noRecord}
         << QStringList{"rows 6", "records 5", "count H1 = 5", "nothing over a reply"};
@@ -348,9 +362,9 @@ void TestLineTiming::setLine(const QString &line)
 }
 
 // Steps:
-//   late <ms> x<n> | silent x<n> | badcrc x<n> | unheard x<n>   the next n
-//       answers begin late, do not come, fail their check; the next n frames
-//       are lost on the line
+//   late <ms> x<n> | silent x<n> | badcrc x<n> | doubled x<n> | unheard x<n>
+//       the next n answers begin late, do not come, fail their check, come
+//       twice; the next n frames are lost on the line
 //   on record <n>: <fault>          the fault once record n is shown
 //   copy of frame <i> late <ms>     the echo of frame i comes back late
 //   boot after <ms>                 the unit enters its boot loader then
