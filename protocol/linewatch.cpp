@@ -14,11 +14,35 @@ constexpr int kHeader = 8;
 constexpr qint32 kFixedGapAbove = 19200;
 constexpr qint64 kFixedGapUs = 1750;
 
+qint64 wireUsAt(int bytes, qint32 baud)
+{
+    return (qint64(bytes) * 10 * 1000000 + baud - 1) / baud;
+}
+
+// The longest frame the link takes in, in bytes.
+constexpr int kLongestFrame = ReceiveMachine::kMaxReplyDataMaster + 10;
+
 } // namespace
+
+void LineWatch::setRate(qint32 baud, qint64 now)
+{
+    baud = baud > 0 ? baud : 9600;
+    if (baud > m_baud) {
+        m_slowerBaud = m_baud;
+        m_slowerUntil = now + wireUsAt(kLongestFrame, m_baud);
+    }
+    m_baud = baud;
+}
 
 qint64 LineWatch::wireUs(int bytes) const
 {
-    return (qint64(bytes) * 10 * 1000000 + m_baud - 1) / m_baud;
+    return wireUsAt(bytes, m_baud);
+}
+
+qint64 LineWatch::longestFrameUs(qint64 now) const
+{
+    const qint64 atRate = wireUs(kLongestFrame);
+    return now < m_slowerUntil ? std::max(atRate, wireUsAt(kLongestFrame, m_slowerBaud)) : atRate;
 }
 
 qint64 LineWatch::gapUs() const

@@ -25,9 +25,14 @@ public:
     // else says how long it may take.
     static constexpr qint64 kHoldUs = 100000;
 
-    void setRate(qint32 baud) { m_baud = baud > 0 ? baud : 9600; }
+    // The port's rate from `now` on. A frame sent at a slower rate before may
+    // still be on the line for as long as the longest frame takes at that rate.
+    void setRate(qint32 baud, qint64 now = 0);
     // Microseconds `bytes` take on the line at the rate (10 bits a byte).
     qint64 wireUs(int bytes) const;
+    // The longest a frame under way at `now` may still take: the longest
+    // frame at the rate, or at a slower rate the line had until lately.
+    qint64 longestFrameUs(qint64 now) const;
     // The gap between frames: 3.5 characters, 1750 us above 19200 baud.
     qint64 gapUs() const;
 
@@ -77,6 +82,8 @@ private:
     qint64 begunAt(int start, qint64 now) const;
 
     qint32 m_baud = 9600;
+    qint32 m_slowerBaud = 9600;
+    qint64 m_slowerUntil = 0;  // a frame at m_slowerBaud may be under way until then
     // The last byte, or the end of the link's own frame; long ago at first.
     qint64 m_lastAt = -(qint64(1) << 50);
     qint64 m_lastByteAt = 0;

@@ -226,13 +226,12 @@ Serial_BMS::Outcome Serial_BMS::awaitReply(const RetryPlan &plan, bool abortable
 
 Serial_BMS::Wait Serial_BMS::awaitQuietLine(bool abortable, bool takeReply)
 {
-    m_line.setRate(m_port->baudRate());
+    m_line.setRate(m_port->baudRate(), now());
     m_line.listen(now());
     // Bytes that keep coming hold the line for no longer than the longest
     // frame after an answer still owed may begin: a frame under way as that
-    // time ends is awaited to its end.
-    const qint64 bound = std::max(now(), m_line.owedUntil())
-                         + m_line.wireUs(ReceiveMachine::kMaxReplyDataMaster + 10) + LineWatch::kHoldUs;
+    // time ends is awaited to its end, also one sent at the rate before.
+    const qint64 bound = std::max(now(), m_line.owedUntil()) + m_line.longestFrameUs(now()) + LineWatch::kHoldUs;
     const auto replied = [this] { return m_rx.complete() && !m_rx.refused(); };
     for (bool looked = false;;) {
         if (givenUp(abortable))
@@ -323,7 +322,7 @@ void Serial_BMS::sendData(QByteArray frame)
         return;
     }
     // Nor over a frame on the line.
-    m_line.setRate(m_port->baudRate());
+    m_line.setRate(m_port->baudRate(), now());
     m_line.listen(now());
     if (m_line.freeAt() > now()) {
         emit sig_sendResult(SendBusy);

@@ -295,6 +295,13 @@ void TestLineTiming::rows_data()
         << QStringList{"silent x1", "foreign after 1450 bytes 1200", "cut 2 clock then read 1 clock"}
         << QStringList{"R2:clock", "R1:clock"} << QStringList{readCut, clockRead}
         << QStringList{"frame 1 after 1500 ms of frame 0", "nothing over a reply"};
+    // The read's first answer comes late, in its retry's time; the retry's
+    // own answer, at 9600 baud, is still on the line when the rate goes up
+    // to 115200: the write waits for it to end.
+    QTest::newRow("another rate: a frame at the rate before is awaited to its end")
+        << "9600 two-wire try 600" << QStringList{"late 700 x1", "read 1 protection then rate 115200 then write 1806 700"}
+        << QStringList{"R1:protection", "R1:protection", "W1806=700"} << QStringList{"读取保护参数成功", done}
+        << QStringList{"reg 1 1806 = 700", "nothing over a reply"};
     QTest::newRow("another rate owes nothing")
         << "0 try 5000" << QStringList{"cut 5 clock then rate 57600 then read 1 clock"}
         << QStringList{"R5:clock", "R1:clock"} << QStringList{readCut, clockRead}
@@ -464,6 +471,10 @@ bool TestLineTiming::request(const QString &words, QString *failure)
     } else if (w[0] == "connection") {
         w[1] == "on" ? serial->openConnection() : serial->closeConnection();
     } else if (w[0] == "rate") {
+        // The units answer at the new rate too; what they sent before stays
+        // on the line at the old one.
+        if (baud > 0)
+            f->sim.setPacingBaud(w[1].toInt(), BmsSimulator::Pacing::Bytes);
         serial->setPortSettings(f->sim.portName(), w[1]);
     } else if (w[0] == "foreign") {
         serial->closePort();

@@ -37,6 +37,7 @@ private slots:
     void spoiltAnswer_data();
     void spoiltAnswer();
     void listenedToAfterOpening();
+    void longestFrameAfterARateChange();
 };
 
 void TestLineWatch::frameEnds_data()
@@ -189,6 +190,24 @@ void TestLineWatch::listenedToAfterOpening()
     QCOMPARE(line.freeAt(), 4000000 + line.gapUs());
     line.listen(4500000);
     QCOMPARE(line.freeAt(), 4000000 + line.gapUs());
+}
+
+// A frame sent at the slower rate before may still be under way after the
+// rate went up, for as long as the longest frame takes at that rate.
+void TestLineWatch::longestFrameAfterARateChange()
+{
+    LineWatch line;
+    line.setRate(9600, 0);
+    const qint64 slow = line.longestFrameUs(0);
+    QCOMPARE(slow, qint64(1562500));  // 1500 bytes at 9600 baud
+    line.setRate(115200, 1000000);
+    QCOMPARE(line.longestFrameUs(1000000), slow);
+    QCOMPARE(line.longestFrameUs(1000000 + slow - 1), slow);
+    const qint64 fast = line.longestFrameUs(1000000 + slow);
+    QCOMPARE(fast, line.wireUs(1500));
+    // Going down, the slower rate is the rate.
+    line.setRate(2400, 5000000);
+    QCOMPARE(line.longestFrameUs(5000000), line.wireUs(1500));
 }
 
 QTEST_GUILESS_MAIN(TestLineWatch)
