@@ -27,11 +27,12 @@ constexpr int kLongestFrame = ReceiveMachine::kMaxReplyDataMaster + 10;
 void LineWatch::setRate(qint32 baud, qint64 now)
 {
     baud = baud > 0 ? baud : 9600;
-    if (baud > m_baud) {
+    if (m_rateSet && baud > m_baud) {
         m_slowerBaud = m_baud;
         m_slowerUntil = now + wireUsAt(kLongestFrame, m_baud);
     }
     m_baud = baud;
+    m_rateSet = true;
 }
 
 qint64 LineWatch::wireUs(int bytes) const
@@ -45,9 +46,14 @@ qint64 LineWatch::longestFrameUs(qint64 now) const
     return now < m_slowerUntil ? std::max(atRate, wireUsAt(kLongestFrame, m_slowerBaud)) : atRate;
 }
 
+qint64 LineWatch::gapAt(qint32 baud)
+{
+    return baud > kFixedGapAbove ? kFixedGapUs : (qint64(35) * 1000000 + baud - 1) / baud;
+}
+
 qint64 LineWatch::gapUs() const
 {
-    return m_baud > kFixedGapAbove ? kFixedGapUs : (qint64(35) * 1000000 + m_baud - 1) / m_baud;
+    return gapAt(m_baud);
 }
 
 // Any byte may start a frame: once its header is in, the place its frame
@@ -161,6 +167,8 @@ void LineWatch::listen(qint64 now)
 
 qint64 LineWatch::freeAt() const
 {
-    const qint64 quiet = m_settled ? gapUs() : std::max(gapUs(), kHoldUs);
+    // Bytes of a slower rate come further apart than the gap at this one.
+    const qint64 gap = m_lastAt < m_slowerUntil ? std::max(gapUs(), gapAt(m_slowerBaud)) : gapUs();
+    const qint64 quiet = m_settled ? gap : std::max(gap, kHoldUs);
     return std::max(m_lastAt + quiet, m_owed.owedUntil());
 }

@@ -26,7 +26,8 @@ public:
     static constexpr qint64 kHoldUs = 100000;
 
     // The port's rate from `now` on. A frame sent at a slower rate before may
-    // still be on the line for as long as the longest frame takes at that rate.
+    // still be on the line for as long as the longest frame takes at that
+    // rate: meanwhile the line is quiet only after the gap at that rate.
     void setRate(qint32 baud, qint64 now = 0);
     // Microseconds `bytes` take on the line at the rate (10 bits a byte).
     qint64 wireUs(int bytes) const;
@@ -76,12 +77,14 @@ public:
 private:
     void settle(bool answered);
     void dropHeld();
+    static qint64 gapAt(qint32 baud);
     // When the held frame from `start`, ending now at `now`, began on the
     // line, at the latest: its first byte's arrival, or its wire time before
     // its last byte's.
     qint64 begunAt(int start, qint64 now) const;
 
     qint32 m_baud = 9600;
+    bool m_rateSet = false;
     qint32 m_slowerBaud = 9600;
     qint64 m_slowerUntil = 0;  // a frame at m_slowerBaud may be under way until then
     // The last byte, or the end of the link's own frame; long ago at first.

@@ -302,6 +302,13 @@ void TestLineTiming::rows_data()
         << "9600 two-wire try 600" << QStringList{"late 700 x1", "read 1 protection then rate 115200 then write 1806 700"}
         << QStringList{"R1:protection", "R1:protection", "W1806=700"} << QStringList{"读取保护参数成功", done}
         << QStringList{"reg 1 1806 = 700", "nothing over a reply"};
+    // The read is answered twice at 1200 baud; as the rate goes up to 115200
+    // the second copy is on the line, its bytes 8 ms apart, much more than
+    // the gap at the new rate: the next read waits for it to end.
+    QTest::newRow("another rate: a copy at the rate before, its bytes far apart, is awaited")
+        << "1200 two-wire try 600" << QStringList{"doubled x1", "read 1 clock then rate 115200 then read 1 clock"}
+        << QStringList{"R1:clock", "R1:clock"} << QStringList{clockRead, clockRead}
+        << QStringList{"frame 1 after reply 0", "nothing over a reply"};
     QTest::newRow("another rate owes nothing")
         << "0 try 5000" << QStringList{"cut 5 clock then rate 57600 then read 1 clock"}
         << QStringList{"R5:clock", "R1:clock"} << QStringList{readCut, clockRead}

@@ -205,6 +205,12 @@ void TestLineWatch::longestFrameAfterARateChange()
     QCOMPARE(line.longestFrameUs(1000000 + slow - 1), slow);
     const qint64 fast = line.longestFrameUs(1000000 + slow);
     QCOMPARE(fast, line.wireUs(1500));
+    // Meanwhile the line is quiet after the gap at the slower rate: its bytes
+    // come further apart than the gap at the new one.
+    line.opened(1000000);
+    QCOMPARE(line.freeAt(), 1000000 + 3646);
+    line.opened(1000000 + slow);
+    QCOMPARE(line.freeAt(), 1000000 + slow + line.gapUs());
     // Going down, the slower rate is the rate.
     line.setRate(2400, 5000000);
     QCOMPARE(line.longestFrameUs(5000000), line.wireUs(1500));
