@@ -91,7 +91,7 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
             return true;
         }
         if (c.start == 0)
-            m_owed.spoilt(OwedAnswers::keyOf(frame), begunAt(0, now), now);
+            m_owed.spoilt(OwedAnswers::keyOf(frame), begunAt(0, now));
     }
     m_candidates.erase(std::remove_if(m_candidates.begin(), m_candidates.end(),
                                       [this](const Candidate &c) { return c.end == m_count; }),
@@ -119,9 +119,9 @@ void LineWatch::settle(bool answered)
         m_settled = true;
 }
 
-void LineWatch::answered(qint64 now)
+void LineWatch::answered()
 {
-    m_owed.taken(now);
+    m_owed.taken();
 }
 
 // Bytes held that stopped short of a frame for the hold no longer stand for

@@ -50,8 +50,8 @@ public:
     // The link's own frame went out at `now`: the line carries it for its wire
     // time, and its answer may follow.
     void sent(const uint8_t *frame, int len, qint64 now);
-    // The running request's answer (or refusal) was taken at `now`.
-    void answered(qint64 now);
+    // The running request's answer (or refusal) was taken.
+    void answered();
     // Tries of requests given up whose time is over with nothing begun are lost.
     void purge(qint64 now);
 

@@ -155,9 +155,8 @@ bool OwedAnswers::inDoubt(Key key, qint64 at)
     return doubled || strayOfOther(key, false) != m_strays.end();
 }
 
-void OwedAnswers::spoilt(Key key, qint64 begun, qint64 at)
+void OwedAnswers::spoilt(Key key, qint64 begun)
 {
-    Q_UNUSED(at)
     const auto t = openTry(key);
     if (t != m_open.end() && begun >= t->earliest)
         m_open.erase(t);
@@ -166,9 +165,8 @@ void OwedAnswers::spoilt(Key key, qint64 begun, qint64 at)
 // The answer settles the running request's open try. It may have been a
 // stray of its key instead, as old as the oldest: the unit has answered
 // past whatever it was sent before that.
-void OwedAnswers::taken(qint64 at)
+void OwedAnswers::taken()
 {
-    Q_UNUSED(at)
     if (m_kind == Kind::Handshake) {
         eraseIf(m_open, [this](const Try &t) { return running(t); });
         eraseIf(m_strays, [](const Stray &s) { return s.key == kBoot; });

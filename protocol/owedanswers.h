@@ -67,9 +67,9 @@ public:
     Verdict frame(Key key, bool ownCopy, qint64 begun, qint64 at);
     // A frame that failed its check, begun at `begun`: the open try of its
     // key it answered is settled, its answer lost.
-    void spoilt(Key key, qint64 begun, qint64 at);
+    void spoilt(Key key, qint64 begun);
     // The frame judged an Answer was taken as the running request's.
-    void taken(qint64 at);
+    void taken();
     // The frame judged an Answer was not the running request's answer (its
     // content says so): it was a stray of its key.
     void passedOver(qint64 at);

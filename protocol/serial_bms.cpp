@@ -298,7 +298,7 @@ void Serial_BMS::onReadyRead()
         traced = i + 1;
         if (reply) {
             // A refusal answers its try as well.
-            m_line.answered(at);
+            m_line.answered();
             emit sig_isRead();
         }
         // Whoever waits looks again: for its reply, or for a line free sooner.

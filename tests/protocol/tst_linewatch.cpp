@@ -124,7 +124,7 @@ void TestLineWatch::owedAnswer()
     QCOMPARE(line.freeAt(), 3000000);
     endsIn(line, kReply, 1300000);
     QCOMPARE(line.endedVerdict(), OwedAnswers::Verdict::Answer);
-    line.answered(1300000);
+    line.answered();
     line.owed().end();
     QCOMPARE(line.freeAt(), 1300000 + line.gapUs());
     QCOMPARE(line.owedUntil(), 0);
@@ -161,7 +161,7 @@ void TestLineWatch::spoiltAnswer()
     line.owed().sent(2500000, line.wireUs(request.size()), 4000000);
     endsIn(line, kReply, 2600000);
     QCOMPARE(line.endedVerdict(), OwedAnswers::Verdict::Answer);
-    line.answered(2600000);
+    line.answered();
     line.owed().end();
     QCOMPARE(line.owedUntil(), 0);
     line.owed().begin(key, request, OwedAnswers::Kind::ReadBack, 4500000);

@@ -68,7 +68,7 @@ private slots:
 //   frame <key> <begun> <at> [copy] => answer|passed|echo|free
 //                                       a frame of key (a copy of the frame sent) on the line
 //   spoilt <key> <begun>                one that failed its check
-//   taken <at> / passedover <at>        the answer taken / not the request's by its content
+//   taken / passedover <at>             the answer taken / not the request's by its content
 //   purge <now> [held <since>]          requests given up whose time is over
 //   end / forget
 //   doubt => yes|no                     the last answer may be another request's
@@ -79,14 +79,14 @@ void TestOwedAnswers::script_data()
     // A unit answers a write 2 s late on both tries (each 1.5 s): the first
     // try's answer comes in the retry's time.
     const QStringList lateTwice = {"begin prot write700", "sent 0 1500", "ranout 1500", "sent 1500 3000",
-                                   "frame prot 2000 2010 => answer", "doubt => no", "taken 2010", "end"};
+                                   "frame prot 2000 2010 => answer", "doubt => no", "taken", "end"};
 
     QTest::newRow("answered at once: nothing more owed")
-        << QStringList{"begin prot read", "sent 0 1500", "frame prot 20 30 => answer", "taken 30", "end",
+        << QStringList{"begin prot read", "sent 0 1500", "frame prot 20 30 => answer", "taken", "end",
                        "owed => 0"};
     QTest::newRow("a try that ran out is lost: the retry's answer settles the request, nothing owed")
         << QStringList{"begin prot read", "sent 0 1500", "ranout 1500", "owed => 0", "sent 1500 3000",
-                       "frame prot 1520 1530 => answer", "taken 1530", "end", "owed => 0"};
+                       "frame prot 1520 1530 => answer", "taken", "end", "owed => 0"};
     QTest::newRow("an answer that comes as the request waits to go out again is its own")
         << QStringList{"begin prot read", "sent 0 1500", "ranout 1500", "frame prot 1550 1560 => answer"};
     // The line's copy of the frame begins before the frame is off the line.
@@ -110,7 +110,7 @@ void TestOwedAnswers::script_data()
                        "frame prot 4500 4510 => passed", "begin live1 read", "sent 5000 6500", "ranout 6500",
                        "owed => 8000"};
     QTest::newRow("writes answered in turn are beyond doubt")
-        << QStringList{"begin prot write700", "sent 0 1500", "frame prot 20 30 => answer", "taken 30", "end",
+        << QStringList{"begin prot write700", "sent 0 1500", "frame prot 20 30 => answer", "taken", "end",
                        "begin prot write800", "sent 40 1540", "frame prot 60 70 => answer", "doubt => no"};
     QTest::newRow("given up: its try owns the line until its time, and its answer passes")
         << QStringList{"begin prot read", "sent 0 1500", "end", "owed => 1500", "begin live2 read",
@@ -126,21 +126,21 @@ void TestOwedAnswers::script_data()
     // A unit answers in the order it received.
     QTest::newRow("an answer to a later frame ends the unit's earlier strays")
         << QStringList{"begin prot write700", "sent 0 1500", "ranout 1500", "end", "begin live1 read",
-                       "sent 1600 3100", "frame live1 1610 1620 => answer", "taken 1620", "end",
+                       "sent 1600 3100", "frame live1 1610 1620 => answer", "taken", "end",
                        "begin prot write800", "sent 1700 3200", "frame prot 1710 1720 => answer", "doubt => no"};
     QTest::newRow("another unit's answer ends nothing")
         << QStringList{"begin prot write700", "sent 0 1500", "ranout 1500", "end", "begin live2 read",
-                       "sent 1600 3100", "frame live2 1610 1620 => answer", "taken 1620", "end",
+                       "sent 1600 3100", "frame live2 1610 1620 => answer", "taken", "end",
                        "begin prot write800", "sent 1700 3200", "frame prot 1710 1720 => answer", "doubt => yes"};
     QTest::newRow("a unit that answered twice puts its next answers in doubt")
-        << QStringList{"begin prot write700", "sent 0 1500", "frame prot 20 30 => answer", "taken 30", "end",
+        << QStringList{"begin prot write700", "sent 0 1500", "frame prot 20 30 => answer", "taken", "end",
                        "frame prot 40 50 => free", "begin prot write800", "sent 100 1600",
                        "frame prot 120 130 => answer", "doubt => yes"};
     QTest::newRow("another unit's frame is no answer")
         << QStringList{"begin prot read", "sent 0 1500", "frame live2 50 60 => free", "frame prot 60 70 => answer"};
     QTest::newRow("an answer spoilt is lost: nothing strays after it")
         << QStringList{"begin prot write700", "sent 0 1500", "spoilt prot 20", "ranout 1500", "sent 1500 3000",
-                       "frame prot 1520 1530 => answer", "taken 1530", "end", "begin prot write800",
+                       "frame prot 1520 1530 => answer", "taken", "end", "begin prot write800",
                        "sent 1600 3100", "frame prot 1610 1620 => answer", "doubt => no"};
     // The history's next record is asked once, awaited as long as 3 tries.
     QTest::newRow("the first of many passes over what may answer another question")
@@ -164,8 +164,8 @@ void TestOwedAnswers::script_data()
     // powered up: its boot loader answers the last one it heard.
     QTest::newRow("the boot loader's answer settles every handshake")
         << QStringList{"begin boot head handshake", "sent 0 100", "ranout 100", "sent 100 200", "ranout 200",
-                       "sent 200 300", "taken 320", "end", "owed => 0", "begin boot block0", "sent 330 1330",
-                       "taken 340", "end", "owed => 0"};
+                       "sent 200 300", "taken", "end", "owed => 0", "begin boot block0", "sent 330 1330",
+                       "taken", "end", "owed => 0"};
     QTest::newRow("another line owes nothing")
         << lateTwice + QStringList{"frame prot 3500 3510 => passed", "forget", "begin prot read", "sent 4000 5500",
                                    "ranout 5500", "owed => 0", "end", "forget", "begin prot write800",
@@ -192,9 +192,9 @@ void TestOwedAnswers::script()
         } else if (w[0] == "frame") {
             got = verdictName(owed.frame(keyNamed(w[1]), w.value(4) == "copy", us(w[2]), us(w[3])));
         } else if (w[0] == "spoilt") {
-            owed.spoilt(keyNamed(w[1]), us(w[2]), us(w[2]));
+            owed.spoilt(keyNamed(w[1]), us(w[2]));
         } else if (w[0] == "taken") {
-            owed.taken(us(w[1]));
+            owed.taken();
         } else if (w[0] == "passedover") {
             owed.passedOver(us(w[1]));
         } else if (w[0] == "purge") {
