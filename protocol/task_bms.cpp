@@ -306,11 +306,10 @@ void Task_Bms::registerRead(RegisterDecoder decode, uint8_t mAddr, uint8_t order
 void Task_Bms::reportWrite(Write result, uint8_t mAddr, const QString &text)
 {
     m_writeResult = result;
-    m_writeHeld = result == Write::Held;
     m_writeAddr = mAddr;
     const bool answered = result == Write::Held || result == Write::NotHeld || result == Write::Unverified;
     tellLink(mAddr, answered);
-    if (m_writeHeld && !text.isEmpty())
+    if (result == Write::Held && !text.isEmpty())
         emit sig_showInfomation(text);
     if (result == Write::NotHeld)
         emit sig_showCritical(tr("写入未确认：%1 的应答可能属于更早的请求，读回的值不是写入的值").arg(UnitName::of(mAddr)));
@@ -750,7 +749,7 @@ void Task_Bms::sendWrite(uint8_t version, int startAddr, const QByteArray &bytes
                   uint16_t(bytes.size() + kWriteGuardSize), m_request);
     // Whichever page sent it (a parameter page, the protocol box), a write of
     // a parameter its unit holds reaches the model every page shows.
-    if (m_writeHeld)
+    if (m_writeResult == Write::Held)
         tellWritten(m_writeAddr, startAddr, bytes, madeAt);
 }
 
@@ -782,7 +781,7 @@ bool Task_Bms::registerWrite(int ver, int startAddr, const QByteArray &bytes, Ex
     if (writeFits(startAddr, bytes) && profileAllows({&DeviceProfile::writeTag, command})) {
         taskFrame(Origin::User, [&] {
             sendWrite(uint8_t(ver), startAddr, bytes, slot, madeAt);
-            held = m_writeHeld;
+            held = m_writeResult == Write::Held;
         });
     }
     return held;

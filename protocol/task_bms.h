@@ -200,8 +200,7 @@ private:
     void tellLink(uint8_t mAddr, bool ok);
     // A page's read the take-over of another action ended is told.
     void tellReadCut(bool answered);
-    bool m_writeHeld = false;           // whether the last reported write is held by its unit
-    Write m_writeResult = Write::NotSent;
+    Write m_writeResult = Write::NotSent; // of the last reported write
     uint8_t m_writeAddr = 0;            // and the unit it went to
     // The records of the history read under way, as they came: a record
     // request adds a row only for a record not among them.
