@@ -114,6 +114,29 @@ LineInvariants::Run twoReads(double replyAt, double nextAt)
     return run;
 }
 
+// Unit 1's clock read answered from `replyAt` (`copies` times over, 80 ms
+// each), its next read asked for at 795 ms, sent at 800 and unanswered; then unit 2's read at 1500 ms,
+// answered at once, and its next frame at `nextAt`.
+LineInvariants::Run lostTryThenAnother(double replyAt, int copies, double nextAt)
+{
+    LineInvariants::Run run;
+    run.tryMs = 600;
+    const double answerAt = replyAt + 80 * copies + 1;
+    run.requests = {{0, 1, 9600, false, false, atMs(0), atMs(0), atMs(answerAt)},
+                    {1, 1, 9600, false, false, atMs(795), atMs(answerAt), atMs(1400)},
+                    {2, 2, 9600, false, false, atMs(1400), atMs(1400), atMs(1591)},
+                    {3, 2, 9600, false, false, atMs(1400), atMs(1591), atMs(nextAt + 100)}};
+    run.sends = {{atMs(1), 0}, {atMs(800), 1}, {atMs(1500), 2}, {atMs(nextAt), 3}};
+    run.answers = {{atMs(answerAt), 0}, {atMs(1591), 2}};
+    const QByteArray one = BmsSimulator::frame(0, ORDER_READ, Map::clock.start, Map::clock.end, QByteArray());
+    const QByteArray two = BmsSimulator::frame(1, ORDER_READ, Map::clock.start, Map::clock.end, QByteArray());
+    run.frames = {one, one, two, two};
+    run.arrivals = {atMs(1), atMs(800), atMs(1500), atMs(nextAt)};
+    run.line = {{atMs(replyAt), atMs(replyAt + 80 * copies), atMs(replyAt + 0.5), 0, copies},
+                {atMs(1510), atMs(1590), atMs(1510.5), 2}};
+    return run;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(LineInvariants::Run)
@@ -206,6 +229,18 @@ void TestLineSchedules::judgesTheLine_data()
     // The reply began after its try (600 ms) ran out: a try more.
     QTest::newRow("a unit seen late holds the line a try") << twoReads(700, 1300) << 0 << 0;
     QTest::newRow("a unit seen late holds the line no more") << twoReads(700, 1700) << 0 << 1;
+    // A unit seen late (or answering twice, which the tool cannot tell from
+    // late) holds the line a try after each of its tries that ran out, also
+    // past another unit's answer: a try that may have run twice as long, and
+    // one more.
+    QTest::newRow("a unit seen late, its try run out, holds the line after another's answer")
+        << lostTryThenAnother(700, 1, 1900) << 0 << 0;
+    QTest::newRow("a unit that answered twice, its try run out, holds the line after another's answer")
+        << lostTryThenAnother(10, 2, 1900) << 0 << 0;
+    QTest::newRow("a unit seen late holds the line after another's answer no more")
+        << lostTryThenAnother(700, 1, 2900) << 0 << 1;
+    QTest::newRow("a unit answering on time holds the line after its try ran out no more")
+        << lostTryThenAnother(10, 1, 1900) << 0 << 1;
     LineInvariants::Run page = twoReads(10, 400);
     page.requests[1].followsAnswer = true;
     page.requests[1].posted = atMs(395);

@@ -187,7 +187,8 @@ QStringList LineInvariants::idleAfterAnswers(const Run &run)
         // The line waits once the answer is in and the next request asked for.
         const Clock::time_point idleFrom = following.followsAnswer ? answer.at : std::max(answer.at, following.posted);
         const bool late = seenLate(run, settled.unit, answer.at);
-        const qint64 boundUs = gapUs(following.baud) + kIdleAllowanceUs + (late ? qint64(run.tryMs) * 1000 : 0);
+        const qint64 lateUs = std::max(late ? qint64(run.tryMs) * 1000 : 0, lateHoldUs(run, answer.at, idleFrom));
+        const qint64 boundUs = gapUs(following.baud) + kIdleAllowanceUs + lateUs;
         const qint64 idleUs = quietUs(run, idleFrom, next->at);
         if (idleUs <= boundUs)
             continue;
@@ -201,7 +202,7 @@ QStringList LineInvariants::idleAfterAnswers(const Run &run)
                         .arg(following.step + 1)
                         .arg(at(run, next->at))
                         .arg(double(boundUs) / 1000, 0, 'f', 1)
-                        .arg(late ? " (a try more: the unit was seen answering after its try)" : "");
+                        .arg(lateUs > 0 ? " (more: a unit was seen answering after its try)" : "");
     }
     return failures;
 }
@@ -217,6 +218,67 @@ bool LineInvariants::seenLate(const Run &run, int unit, Clock::time_point before
             return true;
     }
     return false;
+}
+
+// How far past `from` the line may be held for units the tool may have seen
+// answering after their try (a reply that began after it, or a reply put on
+// the line twice, which the tool cannot tell from a late one): a try after
+// each of their tries that ran out with no reply begun before `before`, a try
+// that others' traffic may have made twice as long.
+qint64 LineInvariants::lateHoldUs(const Run &run, Clock::time_point before, Clock::time_point from)
+{
+    const qint64 tryUs = qint64(run.tryMs) * 1000;
+    qint64 holdUs = 0;
+    for (int i = 0; i < run.sends.size(); ++i) {
+        const Event &send = run.sends.at(i);
+        if (send.request < 0 || send.at >= before)
+            continue;
+        const int unit = run.requests.at(send.request).unit;
+        if (repliedSince(run, i, unit, before) || !(seenLate(run, unit, before) || seenTwice(run, unit, before)))
+            continue;
+        holdUs = std::max(holdUs, us(send.at - from) + 3 * tryUs);
+    }
+    return holdUs;
+}
+
+// When the last frame that ended on the line before `before` began.
+LineInvariants::Clock::time_point LineInvariants::lastBegun(const Run &run, Clock::time_point before)
+{
+    Clock::time_point begun;
+    for (const BmsSimulator::LineFrame &f : run.line) {
+        if (f.end <= before)
+            begun = std::max(begun, f.start);
+    }
+    return begun;
+}
+
+// Whether `unit` began a reply before `before` to the frame the tool wrote
+// as `send` or to a later one: an answer to a later frame means it answered
+// every one before. The answer taken just before `before` counts only as
+// the reply to that very frame: as the answer to a later frame it may be the
+// late answer of a try that ran out.
+bool LineInvariants::repliedSince(const Run &run, int send, int unit, Clock::time_point before)
+{
+    const Clock::time_point at = run.sends.at(send).at;
+    const Clock::time_point taken = lastBegun(run, before);
+    const bool paired = run.sends.size() == run.frames.size();
+    for (const BmsSimulator::LineFrame &f : run.line) {
+        if (f.answers < 0 || f.answers >= run.frames.size() || unitOf(run.frames.at(f.answers)) != unit
+            || run.arrivals.at(f.answers) < at)
+            continue;
+        if (f.start < taken || (f.start < before && paired && f.answers == send))
+            return true;
+    }
+    return false;
+}
+
+// Whether `unit` put a reply on the line twice before `before`.
+bool LineInvariants::seenTwice(const Run &run, int unit, Clock::time_point before)
+{
+    return std::any_of(run.line.begin(), run.line.end(), [&](const BmsSimulator::LineFrame &f) {
+        return f.copies > 1 && f.firstWritten < before && f.answers >= 0 && f.answers < run.frames.size()
+            && unitOf(run.frames.at(f.answers)) == unit;
+    });
 }
 
 // How long the line was quiet from `from` to `to`: what it carried meanwhile

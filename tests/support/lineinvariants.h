@@ -102,6 +102,10 @@ private:
     static qint64 quietUs(const Run &run, Clock::time_point from, Clock::time_point to);
     static QString sentName(const Run &run, int send);
     static bool seenLate(const Run &run, int unit, Clock::time_point before);
+    static bool seenTwice(const Run &run, int unit, Clock::time_point before);
+    static bool repliedSince(const Run &run, int send, int unit, Clock::time_point before);
+    static Clock::time_point lastBegun(const Run &run, Clock::time_point before);
+    static qint64 lateHoldUs(const Run &run, Clock::time_point before, Clock::time_point from);
     static bool portOpenedBetween(const Run &run, int from, int to);
 
     const int m_tryMs;

@@ -811,7 +811,7 @@ void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte, Clock::time_
         return;
     }
     case Fault::TwoReplies:
-        schedule(reply + reply, requestEnd, answers);
+        schedule(reply + reply, requestEnd, answers, 2);
         return;
     case Fault::Slow:
         schedule(reply, requestEnd + std::chrono::milliseconds(fault.param), answers);
@@ -845,17 +845,17 @@ BmsSimulator::Clock::duration BmsSimulator::wireTime(qint64 bytes) const
 // line carried before it (or `start`, when the line is free by then), and its
 // bytes are due when their last bit would have arrived: all at once at the
 // end, or one by one. Unpaced, they are due at `start`.
-void BmsSimulator::schedule(const QByteArray &bytes, Clock::time_point start, int answers)
+void BmsSimulator::schedule(const QByteArray &bytes, Clock::time_point start, int answers, int copies)
 {
     if (bytes.isEmpty())
         return;
     if (m_paceBaud <= 0) {
-        m_out.push_back({start, bytes, noteLineFrame(start, start, answers)});
+        m_out.push_back({start, bytes, noteLineFrame(start, start, answers, copies)});
         return;
     }
     const Clock::time_point begin = std::max(start, m_lineFree);
     m_lineFree = begin + wireTime(bytes.size());
-    const int frame = noteLineFrame(begin, m_lineFree, answers);
+    const int frame = noteLineFrame(begin, m_lineFree, answers, copies);
     // The replies of the last second are all a frame arriving now can meet.
     while (!m_transmissions.empty() && m_transmissions.front().end < Clock::now() - std::chrono::seconds(1))
         m_transmissions.pop_front();
@@ -868,11 +868,11 @@ void BmsSimulator::schedule(const QByteArray &bytes, Clock::time_point start, in
         m_out.push_back({begin + wireTime(i + 1), bytes.mid(i, 1), i == 0 ? frame : -1});
 }
 
-int BmsSimulator::noteLineFrame(Clock::time_point start, Clock::time_point end, int answers)
+int BmsSimulator::noteLineFrame(Clock::time_point start, Clock::time_point end, int answers, int copies)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_replyEnds.append(end);
-    m_lineFrames.append({start, end, Clock::time_point::max(), answers});
+    m_lineFrames.append({start, end, Clock::time_point::max(), answers, copies});
     return m_lineFrameBase + m_lineFrames.size() - 1;
 }
 

@@ -170,6 +170,7 @@ public:
         Clock::time_point end;           // its last bit (no byte is written earlier)
         Clock::time_point firstWritten;  // its first byte handed to the terminal (max() until then)
         int answers;                     // the receivedFrames() index it answers; -1: another master's
+        int copies = 1;                  // the reply as many times over, back to back
     };
     QList<LineFrame> lineFrames() const;
     void clearReceived();
@@ -225,8 +226,8 @@ private:
     int lineRate() const;
     void sendReply(QByteArray reply, uint8_t addressByte, Clock::time_point requestEnd, int answers);
     Clock::duration wireTime(qint64 bytes) const;
-    void schedule(const QByteArray &bytes, Clock::time_point start, int answers);
-    int noteLineFrame(Clock::time_point start, Clock::time_point end, int answers);
+    void schedule(const QByteArray &bytes, Clock::time_point start, int answers, int copies = 1);
+    int noteLineFrame(Clock::time_point start, Clock::time_point end, int answers, int copies);
     void sendDueForeign();
     Clock::time_point nextWake() const;
     void echo(const QByteArray &frame, Clock::time_point start);
