@@ -163,8 +163,10 @@ void OwedAnswers::spoilt(Key key, qint64 begun)
 }
 
 // The answer settles the running request's open try. It may have been a
-// stray of its key instead, as old as the oldest: the unit has answered
-// past whatever it was sent before that.
+// stray of its key instead, as old as the oldest: the unit has answered past
+// whatever it was sent before that. When the request has a try of its own
+// that ran out, the answer may be that try's, and the open try's own answer
+// may still come: the open try is remembered as a stray in its place.
 void OwedAnswers::taken()
 {
     if (m_kind == Kind::Handshake) {
@@ -175,13 +177,20 @@ void OwedAnswers::taken()
     const auto t = std::find_if(m_open.begin(), m_open.end(), [this](const Try &x) { return running(x); });
     if (t == m_open.end())
         return;
-    const Key key = t->key;
-    qint64 oldest = t->sentAt;
-    const auto s = std::find_if(m_strays.begin(), m_strays.end(), [key](const Stray &x) { return x.key == key; });
-    if (s != m_strays.end())
-        oldest = std::min(oldest, s->sentAt);
+    const Try open = *t;
     m_open.erase(t);
-    unitAnsweredPast(key, oldest);
+    const auto first = std::find_if(m_strays.begin(), m_strays.end(), [&open](const Stray &x) { return x.key == open.key; });
+    const qint64 oldest = first != m_strays.end() ? std::min(open.sentAt, first->sentAt) : open.sentAt;
+    const bool ownRanOut = std::any_of(m_strays.begin(), m_strays.end(),
+                                       [&open](const Stray &x) { return x.key == open.key && x.request == open.request; });
+    if (ownRanOut) {
+        if (first->request == open.request)
+            m_strays.erase(first);
+        lose(open, open.until);
+        // Nothing says it is late: it holds the line no longer than its try.
+        m_strays.back().length = 0;
+    }
+    unitAnsweredPast(open.key, oldest);
 }
 
 void OwedAnswers::passedOver(qint64 at)
@@ -270,7 +279,7 @@ qint64 OwedAnswers::owedUntil() const
         until = std::max(until, t.until);
     for (const Stray &s : m_strays) {
         const qint64 late = lateness(s.key);
-        if (late > 0)
+        if (late > 0 && s.length > 0)
             until = std::max(until, s.ranOutAt + std::min(late, s.length));
     }
     return until;

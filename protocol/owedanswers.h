@@ -108,7 +108,7 @@ private:
         QByteArray frame;
         qint64 sentAt;
         qint64 ranOutAt;
-        qint64 length;   // its try's time
+        qint64 length;   // its try's time; 0 for a try answered, perhaps by an earlier try's answer
         qint64 expires;
     };
     struct Doubled {

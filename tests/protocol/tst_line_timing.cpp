@@ -169,6 +169,15 @@ void TestLineTiming::rows_data()
             << QStringList{"W1806=12", "W1806=12", "W1806=13", "R1:1806", "W1806=13"} << QStringList{done, done}
             << QStringList{"reg 1 1806 = 13"};
     }
+    // The first try's answer comes in the retry's, which is answered 2 s
+    // late: once the first try's time is long gone, in the try of the next
+    // write, lost on the line on every try. That answer may be the retry's:
+    // the register is read back, holds the old value, and the write goes
+    // out again.
+    QTest::newRow("write answered in its retry's try, the retry's answer in the next write's last try")
+        << "9600 try 600" << QStringList{"late 1000 x1", "late 2000 x1", "unheard x3", "write 1806 12 then write 1806 13"}
+        << QStringList{"W1806=12", "W1806=12", "W1806=13", "W1806=13", "W1806=13", "R1:1806", "W1806=13"}
+        << QStringList{done, done} << QStringList{"reg 1 1806 = 13"};
     // A second Set takes the bus 300 ms after the first went out: the first
     // write's try owns the line to its end, and its answer comes later still,
     // in the try of the second, which was lost.

@@ -100,9 +100,17 @@ void TestOwedAnswers::script_data()
     QTest::newRow("late on both tries: the next write to the register is in doubt")
         << lateTwice + QStringList{"begin prot write800", "sent 2020 3520", "frame prot 3500 3510 => answer",
                                    "doubt => yes"};
+    // The answer taken may have been the first try's: the retry's is
+    // remembered in its stead, and comes 500 ms after its try.
     QTest::newRow("the retry's answer, come as a stray, marks the unit late: its lost tries hold the line")
         << lateTwice + QStringList{"frame prot 3500 3510 => passed", "begin prot read", "sent 4000 5500",
-                                   "ranout 5500", "owed => 7000"};
+                                   "ranout 5500", "owed => 6000"};
+    // Its stray is remembered from the end of the retry's time, not of the
+    // first try's: a write after the request's own strays have gone still
+    // passes the retry's late answer over.
+    QTest::newRow("answered while an earlier try of the request strays: the try's own answer may still come")
+        << lateTwice + QStringList{"begin prot write800", "sent 5600 7100", "ranout 7100", "purge 7150",
+                                   "frame prot 7200 7210 => passed", "frame prot 7300 7310 => answer"};
     QTest::newRow("a stray seen after a failed request: the lateness seen, no longer than a try")
         << QStringList{"begin prot read", "sent 0 1500", "ranout 1500", "end", "frame prot 2000 2010 => passed",
                        "owed => 0", "begin prot read", "sent 3000 4500", "ranout 4500", "owed => 5000",
