@@ -73,8 +73,7 @@ OwedAnswers::Verdict OwedAnswers::frame(Key key, bool ownCopy, qint64 begun, qin
         return Verdict::Passed;
     }
     if (passesOver(key)) {
-        consume(std::find_if(m_strays.begin(), m_strays.end(), [key](const Stray &s) { return s.key == key; }),
-                begun);
+        consume(oldestStray(key), begun);
         return Verdict::Passed;
     }
     m_inDoubt = inDoubt(key, at);
@@ -86,7 +85,7 @@ OwedAnswers::Verdict OwedAnswers::frame(Key key, bool ownCopy, qint64 begun, qin
 // is its answer, as it waits to go out again.
 OwedAnswers::Verdict OwedAnswers::stray(Key key, qint64 begun, qint64 at)
 {
-    const auto s = std::find_if(m_strays.begin(), m_strays.end(), [key](const Stray &x) { return x.key == key; });
+    const auto s = oldestStray(key);
     if (s == m_strays.end()) {
         // Nothing of this key was owed: a unit answered twice, or another
         // master asked it. Its next answers are in doubt for a while.
@@ -130,6 +129,11 @@ void OwedAnswers::unitAnsweredPast(Key key, qint64 sentAt)
     eraseIf(m_open, [this, unit, sentAt](const Try &t) {
         return !running(t) && unitOf(t.key) == unit && t.sentAt < sentAt;
     });
+}
+
+std::vector<OwedAnswers::Stray>::iterator OwedAnswers::oldestStray(Key key)
+{
+    return std::find_if(m_strays.begin(), m_strays.end(), [key](const Stray &s) { return s.key == key; });
 }
 
 std::vector<OwedAnswers::Stray>::iterator OwedAnswers::strayOfOther(Key key, bool otherQuestion)
@@ -179,7 +183,7 @@ void OwedAnswers::taken()
         return;
     const Try open = *t;
     m_open.erase(t);
-    const auto first = std::find_if(m_strays.begin(), m_strays.end(), [&open](const Stray &x) { return x.key == open.key; });
+    const auto first = oldestStray(open.key);
     const qint64 oldest = first != m_strays.end() ? std::min(open.sentAt, first->sentAt) : open.sentAt;
     const bool ownRanOut = std::any_of(m_strays.begin(), m_strays.end(),
                                        [&open](const Stray &x) { return x.key == open.key && x.request == open.request; });

@@ -122,6 +122,7 @@ private:
 
     bool running(const Try &t) const { return m_running && t.request == m_request; }
     std::vector<Try>::iterator openTry(Key key);
+    std::vector<Stray>::iterator oldestStray(Key key);
     // The oldest stray of `key` that another request left; with `otherQuestion`,
     // one that asked something else than the running request.
     std::vector<Stray>::iterator strayOfOther(Key key, bool otherQuestion);
