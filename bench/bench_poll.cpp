@@ -6,8 +6,10 @@
 // Then a lossy line: the units present polled over and over while a seeded
 // share of their replies is lost at random, and writes to one register of
 // each unit on the same line. Prints what each lost reply costs, as a ratio
-// to one try and the gap before the retry (bound 1.1), and the read-backs of
-// writes whose answer was in doubt after a lost reply, with their time.
+// to one try and the gap before the retry (bound 1.1), and the questions
+// asked before a request whose answer could be an earlier frame's (after a
+// lost reply, the retry's own answer may still come), with their own time
+// (from the question's frame going out to the end of its answer).
 //
 //   bench_poll [--lossy] [baud ...]      (default: 115200 9600; --lossy: the lossy line alone)
 #include <QCoreApplication>
@@ -39,6 +41,16 @@ constexpr quint32 kLossSeed = 2026;
 constexpr int kLossyPolls = 40;
 constexpr int kLossyWrites = 15;
 constexpr uint16_t kWrittenRegister = 0x1806;
+// A question's answer: the header, the clock block's 15 bytes and the check.
+constexpr int kQuestionAnswerBytes = 25;
+
+// A read of a unit's clock or version block: the question the engine asks
+// before a request whose answer could be an earlier frame's.
+bool isQuestion(const uint8_t *frame)
+{
+    const uint16_t start = get16be(frame + 2);
+    return frame[1] == ORDER_READ && (start == RegisterMap::clock.start || start == RegisterMap::version.start);
+}
 
 double median(QVector<double> values)
 {
@@ -46,14 +58,6 @@ double median(QVector<double> values)
         return 0;
     std::sort(values.begin(), values.end());
     return values.at(values.size() / 2);
-}
-
-double mean(const QVector<double> &values)
-{
-    double sum = 0;
-    for (double v : values)
-        sum += v;
-    return values.isEmpty() ? 0 : sum / values.size();
 }
 
 void runPoll(int baud, QTextStream &out)
@@ -123,12 +127,16 @@ void runPoll(int baud, QTextStream &out)
 }
 
 // One request of the lossy run as the worker saw it: the frames it sent (one
-// a try, and a read-back), and how long it took from the end of the request
-// before.
+// a try, and the questions before it), the questions answered, and how long
+// it took from the end of the request before; questions are timed on their own.
 struct Request {
     int tries = 0;
-    int readBacks = 0;
+    int questions = 0;
+    int questionsAnswered = 0;
     double ms = 0;
+
+    // Replies lost: each try but the one answered, each question unanswered.
+    int lost() const { return std::max(0, tries - 1) + questions - questionsAnswered; }
 };
 
 // The requests of the lossy run, timed in the worker: each ends with its
@@ -140,9 +148,18 @@ public:
     {
         Serial_BMS *serial = engine->serial();
         m_connections << QObject::connect(serial, &Serial_BMS::sig_isSend, serial, [this, serial] {
-            const uint8_t *frame = serial->txBuffer();
-            const bool readBack = frame[1] == ORDER_READ && get16be(frame + 2) == kWrittenRegister;
-            ++(readBack ? m_current.readBacks : m_current.tries);
+            const bool question = isQuestion(serial->txBuffer());
+            ++(question ? m_current.questions : m_current.tries);
+            m_questionSent = question ? m_clock.nsecsElapsed() / 1e6 : -1;
+        }, Qt::DirectConnection);
+        // A question's time: from its frame (the one answered, not a try lost
+        // before it) to its answer's last byte.
+        m_connections << QObject::connect(serial, &Serial_BMS::sig_isRead, serial, [this] {
+            if (m_questionSent >= 0) {
+                questionMs << m_clock.nsecsElapsed() / 1e6 - m_questionSent;
+                ++m_current.questionsAnswered;
+            }
+            m_questionSent = -1;
         }, Qt::DirectConnection);
         const auto done = [this] {
             m_current.ms = m_clock.nsecsElapsed() / 1e6 - m_last;
@@ -166,11 +183,47 @@ public:
     RequestLog &operator=(const RequestLog &) = delete;
 
     QVector<Request> requests;
+    QVector<double> questionMs;
+
+    // What the requests cost beyond those answered at once, shared among the
+    // replies lost; in `answered`, the median of a request answered at once.
+    double perLost(double *answered, int *lost) const
+    {
+        QVector<double> once;
+        double total = 0;
+        *lost = 0;
+        for (const Request &r : requests) {
+            total += r.ms;
+            *lost += r.lost();
+            if (r.tries == 1 && r.questions == 0)
+                once << r.ms;
+        }
+        *answered = median(once);
+        return *lost > 0 ? (total - requests.size() * *answered) / *lost : 0;
+    }
+    // The questions asked and what one takes.
+    void printQuestions(int baud, QTextStream &out) const
+    {
+        int asked = 0;
+        for (const Request &r : requests)
+            asked += r.questions > 0;
+        QVector<double> own = questionMs;
+        std::sort(own.begin(), own.end());
+        out << "  asked first               " << asked << " of " << requests.size() << " ("
+            << QString::number(100.0 * asked / std::max(1, int(requests.size())), 'f', 1) << " %)\n";
+        if (!own.isEmpty())
+            out << "  a question takes          " << QString::number(median(own), 'f', 1) << " ms (median of "
+                << own.size() << " answered, " << QString::number(own.first(), 'f', 1) << "-"
+                << QString::number(own.last(), 'f', 1) << " ms), from its frame going out to its answer's end; "
+                << "the wire time of both " << QString::number(wireMs(kRequestBytes + kQuestionAnswerBytes, baud), 'f', 1)
+                << " ms\n";
+    }
 
 private:
     QVector<QMetaObject::Connection> m_connections;
     QElapsedTimer m_clock;
     double m_last = 0;
+    double m_questionSent = -1;
     Request m_current;
 };
 
@@ -203,18 +256,11 @@ void runLossyLine(int baud, QTextStream &out)
             bus.run([engine] { engine->task_pollData(); });
         // What the run costs beyond its requests answered at once, shared
         // among the replies lost: a lost reply costs its try, the gap before
-        // the retry and whatever the line is held after it.
-        QVector<double> once;
-        double total = 0;
+        // the retry, whatever the line is held after it and the question
+        // asked before the next request to its unit.
+        double answered = 0;
         int lost = 0;
-        for (const Request &r : log.requests) {
-            total += r.ms;
-            lost += r.tries - 1;
-            if (r.tries == 1)
-                once << r.ms;
-        }
-        const double answered = median(once);
-        const double perLost = lost > 0 ? (total - log.requests.size() * answered) / lost : 0;
+        const double perLost = log.perLost(&answered, &lost);
         out << "lossy line at " << baud << " baud: " << kLossPercent << " % of replies lost (seed " << kLossSeed
             << "), " << log.requests.size() << " reads of " << int(sizeof(kUnits) / sizeof(kUnits[0]))
             << " units\n";
@@ -222,6 +268,7 @@ void runLossyLine(int baud, QTextStream &out)
             << QString::number(answered, 'f', 1) << " ms)\n";
         out << "  each lost reply costs     " << QString::number(perLost, 'f', 1) << " ms, ratio to one try and the gap "
             << QString::number(perLost / tryAndGap, 'f', 3) << " (bound 1.1)\n";
+        log.printQuestions(baud, out);
         out.flush();
     }
     {
@@ -237,20 +284,14 @@ void runLossyLine(int baud, QTextStream &out)
                 });
             }
         }
-        QVector<double> plain, checked;
-        int readBacks = 0;
-        for (const Request &r : log.requests) {
-            readBacks += r.readBacks;
-            if (r.readBacks > 0)
-                checked << r.ms / r.readBacks;
-            else if (r.tries == 1)
-                plain << r.ms;
-        }
-        const double extra = mean(checked) - median(plain);
-        out << "  writes                    " << log.requests.size() << ", read back after a doubtful answer: "
-            << readBacks << " (" << QString::number(100.0 * readBacks / std::max(1, int(log.requests.size())), 'f', 1)
-            << " %), each " << QString::number(extra, 'f', 1) << " ms beyond a write answered at once ("
-            << QString::number(median(plain), 'f', 1) << " ms)\n";
+        double answered = 0;
+        int lost = 0;
+        const double perLost = log.perLost(&answered, &lost);
+        out << "  writes                    " << log.requests.size() << ", " << lost
+            << " replies lost, each costing " << QString::number(perLost, 'f', 1) << " ms, ratio "
+            << QString::number(perLost / tryAndGap, 'f', 3) << " (a write answered at once: "
+            << QString::number(answered, 'f', 1) << " ms)\n";
+        log.printQuestions(baud, out);
         out.flush();
     }
 }

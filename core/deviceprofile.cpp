@@ -87,10 +87,11 @@ bool unusable(int index)
 
 // "A5 5A C3" -> bytes; false unless every part is one or two hex digits,
 // nothing else (a sign or a blank other than a space the number parser
-// would take), and the count is right.
+// would take, a line break after the last digit, which "$" would let
+// pass), and the count is right.
 bool parseHexBytes(const QString &text, int expectedLength, QByteArray *out)
 {
-    static const QRegularExpression hexByte(QStringLiteral("^[0-9A-Fa-f]{1,2}$"));
+    static const QRegularExpression hexByte(QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Fa-f]{1,2}")));
     const QStringList parts = text.split(' ', Qt::SkipEmptyParts);
     QByteArray bytes;
     for (const QString &part : parts) {
@@ -104,14 +105,41 @@ bool parseHexBytes(const QString &text, int expectedLength, QByteArray *out)
     return true;
 }
 
-// A value as the file holds it, short enough for a line of a message box.
+// A character of a value as the user can tell it: a blank other than the
+// space or a character that prints nothing (a tab, a full-width space, a
+// line break) by its code, so that a value refused for it does not look
+// valid; every other as it is.
+QString visible(uint c)
+{
+    if (c == ' ' || (QChar::isPrint(c) && !QChar::isSpace(c)))
+        return QString::fromUcs4(&c, 1);
+    return QStringLiteral("<U+%1>").arg(QString::number(c, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+}
+
+// A value as the file holds it, short enough for a line of a message box;
+// a character shown by its code is not cut.
 QString shown(const QJsonValue &value)
 {
     constexpr int kShownChars = 32;
-    const QString text = value.isString()
-        ? value.toString().simplified()
-        : QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-    return text.size() > kShownChars ? text.left(kShownChars - 1) + QChar(0x2026) : text;
+    QStringList parts;
+    if (value.isString()) {
+        for (uint c : value.toString().toUcs4())
+            parts << visible(c);
+    } else {
+        parts << QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    }
+    const QString text = parts.join(QString());
+    if (text.size() <= kShownChars)
+        return text;
+    QString cut;
+    for (const QString &part : qAsConst(parts)) {
+        if (cut.size() + part.size() > kShownChars - 1)
+            break;
+        cut += part;
+    }
+    if (cut.isEmpty())
+        cut = text.left(kShownChars - 1);
+    return cut + QChar(0x2026);
 }
 
 void writeDefaults(const QString &path)

@@ -36,7 +36,7 @@ void RecordingFile::start(const RecordingFolder &folder, int maxFiles, const QSt
     m_held.close();
     RecordingStatus &status = RecordingStatus::instance();
     status.started(m_which);
-    nameFile(start);
+    nameFile(start, 0);
     if (m_file->isEmpty()) {
         status.report(m_which, folder.path(), false, ENOENT);
         return;
@@ -57,7 +57,7 @@ void RecordingFile::append(const QString &line)
         write(line);
 }
 
-FolderLock::State RecordingFile::holdFolder(int *why, QString *link)
+FolderLock::State RecordingFile::holdFolder(int *why, HeldFolder::RefusedLink *link)
 {
     // Its path leads to the folder held still: whatever link it passes, all
     // is done in that folder, so the path needs no checking again.
@@ -86,7 +86,7 @@ void RecordingFile::rotate(int maxFiles)
 void RecordingFile::write(const QString &line)
 {
     int why = 0;
-    QString link;
+    HeldFolder::RefusedLink link;
     const FolderLock::State state = holdFolder(&why, &link);
     RecordingStatus &status = RecordingStatus::instance();
     bool written = false;
@@ -99,8 +99,8 @@ void RecordingFile::write(const QString &line)
         status.reportUnlockable(m_which, folderPath(), why);
         break;
     case FolderLock::State::Failed:
-        if (why == FileError::kForeignLink)
-            status.reportForeignLink(m_which, link);
+        if (why == FileError::kSharedFolderLink)
+            status.reportRefusedLink(m_which, link.path, link.owner);
         else
             status.report(m_which, *m_file, false, why);
         break;
@@ -146,16 +146,17 @@ Outcome RecordingFile::create(const QString &text, int *why)
         if (tries == 0 && m_held.names(&names))
             taken = QSet<QString>(names.cbegin(), names.cend());
         do
-            nameFile(m_folder.nextStart(m_named));
+            nameFile(m_named, m_counter + 1);
         while (taken.contains(fileName()));
     }
     return outcome;
 }
 
-void RecordingFile::nameFile(const QDateTime &start)
+void RecordingFile::nameFile(const QDateTime &start, int counter)
 {
     m_named = start;
-    *m_file = m_folder.fileFor(start);
+    m_counter = counter;
+    *m_file = m_folder.fileFor(start, counter);
 }
 
 QString RecordingFile::fileName() const

@@ -26,11 +26,14 @@
 // nothing is yet: a name already taken (another instance started in the same
 // second, a link or a pipe another user planted) is passed over for the next
 // free one within the same line, and so is the file in use when a link, a
-// special file or another file (another user's) took its place.
+// special file or another file (another user's) took its place. The names
+// passed over keep the start time and count up after it, so no name ever
+// tells a time that has not come, and rotation orders them as they were made.
 //
 // A recording holds its folder open (HeldFolder) and locked (FolderLock): its
-// files are made, written and deleted in that folder, never where a link
-// someone else may have put on its path leads; when its path no longer leads
+// files are made, written and deleted in that folder, never where a link in
+// a folder others may write leads (its owner named when not this user, with
+// what to choose instead); when its path no longer leads
 // there, nothing more is written until it does, and RecordingStatus says
 // why. A second instance of the tool finds the folder in use, records
 // nothing there and deletes none of its files; it says so through
@@ -50,17 +53,18 @@ private:
     // How this instance holds the folder its path leads to, taken now when
     // it does not (yet, or any more: a folder made again or swapped for
     // another); Failed, with *why, when there is none to hold.
-    // *link: where a link refused on the way stands (FileError::kForeignLink).
-    FolderLock::State holdFolder(int *why, QString *link = nullptr);
+    // *link: the link refused on the way (FileError::kSharedFolderLink).
+    FolderLock::State holdFolder(int *why, HeldFolder::RefusedLink *link = nullptr);
     void rotate(int maxFiles);
     void write(const QString &line);
     // Adds `line` to the file in use, or makes the file due with its header.
     bool add(const QString &line, int *why);
     // Makes the file due with `text` under the first free name from its own:
     // a name held by anything (another instance's file, a link or a pipe
-    // someone planted) is passed over within the line, bounded.
+    // someone planted) is passed over for the next counter after the same
+    // start time, within the line, bounded.
     AppendingFile::Outcome create(const QString &text, int *why);
-    void nameFile(const QDateTime &start);
+    void nameFile(const QDateTime &start, int counter);
     // The name of the file in use in its folder.
     QString fileName() const;
     QString folderPath() const;
@@ -69,6 +73,7 @@ private:
     QString *m_file;
     RecordingFolder m_folder{QString(), QString(), QString()};
     QDateTime m_named;  // the start time the name of the file in use tells
+    int m_counter = 0;  // and the counter after it (0: none)
     QString m_header;
     bool m_newFileDue = false;  // the file in use is yet to be made, header first
     AppendingFile::FileId m_made;  // the file in use, as made

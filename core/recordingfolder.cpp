@@ -1,7 +1,11 @@
 #include "core/recordingfolder.h"
 
 #include <QDir>
+#include <QList>
+#include <QPair>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 #include "platform/heldfolder.h"
 
@@ -25,6 +29,16 @@ QString timePattern(const QString &format)
     return pattern;
 }
 
+// A recording's name: the time (captured first) in its fixed digits, which
+// sort as the times do, then the counter (captured second) where there is
+// one, of nine digits at most: more names than a folder ever holds.
+QRegularExpression ownName(const QString &prefix, const QString &format)
+{
+    return QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(prefix) + "("
+                                                                  + timePattern(format) + ")(?:-([1-9]\\d{0,8}))?"
+                                                                  + QRegularExpression::escape(".csv")));
+}
+
 } // namespace
 
 RecordingFolder::RecordingFolder(const QString &path, const QString &prefix, const QString &timeFormat)
@@ -34,21 +48,24 @@ RecordingFolder::RecordingFolder(const QString &path, const QString &prefix, con
 
 bool RecordingFolder::isOwnFileName(const QString &name) const
 {
-    const QRegularExpression pattern(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(m_prefix) + timePattern(m_timeFormat) + QRegularExpression::escape(".csv")));
-    return pattern.match(name).hasMatch();
+    return ownName(m_prefix, m_timeFormat).match(name).hasMatch();
 }
 
 bool RecordingFolder::ownFiles(const HeldFolder &folder, QStringList *names, int *why) const
 {
     QStringList files;
     const bool listed = folder.ownFiles(&files, why);
-    names->clear();
+    const QRegularExpression pattern = ownName(m_prefix, m_timeFormat);
+    QList<QPair<QPair<QString, int>, QString>> own;  // (time, counter), name
     for (const QString &name : qAsConst(files)) {
-        if (isOwnFileName(name))
-            names->append(name);
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (match.hasMatch())
+            own.append({{match.captured(1), match.captured(2).toInt()}, name});
     }
-    names->sort();
+    std::sort(own.begin(), own.end());
+    names->clear();
+    for (const auto &file : qAsConst(own))
+        names->append(file.second);
     return listed;
 }
 
@@ -64,14 +81,10 @@ bool RecordingFolder::rotate(const HeldFolder &folder, int maxFiles, int *why) c
     return all;
 }
 
-QString RecordingFolder::fileFor(const QDateTime &start) const
+QString RecordingFolder::fileFor(const QDateTime &start, int counter) const
 {
     if (m_path.trimmed().isEmpty())
         return QString();
-    return QDir::cleanPath(m_path) + QDir::separator() + m_prefix + start.toString(m_timeFormat) + ".csv";
-}
-
-QDateTime RecordingFolder::nextStart(const QDateTime &start) const
-{
-    return m_timeFormat.contains(QLatin1Char('z')) ? start.addMSecs(1) : start.addSecs(1);
+    const QString after = counter > 0 ? QString("-%1").arg(counter) : QString();
+    return QDir::cleanPath(m_path) + QDir::separator() + m_prefix + start.toString(m_timeFormat) + after + ".csv";
 }

@@ -8,7 +8,10 @@
 class HeldFolder;
 
 // A folder of automatic recording files named <prefix><start time>.csv, the
-// time in a fixed all-digit format such as "yyyy_MM_dd_hh_mm_ss".
+// time in a fixed all-digit format such as "yyyy_MM_dd_hh_mm_ss"; a name
+// already taken is passed over with a counter after the time,
+// <prefix><start time>-<n>.csv, so that a name always tells the true start
+// (files of earlier versions, which had none, count the same).
 // Starting a file keeps the folder to a bounded number of such files. Only
 // the user's own recordings count and go: regular files of that exact name
 // pattern that this user owns. Whatever else is in the folder (the user's
@@ -23,19 +26,18 @@ public:
     // True for a name this folder's recording would have given a file.
     bool isOwnFileName(const QString &name) const;
 
-    // The user's recording files in the open `folder`, oldest first (the
-    // names sort by time); false, with *why, when it cannot be listed.
+    // The user's recording files in the open `folder`, oldest first: by
+    // their start time, then by their counter. False, with *why, when it
+    // cannot be listed.
     bool ownFiles(const HeldFolder &folder, QStringList *names, int *why = nullptr) const;
     // Deletes the oldest of them so that at most `maxFiles` - 1 remain (all
     // of them when `maxFiles` is 0 or below); false, with *why, when one of
     // them is left.
     bool rotate(const HeldFolder &folder, int maxFiles, int *why = nullptr) const;
-    // The path of a file named after `start`; empty for an empty path, which
-    // would name the root.
-    QString fileFor(const QDateTime &start) const;
-    // The start time of the next name after the one of `start`: a millisecond
-    // on where the names show milliseconds, else a second.
-    QDateTime nextStart(const QDateTime &start) const;
+    // The path of a file named after `start`, with the counter `counter`
+    // after the time when it is above 0; empty for an empty path, which would
+    // name the root.
+    QString fileFor(const QDateTime &start, int counter = 0) const;
 
 private:
     QString m_path;

@@ -19,6 +19,11 @@ const char *const notRecordedTexts[] = {
     QT_TRANSLATE_NOOP("RecordingStatus", "并机数据未记录（%1）：%2"),
 };
 
+const char *const refusedLinkTexts[] = {
+    QT_TRANSLATE_NOOP("RecordingStatus", "实时数据未记录（%1；请改选文件夹本身，或只有您可写入的文件夹中的链接）：%2"),
+    QT_TRANSLATE_NOOP("RecordingStatus", "并机数据未记录（%1；请改选文件夹本身，或只有您可写入的文件夹中的链接）：%2"),
+};
+
 const char *const lostTexts[] = {
     QT_TRANSLATE_NOOP("RecordingStatus", "实时数据曾未能记录（%1；丢失 %2 行）：%3"),
     QT_TRANSLATE_NOOP("RecordingStatus", "并机数据曾未能记录（%1；丢失 %2 行）：%3"),
@@ -63,7 +68,7 @@ void RecordingStatus::report(Recording which, const QString &path, bool written,
 {
     State &state = m_states[which];
     if (!written) {
-        fail(which, {Problem::Unwritable, folderOf(path), why, QString()});
+        fail(which, {Problem::Unwritable, folderOf(path), why, QString(), QString()});
         return;
     }
     if (!failing(which))
@@ -75,9 +80,9 @@ void RecordingStatus::report(Recording which, const QString &path, bool written,
     emit changed();
 }
 
-void RecordingStatus::reportForeignLink(Recording which, const QString &link)
+void RecordingStatus::reportRefusedLink(Recording which, const QString &link, const QString &owner)
 {
-    fail(which, {Problem::Unwritable, QDir::toNativeSeparators(link), FileError::kForeignLink, QString()});
+    fail(which, {Problem::RefusedLink, QDir::toNativeSeparators(link), FileError::kSharedFolderLink, QString(), owner});
 }
 
 void RecordingStatus::lineLost(Recording which)
@@ -92,17 +97,17 @@ void RecordingStatus::reportSettings(const QString &path, bool saved, const QStr
     if (saved)
         report(Settings, path, true);
     else
-        fail(Settings, {Problem::Unwritable, folderOf(path), 0, reason});
+        fail(Settings, {Problem::Unwritable, folderOf(path), 0, reason, QString()});
 }
 
 void RecordingStatus::reportInUse(Recording which, const QString &folder)
 {
-    fail(which, {Problem::InUse, QDir::toNativeSeparators(folder), 0, QString()});
+    fail(which, {Problem::InUse, QDir::toNativeSeparators(folder), 0, QString(), QString()});
 }
 
 void RecordingStatus::reportUnlockable(Recording which, const QString &folder, int why)
 {
-    fail(which, {Problem::Unlockable, QDir::toNativeSeparators(folder), why, QString()});
+    fail(which, {Problem::Unlockable, QDir::toNativeSeparators(folder), why, QString(), QString()});
 }
 
 void RecordingStatus::reportUndeleted(Recording which, const QString &folder, int why)
@@ -130,7 +135,7 @@ void RecordingStatus::fail(Recording which, const Failure &failure)
 {
     Failure &now = m_states[which].now;
     if (now.problem == failure.problem && now.folder == failure.folder && now.why == failure.why
-        && now.reason == failure.reason)
+        && now.reason == failure.reason && now.owner == failure.owner)
         return;
     now = failure;
     tell(failureSentence(which));
@@ -152,6 +157,7 @@ QString RecordingStatus::reasonOf(const Failure &failure)
     switch (failure.problem) {
     case Problem::None:
     case Problem::Unwritable:
+    case Problem::RefusedLink:
         break;
     case Problem::InUse:
         return tr("另一个运行中的本工具正在此文件夹中记录");
@@ -166,14 +172,25 @@ QString RecordingStatus::failureSentence(Recording which) const
     const Failure &f = m_states[which].now;
     if (which == Settings)
         return tr("设置无法保存（%1，下次启动仍用原设置）：%2").arg(f.reason, f.folder);
-    const char *const text = f.problem == Problem::Unwritable ? unwritableTexts[which] : notRecordedTexts[which];
-    return tr(text).arg(reasonOf(f), f.folder);
+    const char *const text = f.problem == Problem::Unwritable ? unwritableTexts[which]
+        : f.problem == Problem::RefusedLink                   ? refusedLinkTexts[which]
+                                                              : notRecordedTexts[which];
+    return tr(text).arg(reasonOf(f), placeOf(f));
+}
+
+// The place comes last, where it gives way on a narrow window: a link's
+// owner, named with it, is the least needed.
+QString RecordingStatus::placeOf(const Failure &failure)
+{
+    if (failure.owner.isEmpty())
+        return failure.folder;
+    return tr("%1（%2 的符号链接）").arg(failure.folder, failure.owner);
 }
 
 QString RecordingStatus::lostSentence(Recording which) const
 {
     const State &state = m_states[which];
-    return tr(lostTexts[which]).arg(reasonOf(state.last), QString::number(state.lost), state.last.folder);
+    return tr(lostTexts[which]).arg(reasonOf(state.last), QString::number(state.lost), placeOf(state.last));
 }
 
 QString RecordingStatus::noteSentence(Recording which) const

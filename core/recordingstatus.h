@@ -26,10 +26,11 @@ public:
     // The outcome of one write of a recording to `path`; `why` is the reason
     // it failed, as FileError::of() tells it.
     void report(Recording which, const QString &path, bool written, int why = 0);
-    // A recording that cannot be written: on the way to its folder, `link`
-    // is a symbolic link someone else may have put there. Told by where the
-    // link stands, cleared by the next good write.
-    void reportForeignLink(Recording which, const QString &link);
+    // A recording that records nothing: on the way to its folder, `link` is
+    // a symbolic link in a folder others may write, of the account `owner`
+    // (empty: this user's). Told by where the link stands, with what to
+    // choose instead, and cleared by the next good write.
+    void reportRefusedLink(Recording which, const QString &link, const QString &owner);
     // A line of a recording that was not written.
     void lineLost(Recording which);
     // The settings saved to `path`, or not, for `reason` in the tool's words.
@@ -53,13 +54,14 @@ signals:
     void changed();
 
 private:
-    enum class Problem { None, Unwritable, InUse, Unlockable };
+    enum class Problem { None, Unwritable, InUse, Unlockable, RefusedLink };
     enum class Note { None, Undeleted, Unguarded };
     struct Failure {
         Problem problem = Problem::None;
         QString folder;
         int why = 0;
         QString reason;  // the settings' reason, in words
+        QString owner;   // of the link refused, when another account's
     };
     struct State {
         Failure now;
@@ -78,6 +80,7 @@ private:
     QString lostSentence(Recording which) const;
     QString noteSentence(Recording which) const;
     static QString reasonOf(const Failure &failure);
+    static QString placeOf(const Failure &failure);
 
     State m_states[RecordingCount];
 };

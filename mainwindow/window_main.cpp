@@ -46,6 +46,7 @@
 #include "widgets/fieldfit.h"
 #include "widgets/filedialogs.h"
 #include "widgets/groupwrite.h"
+#include "widgets/heldbutton.h"
 #include "widgets/originnotice.h"
 #include "widgets/profileconsent.h"
 #include "widgets/scanstyle.h"
@@ -167,6 +168,7 @@ Window_Main::Window_Main(QWidget *parent)
     basicInfo();
     buildStatusBar();
     buildRecordingNotice();
+    buildKeptValuesNotice();
     for (int n = 17; n <= 64; ++n) {
         if (auto *button = findChild<QPushButton *>(QString("btnBms%1").arg(n)))
             btnList.append(button);
@@ -463,12 +465,6 @@ void Window_Main::buildStatusBar()
     // The counters are plain numbers: a new count is not searched for markup.
     for (QLabel *plain : {labVersion, labSn, labTxCount, labRxCount})
         plain->setTextFormat(Qt::PlainText);
-    // Stays in the status bar while the values shown are kept ones, hidden otherwise.
-    labShownData = new ElidedLabel(this);
-    labShownData->setObjectName("labShownData");
-    labShownData->setStyleSheet("color: rgb(160, 90, 0);");
-    labShownData->hide();
-    ui->statusbar->addWidget(labShownData, 1);
     ui->statusbar->setMaximumHeight(30);
     ui->statusbar->setContentsMargins(20, 0, 0, 0);
     // Its room goes to the fields, so they show whole on a narrow desktop:
@@ -489,6 +485,19 @@ void Window_Main::buildRecordingNotice()
     ui->gridLayout_28->addWidget(recordingNotice, 1, 0);
     connect(&RecordingStatus::instance(), &RecordingStatus::changed, this, &Window_Main::showRecordingStatus);
     showRecordingStatus();
+}
+
+// Where the values shown came from, while they are kept ones: a line of its
+// own just above the status bar, as wide as the window, so that it reads
+// whole on a narrow desktop too, where the status bar's fields leave it no
+// room beside them.
+void Window_Main::buildKeptValuesNotice()
+{
+    labShownData = new ElidedLabel(ui->centralwidget);
+    labShownData->setObjectName("labShownData");
+    labShownData->setStyleSheet("color: rgb(160, 90, 0);");
+    labShownData->hide();
+    ui->gridLayout_28->addWidget(labShownData, 2, 0);
 }
 
 // Where a line has no room for its sentence, the end (the folder) gives way;
@@ -631,7 +640,8 @@ void Window_Main::connectEngine()
     connect(taskBms, &Task_Bms::sig_showCritical, this, &Window_Main::slot_showCritical);
     connect(taskBms, &Task_Bms::sig_setAllArgProcess, ui->progress_writeAll, &QProgressBar::setValue);
     connect(this, &Window_Main::sig_setAllArg, taskBms, &Task_Bms::task_setAllArg);
-    connect(taskBms, &Task_Bms::sig_setAllArgEnded, this, [this] { ui->BtnWriteAll->setEnabled(accessLevel != 0); });
+    connect(taskBms, &Task_Bms::sig_setAllArgEnded, this,
+            [this] { HeldButton::enable(ui->BtnWriteAll, accessLevel != 0); });
     connect(serial, &Serial_BMS::sig_isSend, this, [this] { bumpCounter(labTxCount); });
     connect(serial, &Serial_BMS::sig_isRead, this, [this] { bumpCounter(labRxCount); });
     connect(taskBms, &Task_Bms::sig_scanProgress, this, &Window_Main::onScanProgress);
@@ -1188,17 +1198,16 @@ void Window_Main::markShownValues()
         return;
     shownStale = stale;
     winBasicInfo->setStale(stale);
-    fitStatusFields();
     labShownData->setVisible(stale);
 }
 
-// The fields keep the width they reserve beyond their text while no notice
-// shows and the status bar has room for it. Otherwise they give it up,
+// The fields keep the width they reserve beyond their text while the status
+// bar has room for it. Otherwise they give it up,
 // and the port status, whole in its tooltip, narrows below its text before
 // the serial number is cut.
 void Window_Main::fitStatusFields()
 {
-    const bool hold = !shownStale && width() >= statusWidthWithReserves();
+    const bool hold = width() >= statusWidthWithReserves();
     if (hold == reservesHeld)
         return;
     reservesHeld = hold;
@@ -1668,9 +1677,9 @@ void Window_Main::on_BtnWriteAll_clicked()
     }
     if (!ProfileConsent::granted(this, tr("一键写入参数"), {&DeviceProfile::writeTag}))
         return;
-    ui->BtnWriteAll->setEnabled(false);
+    HeldButton::disable(ui->BtnWriteAll);
     if (!BusTakeover::waitSerialIdle(this, tr("一键写入参数"))) {
-        ui->BtnWriteAll->setEnabled(true);
+        HeldButton::enable(ui->BtnWriteAll);
         return;
     }
     emit sig_setAllArg(addr, plan);

@@ -121,6 +121,7 @@ private:
     void startWorker();
     void buildStatusBar();
     void buildRecordingNotice();
+    void buildKeptValuesNotice();
     void connectForm();
     void connectEngine();
     void applyStartState(const QStringList &ports);
@@ -204,14 +205,15 @@ private:
     QWidget *recordingNotice = nullptr;
     QVector<ElidedLabel *> recordingLines;
     // Says from which address and when the values shown came, while they are
-    // not the selected unit's latest reply; hidden otherwise. In a narrow
-    // window its wording gives way before the address and the time.
+    // not the selected unit's latest reply; hidden otherwise. Where even the
+    // window's width is too narrow, its wording gives way before the address
+    // and the time.
     ElidedLabel *labShownData = nullptr;
     // The port, version and serial number fields with the width each keeps
-    // while the notice is hidden.
+    // while the status bar has room.
     QVector<std::pair<QLabel *, int>> reservedWidths;
     // Whether the fields and the counters hold their reserves: while the
-    // notice is hidden and the status bar has room for them.
+    // status bar has room for them.
     bool reservesHeld = true;
     // The address buttons, scrolled sideways when the window is too narrow for them.
     QScrollArea *addressScroll = nullptr;
@@ -238,8 +240,7 @@ private:
     QDateTime shownAt;
     int lastGoodAddr = 0;
     bool selectedFailed = false;
-    // Whether the status bar marks the values shown as kept: it starts with
-    // the fields at their reserved width and the notice hidden.
+    // Whether the values shown are marked as kept: it starts with the notice hidden.
     bool shownStale = false;
     // Whether a parameter file was imported since the start.
     bool fileImported = false;

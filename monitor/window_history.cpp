@@ -8,6 +8,7 @@
 #include "widgets/accesscode.h"
 #include "widgets/bustakeover.h"
 #include "widgets/csvtableexport.h"
+#include "widgets/heldbutton.h"
 #include "widgets/profileconsent.h"
 #include "widgets/tablecolumns.h"
 
@@ -164,7 +165,7 @@ void Window_History::historyMissed(bool cut)
 // result, which may come during the wait or after it, is that read's.
 void Window_History::on_btnReadHistory_clicked()
 {
-    ui->btnReadHistory->setEnabled(false);
+    HeldButton::disable(ui->btnReadHistory);
     const int ignoredBefore = ignored;
     ignored = pending;
     if (!BusTakeover::waitSerialIdle(this, tr("读取记录"))) {
@@ -176,7 +177,7 @@ void Window_History::on_btnReadHistory_clicked()
         curRow = 0;
         requestRecord(0);
     }
-    ui->btnReadHistory->setEnabled(true);
+    HeldButton::enable(ui->btnReadHistory);
 }
 
 void Window_History::on_btnStop_clicked()
@@ -209,8 +210,8 @@ void Window_History::on_btnClearHis_clicked()
     const QString title = tr("清除历史记录").replace('\n', ' ');
     if (!ProfileConsent::granted(this, title, {&DeviceProfile::writeTag, &DeviceProfile::cmdClearHistory}))
         return;
-    ui->btnClearHis->setEnabled(false);
+    HeldButton::disable(ui->btnClearHis);
     if (BusTakeover::waitSerialIdle(this, title))
         emit sig_clearHistory();
-    ui->btnClearHis->setEnabled(true);
+    HeldButton::enable(ui->btnClearHis);
 }

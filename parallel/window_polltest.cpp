@@ -14,6 +14,7 @@
 #include "protocol/bms_records.h"
 #include "widgets/bustakeover.h"
 #include "widgets/csvtableexport.h"
+#include "widgets/heldbutton.h"
 #include "widgets/flowlayout.h"
 #include "widgets/reflow.h"
 #include "widgets/tablecolumns.h"
@@ -267,10 +268,10 @@ void Window_PollTest::readSlave()
         BusTakeover::waitSerialIdle(this, ui->btnReadSlave, tr("读取从机数据"), request);
         return;
     }
-    ui->btnReadSlave->setEnabled(false);
+    HeldButton::disable(ui->btnReadSlave);
     if (BusTakeover::takeBus())
         request();
-    ui->btnReadSlave->setEnabled(true);
+    HeldButton::enable(ui->btnReadSlave);
 }
 
 void Window_PollTest::setMasterInfo()

@@ -13,6 +13,7 @@
 #include "widgets/bustakeover.h"
 #include "widgets/fieldfit.h"
 #include "widgets/groupwrite.h"
+#include "widgets/heldbutton.h"
 #include "widgets/originnotice.h"
 #include "widgets/reflow.h"
 
@@ -317,7 +318,7 @@ void Window_SysSet::read(QPushButton *button, const char *title, void (Window_Sy
 // whatever a refresh during the question or the bus take-over brings.
 void Window_SysSet::write(QPushButton *button, const Write &write)
 {
-    button->setEnabled(false);
+    HeldButton::disable(button);
     const QString title = tr(write.title);
     ParameterModel &model = *ParameterModel::holding(write.span.start);
     QVector<GroupWrite::Field> fields;
@@ -330,7 +331,7 @@ void Window_SysSet::write(QPushButton *button, const Write &write)
     GroupWrite::send(this, title, model, write.span.start, write.span.length(), fields, write.image, [&] {
         emit sig_setArg(writeVersionByte(verInfo), write.span.start, write.span.length(), write.flag);
     });
-    button->setEnabled(true);
+    HeldButton::enable(button);
 }
 
 void Window_SysSet::on_btn_readWifi_clicked()

@@ -10,6 +10,7 @@
 #include "widgets/bustakeover.h"
 #include "widgets/fieldfit.h"
 #include "widgets/groupwrite.h"
+#include "widgets/heldbutton.h"
 #include "widgets/originnotice.h"
 #include "widgets/reflow.h"
 #include "ui_window_xncs.h"
@@ -99,11 +100,11 @@ QString Window_XNCS::refusalAt(int reg) const
 void Window_XNCS::setWord(int index)
 {
     QPushButton *button = btnList[index];
-    button->setEnabled(false);
+    HeldButton::disable(button);
     const QString title = tr("写入告警保护参数");
     const int reg = ProtectionTable::address(index);
     GroupWrite::send(this, title, ParameterModel::protection(), reg, 2,
                      {{reg, 2, ProtectionTable::label(index), &m_fields[index]}}, regAddress_startAt0x1800,
                      [&] { emit sig_setArg(writeVersionByte(verInfo), reg, 2, RegBlock_Protect); });
-    button->setEnabled(m_level != 0);
+    HeldButton::enable(button, m_level != 0);
 }

@@ -15,6 +15,7 @@
 #include "widgets/bustakeover.h"
 #include "widgets/fieldfit.h"
 #include "widgets/groupwrite.h"
+#include "widgets/heldbutton.h"
 #include "widgets/originnotice.h"
 #include "widgets/reflow.h"
 #include "ui_window_xtcs.h"
@@ -206,7 +207,7 @@ void Window_XTCS::setItem(const Block &block, int index)
 {
     const ConfigField &first = block.field(index);
     auto *button = findChild<QPushButton *>(first.button);
-    button->setEnabled(false);
+    HeldButton::disable(button);
     const QString title = QCoreApplication::translate(kContext, block.title);
     ParameterModel &model = block.model();
     QVector<GroupWrite::Field> fields;
@@ -218,5 +219,5 @@ void Window_XTCS::setItem(const Block &block, int index)
     GroupWrite::send(this, title, model, first.address, first.sendBytes, fields, block.image, [&] {
         emit sig_setArg(writeVersionByte(verInfo), first.address, first.sendBytes, block.flag);
     });
-    button->setEnabled(m_level != 0);
+    HeldButton::enable(button, m_level != 0);
 }

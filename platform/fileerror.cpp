@@ -45,8 +45,8 @@ QString FileError::of(int errnum)
         return tr("文件只读");
     case kLink:
         return tr("是符号链接");
-    case kForeignLink:
-        return tr("此符号链接可能是其他用户放置的");
+    case kSharedFolderLink:
+        return tr("符号链接所在的文件夹他人可写入");
     default:
         return tr("系统错误（代码 %1）").arg(errnum);
     }

@@ -17,7 +17,7 @@ public:
         kNotRegular = -1,  // a device, a named pipe or a folder where a file was expected
         kReadOnly = -2,    // a file its owner made read-only
         kLink = -3,        // a symbolic link where a file the tool adds to was expected
-        kForeignLink = -4, // on the way to a folder, a symbolic link someone else may have put there
+        kSharedFolderLink = -4, // on the way to a folder, a symbolic link in a folder others may write
     };
 
     // The reason a system call failed with `errnum` (an errno value), or

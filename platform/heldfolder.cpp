@@ -12,7 +12,9 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/accounts.h"
 #include "platform/fileerror.h"
+#include "platform/folderwriters.h"
 
 namespace {
 
@@ -39,26 +41,6 @@ int noFolder(int reason, int *why)
     return -1;
 }
 
-// This user or the system (root).
-bool trusted(uid_t owner)
-{
-    return owner == ::geteuid() || owner == 0;
-}
-
-// Whether a link made by `owner` in `folder` can only have been put there by
-// this user or the system. Others may write a folder that is not this
-// user's or the system's, or that a group or everyone may write (an access
-// list shows in the group's bits): there only this user's own links count.
-// A sticky folder is no exception: its bit keeps others from removing or
-// replacing a name, not from adding one, so a link the system made in a
-// folder all may write can be moved into /tmp by anyone, and is not followed
-// there (the kernel's protected_symlinks rule would follow it).
-bool placedByNoOneElse(const struct stat &folder, uid_t owner)
-{
-    const bool othersWrite = !trusted(folder.st_uid) || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-    return !othersWrite || owner == ::geteuid();
-}
-
 QList<Step> stepsOf(const QByteArray &path)
 {
     QList<Step> steps;
@@ -80,91 +62,120 @@ QByteArray placeOf(const QByteArray &where, const QByteArray &name)
     return where.isEmpty() || where.endsWith('/') ? where + name : where + '/' + name;
 }
 
-// The target of the link `name` in `dir`, when no one else could have put it
-// there. A link replaced while it was read is another inode, or another
-// user's: read again.
-bool followableTarget(int dir, const QByteArray &name, QByteArray *target, int *why)
+// The target of the link opened (O_PATH | O_NOFOLLOW) as `link`: read through
+// that descriptor, so it is the target of the very link looked at.
+bool targetOf(int link, QByteArray *target, int *why)
 {
-    struct stat folder;
-    if (::fstat(dir, &folder) != 0)
+    QByteArray buffer(PATH_MAX, '\0');
+    const ssize_t n = ::readlinkat(link, "", buffer.data(), size_t(buffer.size()));
+    if (n < 0)
         return fail(errno, why);
-    for (int tries = 0; tries < kMaxLinks; ++tries) {
-        struct stat before, after;
-        if (::fstatat(dir, name.constData(), &before, AT_SYMLINK_NOFOLLOW) != 0)
-            return fail(errno, why);
-        if (!S_ISLNK(before.st_mode))
-            return fail(ENOTDIR, why);
-        if (!placedByNoOneElse(folder, before.st_uid))
-            return fail(FileError::kForeignLink, why);
-        QByteArray buffer(PATH_MAX, '\0');
-        const ssize_t n = ::readlinkat(dir, name.constData(), buffer.data(), size_t(buffer.size()));
-        if (n < 0)
-            return fail(errno, why);
-        if (n >= buffer.size())
-            return fail(ENAMETOOLONG, why);
-        if (::fstatat(dir, name.constData(), &after, AT_SYMLINK_NOFOLLOW) == 0 && after.st_dev == before.st_dev
-            && after.st_ino == before.st_ino && after.st_uid == before.st_uid) {
-            *target = buffer.left(int(n));
-            return true;
-        }
-    }
-    return fail(ELOOP, why);
+    if (n >= buffer.size())
+        return fail(ENAMETOOLONG, why);
+    *target = buffer.left(int(n));
+    return true;
 }
 
-// The folder at `path` opened name by name, no name followed but a link no
-// one else could have put there, and its own last name made when missing;
-// -1, with *why, when none (and *link, for a link refused, where it stands).
-int openChecked(const QByteArray &path, int *why, QByteArray *link)
-{
-    int dir = openStart(path.startsWith('/'));
-    if (dir < 0)
-        return noFolder(errno, why);
-    QList<Step> steps = stepsOf(path);
-    if (!steps.isEmpty())
-        steps.last().ownLast = true;
-    QByteArray where = path.startsWith('/') ? "/" : "";
+// The walk to the folder: the folder reached so far (-1 once it failed),
+// where it stands as the user would write it, and the names still to go.
+struct Walk {
+    int dir = -1;
+    QByteArray where;
+    QList<Step> steps;
     int links = 0;
     bool made = false;
-    while (!steps.isEmpty()) {
-        const Step step = steps.takeFirst();
-        const int next = ::openat(dir, step.name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next >= 0) {
-            ::close(dir);
-            dir = next;
-            where = placeOf(where, step.name);
-            continue;
-        }
-        int reason = errno;
-        struct stat st;
-        const bool isLink = ::fstatat(dir, step.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
-        QByteArray target;
-        if (isLink && ++links > kMaxLinks) {
-            reason = ELOOP;
-        } else if (isLink && followableTarget(dir, step.name, &target, &reason)) {
-            steps = stepsOf(target) + steps;
-            if (target.startsWith('/')) {
-                ::close(dir);
-                dir = openStart(true);
-                where = "/";
-                if (dir < 0)
-                    return noFolder(errno, why);
-            }
-            continue;
-        } else if (!isLink && reason == ENOENT && step.ownLast && !made) {
-            // One level, as the recordings always made their folder.
-            made = true;
-            if (::mkdirat(dir, step.name.constData(), 0777) == 0 || errno == EEXIST) {
-                steps.prepend(step);
-                continue;
-            }
-            reason = errno;
-        }
-        if (reason == FileError::kForeignLink)
-            *link = placeOf(where, step.name);
-        ::close(dir);
-        return noFolder(reason, why);
+};
+
+// Starts the walk again at the root, for a link's absolute target.
+int restartAtRoot(Walk *walk)
+{
+    ::close(walk->dir);
+    walk->dir = openStart(true);
+    walk->where = "/";
+    return walk->dir >= 0 ? 0 : errno;
+}
+
+// The name `step` is missing (`error`): made once, when it is the path's own
+// last name. 0 when made, else the reason.
+int makeMissing(Walk *walk, const Step &step, int error)
+{
+    if (error != ENOENT || !step.ownLast || walk->made)
+        return error;
+    // One level, as the recordings always made their folder.
+    walk->made = true;
+    if (::mkdirat(walk->dir, step.name.constData(), 0777) != 0 && errno != EEXIST)
+        return errno;
+    walk->steps.prepend(step);
+    return 0;
+}
+
+// The link `step`, opened as `link` and looked at as `st`: its target is the
+// way on where no one else may write the folder it stands in. 0 when
+// followed, else the reason (and *refused, for a link refused, which).
+int follow(Walk *walk, const Step &step, int link, const struct stat &st, HeldFolder::RefusedLink *refused)
+{
+    if (++walk->links > kMaxLinks)
+        return ELOOP;
+    if (FolderWriters::othersMayWrite(walk->dir)) {
+        refused->path = QFile::decodeName(placeOf(walk->where, step.name));
+        refused->owner = st.st_uid == ::geteuid() ? QString() : Accounts::nameOf(st.st_uid);
+        return FileError::kSharedFolderLink;
     }
-    return dir;
+    QByteArray target;
+    int reason = 0;
+    if (!targetOf(link, &target, &reason))
+        return reason;
+    walk->steps = stepsOf(target) + walk->steps;
+    return target.startsWith('/') ? restartAtRoot(walk) : 0;
+}
+
+// Takes the next name of the walk: 0 when the walk goes on, else the reason.
+int takeStep(Walk *walk, HeldFolder::RefusedLink *refused)
+{
+    const Step step = walk->steps.takeFirst();
+    const int next = ::openat(walk->dir, step.name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0)
+        return makeMissing(walk, step, errno);
+    struct stat st;
+    int reason = ENOTDIR;
+    if (::fstat(next, &st) != 0) {
+        reason = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        ::close(walk->dir);
+        walk->dir = next;
+        walk->where = placeOf(walk->where, step.name);
+        return 0;
+    } else if (S_ISLNK(st.st_mode)) {
+        reason = follow(walk, step, next, st, refused);
+    }
+    ::close(next);
+    return reason;
+}
+
+// The folder at `path` opened name by name, each name opened without
+// following it and looked at through that descriptor: a folder is entered, a
+// link followed only where no one else may write the folder it stands in,
+// and the path's own last name made when missing. -1, with *why, when none
+// (and *refused, for a link refused, which).
+int openChecked(const QByteArray &path, int *why, HeldFolder::RefusedLink *refused)
+{
+    Walk walk;
+    walk.dir = openStart(path.startsWith('/'));
+    if (walk.dir < 0)
+        return noFolder(errno, why);
+    walk.where = path.startsWith('/') ? "/" : "";
+    walk.steps = stepsOf(path);
+    if (!walk.steps.isEmpty())
+        walk.steps.last().ownLast = true;
+    while (!walk.steps.isEmpty()) {
+        const int reason = takeStep(&walk, refused);
+        if (reason != 0) {
+            if (walk.dir >= 0)
+                ::close(walk.dir);
+            return noFolder(reason, why);
+        }
+    }
+    return walk.dir;
 }
 
 // Calls `take` with the folder open for reading and each name in it; false,
@@ -212,15 +223,15 @@ HeldFolder &HeldFolder::operator=(HeldFolder &&other) noexcept
     return *this;
 }
 
-bool HeldFolder::open(const QString &path, int *why, QString *link)
+bool HeldFolder::open(const QString &path, int *why, RefusedLink *link)
 {
     close();
     if (path.isEmpty())
         return fail(ENOENT, why);
-    QByteArray refused;
+    RefusedLink refused;
     m_fd = openChecked(QFile::encodeName(path), why, &refused);
     if (link)
-        *link = QFile::decodeName(refused);
+        *link = refused;
     struct stat st;
     if (m_fd >= 0 && ::fstat(m_fd, &st) != 0) {
         fail(errno, why);

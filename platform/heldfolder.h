@@ -8,13 +8,23 @@
 // and deleted relative to it, so a name on its path changed meanwhile (the
 // folder, or one above it, swapped for a link) cannot send them elsewhere.
 // On the way to it a symbolic link is followed only where no one else could
-// have put it: in a folder only this user and the system (root) may write,
-// any link; in one others may write too (sticky or not), only this user's
-// own links. Any other link is refused, and a missing folder is made only
-// where the way to it holds no such link, never through one.
+// have put it: in a folder only this user and the system (root) may write
+// (FolderWriters). In one others may write too, sticky or not, no link is
+// followed, whoever owns it: who owns a link says nothing of who moved it
+// there. A link is read through a descriptor of its own, opened without
+// following it, so nothing swapped meanwhile hands over another's target. A
+// missing folder is made only where the way to it holds no refused link,
+// never through one.
 class HeldFolder
 {
 public:
+    // A link refused on the way: where it stands, as a path, and the name of
+    // the account that owns it when that is not this user.
+    struct RefusedLink {
+        QString path;
+        QString owner;
+    };
+
     HeldFolder() = default;
     ~HeldFolder();
     HeldFolder(const HeldFolder &) = delete;
@@ -25,8 +35,8 @@ public:
     // Opens the folder at `path`, made (one level: the path's own last name,
     // never a link's target) when missing. False, with *why the reason
     // FileError::of() tells, when there is none to hold; for a link refused
-    // (FileError::kForeignLink) *link is where it stands, as a path.
-    bool open(const QString &path, int *why = nullptr, QString *link = nullptr);
+    // (FileError::kSharedFolderLink), *link tells which.
+    bool open(const QString &path, int *why = nullptr, RefusedLink *link = nullptr);
     void close();
     bool isOpen() const { return m_fd >= 0; }
     // The open folder, for calls relative to it (openat and the like).

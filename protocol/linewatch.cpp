@@ -86,7 +86,8 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
             const bool ownCopy = m_sent.size() == c.end - c.start
                                  && std::memcmp(m_sent.constData(), frame, size_t(m_sent.size())) == 0;
             purge(now);
-            m_ended = m_owed.frame(OwedAnswers::keyOf(frame), ownCopy, begunAt(c.start, now), now);
+            m_ended = m_owed.frame(OwedAnswers::keyOf(frame), frame, c.end - c.start, ownCopy, begunAt(c.start, now),
+                                   now);
             settle(m_ended != OwedAnswers::Verdict::Echo);
             return true;
         }

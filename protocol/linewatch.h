@@ -57,6 +57,7 @@ public:
 
     // The answers the link's tries are owed.
     OwedAnswers &owed() { return m_owed; }
+    const OwedAnswers &owed() const { return m_owed; }
 
     // The port was closed (and may be opened again): nothing held is coming
     // on, and the line is listened to afresh before the next frame.

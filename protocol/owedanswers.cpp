@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/bytes.h"
+#include "protocol/receivemachine.h"
 
 namespace {
 
@@ -21,235 +22,303 @@ void eraseIf(Vector &v, Pred pred)
 
 OwedAnswers::Key OwedAnswers::keyOf(const uint8_t *frame)
 {
-    return Key(frame[0]) << 24 | Key(frame[1]) << 16 | get16be(frame + 2);
+    return keyOf(frame[0], frame[1], get16be(frame + 2));
 }
 
-void OwedAnswers::begin(Key key, const QByteArray &frame, Kind kind, qint64 strayUs)
+OwedAnswers::Key OwedAnswers::keyOf(uint8_t addressByte, uint8_t order, uint16_t start)
 {
-    ++m_request;
-    m_running = true;
-    m_key = key;
-    m_frame = frame;
-    m_kind = kind;
-    m_strayUs = strayUs;
-    m_inDoubt = false;
+    return Key(addressByte) << 24 | Key(order) << 16 | start;
+}
+
+void OwedAnswers::begin(Key key, const QByteArray &frame, Kind kind)
+{
+    m_running = {++m_requests, true, key, frame, kind};
+    m_passed = 0;
 }
 
 // An answer cannot begin before the frame is off the line; a character's
 // time is left for the rounding of the two ends' clocks.
 void OwedAnswers::sent(qint64 at, qint64 wireUs, qint64 until)
 {
-    if (!m_running)
+    if (!m_running.running)
         return;
-    const qint64 character = wireUs / std::max(1, int(m_frame.size()));
-    m_open.push_back({m_request, m_key, m_frame, at, at + wireUs - character, until, m_strayUs});
+    const qint64 character = wireUs / std::max(1, int(m_running.frame.size()));
+    m_owed.push_back({m_running.request, m_running.key, m_running.frame, at, at, at + wireUs - character, until,
+                      until - at, 1, true, m_echo != Echo::No, false});
 }
 
 void OwedAnswers::extend(qint64 until)
 {
-    for (Try &t : m_open) {
-        if (running(t))
-            t.until = std::max(t.until, until);
-    }
+    const auto open = openOfRunning();
+    if (open != m_owed.end())
+        open->until = std::max(open->until, until);
 }
 
-std::vector<OwedAnswers::Try>::iterator OwedAnswers::openTry(Key key)
+std::vector<OwedAnswers::Owed>::iterator OwedAnswers::oldest(Key key)
 {
-    return std::find_if(m_open.begin(), m_open.end(), [key](const Try &t) { return t.key == key; });
+    return std::find_if(m_owed.begin(), m_owed.end(), [key](const Owed &o) { return o.key == key; });
 }
 
-// The line's copy of the frame sent is no answer, nor is any copy that began
-// before the frame was off the line or came while no try of it was open.
-OwedAnswers::Verdict OwedAnswers::frame(Key key, bool ownCopy, qint64 begun, qint64 at)
+std::vector<OwedAnswers::Owed>::iterator OwedAnswers::openOfRunning()
 {
-    const auto t = openTry(key);
-    if (ownCopy && (t == m_open.end() || begun < t->earliest))
+    return std::find_if(m_owed.begin(), m_owed.end(), [this](const Owed &o) { return o.open && runningOne(o); });
+}
+
+OwedAnswers::Verdict OwedAnswers::frame(Key key, const uint8_t *bytes, int len, bool lastSent, qint64 begun,
+                                        qint64 at)
+{
+    if (isEcho(bytes, len, lastSent, begun))
         return Verdict::Echo;
-    if (t == m_open.end())
-        return stray(key, begun, at);
-    if (!running(*t)) {
-        unitAnsweredPast(key, t->sentAt);
-        m_open.erase(t);
-        return Verdict::Passed;
-    }
-    if (passesOver(key)) {
-        consume(oldestStray(key), begun);
-        return Verdict::Passed;
-    }
-    m_inDoubt = inDoubt(key, at);
-    return Verdict::Answer;
-}
-
-// A frame no open try of its key could take: the answer of the oldest try of
-// that key that ran out. One of the running request's own tries that ran out
-// is its answer, as it waits to go out again.
-OwedAnswers::Verdict OwedAnswers::stray(Key key, qint64 begun, qint64 at)
-{
-    const auto s = oldestStray(key);
-    if (s == m_strays.end()) {
-        // Nothing of this key was owed: a unit answered twice, or another
-        // master asked it. Its next answers are in doubt for a while.
-        if (key != kBoot)
-            m_doubled.push_back({key, at + m_strayUs});
+    const auto c = oldest(key);
+    if (c == m_owed.end()) {
+        noteDoubled(key, at);
         return Verdict::Free;
     }
-    const bool own = m_running && s->request == m_request;
-    consume(s, begun);
-    if (!own)
+    // It may be a copy of an answer given before: it settles nothing.
+    if (doubled(key))
         return Verdict::Passed;
-    m_inDoubt = inDoubt(key, at);
-    return Verdict::Answer;
+    if (runningOne(*c))
+        return Verdict::Answer;
+    if (key == m_running.key)
+        ++m_passed;
+    consume(c, begun);
+    return Verdict::Passed;
 }
 
-// The stray answers the oldest try of its key that ran out; the lateness it
-// proves is the least it may have: after the newest, as the older ones may
-// have been lost (or the unit answered one frame twice).
-void OwedAnswers::consume(std::vector<Stray>::iterator s, qint64 begun)
+// A read's answer carries data, so its copy is always the line's; a write's
+// copy is the line's when it began before the write was off the line, or,
+// on a line that echoes, when it is the first after the write went out.
+// Otherwise it is the unit's answer in the write's own bytes.
+bool OwedAnswers::isEcho(const uint8_t *bytes, int len, bool lastSent, qint64 begun)
 {
-    const Key key = s->key;
-    const qint64 sentAt = s->sentAt;
-    qint64 newest = s->ranOutAt;
-    for (const Stray &x : m_strays) {
-        if (x.key == key)
-            newest = std::max(newest, x.ranOutAt);
+    const QByteArray copy = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), len);
+    const bool read = len > 1 && bytes[1] != ORDER_WRITE;
+    for (Owed &o : m_owed) {
+        if (o.bytes == copy && (read || begun < o.earliest)) {
+            m_echo = Echo::Yes;
+            o.copyDue = false;
+            return true;
+        }
     }
-    noteLate(key, begun - newest);
-    m_strays.erase(s);
-    unitAnsweredPast(key, sentAt);
+    for (Owed &o : m_owed) {
+        if (o.bytes == copy && o.copyDue && m_echo != Echo::No) {
+            o.copyDue = false;
+            return true;
+        }
+    }
+    // The link's last frame, owed nothing: a console frame.
+    return lastSent && std::none_of(m_owed.begin(), m_owed.end(), [&copy](const Owed &o) { return o.bytes == copy; });
+}
+
+// The frame answered `o` or a later frame of its key: `o` is settled, and so
+// is everything its unit was sent before it. The lateness it proves is the
+// least it may have: after the newest of its key that ran out, as the older
+// ones may have been lost.
+void OwedAnswers::consume(std::vector<Owed>::iterator o, qint64 begun)
+{
+    const Key key = o->key;
+    const qint64 past = o->firstSentAt;
+    if (!o->open && !o->afterAnswer) {
+        qint64 newest = o->until;
+        for (const Owed &x : m_owed) {
+            if (x.key == key && !x.open)
+                newest = std::max(newest, x.until);
+        }
+        noteLate(key, begun - newest);
+    }
+    if (o->request == m_suspended)
+        m_suspendedAnswered = true;
+    if (--o->count == 0)
+        m_owed.erase(o);
+    unitAnsweredPast(key, past);
 }
 
 // A unit answers in the order it received: once it answered a frame sent at
-// `sentAt`, nothing it was sent before can still be answered.
+// `sentAt`, nothing it was sent before can still be answered, and no copy of
+// an answer it gave before can come any more.
 void OwedAnswers::unitAnsweredPast(Key key, qint64 sentAt)
 {
     if (key == kBoot)
         return;
     const uint8_t unit = unitOf(key);
-    eraseIf(m_strays, [unit, sentAt](const Stray &s) { return unitOf(s.key) == unit && s.sentAt < sentAt; });
-    eraseIf(m_open, [this, unit, sentAt](const Try &t) {
-        return !running(t) && unitOf(t.key) == unit && t.sentAt < sentAt;
-    });
-}
-
-std::vector<OwedAnswers::Stray>::iterator OwedAnswers::oldestStray(Key key)
-{
-    return std::find_if(m_strays.begin(), m_strays.end(), [key](const Stray &s) { return s.key == key; });
-}
-
-std::vector<OwedAnswers::Stray>::iterator OwedAnswers::strayOfOther(Key key, bool otherQuestion)
-{
-    return std::find_if(m_strays.begin(), m_strays.end(), [&](const Stray &s) {
-        return s.key == key && s.request != m_request && (!otherQuestion || s.frame != m_frame);
-    });
-}
-
-bool OwedAnswers::passesOver(Key key)
-{
-    switch (m_kind) {
-    case Kind::FirstOfMany: return strayOfOther(key, true) != m_strays.end();
-    case Kind::ReadBack: return strayOfOther(key, false) != m_strays.end();
-    default: return false;
-    }
-}
-
-bool OwedAnswers::inDoubt(Key key, qint64 at)
-{
-    const bool doubled = std::any_of(m_doubled.begin(), m_doubled.end(),
-                                     [key, at](const Doubled &d) { return d.key == key && d.until >= at; });
-    return doubled || strayOfOther(key, false) != m_strays.end();
+    eraseIf(m_owed, [&](const Owed &o) { return unitOf(o.key) == unit && o.sentAt < sentAt && !runningOne(o); });
+    eraseIf(m_doubled, [&](const Doubled &d) { return unitOf(d.key) == unit && d.seenAt < sentAt; });
 }
 
 void OwedAnswers::spoilt(Key key, qint64 begun)
 {
-    const auto t = openTry(key);
-    if (t != m_open.end() && begun >= t->earliest)
-        m_open.erase(t);
+    const auto c = oldest(key);
+    if (c == m_owed.end() || doubled(key) || (c->open && begun < c->earliest))
+        return;
+    if (c->open && runningOne(*c))
+        m_owed.erase(c);
+    else
+        consume(c, begun);
 }
 
-// The answer settles the running request's open try. It may have been a
-// stray of its key instead, as old as the oldest: the unit has answered past
-// whatever it was sent before that. When the request has a try of its own
-// that ran out, the answer may be that try's, and the open try's own answer
-// may still come: the open try is remembered as a stray in its place.
+// The answer settles the oldest frame of the running request (all of its
+// key are the request's). When that is a try that ran out, the answer may
+// be its, and the open try's own may still come: it stays possible.
 void OwedAnswers::taken()
 {
-    if (m_kind == Kind::Handshake) {
-        eraseIf(m_open, [this](const Try &t) { return running(t); });
-        eraseIf(m_strays, [](const Stray &s) { return s.key == kBoot; });
+    if (m_running.kind == Kind::Handshake) {
+        eraseIf(m_owed, [this](const Owed &o) { return runningOne(o) || o.key == kBoot; });
         return;
     }
-    const auto t = std::find_if(m_open.begin(), m_open.end(), [this](const Try &x) { return running(x); });
-    if (t == m_open.end())
+    auto first = oldest(m_running.key);
+    if (first == m_owed.end() || !runningOne(*first))
         return;
-    const Try open = *t;
-    m_open.erase(t);
-    const auto first = oldestStray(open.key);
-    const qint64 oldest = first != m_strays.end() ? std::min(open.sentAt, first->sentAt) : open.sentAt;
-    const bool ownRanOut = std::any_of(m_strays.begin(), m_strays.end(),
-                                       [&open](const Stray &x) { return x.key == open.key && x.request == open.request; });
-    if (ownRanOut) {
-        if (first->request == open.request)
-            m_strays.erase(first);
-        lose(open, open.until);
-        // Nothing says it is late: it holds the line no longer than its try.
-        m_strays.back().length = 0;
+    const qint64 past = first->sentAt;
+    const bool openAnswered = first->open;
+    m_owed.erase(first);
+    if (!openAnswered) {
+        const auto open = openOfRunning();
+        if (open != m_owed.end()) {
+            open->open = false;
+            open->afterAnswer = true;
+        }
     }
-    unitAnsweredPast(open.key, oldest);
-}
-
-void OwedAnswers::passedOver(qint64 at)
-{
-    stray(m_key, at, at);
+    // Its copy would have come before it: the line does not echo.
+    if (m_echo == Echo::Unknown && m_running.frame.size() > 1 && uint8_t(m_running.frame[1]) != ORDER_WRITE)
+        m_echo = Echo::No;
+    unitAnsweredPast(m_running.key, past);
 }
 
 void OwedAnswers::bootFrame(bool answer, qint64 at)
 {
-    if (!answer)
-        stray(kBoot, at, at);
+    if (answer)
+        return;
+    const auto c = std::find_if(m_owed.begin(), m_owed.end(),
+                                [this](const Owed &o) { return o.key == kBoot && !(o.open && runningOne(o)); });
+    if (c != m_owed.end())
+        consume(c, at);
 }
 
 void OwedAnswers::ranOut(qint64 now)
 {
-    const auto t = std::find_if(m_open.begin(), m_open.end(), [this](const Try &x) { return running(x); });
-    if (t == m_open.end())
-        return;
-    const Try lost = *t;
-    m_open.erase(t);
-    lose(lost, now);
+    const auto open = openOfRunning();
+    if (open != m_owed.end())
+        lose(*open, now);
 }
 
-void OwedAnswers::lose(const Try &t, qint64 at)
+void OwedAnswers::lose(Owed &o, qint64 at)
 {
-    m_strays.push_back({t.request, t.key, t.frame, t.sentAt, at, t.until - t.sentAt, at + t.strayUs});
+    o.open = false;
+    o.until = at;
 }
 
 void OwedAnswers::end()
 {
-    m_running = false;
+    m_running.running = false;
+    mergeEnded();
+}
+
+// Frames of requests over that ran out asking the same are kept as one,
+// counted: a unit silent for long owes no more memory than one of them.
+void OwedAnswers::mergeEnded()
+{
+    for (size_t i = 0; i < m_owed.size(); ++i) {
+        Owed &into = m_owed[i];
+        if (!ended(into))
+            continue;
+        for (size_t j = i + 1; j < m_owed.size();) {
+            const Owed &o = m_owed[j];
+            // One left by an answer holds the line for nobody: kept apart.
+            if (!ended(o) || o.key != into.key || o.bytes != into.bytes || o.afterAnswer != into.afterAnswer) {
+                ++j;
+                continue;
+            }
+            into.count += o.count;
+            into.sentAt = std::max(into.sentAt, o.sentAt);
+            into.until = std::max(into.until, o.until);
+            into.tryUs = std::max(into.tryUs, o.tryUs);
+            into.copyDue = into.copyDue || o.copyDue;
+            into.request = o.request;
+            m_owed.erase(m_owed.begin() + std::ptrdiff_t(j));
+        }
+    }
+}
+
+OwedAnswers::Running OwedAnswers::suspend()
+{
+    const Running waiting = m_running;
+    m_running.running = false;
+    m_suspended = waiting.request;
+    m_suspendedAnswered = false;
+    return waiting;
+}
+
+bool OwedAnswers::resume(const Running &running)
+{
+    m_running = running;
+    m_suspended = 0;
+    return m_suspendedAnswered;
 }
 
 void OwedAnswers::forget()
 {
-    m_open.clear();
-    m_strays.clear();
+    m_owed.clear();
     m_doubled.clear();
     m_late.clear();
 }
 
+void OwedAnswers::rateChanged(qint64 now)
+{
+    for (Owed &o : m_owed) {
+        if (o.open && !runningOne(o))
+            lose(o, now);
+    }
+    m_late.clear();
+    mergeEnded();
+}
+
 void OwedAnswers::purge(qint64 now, qint64 heldSince)
 {
-    for (auto t = m_open.begin(); t != m_open.end();) {
-        const bool begunWithin = heldSince > 0 && heldSince <= t->until;
-        if (running(*t) || t->until >= now || begunWithin) {
-            ++t;
-            continue;
+    bool lost = false;
+    for (Owed &o : m_owed) {
+        const bool begunWithin = heldSince > 0 && heldSince <= o.until;
+        if (o.open && !runningOne(o) && o.until < now && !begunWithin) {
+            lose(o, o.until);
+            lost = true;
         }
-        const Try lost = *t;
-        t = m_open.erase(t);
-        lose(lost, lost.until);
     }
-    eraseIf(m_strays, [now](const Stray &s) { return s.expires < now; });
-    eraseIf(m_doubled, [now](const Doubled &d) { return d.until < now; });
+    if (lost)
+        mergeEnded();
+}
+
+// One mark a key, of the latest such frame: what ends it ends the older ones.
+void OwedAnswers::noteDoubled(Key key, qint64 at)
+{
+    if (key == kBoot)
+        return;
+    for (Doubled &d : m_doubled) {
+        if (d.key == key) {
+            d.seenAt = std::max(d.seenAt, at);
+            return;
+        }
+    }
+    m_doubled.push_back({key, at});
+}
+
+bool OwedAnswers::doubtFor(Key key) const
+{
+    return doubled(key)
+           || std::any_of(m_owed.begin(), m_owed.end(), [&](const Owed &o) { return o.key == key && !runningOne(o); });
+}
+
+bool OwedAnswers::doubled(Key key) const
+{
+    return std::any_of(m_doubled.begin(), m_doubled.end(), [key](const Doubled &d) { return d.key == key; });
+}
+
+int OwedAnswers::standing(Key key) const
+{
+    int n = 0;
+    for (const Owed &o : m_owed) {
+        if (o.key == key)
+            n += o.count;
+    }
+    return n;
 }
 
 void OwedAnswers::noteLate(Key key, qint64 us)
@@ -279,12 +348,14 @@ qint64 OwedAnswers::lateness(Key key) const
 qint64 OwedAnswers::owedUntil() const
 {
     qint64 until = 0;
-    for (const Try &t : m_open)
-        until = std::max(until, t.until);
-    for (const Stray &s : m_strays) {
-        const qint64 late = lateness(s.key);
-        if (late > 0 && s.length > 0)
-            until = std::max(until, s.ranOutAt + std::min(late, s.length));
+    for (const Owed &o : m_owed) {
+        if (o.open) {
+            until = std::max(until, o.until);
+            continue;
+        }
+        const qint64 late = o.afterAnswer ? 0 : lateness(o.key);
+        if (late > 0)
+            until = std::max(until, o.until + std::min(late, o.tryUs));
     }
     return until;
 }

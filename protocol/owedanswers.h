@@ -6,27 +6,39 @@
 #include <vector>
 
 // What the link knows of the answers its frames may still bring, on rules
-// that hold whatever the timing, as nothing tells a lost answer from a late
-// one:
+// that hold whatever the timing. A unit answers the frames it received in the
+// order it received them, and a copy of an answer comes before its answer to
+// any later frame; nothing tells a lost answer from a late one. So:
 //
-// - A try is open from the moment it went out until its answer begins or its
-//   time runs out; an answer cannot begin before the try's frame is off the
-//   line. The running request's try owns the line while open, and so does a
-//   try of a request given up meanwhile.
-// - A try that ran out with nothing begun is lost: nothing is owed after it.
-//   It is remembered as a possible stray for a few tries' time. A frame of its
-//   key that begins when no try of that key is open is a stray: it settles
-//   nothing new. A unit answers in the order it received, so a stray is the
-//   oldest such try's answer, and an answer a unit gave to a later frame
-//   ends every stray of that unit sent before.
-// - A unit seen answering after its try ran out may have its remembered tries
-//   owed, for the lateness seen and no longer than one try, so its strays do
-//   not meet the next frame. A unit never seen late costs nothing beyond its
-//   try. Correctness never rests on this wait.
-// - An answer that may be a stray of another request of its key is in doubt:
-//   a write answered so is read back. A request that asks the first of
-//   several things passes over a frame that may answer another question of
-//   its key; a read-back, one that may answer any other request of its key.
+// - A frame may still be answered from the moment it went out until the unit
+//   is seen to have answered past it. No clock ends that: a try that ran out
+//   with nothing begun stays a possible stray of its key (unit, order, start
+//   register) until the unit answers a frame sent after it, or the line is
+//   another one (forget(); another rate is the same units: rateChanged()).
+// - A frame of a key is the answer to one of the frames of that key that may
+//   still be answered; the oldest of them is settled by it (it was answered,
+//   or lost), and so is everything the unit was sent before that one. Only
+//   when every such frame is the running request's is the frame its answer:
+//   an answer is never taken while another request's frame of its key may
+//   still be answered (it is passed over, and the request waits on). When the
+//   answer may have been an earlier try's, the open try stays possible in
+//   its turn.
+// - A frame of a key with nothing owed (the unit answered a frame twice, or
+//   another master asked) leaves its key in doubt until the unit answers a
+//   frame sent after it: a further copy may come till then, and nothing tells
+//   it from an answer.
+// - So a request whose key is in doubt is settled first (doubtFor()): the
+//   unit's answer to a request no standing frame can answer proves everything
+//   sent before it over.
+// - The line's copy of a frame (an echoing adapter) is no answer: a read's
+//   copy never is (its answer carries data), nor a copy that began before the
+//   frame was off the line; on a line known to echo, the first copy of a
+//   write after it went out is its echo. A write's answer in its own bytes is
+//   told apart only once the line is known (echoUnknown()).
+// - A unit seen answering after its try ran out has the line held after each
+//   of its tries that runs out, for the lateness seen and no longer than the
+//   try, so its answers do not meet the next frame. Correctness never rests
+//   on this hold.
 // - The boot loader's answer to a handshake settles every handshake: one that
 //   was not yet running owes nothing for those sent before it started.
 //
@@ -39,40 +51,44 @@ public:
     using Key = quint32;
     static constexpr Key kBoot = 0xFF000000u;
     static Key keyOf(const uint8_t *frame);
+    static Key keyOf(uint8_t addressByte, uint8_t order, uint16_t start);
 
     enum class Kind {
-        Ordinary,   // its answer is taken; whether it is in doubt is told
-        FirstOfMany, // passes over what may answer another question of its key
-        ReadBack,   // passes over what may answer another request of its key
+        Ordinary,   // its answer is taken
         Handshake,  // the boot loader may have started after the first tries
     };
     // What a frame that ended is to the running request.
     enum class Verdict {
-        Answer,  // it may answer the running request: its try is open, or it is its own try's stray
-        Passed,  // it answers another request: no answer of the running one
-        Echo,    // the running request's own frame, handed back before it was off the line
+        Answer,  // it answers the running request
+        Passed,  // it answers a frame of another request, or may be a copy
+        Echo,    // the line's copy of a frame sent
         Free,    // nothing was owed it
     };
+    // The running request, as a request run meanwhile leaves it (suspend()).
+    struct Running {
+        quint64 request = 0;
+        bool running = false;
+        Key key = kBoot;
+        QByteArray frame;
+        Kind kind = Kind::Ordinary;
+    };
 
-    // A request begins: `frame` is what each of its tries sends; a try of it
-    // that ran out is remembered for `strayUs`.
-    void begin(Key key, const QByteArray &frame, Kind kind, qint64 strayUs);
+    // A request begins: `frame` is what each of its tries sends.
+    void begin(Key key, const QByteArray &frame, Kind kind);
     // A try went out at `at`; `wireUs` its time on the line, its answer
     // awaited until `until`.
     void sent(qint64 at, qint64 wireUs, qint64 until);
     // Others' traffic delays the answer to the open try: it may come until `until`.
     void extend(qint64 until);
-    // A frame of `key` that began at `begun` ended at `at`; `ownCopy` when
-    // its bytes are those of the frame sent last.
-    Verdict frame(Key key, bool ownCopy, qint64 begun, qint64 at);
-    // A frame that failed its check, begun at `begun`: the open try of its
-    // key it answered is settled, its answer lost.
+    // A register frame of `key` that began at `begun` ended at `at`; `bytes`
+    // its `len` bytes, `lastSent` when they are those of the frame the link
+    // sent last (a console frame among them).
+    Verdict frame(Key key, const uint8_t *bytes, int len, bool lastSent, qint64 begun, qint64 at);
+    // A frame that failed its check, begun at `begun`: the oldest frame of
+    // its key it may answer is settled, its answer lost.
     void spoilt(Key key, qint64 begun);
     // The frame judged an Answer was taken as the running request's.
     void taken();
-    // The frame judged an Answer was not the running request's answer (its
-    // content says so): it was a stray of its key.
-    void passedOver(qint64 at);
     // A frame of the boot protocol ended; `answer` when it was the running
     // request's answer.
     void bootFrame(bool answer, qint64 at);
@@ -80,72 +96,90 @@ public:
     void ranOut(qint64 now);
     // The running request is over (answered, failed or given up).
     void end();
+    // Another request runs while this one waits: its state, for resume().
+    Running suspend();
+    // True when a frame of the waiting request was answered meanwhile.
+    bool resume(const Running &running);
     // Another line: nothing is owed on it, and nothing of the old one strays here.
     void forget();
+    // The line runs at another rate from `now`: no answer is awaited at the
+    // old one, but what may still come stays possible.
+    void rateChanged(qint64 now);
+    // Another adapter: what it does with copies is learnt afresh.
+    void forgetEcho() { m_echo = Echo::Unknown; }
     // Open tries of requests given up whose time is over, with no frame
-    // begun within it (`heldSince`: the first byte held now, 0 for none), are
-    // lost; remembered tries past their time are forgotten.
+    // begun within it (`heldSince`: the first byte held now, 0 for none),
+    // ran out.
     void purge(qint64 now, qint64 heldSince);
 
-    // The last frame judged an Answer may be another request's.
-    bool answerInDoubt() const { return m_inDoubt; }
+    // An answer of `key` may come that is no answer to a request sent now:
+    // a frame of another request of the key may still be answered, or the
+    // unit answered one twice.
+    bool doubtFor(Key key) const;
+    // The key's answers may be copies of an earlier one.
+    bool doubled(Key key) const;
+    // Frames of `key` that may still be answered.
+    int standing(Key key) const;
+    // Frames of the running request's key that answered another request
+    // since it began: each proves the unit answered past one more of them.
+    int passed() const { return m_passed; }
+    // Whether the line hands frames back is not known yet.
+    bool echoUnknown() const { return m_echo == Echo::Unknown; }
+    bool lineEchoes() const { return m_echo == Echo::Yes; }
     // The latest an answer owed may still begin; 0 when none is.
     qint64 owedUntil() const;
 
 private:
-    struct Try {
+    // A frame that may still be answered: a try that is open, or one that
+    // ran out (a possible stray); strays of requests over that asked the
+    // same are kept as one, counted.
+    struct Owed {
         quint64 request;
         Key key;
-        QByteArray frame;
-        qint64 sentAt;
-        qint64 earliest;  // its answer begins no sooner
-        qint64 until;     // its time
-        qint64 strayUs;   // how long it is remembered once it ran out
-    };
-    struct Stray {
-        quint64 request;
-        Key key;
-        QByteArray frame;
-        qint64 sentAt;
-        qint64 ranOutAt;
-        qint64 length;   // its try's time; 0 for a try answered, perhaps by an earlier try's answer
-        qint64 expires;
+        QByteArray bytes;
+        qint64 firstSentAt;  // of the oldest it stands for
+        qint64 sentAt;       // of the newest
+        qint64 earliest;     // its answer begins no sooner
+        qint64 until;        // open: its time; ran out: when
+        qint64 tryUs;        // the try's own time, for the hold
+        int count;
+        bool open;
+        bool copyDue;        // the line's copy of it may still come
+        bool afterAnswer;    // left by an answer that may have been an earlier try's
     };
     struct Doubled {
         Key key;
-        qint64 until;
+        qint64 seenAt;
     };
     struct Late {
         uint8_t unit;
         qint64 us;
     };
+    enum class Echo { Unknown, Yes, No };
 
-    bool running(const Try &t) const { return m_running && t.request == m_request; }
-    std::vector<Try>::iterator openTry(Key key);
-    std::vector<Stray>::iterator oldestStray(Key key);
-    // The oldest stray of `key` that another request left; with `otherQuestion`,
-    // one that asked something else than the running request.
-    std::vector<Stray>::iterator strayOfOther(Key key, bool otherQuestion);
-    bool passesOver(Key key);
-    bool inDoubt(Key key, qint64 at);
-    Verdict stray(Key key, qint64 begun, qint64 at);
-    void consume(std::vector<Stray>::iterator s, qint64 begun);
+    bool runningOne(const Owed &o) const { return m_running.running && o.request == m_running.request; }
+    // A try that ran out of a request over (neither running nor waiting).
+    bool ended(const Owed &o) const { return !o.open && !runningOne(o) && o.request != m_suspended; }
+    std::vector<Owed>::iterator oldest(Key key);
+    std::vector<Owed>::iterator openOfRunning();
+    bool isEcho(const uint8_t *bytes, int len, bool lastSent, qint64 begun);
+    void consume(std::vector<Owed>::iterator o, qint64 begun);
     void unitAnsweredPast(Key key, qint64 sentAt);
-    void lose(const Try &t, qint64 at);
+    void noteDoubled(Key key, qint64 at);
+    void lose(Owed &o, qint64 at);
+    void mergeEnded();
     void noteLate(Key key, qint64 us);
     qint64 lateness(Key key) const;
 
-    std::vector<Try> m_open;     // in the order they went out
-    std::vector<Stray> m_strays; // in the order they went out
+    std::vector<Owed> m_owed;  // in the order they first went out
     std::vector<Doubled> m_doubled;
     std::vector<Late> m_late;
-    quint64 m_request = 0;
-    bool m_running = false;
-    Key m_key = kBoot;
-    QByteArray m_frame;
-    Kind m_kind = Kind::Ordinary;
-    qint64 m_strayUs = 0;
-    bool m_inDoubt = false;
+    quint64 m_requests = 0;
+    Running m_running;
+    quint64 m_suspended = 0;      // the request waiting while another runs
+    bool m_suspendedAnswered = false;
+    int m_passed = 0;
+    Echo m_echo = Echo::Unknown;
 };
 
 #endif

@@ -202,9 +202,13 @@ void ParameterModel::setRead(const QByteArray &reply, int unit, quint64 asked)
         return;
     const Origin read{Origin::Read, unit, QDateTime::currentDateTime(), QString()};
     for (int w = 0; w < words(); ++w) {
-        const std::optional<quint64> &imported = m_changed.at(w).importedAfter;
-        if (asked != 0 && imported && asked <= *imported)
+        const uint16_t kept = givenAfter(w, asked);
+        if (kept == 0xFFFF)
             continue;
+        if (kept != 0) {
+            readInto(w, reply, kept, read);
+            continue;
+        }
         const int reg = m_registers.start + 2 * w;
         dropRefusals(reg, 2);
         m_bytes.replace(2 * w, 2, reply.mid(2 * w, 2));
@@ -212,25 +216,48 @@ void ParameterModel::setRead(const QByteArray &reply, int unit, quint64 asked)
         m_origins[w] = read;
         stamp(w);
         m_changed[w].readAsked = asked;
+        takeBits(w, 0xFFFF);
     }
     commit();
+}
+
+// The word keeps its kind (typed, a file's) and takes the unit its other bits
+// came from. It is no read of the unit as a whole: an answered write still
+// leaves what the user gave.
+void ParameterModel::readInto(int w, const QByteArray &reply, uint16_t kept, const Origin &read)
+{
+    const uint8_t masks[] = {uint8_t(kept >> 8), uint8_t(kept)};
+    for (int i = 0; i < 2; ++i) {
+        const int at = 2 * w + i;
+        m_bytes[at] = char((uint8_t(m_bytes.at(at)) & masks[i]) | (uint8_t(reply.at(at)) & ~masks[i]));
+        m_known[at] = char((uint8_t(m_known.at(at)) & masks[i]) | uint8_t(~masks[i]));
+    }
+    Origin &origin = m_origins[w];
+    if (origin.kind == Origin::Nothing)
+        origin.kind = Origin::Read;
+    origin.unit = read.unit;
+    origin.at = read.at;
+    origin.toUnit = false;
+    origin.beforeReset = false;
+    stamp(w);
+    takeBits(w, uint16_t(~kept));
 }
 
 void ParameterModel::setImported(int reg, const QByteArray &bytes, const QString &file, quint64 sentBefore)
 {
     put(reg, bytes, {Origin::File, 0, QDateTime(), file});
-    for (int w = firstWord(reg); w < endWord(reg, bytes.size()); ++w)
-        m_changed[w].importedAfter = sentBefore;
+    give(reg, bytes.size(), sentBefore);
     commit();
 }
 
-void ParameterModel::setTyped(int reg, const QByteArray &bytes)
+void ParameterModel::setTyped(int reg, const QByteArray &bytes, quint64 sentBefore)
 {
     put(reg, bytes, {Origin::Typed, 0, QDateTime(), QString()});
+    give(reg, bytes.size(), sentBefore);
     commit();
 }
 
-void ParameterModel::setTypedBits(int reg, uint16_t mask, uint16_t value)
+void ParameterModel::setTypedBits(int reg, uint16_t mask, uint16_t value, quint64 sentBefore)
 {
     const int at = offset(reg);
     const uint8_t masks[] = {uint8_t(mask >> 8), uint8_t(mask)};
@@ -241,21 +268,24 @@ void ParameterModel::setTypedBits(int reg, uint16_t mask, uint16_t value)
     }
     m_origins[at / 2].kind = Origin::Typed;
     stamp(at / 2);
+    giveBits(at / 2, mask, sentBefore);
     commit();
 }
 
-void ParameterModel::setRefused(int reg, int count, const QString &text)
+// A text that is no value stands on every word it touches, whole.
+void ParameterModel::setRefused(int reg, int count, const QString &text, quint64 sentBefore)
 {
     dropRefusals(reg, count);
     m_refused.insert(reg, {count, text});
     for (int w = firstWord(reg); w < endWord(reg, count); ++w) {
         m_origins[w].kind = Origin::Typed;
         stamp(w);
+        giveBits(w, 0xFFFF, sentBefore);
     }
     commit();
 }
 
-void ParameterModel::setUnsupplied(int reg, int count)
+void ParameterModel::setUnsupplied(int reg, int count, quint64 sentBefore)
 {
     dropRefusals(reg, count);
     for (int i = offset(reg); i < offset(reg) + count; ++i) {
@@ -269,6 +299,7 @@ void ParameterModel::setUnsupplied(int reg, int count)
             m_origins[w] = Origin();
         stamp(w);
     }
+    give(reg, count, sentBefore);
     commit();
 }
 
@@ -286,6 +317,7 @@ void ParameterModel::setWritten(int reg, const QByteArray &bytes, int unit, quin
         m_known[2 * w] = m_known[2 * w + 1] = char(0xFF);
         m_origins[w] = origin;
         stamp(w);
+        takeBits(w, 0xFFFF);
     }
     commit();
 }
@@ -306,6 +338,7 @@ void ParameterModel::clear()
     m_bytes = QByteArray(m_registers.length(), '\0');
     m_known = QByteArray(m_registers.length(), '\0');
     m_origins = QVector<Origin>(words());
+    m_changed = QVector<Change>(words());
     m_refused.clear();
     stampAll();
     commit();
@@ -341,6 +374,40 @@ void ParameterModel::put(int reg, const QByteArray &bytes, const Origin &origin)
         else
             m_origins[w].kind = origin.kind;
         stamp(w);
+    }
+}
+
+void ParameterModel::giveBits(int w, uint16_t mask, quint64 sentBefore)
+{
+    for (int bit = 0; bit < 16; ++bit) {
+        if (mask & (1u << bit))
+            m_changed[w].given[size_t(bit)] = sentBefore + 1;
+    }
+}
+
+// A byte at an even offset is the word's high byte.
+void ParameterModel::give(int reg, int count, quint64 sentBefore)
+{
+    for (int i = offset(reg); i < offset(reg) + count; ++i)
+        giveBits(i / 2, i % 2 == 0 ? 0xFF00 : 0x00FF, sentBefore);
+}
+
+// Request number 0 was asked for before anything was given.
+uint16_t ParameterModel::givenAfter(int w, quint64 asked) const
+{
+    uint16_t bits = 0;
+    for (int bit = 0; bit < 16; ++bit) {
+        if (asked != 0 && asked < m_changed.at(w).given[size_t(bit)])
+            bits |= uint16_t(1u << bit);
+    }
+    return bits;
+}
+
+void ParameterModel::takeBits(int w, uint16_t mask)
+{
+    for (int bit = 0; bit < 16; ++bit) {
+        if (mask & (1u << bit))
+            m_changed[w].given[size_t(bit)] = 0;
     }
 }
 

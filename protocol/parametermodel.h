@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QVector>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,11 @@
 // Knowledge is kept per bit: a word is supplied only when every bit of it is
 // known (an option word of which one box was ticked, the rest never read, is
 // not), and no typed text that is no value stands on it.
+//
+// What the user typed and what a file carried keep against a read of a unit
+// asked for before: each bit of it keeps the number of requests the engine
+// had sent when it was given (Task_Bms::exchangesSent()), and only the answer
+// to a later request replaces it; the read fills the word's other bits.
 //
 // Every change of a word is counted (one count over all four models): a write
 // is made from the models at one count, and its answer replaces only words
@@ -108,21 +114,23 @@ public:
 
     // A whole read of the block from `unit`: the reply's bytes from the block
     // base; a reply too short to hold the block changes nothing. `asked`: the
-    // engine's number of the request it answers (0: asked before any write).
-    // A word imported after the request went out keeps the file's value: the
-    // answer is older.
+    // engine's number of the request it answers (0: asked before anything
+    // was typed, imported or written). What was typed or imported after the
+    // request went out keeps (an emptied field stays empty, a text that is no
+    // value stays as typed): the answer is older.
     void setRead(const QByteArray &reply, int unit, quint64 asked = 0);
-    // A file carried the bytes at `reg`, imported once the engine had numbered
-    // `sentBefore` requests (Task_Bms::exchangesSent()).
+    // Below, `sentBefore` is the number of requests the engine had numbered
+    // (Task_Bms::exchangesSent()) when the file was imported or the user typed.
+    // A file carried the bytes at `reg`.
     void setImported(int reg, const QByteArray &bytes, const QString &file, quint64 sentBefore = 0);
     // The user typed the bytes at `reg` whole.
-    void setTyped(int reg, const QByteArray &bytes);
+    void setTyped(int reg, const QByteArray &bytes, quint64 sentBefore = 0);
     // The user set the bits `mask` of the word at `reg` to `value`.
-    void setTypedBits(int reg, uint16_t mask, uint16_t value);
+    void setTypedBits(int reg, uint16_t mask, uint16_t value, quint64 sentBefore = 0);
     // The user typed `text`, which is no value of the field of `count` bytes at `reg`.
-    void setRefused(int reg, int count, const QString &text);
+    void setRefused(int reg, int count, const QString &text, quint64 sentBefore = 0);
     // The user emptied the field at `reg`: nobody supplies it now.
-    void setUnsupplied(int reg, int count);
+    void setUnsupplied(int reg, int count, quint64 sentBefore = 0);
     // `unit` answered a write of `bytes` to `reg`, made from the models at
     // the count `madeAt` and sent as request number `sent`: each word is the
     // unit's now, with the bytes written, whichever page sent it. A word
@@ -154,10 +162,24 @@ private:
     // where its other bits came from.
     void put(int reg, const QByteArray &bytes, const Origin &origin);
     void dropRefusals(int reg, int count);
+    // The user or a file gave the bits `mask` of word `w` once `sentBefore`
+    // requests had been numbered; give() the bits of the bytes at `reg`.
+    void giveBits(int w, uint16_t mask, quint64 sentBefore);
+    void give(int reg, int count, quint64 sentBefore);
+    // The bits of word `w` given after request number `asked` went out: its answer keeps off them.
+    uint16_t givenAfter(int w, quint64 asked) const;
+    // Bits of word `w` a read took: what the user or a file gave them no longer counts.
+    void takeBits(int w, uint16_t mask);
+    // The read `reply` of `unit` fills the bits of word `w` but `kept`.
+    void readInto(int w, const QByteArray &reply, uint16_t kept, const Origin &read);
     // The units, ascending, of the words the bytes touch whose origin `takes`.
     QList<int> unitsWhere(int reg, int count, const std::function<bool(const Origin &)> &takes) const;
     // Word `w` changes now.
-    void stamp(int w) { m_changed[w] = {++s_changes, std::nullopt, std::nullopt}; }
+    void stamp(int w)
+    {
+        m_changed[w].count = ++s_changes;
+        m_changed[w].readAsked.reset();
+    }
     // Whether word `w` keeps what came after `madeAt` over an answer of `unit`
     // to request number `sent`.
     bool newerThanWrite(int w, quint64 madeAt, int unit, quint64 sent) const;
@@ -172,13 +194,14 @@ private:
     QByteArray m_bytes;
     QByteArray m_known;  // per byte, the bits supplied
     QVector<Origin> m_origins;  // per word
-    // Per word, its last change: the count, for a read the number of the
-    // request it answered, and for an import the number of requests sent
-    // before it.
+    // Per word, its last change: the count, and for a read the number of the
+    // request it answered. Per bit (bit 0 the word's lowest), one more than
+    // the number of requests sent before the user or a file gave it; 0 where
+    // a read or an answered write gave it since, or nobody did.
     struct Change {
         quint64 count = 0;
         std::optional<quint64> readAsked;
-        std::optional<quint64> importedAfter;
+        std::array<quint64, 16> given{};
     };
     QVector<Change> m_changed;
     // Counted by the GUI thread; the request engine reads it when a write starts.

@@ -135,12 +135,11 @@ int ReceiveMachine::dropHeld(int count)
 }
 
 // A register frame answers only with the request's unit, order and start
-// register, and when it is not the line's copy of the request. A frame that
-// answers, of either protocol, is then what the sender's check makes of it.
+// register (whether it is the line's copy of a frame the line's watch
+// judges); a frame that answers, of either protocol, is then what the
+// sender's check makes of it.
 ReceiveMachine::Verdict ReceiveMachine::judge(const uint8_t *frame, int len)
 {
-    if (m_mode == RX_RQ && isOwnRequest(frame, len))
-        return Verdict::Other;
     if (m_mode == RX_RQ && (frame[1] != m_request[1] || isLateReply(frame))) {
         m_othersBytes += len;
         return Verdict::Other;
@@ -152,17 +151,7 @@ ReceiveMachine::Verdict ReceiveMachine::judge(const uint8_t *frame, int len)
 bool ReceiveMachine::take(Verdict verdict)
 {
     m_refused = verdict == Verdict::Refusal;
-    if (verdict == Verdict::Reply && m_mode == RX_RQ && m_request[1] != ORDER_WRITE)
-        m_readAnswered = true;
     return verdict != Verdict::Other;
-}
-
-bool ReceiveMachine::copyInDoubt() const
-{
-    if (!m_complete || m_mode != RX_RQ || m_request[1] != ORDER_WRITE || m_lineEchoes || m_readAnswered)
-        return false;
-    return m_count == 0 && std::memcmp(m_buf, m_request, size_t(m_requestLen)) == 0
-           && get16be(m_buf + 6) + 10 == m_requestLen;
 }
 
 int ReceiveMachine::longestReply() const
@@ -183,24 +172,6 @@ bool ReceiveMachine::isLateReply(const uint8_t *frame) const
     if (order != ORDER_READ && order != ORDER_WRITE)
         return false;
     return get16be(frame + 2) != get16be(m_request + 2);
-}
-
-// A read reply carries data, so a read's exact copy is always the line's echo,
-// and it tells that this line echoes. A BMS may answer a write with the
-// request's own bytes: there only as many copies as the tries sent are
-// skipped, and only on a line known to echo.
-bool ReceiveMachine::isOwnRequest(const uint8_t *frame, int len)
-{
-    if (len != m_requestLen || std::memcmp(frame, m_request, size_t(len)) != 0)
-        return false;
-    if (m_request[1] != ORDER_WRITE) {
-        m_lineEchoes = true;
-        return true;
-    }
-    if (!m_lineEchoes || m_copiesDue == 0)
-        return false;
-    --m_copiesDue;
-    return true;
 }
 
 // The line may hand the frame just sent back before the unit answers; that copy

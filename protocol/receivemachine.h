@@ -76,19 +76,6 @@ public:
     // Senders that judge a reply by a few bytes preset them before they send.
     uint8_t *buffer() { return m_buf; }
 
-    // Whether the line hands every request back before the BMS answers, as
-    // learnt from the reads; forgotten when another port is taken.
-    bool lineEchoes() const { return m_lineEchoes; }
-    void forgetEcho()
-    {
-        m_lineEchoes = false;
-        m_readAnswered = false;
-    }
-    // The complete reply is an exact copy of the write just sent, on a line
-    // not known yet to hand frames back or not: the adapter's copy, or the
-    // unit's answer in the request's own bytes.
-    bool copyInDoubt() const;
-
 private:
     bool collect(uint8_t byte);
     bool judgeHeld(int from);
@@ -99,7 +86,6 @@ private:
     Verdict judge(const uint8_t *frame, int len);
     bool take(Verdict verdict);
     bool feedBootProtocol(uint8_t byte);
-    bool isOwnRequest(const uint8_t *frame, int len);
     bool isLateReply(const uint8_t *frame) const;
 
     const uint8_t *m_request;
@@ -111,9 +97,7 @@ private:
     bool m_refused = false;
     int m_framesPassed = 0;
     uint8_t m_mode = RX_RQ;
-    bool m_lineEchoes = false;
-    bool m_readAnswered = false;  // a read was answered on this line: what it does with copies is known
-    // Copies of the write or boot frame still to come back: this try's, and
+    // Copies of the boot frame still to come back: this try's, and
     // those of earlier tries that have not come back yet (a loaded adapter
     // or driver may hand one over late).
     int m_copiesDue = 0;

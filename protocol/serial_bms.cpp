@@ -8,7 +8,9 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <algorithm>
+#include <optional>
 #include <poll.h>
+#include <sys/ioctl.h>
 
 #include "core/bytes.h"
 #include "core/checksum.h"
@@ -19,6 +21,7 @@
 #include "protocol/bootframe.h"
 #include "protocol/canbootframe.h"
 #include "protocol/ddframe.h"
+#include "protocol/register_map.h"
 #include "protocol/serial_functions.h"
 
 namespace {
@@ -56,7 +59,6 @@ qint64 Serial_BMS::writeFrame(RxMode mode, int len, const ReceiveMachine::ReplyC
     const qint64 at = now();
     m_port->write(reinterpret_cast<const char *>(m_txBuf), len);
     m_port->flush();
-    m_requestSent = true;
     m_line.sent(m_txBuf, len, now());
     emit sig_isSend();
     trace(m_txBuf, len, true);
@@ -72,55 +74,100 @@ void Serial_BMS::trace(const uint8_t *data, int len, bool sent)
         emit sig_printfStr(line.text());
 }
 
+int Serial_BMS::buildRequest(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                             const uint8_t *data)
+{
+    m_txBuf[0] = uint8_t(mAddr - 1);
+    m_txBuf[1] = order;
+    put16be(m_txBuf + 2, startAddr);
+    put16be(m_txBuf + 4, endAddr);
+    put16be(m_txBuf + 6, len);
+    for (int i = 0; i < len; ++i)
+        m_txBuf[8 + i] = data[i];
+    const uint16_t crc = dataCheck_Crc16_Modebus(m_txBuf, len + 8);
+    m_txBuf[8 + len] = uint8_t(crc);
+    m_txBuf[9 + len] = uint8_t(crc >> 8);
+    return len + 10;
+}
+
 bool Serial_BMS::sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                               const uint8_t *data, int tries, int timeout, int interval, const WholeCheck &whole,
-                              OwedAnswers::Kind kind)
+                              Effect effect)
 {
     // What is told of the request is of this one, also when it cannot go out.
     m_requestSent = false;
-    m_answerInDoubt = false;
     if (!m_port->isOpen())
         return false;
     if (len > kMaxRequestData || (len > 0 && data == nullptr))
         return false;
-    const auto build = [=] {
-        m_txBuf[0] = uint8_t(mAddr - 1);
-        m_txBuf[1] = order;
-        put16be(m_txBuf + 2, startAddr);
-        put16be(m_txBuf + 4, endAddr);
-        put16be(m_txBuf + 6, len);
-        for (int i = 0; i < len; ++i)
-            m_txBuf[8 + i] = data[i];
-        const uint16_t crc = dataCheck_Crc16_Modebus(m_txBuf, len + 8);
-        m_txBuf[8 + len] = uint8_t(crc);
-        m_txBuf[9 + len] = uint8_t(crc >> 8);
-        return len + 10;
-    };
-    // Only what may answer this request is looked at; a reply short of what
-    // the request needs is no answer, nor is a stray it shows by its content:
-    // the try goes on.
+    const RetryPlan plan{tries, timeout, interval};
+    // What stands on the line is known once the line is quiet.
+    if (awaitQuietLine(true, false) != Wait::Quiet)
+        return false;
+    const OwedAnswers::Key key = OwedAnswers::keyOf(uint8_t(mAddr - 1), order, startAddr);
+    // The question is asked as the request is, or as the engine's requests
+    // are where the request goes out once (the history's next record).
+    if (m_line.owed().doubtFor(key) && !settle(mAddr, key, plan.tries > 1 ? plan : m_questionPlan))
+        return false;
+    const auto build = [=] { return buildRequest(mAddr, order, startAddr, endAddr, len, data); };
+    // Only what answers this request is looked at; a reply short of what the
+    // request needs is no answer: the try goes on.
     const auto check = [this, whole](const uint8_t *frame) {
         if (m_line.endedVerdict() != OwedAnswers::Verdict::Answer)
             return ReceiveMachine::Verdict::Other;
-        switch (whole ? whole(frame) : Judged::Take) {
-        case Judged::Take:
-            return ReceiveMachine::Verdict::Reply;
-        case Judged::Stray:
-            m_line.owed().passedOver(now());
-            break;
-        case Judged::Short:
-            break;
-        }
-        return ReceiveMachine::Verdict::Other;
+        const bool take = !whole || whole(frame) == Judged::Take;
+        return take ? ReceiveMachine::Verdict::Reply : ReceiveMachine::Verdict::Other;
     };
-    const bool answered = exchange(RX_RQ, build, {tries, timeout, interval}, true, check, kind) == Outcome::Accepted;
-    m_answerInDoubt = answered && (m_line.owed().answerInDoubt() || m_rx.copyInDoubt());
-    return answered;
+    const Retry retry = effect == Effect::Action ? Retry::AfterProof : Retry::Freely;
+    return exchange(RX_RQ, build, plan, true, check, OwedAnswers::Kind::Ordinary, retry) == Outcome::Accepted;
+}
+
+bool Serial_BMS::settle(uint8_t mAddr, OwedAnswers::Key avoid, const RetryPlan &plan)
+{
+    const OwedAnswers &owed = m_line.owed();
+    // The question: a block every unit answers, whose answers are no copies
+    // of earlier ones; the one with the fewest frames standing costs least.
+    const RegisterBlock *question = nullptr;
+    int fewest = 0;
+    for (const RegisterBlock *block : {&RegisterMap::clock, &RegisterMap::version}) {
+        const OwedAnswers::Key key = OwedAnswers::keyOf(uint8_t(mAddr - 1), ORDER_READ, block->start);
+        if (key == avoid || owed.doubled(key))
+            continue;
+        if (!question || owed.standing(key) < fewest) {
+            question = block;
+            fewest = owed.standing(key);
+        }
+    }
+    if (!question)
+        return false;
+    const RegisterBlock block = *question;
+    const auto build = [=] { return buildRequest(mAddr, ORDER_READ, block.start, block.end, 0, nullptr); };
+    const auto check = [this](const uint8_t *) {
+        return m_line.endedVerdict() == OwedAnswers::Verdict::Answer ? ReceiveMachine::Verdict::Reply
+                                                                       : ReceiveMachine::Verdict::Other;
+    };
+    return exchange(RX_RQ, build, plan, true, check, OwedAnswers::Kind::Ordinary, Retry::Draining)
+           == Outcome::Accepted;
+}
+
+std::optional<Serial_BMS::Outcome> Serial_BMS::settleBeforeRetry(uint8_t mAddr, OwedAnswers::Key key,
+                                                                 const RetryPlan &plan)
+{
+    OwedAnswers &owed = m_line.owed();
+    const OwedAnswers::Running waiting = owed.suspend();
+    const bool settled = settle(mAddr, key, plan);
+    if (owed.resume(waiting))
+        return Outcome::Accepted;
+    if (givenUp(true))
+        return Outcome::Aborted;
+    if (!settled)
+        return Outcome::Failed;
+    return std::nullopt;
 }
 
 Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, const std::function<int()> &build, const RetryPlan &plan,
                                          bool abortable, const ReceiveMachine::ReplyCheck &check,
-                                         OwedAnswers::Kind kind)
+                                         OwedAnswers::Kind kind, Retry retry)
 {
     if (plan.tries <= 0)
         return Outcome::Failed;
@@ -132,31 +179,50 @@ Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, const std::function<int()>
     const int len = build();
     const OwedAnswers::Key key = mode == RX_RQ ? OwedAnswers::keyOf(m_txBuf) : OwedAnswers::kBoot;
     OwedAnswers &owed = m_line.owed();
-    // A try that ran out is remembered for as long as the whole request may take.
-    owed.begin(key, QByteArray(reinterpret_cast<const char *>(m_txBuf), len), kind, plan.tries * plan.tryUs());
-    const Outcome outcome = tries(mode, len, plan, abortable, check);
+    owed.begin(key, QByteArray(reinterpret_cast<const char *>(m_txBuf), len), kind);
+    const Outcome outcome = tries(mode, build, len, plan, abortable, check, retry);
     owed.end();
     return outcome;
 }
 
-Serial_BMS::Outcome Serial_BMS::tries(RxMode mode, int len, const RetryPlan &plan, bool abortable,
-                                      const ReceiveMachine::ReplyCheck &check)
+Serial_BMS::Outcome Serial_BMS::tries(RxMode mode, const std::function<int()> &build, int len,
+                                      const RetryPlan &plan, bool abortable, const ReceiveMachine::ReplyCheck &check,
+                                      Retry retry)
 {
     const qint64 tryUs = plan.tryUs();
+    OwedAnswers &owed = m_line.owed();
+    const OwedAnswers::Key key = mode == RX_RQ ? OwedAnswers::keyOf(m_txBuf) : OwedAnswers::kBoot;
+    const uint8_t mAddr = uint8_t(m_txBuf[0] + 1);
+    // Each answer another request's frame took is one frame fewer that may
+    // still come before this one's own: the question goes out again at once.
+    int drains = retry == Retry::Draining ? owed.standing(key) : 0;
     Wait wait = Wait::Quiet;
+    bool again = false;
     for (int attempt = 0; attempt < plan.tries; ++attempt) {
-        if (attempt > 0)
-            wait = awaitQuietLine(abortable, true);
+        // What the receive side holds after the question is its answer: an
+        // answer to the try that ran out came while it was asked, if at all.
+        bool settled = false;
+        if (attempt > 0 && retry == Retry::AfterProof) {
+            if (const std::optional<Outcome> outcome = settleBeforeRetry(mAddr, key, plan))
+                return *outcome;
+            len = build();
+            settled = true;
+        }
+        if (again)
+            wait = awaitQuietLine(abortable, !settled);
         Outcome outcome = Outcome::Failed;
         if (wait == Wait::Quiet) {
-            const qint64 at = writeFrame(mode, len, check, attempt > 0);
+            const qint64 at = writeFrame(mode, len, check, again);
+            again = true;
+            if (retry != Retry::Draining)
+                m_requestSent = true;
             // The try owns the line until its time is over: also when the
             // request is given up meanwhile, the next frame waits for it.
-            m_line.owed().sent(at, m_line.wireUs(len), at + tryUs);
-            outcome = awaitReply(plan, abortable);
+            owed.sent(at, m_line.wireUs(len), at + tryUs);
+            outcome = awaitReply(plan, abortable, retry == Retry::Draining);
             // One that ran out with nothing taken is lost.
-            if (outcome == Outcome::Failed)
-                m_line.owed().ranOut(now());
+            if (outcome == Outcome::Failed || outcome == Outcome::Passed)
+                owed.ranOut(now());
         } else {
             outcome = wait == Wait::Reply ? Outcome::Accepted : wait == Wait::Aborted ? Outcome::Aborted
                                                                                       : Outcome::PortLost;
@@ -167,6 +233,10 @@ Serial_BMS::Outcome Serial_BMS::tries(RxMode mode, int len, const RetryPlan &pla
         case Outcome::Aborted:
         case Outcome::PortLost:
             return outcome == Outcome::Aborted ? outcome : Outcome::Failed;
+        case Outcome::Passed:
+            if (drains-- > 0)
+                --attempt;
+            break;
         case Outcome::Failed:
         case Outcome::Refused:
             break;
@@ -179,8 +249,9 @@ Serial_BMS::Outcome Serial_BMS::tries(RxMode mode, int len, const RetryPlan &pla
 // the try's time runs from the last of it, up to twice its timeout. A reply
 // that has begun when the time is up is awaited to its end, or until its
 // bytes stop coming, within the time the longest reply takes on the line.
-Serial_BMS::Outcome Serial_BMS::awaitReply(const RetryPlan &plan, bool abortable)
+Serial_BMS::Outcome Serial_BMS::awaitReply(const RetryPlan &plan, bool abortable, bool draining)
 {
+    const int passed = m_line.owed().passed();
     const auto interrupted = [&] {
         return givenUp(abortable) ? Outcome::Aborted : !m_port->isOpen() ? Outcome::PortLost : Outcome::Failed;
     };
@@ -195,6 +266,8 @@ Serial_BMS::Outcome Serial_BMS::awaitReply(const RetryPlan &plan, bool abortable
         waitForFrame(int((std::min(deadline - now(), qint64(plan.interval) * 1000) + 999) / 1000));
         if (m_rx.complete())
             return taken();
+        if (draining && m_line.owed().passed() != passed)
+            return Outcome::Passed;
         if (m_rx.othersBytes() != others) {
             deadline = std::min(now() + tryUs, latest);
             m_line.owed().extend(deadline);
@@ -243,8 +316,12 @@ Serial_BMS::Wait Serial_BMS::awaitQuietLine(bool abortable, bool takeReply)
         m_line.purge(now());
         const qint64 until = std::min(m_line.freeAt(), bound);
         const qint64 left = until - now();
-        if (left <= 0 && looked)
+        // Right before a frame goes out the driver itself is asked: a thread
+        // woken late may not have read a reply that began meanwhile.
+        if (left <= 0 && looked && !readWaiting())
             return Wait::Quiet;
+        if (left <= 0 && looked)
+            continue;
         // Bytes the port holds already count before a frame goes out.
         if (left <= 0) {
             QCoreApplication::processEvents();
@@ -340,17 +417,18 @@ void Serial_BMS::setPortSettings(QString portName, QString baud)
 {
     if (portName == m_portName && baud == m_baud)
         return;
-    // Another port may have another adapter: its echo is learnt afresh, and
-    // its device is the one its next opening finds.
+    // Another port may have another adapter and bus; its device is the one
+    // its next opening finds. What is owed on the old line stays owed until
+    // the port switches: a request under way goes on there.
     if (portName != m_portName) {
-        m_rx.forgetEcho();
         m_device = DeviceNode();
+        m_lineChanged = LineChange::Port;
+    } else if (m_lineChanged == LineChange::None) {
+        m_lineChanged = LineChange::Rate;
     }
     m_portName = portName;
     m_baud = baud;
     ++m_lineChanges;
-    // What was owed on the old line stays there.
-    m_line.owed().forget();
     // Whether the new port is there is told afresh by its next opening.
     m_available = true;
     if (!m_port->isOpen())
@@ -364,9 +442,6 @@ void Serial_BMS::setPortSettings(QString portName, QString baud)
 void Serial_BMS::reopen()
 {
     closePort();
-    // Settings changed while a request ran: its answers were owed on the old line.
-    if (m_settingsChanged)
-        m_line.owed().forget();
     m_settingsChanged = false;
     noteAvailable(openAt(m_baud));
 }
@@ -390,15 +465,31 @@ bool Serial_BMS::openAt(const QString &baud)
     }
     if (!m_device.isDevice())
         m_device = std::move(opened);
+    switchLine(m_lineChanged);
+    m_lineChanged = LineChange::None;
     m_line.opened(now());
     return true;
 }
 
-// Answers owed at another rate were owed on another line.
+// Another port is another bus, maybe behind another adapter: nothing sent on
+// the old one is taken for an answer here. At another rate the units are the
+// same: no answer is awaited at the old rate, but one sent at it may still be
+// read (a unit that follows the rate), so what may still come stays in doubt.
+void Serial_BMS::switchLine(LineChange change)
+{
+    OwedAnswers &owed = m_line.owed();
+    if (change == LineChange::Port) {
+        owed.forget();
+        owed.forgetEcho();
+    } else if (change == LineChange::Rate) {
+        owed.rateChanged(now());
+    }
+}
+
 void Serial_BMS::reopenAt(const QString &baud)
 {
-    if (baudRateFromText(baud) != m_port->baudRate())
-        m_line.owed().forget();
+    if (baudRateFromText(baud) != m_port->baudRate() && m_lineChanged == LineChange::None)
+        m_lineChanged = LineChange::Rate;
     closePort();
     openAt(baud);
 }
@@ -419,7 +510,9 @@ void Serial_BMS::openPort()
     emit sig_portOpened(ok, m_port->portName(), ok ? int(m_port->baudRate()) : baudRateFromText(m_baud));
 }
 
-// Switched on by the user: the port is whatever device its path leads to now.
+// Switched on by the user: the port is whatever device its path leads to
+// now. Its units may still answer what they were sent before: what is owed
+// stays owed.
 void Serial_BMS::openConnection()
 {
     if (!m_port->isOpen())
@@ -518,6 +611,16 @@ bool Serial_BMS::watchLineAgain()
         }
     }
     return found;
+}
+
+bool Serial_BMS::readWaiting()
+{
+    int count = 0;
+    if (::ioctl(int(m_port->handle()), FIONREAD, &count) != 0 || count <= 0)
+        return false;
+    const qint64 before = m_line.lastByteAt();
+    m_port->waitForReadyRead(0);
+    return m_line.lastByteAt() != before;
 }
 
 bool Serial_BMS::lineWorks() const

@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include <QElapsedTimer>
 
@@ -51,11 +52,13 @@ public:
     explicit Serial_BMS(QObject *parent = nullptr);
 
     // What the request makes of a verified register reply of its unit, order
-    // and start register that may be its answer: it holds what the request
-    // needs; it is a stray of an earlier request (a history record shown
-    // already); it is short of what the request needs.
-    enum class Judged { Take, Stray, Short };
+    // and start register that answers it: it holds what the request needs, or
+    // it is short of that.
+    enum class Judged { Take, Short };
     using WholeCheck = std::function<Judged(const uint8_t *frame)>;
+    // What a frame does each time it lands: sets or reads a value, which the
+    // same frame again leaves as it is, or acts (a command, a calibration).
+    enum class Effect { Value, Action };
 
     // One register request with wait and retry; mAddr is the bus address 1..64.
     // True when a verified reply echoing address, order and start register
@@ -66,20 +69,20 @@ public:
     //
     // Every frame of the link goes out only into a quiet line (LineWatch); the
     // wait for it belongs to the request, not to a try. A reply that has begun
-    // when a try's time runs out is awaited to its end. What an answer may be
-    // besides this request's, and which the request passes over, is the
-    // line's account of the answers its frames may still bring (OwedAnswers);
-    // `kind` says how this request takes one.
+    // when a try's time runs out is awaited to its end. An answer is taken
+    // only beyond doubt (OwedAnswers): where one of the request's key could
+    // be another frame's, the unit is first asked something no standing
+    // frame can answer (settle()), and the request goes out once it answered;
+    // when it does not, the request does not go out. An Action's try that ran
+    // out goes out again only once the unit answered such a question without
+    // having answered that try meanwhile (which would have been its answer).
     bool sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                       const uint8_t *data, int tries, int timeout, int interval, const WholeCheck &whole = nullptr,
-                      OwedAnswers::Kind kind = OwedAnswers::Kind::Ordinary);
-    // The last request's answer may have been another frame's: an earlier
-    // request of its unit, order and start register is still unanswered, the
-    // unit answered one twice, or an exact copy of a write came on a line not
-    // yet known to hand frames back.
-    bool answerInDoubt() const { return m_answerInDoubt; }
+                      Effect effect = Effect::Value);
     // The last request's frame went out, at least once.
     bool requestSent() const { return m_requestSent; }
+    // The plan of the questions settle() asks before a request that goes out once.
+    void setQuestionPlan(const RetryPlan &plan) { m_questionPlan = plan; }
 
     // Register write of the boot protocol (DdFrame) to the wire address addr.
     // True when the reply echoed the register with status 0; the reply's data
@@ -118,8 +121,8 @@ public:
     // has not been opened since: the adapter was pulled out.
     bool portLost() const { return !m_available; }
     // Whether the line hands every request back before the BMS answers, as
-    // learnt from the reads since the port name last changed.
-    bool lineEchoes() const { return m_rx.lineEchoes(); }
+    // learnt since the port name last changed.
+    bool lineEchoes() const { return m_line.owed().lineEchoes(); }
     // Counts the times the connection was switched off or the port settings
     // changed: work left off on one line is not taken up on another.
     uint32_t lineChanges() const { return m_lineChanges; }
@@ -176,9 +179,19 @@ private slots:
     void onPortError(QSerialPort::SerialPortError error);
 
 private:
-    enum class Outcome { Accepted, Refused, Failed, Aborted, PortLost };
+    // Passed: the try's frame of the key was answered by another request's
+    // frame of it (settle() asks again at once).
+    enum class Outcome { Accepted, Refused, Failed, Aborted, PortLost, Passed };
     // What ended the wait for a quiet line.
     enum class Wait { Quiet, Reply, Aborted, PortLost };
+    // What the next opening of the port is to the line before.
+    enum class LineChange { None, Rate, Port };
+    // How an exchange goes out again after a try that ran out.
+    enum class Retry {
+        Freely,      // at once
+        AfterProof,  // an Action: once settle() shows its try was not answered
+        Draining,    // settle()'s own question: at once also after each answer another request's frame took
+    };
 
     // Microseconds on the link's clock: the line's gaps are finer than a millisecond.
     qint64 now() const { return m_clock.nsecsElapsed() / 1000; }
@@ -190,6 +203,9 @@ private:
     void trace(const uint8_t *data, int len, bool sent);
     // Waits up to ms, less once the receive side has completed a frame.
     void waitForFrame(int ms);
+    // Puts a register request into the transmit buffer; returns its length.
+    int buildRequest(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                     const uint8_t *data);
     // One exchange: once the line is quiet, `build` puts the frame into the
     // transmit buffer (returning its length), and it is sent up to the plan's
     // tries, each polling timeout / interval times for a frame that `check`
@@ -197,11 +213,22 @@ private:
     // its answers owe the line (OwedAnswers).
     Outcome exchange(RxMode mode, const std::function<int()> &build, const RetryPlan &plan, bool abortable,
                      const ReceiveMachine::ReplyCheck &check,
-                     OwedAnswers::Kind kind = OwedAnswers::Kind::Ordinary);
-    // The tries of the exchange whose frame of `len` bytes is built.
-    Outcome tries(RxMode mode, int len, const RetryPlan &plan, bool abortable,
-                  const ReceiveMachine::ReplyCheck &check);
-    Outcome awaitReply(const RetryPlan &plan, bool abortable);
+                     OwedAnswers::Kind kind = OwedAnswers::Kind::Ordinary, Retry retry = Retry::Freely);
+    // The tries of the exchange, its frame of `len` bytes built.
+    Outcome tries(RxMode mode, const std::function<int()> &build, int len, const RetryPlan &plan, bool abortable,
+                  const ReceiveMachine::ReplyCheck &check, Retry retry);
+    // Before a retry of an Action: the running request waits while the unit
+    // is asked to settle. Accepted when the try was answered meanwhile,
+    // Failed when nothing settled, Aborted; none when the retry may go out.
+    std::optional<Outcome> settleBeforeRetry(uint8_t mAddr, OwedAnswers::Key key, const RetryPlan &plan);
+    // Asks unit mAddr something no frame standing on the line can answer (a
+    // read of its clock or version block, not of `avoid`), until it answers
+    // beyond doubt: everything sent to it before is then over. False when it
+    // does not answer, or when no such question is left.
+    bool settle(uint8_t mAddr, OwedAnswers::Key avoid, const RetryPlan &plan);
+    // Waits for the try's reply; with `draining`, also until a frame of its
+    // key answers another request's (Passed).
+    Outcome awaitReply(const RetryPlan &plan, bool abortable, bool draining);
     // Waits until the line is quiet enough for a frame, within the time the
     // longest frame takes on it. With `takeReply`, the last try's answer
     // arriving meanwhile ends the wait.
@@ -213,8 +240,12 @@ private:
     // opened before (m_device); the line is listened to from the opening.
     bool openAt(const QString &baud);
     void noteAvailable(bool available);
+    void switchLine(LineChange change);
     // The open port's line is neither hung up nor failing.
     bool lineWorks() const;
+    // Reads what the driver holds that the port has not read yet; true when
+    // it brought bytes.
+    bool readWaiting();
     // Switches the port's watch for bytes on again; false when it has none.
     bool watchLineAgain();
 
@@ -227,10 +258,13 @@ private:
     LineWatch m_line;
     QElapsedTimer m_clock;
     bool m_requestSent = false;
-    bool m_answerInDoubt = false;
+    RetryPlan m_questionPlan = kRequestPlan;
     QEventLoop *m_frameWait = nullptr;
     bool m_connected = false;    // the connection is on: the port stays open between requests
     bool m_settingsChanged = false;  // changed while a request ran: the next one reopens
+    // The port or rate was changed: what is owed changes when the port really
+    // switches (its next opening), not before.
+    LineChange m_lineChanged = LineChange::None;
     bool m_available = true;     // as last told by sig_portAvailable
     DeviceNode m_device;         // what the port opened since the user chose it
     uint32_t m_lineChanges = 0;

@@ -72,45 +72,53 @@ struct ReadBranch {
     ParameterModel &(*model)();
     void (Task_Bms::*refresh)();
     const char *text;   // success text, null for none
+    const char *name;   // what it reads, as a cut read names it
 };
 
 const ReadBranch readBranches[] = {
     {Map::protection.start, Map::protection.end,
      [](uint16_t s, const uint8_t *d, int l, Decoded *r) { return wordBlock(bmsProInfo, Map::protection, s, d, l, r); },
      kLoadedProtection, &ParameterModel::protection, &Task_Bms::sig_setBmsProArgData,
-     QT_TRANSLATE_NOOP("Task_Bms", "读取保护参数成功")},
+     QT_TRANSLATE_NOOP("Task_Bms", "读取保护参数成功"),
+     QT_TRANSLATE_NOOP("Task_Bms", "保护参数")},
     {Map::pack.start, Map::pack.start,
      [](uint16_t, const uint8_t *d, int l, Decoded *r) {
          return decodeInto(packInfo, r, [&](BmsPackArgData &p) { return decodePackArg(p, d, l); });
      },
      kLoadedPack, &ParameterModel::pack, &Task_Bms::sig_setBmsPackArgData,
-     QT_TRANSLATE_NOOP("Task_Bms", "读取PACK参数成功")},
+     QT_TRANSLATE_NOOP("Task_Bms", "读取PACK参数成功"),
+     QT_TRANSLATE_NOOP("Task_Bms", "PACK参数")},
     {Map::capacity.start, Map::capacity.end,
      [](uint16_t s, const uint8_t *d, int l, Decoded *r) { return wordBlock(adjInfo, Map::capacity, s, d, l, r); },
      kLoadedCapacity, &ParameterModel::capacity, &Task_Bms::sig_setBmsAdjData,
-     QT_TRANSLATE_NOOP("Task_Bms", "读取校准信息成功")},
+     QT_TRANSLATE_NOOP("Task_Bms", "读取校准信息成功"),
+     QT_TRANSLATE_NOOP("Task_Bms", "校准信息")},
     {Map::module.start, Map::module.end,
      [](uint16_t, const uint8_t *d, int l, Decoded *r) {
          return decodeInto(moduleInfo, r, [&](BmsModuleData &m) { return decodeModule(m, d, l); });
      },
      0, &ParameterModel::module, &Task_Bms::sig_setBmsModuleData,
-     QT_TRANSLATE_NOOP("Task_Bms", "读取模块信息成功")},
+     QT_TRANSLATE_NOOP("Task_Bms", "读取模块信息成功"),
+     QT_TRANSLATE_NOOP("Task_Bms", "模块信息")},
     {Map::clock.start, Map::clock.end,
      [](uint16_t s, const uint8_t *d, int l, Decoded *r) { return wordBlock(timeInfo, Map::clock, s, d, l, r); },
-     0, nullptr, &Task_Bms::sig_setBmsTimeData, QT_TRANSLATE_NOOP("Task_Bms", "读取时间信息成功")},
+     0, nullptr, &Task_Bms::sig_setBmsTimeData, QT_TRANSLATE_NOOP("Task_Bms", "读取时间信息成功"),
+     QT_TRANSLATE_NOOP("Task_Bms", "时间信息")},
     {Map::version.start, Map::version.start,
      [](uint16_t, const uint8_t *d, int l, Decoded *r) {
          return decodeInto(verInfo, r, [&](BmsVersionData &v) { return decodeVersion(v, d, l); });
      },
-     0, nullptr, &Task_Bms::sig_setBmsVersionData, QT_TRANSLATE_NOOP("Task_Bms", "读取版本信息成功")},
+     0, nullptr, &Task_Bms::sig_setBmsVersionData, QT_TRANSLATE_NOOP("Task_Bms", "读取版本信息成功"),
+     QT_TRANSLATE_NOOP("Task_Bms", "版本信息")},
     {Map::debug.start, Map::debug.end,
      [](uint16_t s, const uint8_t *d, int l, Decoded *r) { return wordBlock(debugInfo, Map::debug, s, d, l, r); },
-     0, nullptr, &Task_Bms::sig_setBmsDebugData, QT_TRANSLATE_NOOP("Task_Bms", "读取调试信息成功")},
+     0, nullptr, &Task_Bms::sig_setBmsDebugData, QT_TRANSLATE_NOOP("Task_Bms", "读取调试信息成功"),
+     QT_TRANSLATE_NOOP("Task_Bms", "调试信息")},
     {Map::history.start, Map::history.start,
      [](uint16_t, const uint8_t *d, int l, Decoded *r) {
          return decodeInto(hisInfo, r, [&](HistoryRecord &h) { return decodeHistory(h, d, l); });
      },
-     0, nullptr, &Task_Bms::sig_setHistory, nullptr},
+     0, nullptr, &Task_Bms::sig_setHistory, nullptr, QT_TRANSLATE_NOOP("Task_Bms", "历史记录")},
 };
 
 const ReadBranch *readBranch(uint16_t startAddr)
@@ -120,6 +128,17 @@ const ReadBranch *readBranch(uint16_t startAddr)
             return &b;
     }
     return nullptr;
+}
+
+// What a read of the block at `startAddr` reads, as a cut read names it.
+const char *readName(uint16_t startAddr)
+{
+    if (Map::dvSpace.contains(startAddr))
+        return QT_TRANSLATE_NOOP("Task_Bms", "DV信息");
+    if (Map::dpSpace.contains(startAddr))
+        return QT_TRANSLATE_NOOP("Task_Bms", "DP信息");
+    const ReadBranch *b = readBranch(startAddr);
+    return b ? b->name : QT_TRANSLATE_NOOP("Task_Bms", "数据");
 }
 
 // A reply answers a read only when it holds the whole record of its block,
@@ -154,11 +173,6 @@ bool wholeRecord(const uint8_t *frame)
 Serial_BMS::Judged holdsWholeRecord(const uint8_t *frame)
 {
     return wholeRecord(frame) ? Serial_BMS::Judged::Take : Serial_BMS::Judged::Short;
-}
-
-QByteArray replyData(const uint8_t *frame)
-{
-    return QByteArray(reinterpret_cast<const char *>(frame + 8), get16be(frame + 6));
 }
 
 bool addressSelected(int address)
@@ -232,12 +246,11 @@ void Task_Bms::timerRequest(void (Task_Bms::*request)())
 // ---- exchanges --------------------------------------------------------------
 
 bool Task_Bms::exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
-                        const uint8_t *data, const RetryPlan &plan, OwedAnswers::Kind kind,
-                        const Serial_BMS::WholeCheck &check)
+                        const uint8_t *data, const RetryPlan &plan, Serial_BMS::Effect effect)
 {
     m_exchange = ++s_exchanges;
     return m_serial->sendOrder_RQ(mAddr, order, startAddr, endAddr, len, data, plan.tries, plan.timeout,
-                                  plan.interval, check ? check : holdsWholeRecord, kind);
+                                  plan.interval, holdsWholeRecord, effect);
 }
 
 bool Task_Bms::exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
@@ -253,10 +266,9 @@ void Task_Bms::slot_sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, 
 }
 
 bool Task_Bms::sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
-                         const uint8_t *data, const RetryPlan &plan, OwedAnswers::Kind kind,
-                         const Serial_BMS::WholeCheck &check)
+                         const uint8_t *data, const RetryPlan &plan)
 {
-    const bool ok = exchange(mAddr, order, startAddr, endAddr, len, data, plan, kind, check);
+    const bool ok = exchange(mAddr, order, startAddr, endAddr, len, data, plan);
     tellLink(mAddr, ok);
     if (ok)
         decodeReply();
@@ -271,11 +283,11 @@ void Task_Bms::tellLink(uint8_t mAddr, bool ok)
 }
 
 // Nothing a page asked for ends in silence: a read another action's take-over
-// ended is told, as the tool closing is not.
-void Task_Bms::tellReadCut(bool answered)
+// ended is told, naming what it read, as the tool closing is not.
+void Task_Bms::tellReadCut(bool answered, uint16_t startAddr)
 {
     if (!answered && requestAborted() && !QThread::currentThread()->isInterruptionRequested())
-        emit sig_showCritical(tr("读取被其他操作打断，这次读取的值没有显示，请重新读取"));
+        emit sig_showCritical(tr("读取%1被其他操作打断，这次读取的值没有显示，请重新读取").arg(tr(readName(startAddr))));
 }
 
 void Task_Bms::slot_sendOrderDV(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
@@ -295,84 +307,85 @@ void Task_Bms::registerRead(RegisterDecoder decode, uint8_t mAddr, uint8_t order
 {
     const bool ok = exchange(mAddr, order, startAddr, endAddr, len, data);
     tellLink(mAddr, ok);
-    tellReadCut(ok);
+    tellReadCut(ok, startAddr);
     const uint8_t *rx = m_serial->rxBuffer();
     if (ok && rx[1] == ORDER_READ)
         (this->*decode)(uint8_t(rx[0] + 1), get16be(rx + 2), rx + 8, get16be(rx + 6));
 }
 
-// Done is told only of a write its unit holds; one that may not be held
-// although an answer came is told too, with what the read-back found.
-void Task_Bms::reportWrite(Write result, uint8_t mAddr, const QString &text)
+// Every write asked for is told: done only when the unit answered it; one
+// that went out unanswered as not confirmed, with what to check; one that
+// never went out as not sent, with why (but for a write its page sends
+// again by itself: leaving calibration mode, which nobody clicked).
+void Task_Bms::reportWrite(Write result, uint8_t mAddr, const WriteKind &kind)
 {
     m_writeResult = result;
     m_writeAddr = mAddr;
-    const bool answered = result == Write::Held || result == Write::NotHeld || result == Write::Unverified;
-    tellLink(mAddr, answered);
-    if (result == Write::Held && !text.isEmpty())
-        emit sig_showInfomation(text);
-    if (result == Write::NotHeld)
-        emit sig_showCritical(tr("写入未确认：%1 的应答可能属于更早的请求，读回的值不是写入的值").arg(UnitName::of(mAddr)));
-    if (result == Write::Unverified)
-        emit sig_showCritical(tr("写入未确认：%1 的应答可能属于更早的请求，读回时没有应答").arg(UnitName::of(mAddr)));
-}
-
-Task_Bms::Write Task_Bms::confirmedWrite(uint8_t mAddr, uint16_t startAddr, uint16_t endAddr, uint16_t len,
-                                         const uint8_t *data, bool repeat)
-{
-    const QByteArray bytes(reinterpret_cast<const char *>(data) + kWriteGuardSize, len - kWriteGuardSize);
-    for (int round = 0;; ++round) {
-        if (!exchange(mAddr, ORDER_WRITE, startAddr, endAddr, len, data))
-            return m_serial->requestSent() ? Write::Unanswered : Write::NotSent;
-        if (!m_serial->answerInDoubt())
-            return Write::Held;
-        qDebug() << "write answered in doubt: read back" << Qt::hex << startAddr;
-        const quint64 written = m_exchange;
-        const ReadBack found = readBack(mAddr, startAddr, bytes);
-        m_exchange = written;
-        if (found == ReadBack::Holds)
-            return Write::Held;
-        if (found == ReadBack::Unanswered)
-            return Write::Unverified;
-        if (!repeat || round > 0)
-            return Write::NotHeld;
+    tellLink(mAddr, result == Write::Held);
+    const QString unit = UnitName::of(mAddr);
+    switch (result) {
+    case Write::Held:
+        if (kind.done)
+            emit sig_showInfomation(tr(kind.done));
+        break;
+    case Write::Unanswered:
+        emit sig_showCritical(tr("%1未确认：%2 没有应答。\n%3").arg(tr(kind.name), unit, tr(kind.check)));
+        break;
+    case Write::NotSent:
+        if (!kind.retried && !QThread::currentThread()->isInterruptionRequested())
+            emit sig_showCritical(tr("%1没有发送到 %2：%3").arg(tr(kind.name), unit, notSentReason()));
+        break;
     }
 }
 
-// A read-back passes over what may answer an earlier read of the same
-// registers: only its own answer tells what the unit holds now.
-Task_Bms::ReadBack Task_Bms::readBack(uint8_t mAddr, uint16_t startAddr, const QByteArray &bytes)
+QString Task_Bms::notSentReason() const
 {
-    const int count = bytes.size();
-    const auto exact = [count](const uint8_t *frame) {
-        return get16be(frame + 6) == count ? Serial_BMS::Judged::Take : Serial_BMS::Judged::Short;
-    };
-    if (!m_serial->sendOrder_RQ(mAddr, ORDER_READ, startAddr, uint16_t(startAddr + count), 0, nullptr, m_plan.tries,
-                                m_plan.timeout, m_plan.interval, exact, OwedAnswers::Kind::ReadBack))
-        return ReadBack::Unanswered;
-    return replyData(m_serial->rxBuffer()) == bytes ? ReadBack::Holds : ReadBack::Differs;
+    if (requestAborted())
+        return tr("被其他操作打断，请重新操作");
+    if (!m_serial->port()->isOpen())
+        return tr("串口没有打开");
+    return tr("它没有应答");
 }
+
+Task_Bms::Write Task_Bms::confirmedWrite(uint8_t mAddr, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                                         const uint8_t *data, Serial_BMS::Effect effect)
+{
+    if (exchange(mAddr, ORDER_WRITE, startAddr, endAddr, len, data, m_plan, effect))
+        return Write::Held;
+    return m_serial->requestSent() ? Write::Unanswered : Write::NotSent;
+}
+
+namespace {
+
+// What the user is told of each kind of write.
+const Task_Bms::WriteKind kSetting{QT_TRANSLATE_NOOP("Task_Bms", "设置"), QT_TRANSLATE_NOOP("Task_Bms", "设置成功"),
+                                   QT_TRANSLATE_NOOP("Task_Bms", "它可能已经收到这次设置，也可能没有。请读取参数，看它现在的值。")};
+const Task_Bms::WriteKind kAdjMode{QT_TRANSLATE_NOOP("Task_Bms", "切换校准模式"), nullptr,
+                                   QT_TRANSLATE_NOOP("Task_Bms", "它可能已经切换，也可能没有。请重新进入或退出校准模式。"),
+                                   true};
+const Task_Bms::WriteKind kCalibration{
+    QT_TRANSLATE_NOOP("Task_Bms", "校准"), QT_TRANSLATE_NOOP("Task_Bms", "校准成功"),
+    QT_TRANSLATE_NOOP("Task_Bms", "它可能已经执行了这次校准，也可能没有。请看它现在的读数，需要时再校准。")};
+
+} // namespace
 
 void Task_Bms::slot_setReg(uint8_t mAddr, uint8_t, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                            uint8_t *data)
 {
     // Entering and leaving calibration mode happens behind the user's back.
-    reportWrite(confirmedWrite(mAddr, startAddr, endAddr, len, data, true), mAddr,
-                startAddr == Map::adjModeWord ? QString() : tr("设置成功"));
+    reportWrite(confirmedWrite(mAddr, startAddr, endAddr, len, data, Serial_BMS::Effect::Value), mAddr,
+                startAddr == Map::adjModeWord ? kAdjMode : kSetting);
 }
 
-// A calibration or a command acts as it lands: it is not sent again.
+// A calibration or a command acts as it lands: it is sent again only once it
+// is known not to have been answered.
 void Task_Bms::slot_adj(uint8_t mAddr, uint8_t, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                         uint8_t *data)
 {
-    reportWrite(confirmedWrite(mAddr, startAddr, endAddr, len, data, false), mAddr, tr("校准成功"));
+    reportWrite(confirmedWrite(mAddr, startAddr, endAddr, len, data, Serial_BMS::Effect::Action), mAddr,
+                kCalibration);
 }
 
-void Task_Bms::slot_set(uint8_t mAddr, uint8_t, uint16_t startAddr, uint16_t endAddr, uint16_t len,
-                        uint8_t *data)
-{
-    reportWrite(confirmedWrite(mAddr, startAddr, endAddr, len, data, false), mAddr, tr("操作成功"));
-}
 
 // ---- reply decoding ---------------------------------------------------------
 
@@ -520,7 +533,7 @@ void Task_Bms::readBlock(Origin origin, uint8_t order, uint16_t startAddr, uint1
     taskFrame(origin, [=] {
         const bool answered = sendOrder(g_config.curAddr, order, startAddr, endAddr, 0, nullptr, m_plan);
         if (origin == Origin::User)
-            tellReadCut(answered);
+            tellReadCut(answered, startAddr);
     });
 }
 
@@ -656,10 +669,20 @@ void Task_Bms::task_getBmsPackAndAdjData()
 {
     taskFrame(Origin::User, [this] {
         const uint8_t addr = g_config.curAddr;
+        uint16_t block = Map::pack.start;
         bool answered = sendOrder(addr, ORDER_READ, Map::pack.start, Map::pack.end, 0, nullptr, m_plan);
-        if (answered && !requestAborted())
-            answered = sendOrder(addr, ORDER_READ, Map::capacity.start, Map::capacity.end, 0, nullptr, m_plan);
-        tellReadCut(answered);
+        // The Read is one action: a value imported or typed once it went out
+        // keeps against both its blocks.
+        const quint64 asked = m_exchange;
+        if (answered && !requestAborted()) {
+            block = Map::capacity.start;
+            answered = exchange(addr, ORDER_READ, Map::capacity.start, Map::capacity.end, 0, nullptr);
+            tellLink(addr, answered);
+            m_exchange = asked;
+            if (answered)
+                decodeReply();
+        }
+        tellReadCut(answered, block);
     });
 }
 
@@ -703,34 +726,21 @@ void Task_Bms::task_getBmsDP(int startAddr)
 // retries or tells the user (instead of the general "port occupied" box).
 //
 // The first record's request only sets the unit back to its first record:
-// it is tried as every request, and a lost answer costs its try; what may
-// answer an earlier read's request for a next record is passed over. A
-// request for the next record moves the unit on to it: sent again, it would
-// move the unit twice and the record between would be lost. It goes out once
-// and its answer is awaited as long as three tries would take, so a late
-// answer is the record it asked for. However its tries are answered, a
-// record already shown in this read is never taken again: decided by the
-// record's own bytes.
+// it is tried as every request, and a lost answer costs its try. A request
+// for the next record moves the unit on to it: sent again, it would move the
+// unit twice and the record between would be lost. It goes out once and its
+// answer is awaited as long as three tries would take, so a late answer is
+// the record it asked for. Either is taken only beyond doubt (the unit is
+// asked something else first while an earlier request's answer may still
+// come), so records alike are each shown.
 void Task_Bms::task_getHistory(int mode)
 {
     bool missed = true, cut = false;
     taskFrame(Origin::Periodic, [&] {
         put16be(m_request, uint16_t(mode));
         const bool moves = mode != 0;
-        if (mode != 1)
-            m_historyShown.clear();
         const RetryPlan plan = moves ? RetryPlan{1, m_plan.tries * m_plan.timeout, m_plan.interval} : m_plan;
-        const auto newRecord = [this](const uint8_t *frame) {
-            const Serial_BMS::Judged whole = holdsWholeRecord(frame);
-            if (whole == Serial_BMS::Judged::Take && m_historyShown.contains(replyData(frame)))
-                return Serial_BMS::Judged::Stray;
-            return whole;
-        };
-        const OwedAnswers::Kind kind = moves ? OwedAnswers::Kind::Ordinary : OwedAnswers::Kind::FirstOfMany;
-        missed = !sendOrder(g_config.curAddr, ORDER_READ, Map::history.start, Map::history.end, 2, m_request, plan,
-                            kind, newRecord);
-        if (!missed)
-            m_historyShown.append(replyData(m_serial->rxBuffer()));
+        missed = !sendOrder(g_config.curAddr, ORDER_READ, Map::history.start, Map::history.end, 2, m_request, plan);
         // Another page took the bus over, or the unit may have moved on.
         cut = requestAborted() || (moves && m_serial->requestSent());
     });
@@ -821,7 +831,7 @@ void Task_Bms::task_setAllArg(int addr, WriteAllPlan plan)
                 const bool written = !frames.isEmpty() && held == frames.size();
                 // A write that went out without an answer, or whose answer
                 // could not be confirmed, may have landed.
-                const bool unsure = last == Write::Unanswered || last == Write::Unverified;
+                const bool unsure = last == Write::Unanswered;
                 outcomes[i] = !written && unsure            ? WriteAllOutcome::NotConfirmed
                     : held == 0                             ? WriteAllOutcome::NotWritten
                     : written && plan.whollyKnown(item)     ? WriteAllOutcome::Written
@@ -851,7 +861,7 @@ int Task_Bms::writeFrames(uint8_t addr, const QVector<WriteAllPlan::Frame> &fram
         std::memcpy(m_request + kWriteGuardSize, frame.bytes.constData(), size_t(frame.bytes.size()));
         const auto bytes = uint16_t(frame.bytes.size());
         *last = confirmedWrite(addr, frame.start, uint16_t(frame.start + bytes), uint16_t(bytes + kWriteGuardSize),
-                               m_request, true);
+                               m_request, Serial_BMS::Effect::Value);
         if (*last != Write::Held)
             break;
         tellWritten(addr, frame.start, frame.bytes, madeAt);
@@ -915,46 +925,85 @@ void Task_Bms::task_adj(int ver, int startAddr, QByteArray bytes)
     registerWrite(ver, startAddr, bytes, &Task_Bms::slot_adj, ParameterModel::changes());
 }
 
-// No model holds the command registers: the count it is made at is moot.
-bool Task_Bms::sendCommand(uint16_t reg, DeviceProfile::Value command)
+namespace {
+
+// The device commands: each acts once it lands; after a reset the values
+// read from the unit before may no longer be its own.
+struct Command {
+    uint16_t reg;
+    DeviceProfile::Value word;
+    Task_Bms::WriteKind kind;
+    bool resets;
+};
+
+const char *const kResetCheck =
+    QT_TRANSLATE_NOOP("Task_Bms", "BMS 可能已经执行了这条命令，之前从它读取或写入的参数可能已不是它现在的参数，请重新读取。");
+const char *const kCommandDone = QT_TRANSLATE_NOOP("Task_Bms", "操作成功");
+
+const Command kCommands[] = {
+    {Map::restoreDefaultWord, &DeviceProfile::cmdRestoreDefault,
+     {QT_TRANSLATE_NOOP("Task_Bms", "恢复默认参数"), kCommandDone, kResetCheck}, true},
+    {Map::factoryResetWord, &DeviceProfile::cmdFactoryReset,
+     {QT_TRANSLATE_NOOP("Task_Bms", "恢复出厂设置"), kCommandDone, kResetCheck}, true},
+    {Map::clearHistoryWord, &DeviceProfile::cmdClearHistory,
+     {QT_TRANSLATE_NOOP("Task_Bms", "清除历史记录"), kCommandDone,
+      QT_TRANSLATE_NOOP("Task_Bms", "BMS 可能已经清除了历史记录，也可能没有。请读取历史记录查看。")},
+     false},
+    {Map::restartWord, &DeviceProfile::cmdRestart,
+     {QT_TRANSLATE_NOOP("Task_Bms", "重启"), kCommandDone,
+      QT_TRANSLATE_NOOP("Task_Bms", "BMS 可能已经重启，也可能没有。请在 BMS 上查看。")},
+     false},
+};
+
+const Command &commandAt(uint16_t reg)
 {
-    return registerWrite(writeVersionByte(m_version), reg, DeviceProfile::current().*command, &Task_Bms::slot_set,
-                         ParameterModel::changes(), command);
+    for (const Command &c : kCommands) {
+        if (c.reg == reg)
+            return c;
+    }
+    return kCommands[0];
 }
 
-// The unit may have taken a command whose answer never came: the values read
-// from it are not marked on that guess, but the user hears of it.
-void Task_Bms::sendReset(uint16_t reg, DeviceProfile::Value command, const char *name)
+} // namespace
+
+// No model holds the command registers: the count it is made at is moot.
+// Once the unit acknowledged a reset, the parameter models no longer take
+// what they hold from it for its own.
+void Task_Bms::sendCommand(uint16_t reg)
 {
-    const bool held = sendCommand(reg, command);
+    const Command &c = commandAt(reg);
+    const bool held = registerWrite(writeVersionByte(m_version), reg, DeviceProfile::current().*c.word,
+                                    &Task_Bms::slot_set, ParameterModel::changes(), c.word);
     const int unit = m_writeAddr;
-    if (held) {
+    if (held && c.resets)
         inGuiThread([unit] { ParameterModel::unitReset(unit); });
-    } else if (m_writeResult == Write::Unanswered) {
-        emit sig_showCritical(tr("%1未确认：%2 没有应答。\n"
-                                 "BMS 可能已经执行了这条命令，之前从它读取或写入的参数可能已不是它现在的参数，请重新读取。")
-                                  .arg(tr(name), UnitName::of(unit)));
-    }
+}
+
+void Task_Bms::slot_set(uint8_t mAddr, uint8_t, uint16_t startAddr, uint16_t endAddr, uint16_t len,
+                        uint8_t *data)
+{
+    reportWrite(confirmedWrite(mAddr, startAddr, endAddr, len, data, Serial_BMS::Effect::Action), mAddr,
+                commandAt(startAddr).kind);
 }
 
 void Task_Bms::task_leaveDefault()
 {
-    sendReset(Map::restoreDefaultWord, &DeviceProfile::cmdRestoreDefault, QT_TR_NOOP("恢复默认参数"));
+    sendCommand(Map::restoreDefaultWord);
 }
 
 void Task_Bms::task_leaveFactory()
 {
-    sendReset(Map::factoryResetWord, &DeviceProfile::cmdFactoryReset, QT_TR_NOOP("恢复出厂设置"));
+    sendCommand(Map::factoryResetWord);
 }
 
 void Task_Bms::task_clearhistory()
 {
-    sendCommand(Map::clearHistoryWord, &DeviceProfile::cmdClearHistory);
+    sendCommand(Map::clearHistoryWord);
 }
 
 void Task_Bms::task_resSys()
 {
-    sendCommand(Map::restartWord, &DeviceProfile::cmdRestart);
+    sendCommand(Map::restartWord);
 }
 
 // A protocol index is one register word; anything else (a combo box without a

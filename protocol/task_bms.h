@@ -31,13 +31,28 @@ public:
 
     explicit Task_Bms(QObject *parent = nullptr);
 
+    // How a kind of write is told (source texts of this context): its name,
+    // the text of its success (null: none), and what to check when it went
+    // out unanswered.
+    struct WriteKind {
+        const char *name;
+        const char *done;
+        const char *check;
+        // Not sent, it is not told: what asks for it tries again by itself.
+        bool retried = false;
+    };
+
     Serial_BMS *serial() const { return m_serial; }
     // The number of requests every engine has numbered so far: a reply to a
     // request numbered no more than this went out before now.
     static quint64 exchangesSent() { return s_exchanges.load(); }
     // The plan of every exchange of the requests (kRequestPlan); a test whose
     // subject is not the plan may shorten it.
-    void setRequestPlan(const RetryPlan &plan) { m_plan = plan; }
+    void setRequestPlan(const RetryPlan &plan)
+    {
+        m_plan = plan;
+        m_serial->setQuestionPlan(plan);
+    }
 
     // Runs a request the main window's timer posted. One posted before a
     // page's take-over began is dropped when it comes to run: the page's
@@ -165,46 +180,36 @@ private:
     using ExchangeSlot = void (Task_Bms::*)(uint8_t, uint8_t, uint16_t, uint16_t, uint16_t, uint8_t *);
     using RegisterDecoder = void (Task_Bms::*)(uint8_t, uint16_t, const uint8_t *, int);
 
-    // One exchange with `plan`, or the standard plan; true when a verified reply
-    // arrived that `check` takes (by default one that holds the whole record
-    // of its block). `kind`: see Serial_BMS::sendOrder_RQ. Each is numbered
-    // as it goes out (m_exchange).
+    // One exchange with `plan`, or the standard plan; true when a verified
+    // reply arrived that holds the whole record of its block (a write's
+    // reply carries no data). `effect`: see Serial_BMS::sendOrder_RQ. Each is
+    // numbered as it goes out (m_exchange).
     bool exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
-                  const uint8_t *data, const RetryPlan &plan, OwedAnswers::Kind kind = OwedAnswers::Kind::Ordinary,
-                  const Serial_BMS::WholeCheck &check = nullptr);
+                  const uint8_t *data, const RetryPlan &plan, Serial_BMS::Effect effect = Serial_BMS::Effect::Value);
     bool exchange(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                   const uint8_t *data);
     // The exchange of slot_sendOrder; true when a verified reply was decoded.
     bool sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
-                   const uint8_t *data, const RetryPlan &plan, OwedAnswers::Kind kind = OwedAnswers::Kind::Ordinary,
-                   const Serial_BMS::WholeCheck &check = nullptr);
+                   const uint8_t *data, const RetryPlan &plan);
 
     // What became of a write.
     enum class Write {
-        Held,        // answered beyond doubt, or read back holding what was written
-        NotSent,     // it never went out (the port closed, given up before)
+        Held,        // answered beyond doubt: the unit holds it
+        NotSent,     // it never went out (the port closed, given up before, the unit silent when asked first)
         Unanswered,  // it went out and no answer came: the unit may hold it
-        NotHeld,     // its answer may have been another frame's, and the unit holds something else
-        Unverified,  // its answer may have been another frame's, and reading it back brought nothing
     };
-    // A register write (`data`: the guard and the bytes), told done only
-    // beyond doubt: an answer that may be an earlier frame's is checked by
-    // reading the register back. With `repeat`, a register that does not hold
-    // what was written is written once more (a parameter, not a command).
+    // A register write (`data`: the guard and the bytes).
     Write confirmedWrite(uint8_t mAddr, uint16_t startAddr, uint16_t endAddr, uint16_t len, const uint8_t *data,
-                         bool repeat);
-    enum class ReadBack { Holds, Differs, Unanswered };
-    ReadBack readBack(uint8_t mAddr, uint16_t startAddr, const QByteArray &bytes);
-    void reportWrite(Write result, uint8_t mAddr, const QString &text);
+                         Serial_BMS::Effect effect);
+    void reportWrite(Write result, uint8_t mAddr, const WriteKind &kind);
+    // Why a write did not go out, in the user's words.
+    QString notSentReason() const;
     // sig_setBmsLinkStatus, unless the request was given up without an answer.
     void tellLink(uint8_t mAddr, bool ok);
-    // A page's read the take-over of another action ended is told.
-    void tellReadCut(bool answered);
+    // A page's read of the block at `startAddr` the take-over of another action ended is told.
+    void tellReadCut(bool answered, uint16_t startAddr);
     Write m_writeResult = Write::NotSent; // of the last reported write
     uint8_t m_writeAddr = 0;            // and the unit it went to
-    // The records of the history read under way, as they came: a record
-    // request adds a row only for a record not among them.
-    QList<QByteArray> m_historyShown;
     // One DV or DP register read, decoded by `decode` when it is answered.
     void registerRead(RegisterDecoder decode, uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr,
                       uint16_t len, const uint8_t *data);
@@ -226,13 +231,8 @@ private:
     // profile's word among the bytes (null for none).
     bool registerWrite(int ver, int startAddr, const QByteArray &bytes, ExchangeSlot slot, quint64 madeAt,
                        DeviceProfile::Value command = nullptr);
-    // A command word of the device profile to its register; true when it was answered.
-    bool sendCommand(uint16_t reg, DeviceProfile::Value command);
-    // A reset command, `name` its name (a source text of this context): once
-    // the unit acknowledged it, the parameter models no longer take what they
-    // hold from it for its own; one that went out unanswered is told, with
-    // what it may have done.
-    void sendReset(uint16_t reg, DeviceProfile::Value command, const char *name);
+    // The device command of register `reg`, its word from the device profile.
+    void sendCommand(uint16_t reg);
     // Writes an inverter-protocol index to its register; the click that
     // asked for it saw the models at `madeAt`.
     void sendProtocolIndex(uint16_t reg, int index, quint64 madeAt);

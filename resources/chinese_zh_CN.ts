@@ -339,8 +339,8 @@
         <translation>是符号链接</translation>
     </message>
     <message>
-        <source>此符号链接可能是其他用户放置的</source>
-        <translation>此符号链接可能是其他用户放置的</translation>
+        <source>符号链接所在的文件夹他人可写入</source>
+        <translation>符号链接所在的文件夹他人可写入</translation>
     </message>
 </context>
 <context>
@@ -623,6 +623,18 @@
         <translation>并机数据未记录（%1）：%2</translation>
     </message>
     <message>
+        <source>实时数据未记录（%1；请改选文件夹本身，或只有您可写入的文件夹中的链接）：%2</source>
+        <translation>实时数据未记录（%1；请改选文件夹本身，或只有您可写入的文件夹中的链接）：%2</translation>
+    </message>
+    <message>
+        <source>并机数据未记录（%1；请改选文件夹本身，或只有您可写入的文件夹中的链接）：%2</source>
+        <translation>并机数据未记录（%1；请改选文件夹本身，或只有您可写入的文件夹中的链接）：%2</translation>
+    </message>
+    <message>
+        <source>%1（%2 的符号链接）</source>
+        <translation>%1（%2 的符号链接）</translation>
+    </message>
+    <message>
         <source>实时数据曾未能记录（%1；丢失 %2 行）：%3</source>
         <translation>实时数据曾未能记录（%1；丢失 %2 行）：%3</translation>
     </message>
@@ -750,6 +762,52 @@
         <translation>、</translation>
     </message>
     <message>
+        <source>%1未确认：%2 没有应答。
+%3</source>
+        <translation>%1未确认：%2 没有应答。
+%3</translation>
+    </message>
+    <message>
+        <source>%1没有发送到 %2：%3</source>
+        <translation>%1没有发送到 %2：%3</translation>
+    </message>
+    <message>
+        <source>被其他操作打断，请重新操作</source>
+        <translation>被其他操作打断，请重新操作</translation>
+    </message>
+    <message>
+        <source>串口没有打开</source>
+        <translation>串口没有打开</translation>
+    </message>
+    <message>
+        <source>它没有应答</source>
+        <translation>它没有应答</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>它可能已经收到这次设置，也可能没有。请读取参数，看它现在的值。</source>
+        <translation>它可能已经收到这次设置，也可能没有。请读取参数，看它现在的值。</translation>
+    </message>
+    <message>
+        <source>切换校准模式</source>
+        <translation>切换校准模式</translation>
+    </message>
+    <message>
+        <source>它可能已经切换，也可能没有。请重新进入或退出校准模式。</source>
+        <translation>它可能已经切换，也可能没有。请重新进入或退出校准模式。</translation>
+    </message>
+    <message>
+        <source>校准</source>
+        <translation>校准</translation>
+    </message>
+    <message>
+        <source>它可能已经执行了这次校准，也可能没有。请看它现在的读数，需要时再校准。</source>
+        <translation>它可能已经执行了这次校准，也可能没有。请看它现在的读数，需要时再校准。</translation>
+    </message>
+    <message>
         <source>恢复默认参数</source>
         <translation>恢复默认参数</translation>
     </message>
@@ -758,22 +816,72 @@
         <translation>恢复出厂设置</translation>
     </message>
     <message>
-        <source>%1未确认：%2 没有应答。
-BMS 可能已经执行了这条命令，之前从它读取或写入的参数可能已不是它现在的参数，请重新读取。</source>
-        <translation>%1未确认：%2 没有应答。
-BMS 可能已经执行了这条命令，之前从它读取或写入的参数可能已不是它现在的参数，请重新读取。</translation>
+        <source>BMS 可能已经执行了这条命令，之前从它读取或写入的参数可能已不是它现在的参数，请重新读取。</source>
+        <translation>BMS 可能已经执行了这条命令，之前从它读取或写入的参数可能已不是它现在的参数，请重新读取。</translation>
     </message>
     <message>
-        <source>写入未确认：%1 的应答可能属于更早的请求，读回的值不是写入的值</source>
-        <translation>写入未确认：%1 的应答可能属于更早的请求，读回的值不是写入的值</translation>
+        <source>清除历史记录</source>
+        <translation>清除历史记录</translation>
     </message>
     <message>
-        <source>写入未确认：%1 的应答可能属于更早的请求，读回时没有应答</source>
-        <translation>写入未确认：%1 的应答可能属于更早的请求，读回时没有应答</translation>
+        <source>BMS 可能已经清除了历史记录，也可能没有。请读取历史记录查看。</source>
+        <translation>BMS 可能已经清除了历史记录，也可能没有。请读取历史记录查看。</translation>
     </message>
     <message>
-        <source>读取被其他操作打断，这次读取的值没有显示，请重新读取</source>
-        <translation>读取被其他操作打断，这次读取的值没有显示，请重新读取</translation>
+        <source>重启</source>
+        <translation>重启</translation>
+    </message>
+    <message>
+        <source>BMS 可能已经重启，也可能没有。请在 BMS 上查看。</source>
+        <translation>BMS 可能已经重启，也可能没有。请在 BMS 上查看。</translation>
+    </message>
+    <message>
+        <source>读取%1被其他操作打断，这次读取的值没有显示，请重新读取</source>
+        <translation>读取%1被其他操作打断，这次读取的值没有显示，请重新读取</translation>
+    </message>
+    <message>
+        <source>保护参数</source>
+        <translation>保护参数</translation>
+    </message>
+    <message>
+        <source>PACK参数</source>
+        <translation>PACK参数</translation>
+    </message>
+    <message>
+        <source>校准信息</source>
+        <translation>校准信息</translation>
+    </message>
+    <message>
+        <source>模块信息</source>
+        <translation>模块信息</translation>
+    </message>
+    <message>
+        <source>时间信息</source>
+        <translation>时间信息</translation>
+    </message>
+    <message>
+        <source>版本信息</source>
+        <translation>版本信息</translation>
+    </message>
+    <message>
+        <source>调试信息</source>
+        <translation>调试信息</translation>
+    </message>
+    <message>
+        <source>DV信息</source>
+        <translation>DV信息</translation>
+    </message>
+    <message>
+        <source>DP信息</source>
+        <translation>DP信息</translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation>历史记录</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>数据</translation>
     </message>
 </context>
 <context>

@@ -339,8 +339,8 @@ the unreadable bytes that were read will not be written back. The text will take
         <translation>It is a symbolic link</translation>
     </message>
     <message>
-        <source>此符号链接可能是其他用户放置的</source>
-        <translation>Another user may have put this link there</translation>
+        <source>符号链接所在的文件夹他人可写入</source>
+        <translation>Link in a folder others can write</translation>
     </message>
 </context>
 <context>
@@ -623,6 +623,18 @@ They must match the firmware of the BMS. Send them?</translation>
         <translation>Parallel data is not recorded (%1): %2</translation>
     </message>
     <message>
+        <source>实时数据未记录（%1；请改选文件夹本身，或只有您可写入的文件夹中的链接）：%2</source>
+        <translation>Real-time data is not recorded (%1; use the folder or a link in a folder only you can write): %2</translation>
+    </message>
+    <message>
+        <source>并机数据未记录（%1；请改选文件夹本身，或只有您可写入的文件夹中的链接）：%2</source>
+        <translation>Parallel data is not recorded (%1; use the folder or a link in a folder only you can write): %2</translation>
+    </message>
+    <message>
+        <source>%1（%2 的符号链接）</source>
+        <translation>%1 (link of %2)</translation>
+    </message>
+    <message>
         <source>实时数据曾未能记录（%1；丢失 %2 行）：%3</source>
         <translation>Real-time data was not recorded for a time (%1; lines lost: %2): %3</translation>
     </message>
@@ -750,6 +762,52 @@ They must match the firmware of the BMS. Send them?</translation>
         <translation>, </translation>
     </message>
     <message>
+        <source>%1未确认：%2 没有应答。
+%3</source>
+        <translation>%1 not confirmed: %2 did not answer.
+%3</translation>
+    </message>
+    <message>
+        <source>%1没有发送到 %2：%3</source>
+        <translation>%1 not sent to %2: %3</translation>
+    </message>
+    <message>
+        <source>被其他操作打断，请重新操作</source>
+        <translation>another operation took the line; please try again</translation>
+    </message>
+    <message>
+        <source>串口没有打开</source>
+        <translation>the serial port is not open</translation>
+    </message>
+    <message>
+        <source>它没有应答</source>
+        <translation>it did not answer</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Setting</translation>
+    </message>
+    <message>
+        <source>它可能已经收到这次设置，也可能没有。请读取参数，看它现在的值。</source>
+        <translation>It may or may not have taken the setting. Read the parameters to see the value it holds now.</translation>
+    </message>
+    <message>
+        <source>切换校准模式</source>
+        <translation>Switching calibration mode</translation>
+    </message>
+    <message>
+        <source>它可能已经切换，也可能没有。请重新进入或退出校准模式。</source>
+        <translation>It may or may not have switched. Enter or leave calibration mode again.</translation>
+    </message>
+    <message>
+        <source>校准</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>它可能已经执行了这次校准，也可能没有。请看它现在的读数，需要时再校准。</source>
+        <translation>It may or may not have carried the calibration out. Check the readings it shows now, and calibrate again if needed.</translation>
+    </message>
+    <message>
         <source>恢复默认参数</source>
         <translation>Param default</translation>
     </message>
@@ -758,22 +816,72 @@ They must match the firmware of the BMS. Send them?</translation>
         <translation>Factory default</translation>
     </message>
     <message>
-        <source>%1未确认：%2 没有应答。
-BMS 可能已经执行了这条命令，之前从它读取或写入的参数可能已不是它现在的参数，请重新读取。</source>
-        <translation>%1 not confirmed: %2 did not answer.
-The BMS may have carried the command out all the same: the parameters read from it or written to it before may no longer be its own. Read them again.</translation>
+        <source>BMS 可能已经执行了这条命令，之前从它读取或写入的参数可能已不是它现在的参数，请重新读取。</source>
+        <translation>The BMS may have carried the command out all the same: the parameters read from it or written to it before may no longer be its own. Read them again.</translation>
     </message>
     <message>
-        <source>写入未确认：%1 的应答可能属于更早的请求，读回的值不是写入的值</source>
-        <translation>Write not confirmed: the answer of %1 may belong to an earlier request, and the value read back is not the one written</translation>
+        <source>清除历史记录</source>
+        <translation>Clearing the history</translation>
     </message>
     <message>
-        <source>写入未确认：%1 的应答可能属于更早的请求，读回时没有应答</source>
-        <translation>Write not confirmed: the answer of %1 may belong to an earlier request, and reading the value back brought no answer</translation>
+        <source>BMS 可能已经清除了历史记录，也可能没有。请读取历史记录查看。</source>
+        <translation>The BMS may or may not have cleared its history. Read the history to see.</translation>
     </message>
     <message>
-        <source>读取被其他操作打断，这次读取的值没有显示，请重新读取</source>
-        <translation>The read was interrupted by another operation, and nothing it read is shown. Please read again.</translation>
+        <source>重启</source>
+        <translation>Restart</translation>
+    </message>
+    <message>
+        <source>BMS 可能已经重启，也可能没有。请在 BMS 上查看。</source>
+        <translation>The BMS may or may not have restarted. Check on the BMS.</translation>
+    </message>
+    <message>
+        <source>读取%1被其他操作打断，这次读取的值没有显示，请重新读取</source>
+        <translation>Reading %1 was interrupted by another operation, and nothing it read is shown. Please read again.</translation>
+    </message>
+    <message>
+        <source>保护参数</source>
+        <translation>the protection parameters</translation>
+    </message>
+    <message>
+        <source>PACK参数</source>
+        <translation>the PACK parameters</translation>
+    </message>
+    <message>
+        <source>校准信息</source>
+        <translation>the calibration information</translation>
+    </message>
+    <message>
+        <source>模块信息</source>
+        <translation>the module information</translation>
+    </message>
+    <message>
+        <source>时间信息</source>
+        <translation>the time information</translation>
+    </message>
+    <message>
+        <source>版本信息</source>
+        <translation>the version information</translation>
+    </message>
+    <message>
+        <source>调试信息</source>
+        <translation>the debugging information</translation>
+    </message>
+    <message>
+        <source>DV信息</source>
+        <translation>the DV information</translation>
+    </message>
+    <message>
+        <source>DP信息</source>
+        <translation>the DP information</translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation>the history</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>the data</translation>
     </message>
 </context>
 <context>

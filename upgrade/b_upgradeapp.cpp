@@ -43,11 +43,6 @@ b_UpgradeApp::b_UpgradeApp(QObject *parent)
 {
 }
 
-b_UpgradeApp::~b_UpgradeApp()
-{
-    qDebug() << "升级类析构";
-}
-
 bool b_UpgradeApp::busy()
 {
     return s_checking || DownloadTool::running();

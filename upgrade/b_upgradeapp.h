@@ -23,7 +23,6 @@ public:
     static constexpr int kCheckDeadlineMs = 30000;
 
     explicit b_UpgradeApp(QObject *parent = nullptr);
-    ~b_UpgradeApp() override;
 
     // mode 0: tell nothing; 1: also say when the program is up to date or
     // why the check failed; other: offer a newer version only. Returns once

@@ -5,6 +5,7 @@
 
 #include "core/globalconfig.h"
 #include "protocol/serial_functions.h"
+#include "widgets/heldbutton.h"
 
 namespace {
 
@@ -93,11 +94,11 @@ bool BusTakeover::waitSerialIdle(QWidget *page, QAbstractButton *button, const Q
                                  const std::function<void()> &request)
 {
     if (button)
-        button->setEnabled(false);
+        HeldButton::disable(button);
     const bool idle = waitSerialIdle(page, title);
     if (idle)
         request();
     if (button)
-        button->setEnabled(true);
+        HeldButton::enable(button);
     return idle;
 }

@@ -11,7 +11,7 @@ class QWidget;
 // How a page gets the bus for a one-off request: a running request is asked
 // to give up, then the page waits (keeping its events going) until the worker
 // is idle, the polls held off meanwhile. The page disables and enables its own
-// button around this. Write-all and an upgrade are not cut: a take-over
+// button around this (HeldButton, which keeps the keyboard focus off other fields). Write-all and an upgrade are not cut: a take-over
 // during them fails at once. One that fails leaves the running work, and the
 // timer's next request, as they were.
 class BusTakeover
@@ -33,7 +33,7 @@ public:
     // over `page` titled `title` (the translated action) and returns false.
     static bool waitSerialIdle(QWidget *page, const QString &title);
     // The same around a button's handler: `button` (or null) is disabled
-    // meanwhile, and `request` (which emits the page's request) runs only when
+    // meanwhile (HeldButton), and `request` (which emits the page's request) runs only when
     // the bus is free. True when it ran.
     static bool waitSerialIdle(QWidget *page, QAbstractButton *button, const QString &title,
                                const std::function<void()> &request);

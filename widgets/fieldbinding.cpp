@@ -10,6 +10,7 @@
 #include "core/bytes.h"
 #include "core/registertext.h"
 #include "protocol/parametermodel.h"
+#include "protocol/task_bms.h"
 
 namespace {
 
@@ -145,11 +146,33 @@ void FieldBinding::show() const
                                                        && (m_model->word(m_reg) & m_mask) == m_on);
     } else {
         const QString refused = m_model->refusedText(m_reg);
-        showText(edit(), !refused.isNull() ? refused : known ? valueText() : QString());
+        // While the user types in the field, a text for the value held stays
+        // as typed ("3." on the way to "3.6"): a read landing meanwhile must
+        // not rewrite it under the cursor.
+        const bool typedShown = edit()->hasFocus() && refused.isNull() && known
+                                && takesTo(edit()->text()) == m_model->bytes(m_reg, m_bytes);
+        showText(edit(), !refused.isNull() ? refused : typedShown ? edit()->text() : known ? valueText() : QString());
         if (m_untyped && refused.isNull() && !known)
             m_untyped->clear();
         else if (m_untyped && refused.isNull() && m_model->origin(m_reg).kind != ParameterModel::Origin::Typed)
             *m_untyped = m_model->bytes(m_reg, m_bytes);
+    }
+}
+
+// The bytes the user's `typed` puts into the model; null for a text that is no value.
+QByteArray FieldBinding::takesTo(const QString &typed) const
+{
+    qint64 raw = 0;
+    uint8_t byte = 0;
+    switch (m_kind) {
+    case Kind::Text:
+        return typed.toUtf8().size() > m_bytes ? QByteArray() : RegisterText::toBytes(typed, m_bytes);
+    case Kind::HexByte:
+        return parseHexByte(typed, &byte) ? QByteArray(1, char(byte)) : QByteArray();
+    case Kind::DecimalByte:
+        return kDecimalByte.toRaw(typed, &raw) ? QByteArray(1, char(uint8_t(raw))) : QByteArray();
+    default:
+        return m_scale.toRaw(typed, &raw) ? bigEndian(quint32(raw), m_bytes) : QByteArray();
     }
 }
 
@@ -208,11 +231,12 @@ void FieldBinding::take() const
     case Kind::Choice: {
         const int value = chosenValue(static_cast<QComboBox *>(m_widget));
         if (value >= 0)
-            m_model->setTyped(m_reg, bigEndian(quint32(value), 2));
+            m_model->setTyped(m_reg, bigEndian(quint32(value), 2), Task_Bms::exchangesSent());
         break;
     }
     case Kind::Check:
-        m_model->setTypedBits(m_reg, m_mask, static_cast<QCheckBox *>(m_widget)->isChecked() ? m_on : 0);
+        m_model->setTypedBits(m_reg, m_mask, static_cast<QCheckBox *>(m_widget)->isChecked() ? m_on : 0,
+                              Task_Bms::exchangesSent());
         break;
     }
 }
@@ -220,13 +244,14 @@ void FieldBinding::take() const
 // An emptied field holds no value: nobody supplies it any more.
 void FieldBinding::takeNumber(const QString &typed) const
 {
+    const quint64 sent = Task_Bms::exchangesSent();
     qint64 raw = 0;
     if (typed.trimmed().isEmpty())
-        m_model->setUnsupplied(m_reg, m_bytes);
+        m_model->setUnsupplied(m_reg, m_bytes, sent);
     else if (m_scale.toRaw(typed, &raw))
-        m_model->setTyped(m_reg, bigEndian(quint32(raw), m_bytes));
+        m_model->setTyped(m_reg, bigEndian(quint32(raw), m_bytes), sent);
     else
-        m_model->setRefused(m_reg, m_bytes, typed);
+        m_model->setRefused(m_reg, m_bytes, typed, sent);
 }
 
 // A text longer than the field is no value of it: nothing is cut in silence.
@@ -235,27 +260,29 @@ void FieldBinding::takeNumber(const QString &typed) const
 // shown; only a changed text is encoded anew, and its size is what goes out.
 void FieldBinding::takeText(const QString &typed) const
 {
+    const quint64 sent = Task_Bms::exchangesSent();
     if (!m_untyped->isEmpty() && typed == RegisterText::fromBytes(bytesOf(*m_untyped), m_bytes)) {
-        m_model->setTyped(m_reg, *m_untyped);
+        m_model->setTyped(m_reg, *m_untyped, sent);
     } else if (typed.toUtf8().size() > m_bytes) {
-        m_model->setRefused(m_reg, m_bytes, typed);
+        m_model->setRefused(m_reg, m_bytes, typed, sent);
     } else {
         const QByteArray bytes = RegisterText::toBytes(typed, m_bytes);
         typedTexts.insert({m_model, m_reg}, {bytes, RegisterText::unreadableKept(*m_untyped, typed)});
-        m_model->setTyped(m_reg, bytes);
+        m_model->setTyped(m_reg, bytes, sent);
     }
 }
 
 void FieldBinding::takeByte(const QString &typed) const
 {
+    const quint64 sent = Task_Bms::exchangesSent();
     qint64 raw = 0;
     uint8_t byte = 0;
     if (typed.trimmed().isEmpty()) {
-        m_model->setUnsupplied(m_reg, 1);
+        m_model->setUnsupplied(m_reg, 1, sent);
     } else if (m_kind == Kind::HexByte ? parseHexByte(typed, &byte) : kDecimalByte.toRaw(typed, &raw)) {
-        m_model->setTyped(m_reg, QByteArray(1, char(m_kind == Kind::HexByte ? byte : uint8_t(raw))));
+        m_model->setTyped(m_reg, QByteArray(1, char(m_kind == Kind::HexByte ? byte : uint8_t(raw))), sent);
     } else {
-        m_model->setRefused(m_reg, 1, typed);
+        m_model->setRefused(m_reg, 1, typed, sent);
     }
 }
 

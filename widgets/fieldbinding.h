@@ -19,8 +19,10 @@ class QWidget;
 // One widget of a parameter page as a view of its bytes in a register model:
 // it shows what the model holds (nothing while nobody supplied the value, a
 // typed text that is no value as typed) and puts each change the user makes
-// into the model at once, value and origin together. A widget is not
-// refilled while its own change is being taken in.
+// into the model at once, value and origin together, with the number of
+// requests sent so far, so that a read asked for before leaves it. A widget
+// is not refilled while its own change is being taken in, nor an edit the
+// user types in whose text stands for the value held.
 class FieldBinding
 {
     Q_DECLARE_TR_FUNCTIONS(FieldBinding)
@@ -66,6 +68,7 @@ private:
     void takeText(const QString &typed) const;
     void takeByte(const QString &typed) const;
     QString valueText() const;
+    QByteArray takesTo(const QString &typed) const;
     QLineEdit *edit() const;
     QString textTooLong(const QString &name, const QString &typed) const;
 

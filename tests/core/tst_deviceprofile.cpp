@@ -88,7 +88,22 @@ void TestDeviceProfile::badValuesFallBack_data()
     QTest::newRow("three digits") << QByteArray(R"({"writeTag": "01 02 003"})") << badTag.arg("01 02 003");
     QTest::newRow("a plus sign") << QByteArray(R"({"writeTag": "A5 5A +3"})") << badTag.arg("A5 5A +3");
     QTest::newRow("a minus sign") << QByteArray(R"({"writeTag": "A5 5A -3"})") << badTag.arg("A5 5A -3");
-    QTest::newRow("a tab before a digit") << QByteArray(R"({"writeTag": "A5 5A 	3"})") << badTag.arg("A5 5A 3");
+    // Blanks other than the space, and what prints nothing, are told by their code: shown as they
+    // are, the value would look valid.
+    QTest::newRow("a tab before a digit") << QByteArray(R"({"writeTag": "A5 5A 	3"})") << badTag.arg("A5 5A <U+0009>3");
+    QTest::newRow("a tab for a space") << QByteArray(R"({"writeTag": "A5\t5A C3"})") << badTag.arg("A5<U+0009>5A C3");
+    QTest::newRow("a full-width space") << QByteArray(R"({"writeTag": "A5 5A\u3000C3"})")
+                                        << badTag.arg("A5 5A<U+3000>C3");
+    QTest::newRow("a line break after the last byte") << QByteArray(R"({"writeTag": "A5 5A C3\n"})")
+                                                      << badTag.arg("A5 5A C3<U+000A>");
+    QTest::newRow("a line end after the last byte") << QByteArray(R"({"writeTag": "A5 5A C3\r\n"})")
+                                                    << badTag.arg("A5 5A C3<U+000D><U+000A>");
+    QTest::newRow("a line break before the first byte") << QByteArray(R"({"writeTag": "\nA5 5A C3"})")
+                                                        << badTag.arg("<U+000A>A5 5A C3");
+    QTest::newRow("a space of no width") << QByteArray(R"({"writeTag": "A5 5A C3\u200b"})")
+                                         << badTag.arg("A5 5A C3<U+200B>");
+    QTest::newRow("a code is not cut where the text is")
+        << QByteArray(R"({"writeTag": "A5 5A C3 A5 5A C3 A5 5A C3\t\t"})") << badTag.arg("A5 5A C3 A5 5A C3 A5 5A C3…");
     QTest::newRow("a prefix") << QByteArray(R"({"writeTag": "A5 5A 0x3"})") << badTag.arg("A5 5A 0x3");
     QTest::newRow("number instead of text") << QByteArray(R"({"writeTag": 66051})") << badTag.arg("66051");
     QTest::newRow("null") << QByteArray(R"({"writeTag": null})") << badTag.arg("null");

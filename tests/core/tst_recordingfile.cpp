@@ -12,6 +12,7 @@
 
 #include "core/recordingfile.h"
 #include "platform/folderlock.h"
+#include "tests/support/accesslist.h"
 #include "tests/support/anotheruser.h"
 #include "tests/support/lockfailure.h"
 #include "tests/support/readonlyguard.h"
@@ -19,6 +20,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +36,13 @@ const QString kHeader = "当前时间,BMS地址,\n";
 QString noLocksText(const QString &folder)
 {
     return QString("旧的实时数据文件不删除（文件夹不支持文件锁，文件数不受限制）：%1").arg(folder);
+}
+
+// The account's name as the system's list has it, or its number.
+QString accountName(uid_t uid)
+{
+    const struct passwd *entry = ::getpwuid(uid);
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(uid);
 }
 
 QByteArray local(const QString &text)
@@ -111,6 +120,10 @@ private slots:
     void oldFilesNotDeletedAreTold();
     void plantedNamesPushNoRecordingOut_data();
     void plantedNamesPushNoRecordingOut();
+    void noNameAheadOfItsTime_data();
+    void noNameAheadOfItsTime();
+    void commonSetups_data();
+    void commonSetups();
 
 private:
     RecordingFolder folder(const QString &path) const { return RecordingFolder(path, kPrefix, kFormat); }
@@ -370,8 +383,9 @@ void TestRecordingFile::startedInTheSameSecond_data()
 }
 
 // A new file is never one another recording made: started in the same
-// second, the later one takes the next free name, header first, and the
-// earlier file holds its own lines only, under one header.
+// second, the later one takes the next free name (the same time, a counter
+// after it), header first, and the earlier file holds its own lines only,
+// under one header.
 void TestRecordingFile::startedInTheSameSecond()
 {
     QFETCH(bool, locksFail);
@@ -389,7 +403,7 @@ void TestRecordingFile::startedInTheSameSecond()
     later.append("late,\n");
     if (!sameRecording)
         m_recording->append("early again,\n");
-    QCOMPARE(laterFile, folder(m_dir->path()).fileFor(kStart.addSecs(1)));
+    QCOMPARE(laterFile, folder(m_dir->path()).fileFor(kStart, 1));
     QCOMPARE(readFile(earlyFile), local(kHeader + "early,\n" + (sameRecording ? "" : "early again,\n")));
     QCOMPARE(readFile(laterFile), local(kHeader + "late,\n"));
     QCOMPARE(statusText(), locksFail ? noLocksText(m_dir->path()) : QString());
@@ -456,11 +470,10 @@ void TestRecordingFile::namesAnotherUserPlantedCostNoLine()
     }
     const RecordingFolder recording = parallel ? RecordingFolder(path, "并机数据-", "yyyy_MM_dd_hh_mm_ss_zzz")
                                                : folder(path);
-    QStringList coming{recording.fileFor(kStart)};
-    for (QDateTime start = kStart; coming.size() <= names;) {
-        start = recording.nextStart(start);
-        coming << recording.fileFor(start);
-    }
+    // The names the recording passes over to: its start time, then the counters after it.
+    QStringList coming;
+    for (int counter = 0; counter <= names; ++counter)
+        coming << recording.fileFor(kStart, counter);
     const auto plant = [&](const QString &name, int i) {
         const AnotherUser other(asUser ? AnotherUser::kSecond : AnotherUser::kNobody);
         QVERIFY(other.switched());
@@ -547,23 +560,24 @@ void TestRecordingFile::lockFileOfAnotherUserIsTold()
 void TestRecordingFile::nothingDoneWhereALinkOthersPlacedLeads_data()
 {
     QTest::addColumn<bool>("asUser");    // the tool run by an ordinary user, else by root
-    QTest::addColumn<QString>("shared"); // the folder shared with the other user: "shared", "sticky",
-                                         // "the user's sticky", "their sticky"
+    QTest::addColumn<QString>("shared"); // the folder the other user may write: "shared", "sticky",
+                                         // "the user's sticky", "their sticky", "theirs" (their own, 0755)
     QTest::addColumn<QString>("where");  // "name", "above", swapped while recording: "swapped", "swapped above"
-    QTest::addColumn<QString>("by");     // who made the link: "other", or "system", moved there by the other user
+    QTest::addColumn<QString>("by");     // who made the link: "other", or, moved there by the other user
+                                         // from a folder all may write, "own" (the user's) or "system"
     QTest::addColumn<bool>("theirs");    // the link leads to the other user's folder, else to one of the user's
     for (const bool asUser : {false, true}) {
-        for (const QString &shared : QStringList{"shared", "sticky", "the user's sticky", "their sticky"}) {
-            // In a sticky folder the user's folder cannot be moved by another user.
+        for (const QString &shared : QStringList{"shared", "sticky", "the user's sticky", "their sticky", "theirs"}) {
+            // Elsewhere the user's folder cannot be moved by another user.
             const QStringList wheres = shared == "shared" ? QStringList{"name", "above", "swapped", "swapped above"}
                                                           : QStringList{"name", "above"};
             // The system's link is the user's own for a tool run by root.
-            for (const QString &by : asUser ? QStringList{"other", "system"} : QStringList{"other"}) {
+            for (const QString &by : asUser ? QStringList{"other", "own", "system"} : QStringList{"other", "own"}) {
                 for (const QString &where : wheres) {
                     for (const bool theirs : by == "other" ? QList<bool>{true, false} : QList<bool>{false}) {
+                        const QString whose = by == "other" ? "another user's" : by == "own" ? "the user's" : "the system's";
                         QTest::newRow(qPrintable(QString("%1 folder, %2 link %3 to %4 folder, tool run by %5")
-                                                     .arg(shared, by == "other" ? "another user's" : "the system's",
-                                                          where == "name" ? "at its name" : where,
+                                                     .arg(shared, whose, where == "name" ? "at its name" : where,
                                                           theirs ? "their" : "the user's", asUser ? "a user" : "root")))
                             << asUser << shared << where << by << theirs;
                     }
@@ -574,13 +588,15 @@ void TestRecordingFile::nothingDoneWhereALinkOthersPlacedLeads_data()
 }
 
 // Another user plants a link at the recording folder's name or at a folder
-// above it in a folder they share (writable by all, or sticky), before the
-// start or in place of the folder moved aside while recording: one of their
-// own, or one the system made that they moved there from a folder all may
-// write. The link leads to a folder of theirs, or to one of the user's with
-// recordings in it: nothing is made, written or deleted there (no lock file,
-// no folder, no recording), the user is told why and where the link stands,
-// and once the link is gone the recording goes on by itself.
+// above it in a folder they may write (writable by all, sticky, or their
+// own), before the start or in place of the folder moved aside while
+// recording: one of their own, or one the user or the system made that they
+// moved there from a folder all may write. The link leads to a folder of
+// theirs, or to one of the user's with recordings in it: nothing is made,
+// written or deleted there (no lock file, no folder, no recording), the user
+// is told why, where the link stands and whose it is when not theirs, and
+// what to choose instead; once the link is gone the recording goes on by
+// itself.
 void TestRecordingFile::nothingDoneWhereALinkOthersPlacedLeads()
 {
     QFETCH(bool, asUser);
@@ -596,9 +612,9 @@ void TestRecordingFile::nothingDoneWhereALinkOthersPlacedLeads()
     QVERIFY(AnotherUser::share(m_dir->path()));
     const QString folderPath = m_dir->path() + "/shared";
     {
-        const AnotherUser maker(shared == "the user's sticky" ? me : shared == "their sticky" ? them : 0);
+        const AnotherUser maker(shared == "the user's sticky" ? me : shared.startsWith("their") ? them : 0);
         QVERIFY(QDir().mkdir(folderPath));
-        QVERIFY(AnotherUser::share(folderPath, shared == "shared" ? 0777 : 01777));
+        QVERIFY(AnotherUser::share(folderPath, shared == "shared" ? 0777 : shared == "theirs" ? 0755 : 01777));
     }
     const bool above = where.endsWith("above");
     const bool swapped = where.startsWith("swapped");
@@ -624,8 +640,12 @@ void TestRecordingFile::nothingDoneWhereALinkOthersPlacedLeads()
     QVERIFY(QDir().mkdir(drop));
     QVERIFY(AnotherUser::share(drop));
     const QString target = theirs ? trap : (above ? m_dir->path() + "/mine" : mine);
-    if (by == "system")
+    if (by == "system") {
         QVERIFY(QFile::link(target, drop + "/link"));
+    } else if (by == "own") {
+        const auto user = asTheUser();
+        QVERIFY(QFile::link(target, drop + "/link"));
+    }
     const QStringList before = contentsOf(mine);
     if (swapped) {
         const auto user = asTheUser();
@@ -638,10 +658,10 @@ void TestRecordingFile::nothingDoneWhereALinkOthersPlacedLeads()
         const AnotherUser other(them);
         if (swapped)
             QVERIFY(QDir().rename(linked, linked + ".moved"));
-        if (by == "system")
-            QVERIFY(QDir().rename(drop + "/link", linked));
-        else
+        if (by == "other")
             QVERIFY(QFile::link(target, linked));
+        else
+            QVERIFY(QDir().rename(drop + "/link", linked));
     }
     QSignalSpy changed(&RecordingStatus::instance(), &RecordingStatus::changed);
     {
@@ -651,24 +671,33 @@ void TestRecordingFile::nothingDoneWhereALinkOthersPlacedLeads()
         m_recording->append("second,\n");
         m_recording->append("third,\n");
     }
-    QCOMPARE(statusText(), QString("实时数据无法写入（此符号链接可能是其他用户放置的，可写入后自动继续记录）：%1").arg(linked));
-    QCOMPARE(changed.count(), 1);
     QCOMPARE(contentsOf(mine), before);
     QCOMPARE(contentsOf(trap), QStringList());
-    // The link gone and the folder back where it was: recording goes on in
-    // its file, or begins one, and the lines lost are told.
+    const QString owner = by == "own" ? QString() : by == "system" ? QString("root") : accountName(them);
+    const QString place = owner.isEmpty() ? linked : QString("%1（%2 的符号链接）").arg(linked, owner);
+    QCOMPARE(statusText(),
+             QString("实时数据未记录（符号链接所在的文件夹他人可写入；请改选文件夹本身，或只有您可写入的文件夹中的链接）：%1")
+                 .arg(place));
+    QCOMPARE(changed.count(), 1);
+    // The link gone and the folder back where it was (in their own folder,
+    // one they made for the user): recording goes on in its file, or begins
+    // one, and the lines lost are told.
     QVERIFY(QFile::remove(linked));
+    if (shared == "theirs") {
+        const AnotherUser other(them);
+        QVERIFY(QDir().mkdir(linked));
+        QVERIFY(AnotherUser::share(linked));
+    }
     {
         const auto user = asTheUser();
         if (swapped)
             QVERIFY(QDir().rename(linked + ".moved", linked));
-        else if (above)
+        else if (above && shared != "theirs")
             QVERIFY(QDir().mkdir(linked));
         m_recording->append("fourth,\n");
     }
     QCOMPARE(readFile(m_file), local(kHeader + (swapped ? "first,\n" : "") + "fourth,\n"));
-    QCOMPARE(statusText(),
-             QString("实时数据曾未能记录（此符号链接可能是其他用户放置的；丢失 2 行）：%1").arg(linked));
+    QCOMPARE(statusText(), QString("实时数据曾未能记录（符号链接所在的文件夹他人可写入；丢失 2 行）：%1").arg(place));
 }
 
 // Old recordings in a folder that became read-only (its lock file still
@@ -693,6 +722,173 @@ void TestRecordingFile::oldFilesNotDeletedAreTold()
     QCOMPARE(statusText(), QString("旧的实时数据文件未能删除（没有权限）：%1").arg(path));
     m_recording->start(folder(path), 1, kHeader, kStart.addSecs(120));
     QVERIFY(!QFile::exists(first));
+    QCOMPARE(statusText(), QString());
+}
+
+void TestRecordingFile::noNameAheadOfItsTime_data()
+{
+    QTest::addColumn<bool>("asUser");  // the tool run by an ordinary user, else by root
+    QTest::addColumn<int>("mode");     // of the folder shared with the other user
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<int>("names");    // planted at each kind of coming name
+    for (const bool asUser : {false, true}) {
+        const QString as = asUser ? ", tool run by a user" : ", tool run by root";
+        QTest::newRow(qPrintable("300 links, sticky folder" + as)) << asUser << 01777 << "links" << 300;
+        QTest::newRow(qPrintable("1000 files, shared folder" + as)) << asUser << 0777 << "files" << 1000;
+    }
+}
+
+// Another user plants names at the start time of a recording and at the
+// times after it, and at its counters too, then takes them away again. The
+// recording started at that time still tells it in its name (the next free
+// counter after it); so with a file count of 2 the recordings started 3 s
+// and 6 s later keep, and the first one goes.
+void TestRecordingFile::noNameAheadOfItsTime()
+{
+    QFETCH(bool, asUser);
+    QFETCH(int, mode);
+    QFETCH(QString, planted);
+    QFETCH(int, names);
+    if (::geteuid() != 0)
+        QSKIP("another user needs the tests to run as root");
+    const uid_t me = asUser ? AnotherUser::kNobody : 0;
+    const uid_t them = asUser ? AnotherUser::kSecond : AnotherUser::kNobody;
+    const auto asTheUser = [&] { return std::unique_ptr<AnotherUser>(asUser ? new AnotherUser(me) : nullptr); };
+    QVERIFY(AnotherUser::share(m_dir->path()));
+    const QString path = m_dir->path() + "/shared";
+    QVERIFY(QDir().mkdir(path));
+    QVERIFY(AnotherUser::share(path, mode));
+    const RecordingFolder recording = folder(path);
+    QStringList theirs;
+    {
+        const AnotherUser other(them);
+        for (int i = 0; i < names; ++i) {
+            theirs << recording.fileFor(kStart.addSecs(i)) << recording.fileFor(kStart, i + 1);
+            for (const QString &name : theirs.mid(theirs.size() - 2)) {
+                if (planted == "links") {
+                    QVERIFY(QFile::link(m_dir->path() + "/elsewhere", name));
+                } else {
+                    QFile f(name);
+                    QVERIFY(f.open(QIODevice::WriteOnly) && f.write("theirs,\n") > 0);
+                }
+            }
+        }
+    }
+    QStringList mine;
+    {
+        const auto user = asTheUser();
+        m_recording->start(recording, 2, kHeader, kStart);
+        m_recording->append("first,\n");
+        mine << m_file;
+    }
+    {
+        const AnotherUser other(them);
+        for (const QString &name : qAsConst(theirs))
+            QVERIFY(QFile::remove(name));
+    }
+    for (const int later : {3, 6}) {
+        const auto user = asTheUser();
+        m_recording->start(recording, 2, kHeader, kStart.addSecs(later));
+        m_recording->append(QString("%1 s later,\n").arg(later));
+        mine << m_file;
+    }
+    QStringList kept;
+    {
+        const auto user = asTheUser();
+        kept = ownFiles(path);
+    }
+    QCOMPARE(kept, (QStringList{QFileInfo(mine.at(1)).fileName(), QFileInfo(mine.at(2)).fileName()}));
+    QCOMPARE(readFile(mine.at(1)), local(kHeader + "3 s later,\n"));
+    QCOMPARE(mine.at(0), recording.fileFor(kStart, names + 1));
+    QCOMPARE(mine.at(1), recording.fileFor(kStart.addSecs(3)));
+    QCOMPARE(statusText(), QString());
+}
+
+void TestRecordingFile::commonSetups_data()
+{
+    QTest::addColumn<bool>("asUser");  // the tool run by an ordinary user with a group of its own, else by root
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("recorded");  // through the link, else refused
+    for (const bool asUser : {false, true}) {
+        const QString as = asUser ? ", tool run by a user" : ", tool run by root";
+        QTest::newRow(qPrintable("the system's link in the user's folder its private group may write" + as))
+            << asUser << "private group" << true;
+        QTest::newRow(qPrintable("the user's link in the user's team folder" + as)) << asUser << "team" << false;
+        QTest::newRow(qPrintable("the user's link in the user's folder an access list lets another user write" + as))
+            << asUser << "access list" << false;
+    }
+    QTest::newRow("a user's link in their own folder, tool run by root from it") << false << "their home" << false;
+}
+
+// Set-ups users make: the system's (root's) link in the user's folder that
+// the user's private group may write (umask 002 gives 775) is the user's
+// choice and followed; a link in a team folder (2775, a group of several)
+// or in a folder whose access list lets another user write is refused, and
+// so is a user's own link in their folder with the tool run as root from it,
+// told as that user's link. Refused, nothing is done where it leads.
+void TestRecordingFile::commonSetups()
+{
+    QFETCH(bool, asUser);
+    QFETCH(QString, setup);
+    QFETCH(bool, recorded);
+    if (::geteuid() != 0)
+        QSKIP("other accounts need the tests to run as root");
+    uid_t account = 0;
+    gid_t accountGroup = 0;
+    gid_t team = 0;
+    if (!AnotherUser::withPrivateGroup(&account, &accountGroup) || !AnotherUser::sharedGroup(&team))
+        QSKIP("no account with a group of its own, or no group of several accounts");
+    const uid_t me = asUser ? account : 0;
+    const gid_t myGroup = asUser ? accountGroup : 0;
+    // Whose the folder and its link are.
+    const uid_t owner = setup == "their home" ? account : me;
+    const uid_t linkOwner = setup == "private group" ? 0 : owner;
+    QVERIFY(AnotherUser::share(m_dir->path(), 0755));
+    const QString home = m_dir->path() + "/home";
+    const QString target = m_dir->path() + "/target";
+    for (const QString &made : {home, target}) {
+        QVERIFY(QDir().mkdir(made));
+        QVERIFY(AnotherUser::own(made, owner, setup == "team" && made == home ? team : owner == me ? myGroup : accountGroup));
+    }
+    QVERIFY(AnotherUser::share(home, setup == "private group" ? 0775 : setup == "team" ? 02775 : 0755));
+    if (setup == "access list" && !AccessList::letWrite(home, AnotherUser::kNobody))
+        QSKIP("the file system keeps no access lists");
+    for (int day = 1; day <= 5; ++day) {
+        const QString name = target + QString("/实时数据-2024_05_0%1_08_00_00.csv").arg(day);
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("header,\nline,\n") > 0);
+        QVERIFY(AnotherUser::own(name, owner));
+    }
+    const QString link = home + "/dataReal";
+    QVERIFY(QFile::link(target, link));
+    QVERIFY(AnotherUser::own(link, linkOwner));
+    const QStringList before = contentsOf(target);
+    QStringList recordings;
+    {
+        const std::unique_ptr<AnotherUser> user(asUser ? new AnotherUser(me) : nullptr);
+        m_recording->start(folder(link), recorded ? 10 : 1, kHeader, kStart);
+        m_recording->append("line,\n");
+        recordings = ownFiles(target);
+    }
+    if (recorded) {
+        QCOMPARE(readFile(target + "/" + QFileInfo(m_file).fileName()), local(kHeader + "line,\n"));
+        QCOMPARE(recordings.size(), 6);
+        QCOMPARE(statusText(), QString());
+        return;
+    }
+    QCOMPARE(contentsOf(target), before);
+    const QString place = linkOwner == me ? link : QString("%1（%2 的符号链接）").arg(link, accountName(linkOwner));
+    QCOMPARE(statusText(),
+             QString("实时数据未记录（符号链接所在的文件夹他人可写入；请改选文件夹本身，或只有您可写入的文件夹中的链接）：%1")
+                 .arg(place));
+    // Choosing the folder itself records there.
+    QVERIFY(QFile::remove(link));
+    {
+        const std::unique_ptr<AnotherUser> user(asUser ? new AnotherUser(me) : nullptr);
+        m_recording->start(folder(target), 10, kHeader, kStart.addSecs(60));
+        m_recording->append("again,\n");
+    }
+    QCOMPARE(readFile(m_file), local(kHeader + "again,\n"));
     QCOMPARE(statusText(), QString());
 }
 

@@ -55,8 +55,10 @@ private slots:
     void missingFolderIsCreated();
     void noFolderNoFile_data();
     void noFolderNoFile();
-    void nextNameIsTheNextOwnOne_data();
-    void nextNameIsTheNextOwnOne();
+    void namesPassedOverKeepTheirTime_data();
+    void namesPassedOverKeepTheirTime();
+    void rotationOrdersByTimeThenCounter_data();
+    void rotationOrdersByTimeThenCounter();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -95,6 +97,15 @@ void TestRecordingFolder::ownNames_data()
                                          << "并机数据-2024_05_01_08_30_00_123.csv" << true;
     QTest::newRow("milliseconds missing") << poll << "yyyy_MM_dd_hh_mm_ss_zzz"
                                           << "并机数据-2024_05_01_08_30_00.csv" << false;
+    QTest::newRow("counter") << real << kFormat << "实时数据-2024_05_01_08_30_00-1.csv" << true;
+    QTest::newRow("nine-digit counter") << real << kFormat << "实时数据-2024_05_01_08_30_00-999999999.csv" << true;
+    QTest::newRow("ten-digit counter") << real << kFormat << "实时数据-2024_05_01_08_30_00-1000000000.csv" << false;
+    QTest::newRow("counter 0") << real << kFormat << "实时数据-2024_05_01_08_30_00-0.csv" << false;
+    QTest::newRow("counter with a leading 0") << real << kFormat << "实时数据-2024_05_01_08_30_00-01.csv" << false;
+    QTest::newRow("dash without a counter") << real << kFormat << "实时数据-2024_05_01_08_30_00-.csv" << false;
+    QTest::newRow("counter before the time") << real << kFormat << "实时数据-1-2024_05_01_08_30_00.csv" << false;
+    QTest::newRow("milliseconds and a counter") << poll << "yyyy_MM_dd_hh_mm_ss_zzz"
+                                                << "并机数据-2024_05_01_08_30_00_123-12.csv" << true;
 }
 
 void TestRecordingFolder::ownNames()
@@ -104,9 +115,10 @@ void TestRecordingFolder::ownNames()
     QFETCH(QString, name);
     QFETCH(bool, own);
     QCOMPARE(RecordingFolder(m_dir->path(), prefix, format).isOwnFileName(name), own);
-    // The folder's own file names are recognised whatever the time.
-    const QString made = prefix + kStart.toString(format) + ".csv";
-    QVERIFY(RecordingFolder(m_dir->path(), prefix, format).isOwnFileName(made));
+    // The folder's own file names are recognised whatever the time and counter.
+    const RecordingFolder folder(m_dir->path(), prefix, format);
+    for (const int counter : {0, 1, 2, 10, 12345})
+        QVERIFY(folder.isOwnFileName(QFileInfo(folder.fileFor(kStart, counter)).fileName()));
 }
 
 void TestRecordingFolder::rotationKeepsNewest_data()
@@ -270,31 +282,82 @@ void TestRecordingFolder::noFolderNoFile()
     QVERIFY(!QFileInfo::exists(base + "/missing"));
 }
 
-void TestRecordingFolder::nextNameIsTheNextOwnOne_data()
+void TestRecordingFolder::namesPassedOverKeepTheirTime_data()
 {
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QString>("format");
     QTest::addColumn<QDateTime>("start");
-    QTest::addColumn<QString>("next");
-    QTest::newRow("seconds") << kPrefix << kFormat << kStart << "实时数据-2024_06_01_12_00_01.csv";
-    QTest::newRow("seconds, over a minute") << kPrefix << kFormat << kStart.addSecs(59)
-                                            << "实时数据-2024_06_01_12_01_00.csv";
-    QTest::newRow("milliseconds") << "并机数据-" << "yyyy_MM_dd_hh_mm_ss_zzz" << kStart.addMSecs(999)
-                                  << "并机数据-2024_06_01_12_00_01_000.csv";
+    QTest::addColumn<int>("counter");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("seconds") << kPrefix << kFormat << kStart << 0 << "实时数据-2024_06_01_12_00_00.csv";
+    QTest::newRow("seconds, first passed over") << kPrefix << kFormat << kStart << 1
+                                                << "实时数据-2024_06_01_12_00_00-1.csv";
+    QTest::newRow("seconds, many passed over") << kPrefix << kFormat << kStart.addSecs(59) << 1000
+                                               << "实时数据-2024_06_01_12_00_59-1000.csv";
+    QTest::newRow("milliseconds, passed over") << "并机数据-" << "yyyy_MM_dd_hh_mm_ss_zzz" << kStart.addMSecs(999) << 3
+                                               << "并机数据-2024_06_01_12_00_00_999-3.csv";
 }
 
-// The name a new file takes when the one due is taken: the next one the
-// folder's own files could have, so rotation counts it with the others.
-void TestRecordingFolder::nextNameIsTheNextOwnOne()
+// The name a new file takes when the ones before are taken: the start time as
+// it is, the counter after it, a name the folder counts as its own.
+void TestRecordingFolder::namesPassedOverKeepTheirTime()
 {
     QFETCH(QString, prefix);
     QFETCH(QString, format);
     QFETCH(QDateTime, start);
-    QFETCH(QString, next);
+    QFETCH(int, counter);
+    QFETCH(QString, name);
     const RecordingFolder folder(m_dir->path(), prefix, format);
-    const QString name = QFileInfo(folder.fileFor(folder.nextStart(start))).fileName();
-    QCOMPARE(name, next);
+    QCOMPARE(folder.fileFor(start, counter), m_dir->path() + "/" + name);
     QVERIFY(folder.isOwnFileName(name));
+}
+
+void TestRecordingFolder::rotationOrdersByTimeThenCounter_data()
+{
+    QTest::addColumn<QStringList>("names");  // oldest first
+    QTest::addColumn<int>("maxFiles");
+    // The counters sort as numbers, not as text ("-10" after "-9"), and after
+    // the name without one, of an earlier version or the first at that time.
+    QTest::newRow("counters of one time") << QStringList{"实时数据-2024_06_01_12_00_00.csv",
+                                                         "实时数据-2024_06_01_12_00_00-1.csv",
+                                                         "实时数据-2024_06_01_12_00_00-2.csv",
+                                                         "实时数据-2024_06_01_12_00_00-9.csv",
+                                                         "实时数据-2024_06_01_12_00_00-10.csv",
+                                                         "实时数据-2024_06_01_12_00_00-100.csv"}
+                                          << 3;
+    // Many names passed over at a start never put it after a later start.
+    QTest::newRow("counters before a later time") << QStringList{"实时数据-2024_06_01_12_00_00-300.csv",
+                                                                 "实时数据-2024_06_01_12_00_00-1000.csv",
+                                                                 "实时数据-2024_06_01_12_00_03.csv",
+                                                                 "实时数据-2024_06_01_12_00_06-1.csv"}
+                                                  << 2;
+    QTest::newRow("earlier versions' names among them") << QStringList{"实时数据-2024_05_31_23_59_59-7.csv",
+                                                                       "实时数据-2024_06_01_00_00_00.csv",
+                                                                       "实时数据-2024_06_01_00_00_01.csv",
+                                                                       "实时数据-2024_06_01_00_00_01-1.csv"}
+                                                        << 1;
+}
+
+// Rotation deletes the oldest by start time, then by counter, and keeps the
+// newest: never one newer than a recording it keeps.
+void TestRecordingFolder::rotationOrdersByTimeThenCounter()
+{
+    QFETCH(QStringList, names);
+    QFETCH(int, maxFiles);
+    const QString folder = m_dir->path();
+    // Made newest first, so neither creation order nor the order of the
+    // listing can stand in for age.
+    for (auto name = names.crbegin(); name != names.crend(); ++name)
+        touch(folder + "/" + *name);
+    const RecordingFolder recording(folder, kPrefix, kFormat);
+    HeldFolder held;
+    QVERIFY(held.open(recording.path()));
+    QStringList listed;
+    QVERIFY(recording.ownFiles(held, &listed));
+    QCOMPARE(listed, names);
+    QVERIFY(recording.rotate(held, maxFiles));
+    QStringList kept = names.mid(names.size() - (maxFiles - 1));
+    QCOMPARE(recording.ownFiles(held, &listed) ? listed : QStringList(), kept);
 }
 
 QTEST_GUILESS_MAIN(TestRecordingFolder)

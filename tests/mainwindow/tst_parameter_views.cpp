@@ -41,7 +41,9 @@
 #include "protocol/task_bms.h"
 #include "protocol/writeallplan.h"
 #include "tests/support/messageboxanswerer.h"
+#include "tests/support/simulatorports.h"
 #include "tests/support/typing.h"
+#include "tests/support/toolonbus.h"
 #include "tools/bmssim/bmssimulator.h"
 #include "tools/bmssim/simdevice.h"
 #include "widgets/filedialogs.h"
@@ -105,6 +107,8 @@ private slots:
     void valueNoItemShowsIsShownAsItsNumber();
     void originLineCountsValuesAsTheExport();
     void fileImportedWhileWriteAllRunsKeeps();
+    void typedOrImportedWhileAReadIsOnTheLineKeeps_data();
+    void typedOrImportedWhileAReadIsOnTheLineKeeps();
     void answerOutdatesAReadAskedBeforeTheWrite_data();
     void answerOutdatesAReadAskedBeforeTheWrite();
     void resetAfterReadIsSaidBeforeWriting_data();
@@ -186,6 +190,7 @@ void TestParameterViews::startTool(const QString &baud)
     // The cell count pauses a run 5 s; the tests here are about the other values.
     g_config.writeAllMaskCap = g_config.writeAllMaskCap & ~(1u << kCellCountBit);
     m_window = std::make_unique<Window_Main>();
+    SimulatorPorts::keep(m_window.get());
     myScan = new ScanStyle(m_window.get());
     m_window->logIn(2);
     m_boxes = std::make_unique<MessageBoxAnswerer>();
@@ -268,14 +273,11 @@ QString TestParameterViews::writeAllPrompt()
 
 QList<Write> TestParameterViews::writesOnLine()
 {
-    const QList<QByteArray> frames = m_sim.receivedFrames();
     QList<Write> writes;
-    for (int i = m_framesSeen; i < frames.size(); ++i) {
-        const auto *p = reinterpret_cast<const uint8_t *>(frames[i].constData());
-        if (frames[i].size() > 12 && p[1] == ORDER_WRITE)
-            writes.append({get16be(p + 2), frames[i].mid(12, get16be(p + 6) - 4)});
+    for (const QByteArray &frame : writesSince(m_sim, &m_framesSeen)) {
+        const auto *p = reinterpret_cast<const uint8_t *>(frame.constData());
+        writes.append({get16be(p + 2), frame.mid(12, get16be(p + 6) - 4)});
     }
-    m_framesSeen = frames.size();
     return writes;
 }
 
@@ -922,6 +924,93 @@ void TestParameterViews::fileImportedWhileWriteAllRunsKeeps()
     QCOMPARE(m_sim.registers(1, 0x1800, 2).toHex(), QByteArray("0de3"));
 }
 
+void TestParameterViews::typedOrImportedWhileAReadIsOnTheLineKeeps_data()
+{
+    QTest::addColumn<QString>("page");
+    // The start of the block whose read request is on the line when the user acts.
+    QTest::addColumn<int>("onLine");
+    // Typed into this field, or imported as this file when the field is empty.
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    // The registers of the words the user gave.
+    QTest::addColumn<QList<int>>("given");
+    QTest::newRow("typed on the protection page")
+        << "btnXNCS" << 0x1800 << "edit_cellOV_alarmValue" << "1234" << QList<int>{0x1800};
+    QTest::newRow("typed in a pack value during the pack block's read")
+        << "btnXTCS" << 0x1C00 << "editVolOpenBalance" << "3456" << QList<int>{0x1C04};
+    QTest::newRow("typed in a capacity value during the capacity block's read")
+        << "btnXTCS" << 0x2000 << "editSoh" << "77" << QList<int>{0x2008};
+    QTest::newRow("typed in a capacity value during the pack block's read")
+        << "btnXTCS" << 0x1C00 << "editSoh" << "77" << QList<int>{0x2008};
+    QTest::newRow("imported on the protection page")
+        << "btnXNCS" << 0x1800 << "" << "{\"a1_cellOV_alarmValue\": 3650}" << QList<int>{0x1800};
+    QTest::newRow("imported during the pack block's read")
+        << "btnXTCS" << 0x1C00 << "" << "{\"y002_balanceVol\": 3333, \"z004_soh\": 66}" << QList<int>{0x1C04, 0x2008};
+}
+
+// A page's Read is clicked on a 1200 baud line; while the unit's answer to
+// one of its requests is on the line, the user types a value or imports a
+// file. The answer is older: the page keeps what the user gave, and
+// write-all sends it, the unit's own values for the rest.
+void TestParameterViews::typedOrImportedWhileAReadIsOnTheLineKeeps()
+{
+    QFETCH(QString, page);
+    QFETCH(int, onLine);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QList<int>, given);
+    startTool("1200");
+    readProtection();
+    readConfiguration();
+    QByteArray expected = m_sim.registers(1, kBlocksStart, kBlocksBytes);
+    open(page.toLatin1().constData());
+    m_sim.setPacingBaud(1200, BmsSimulator::Pacing::Bytes);
+    QSignalSpy protection(m_window->engine(), &Task_Bms::sig_setBmsProArgData);
+    QSignalSpy capacity(m_window->engine(), &Task_Bms::sig_setBmsAdjData);
+    QSignalSpy &last = page == "btnXNCS" ? protection : capacity;
+    const int sent = m_sim.receivedFrames().size();
+    const auto asked = [&] {
+        const QList<QByteArray> frames = m_sim.receivedFrames().mid(sent);
+        return std::any_of(frames.cbegin(), frames.cend(), [onLine](const QByteArray &frame) {
+            return uint8_t(frame.at(1)) == ORDER_READ && get16be(bytesOf(frame) + 2) == onLine;
+        });
+    };
+    child<QPushButton>("btnReadArg")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(asked(), 10000);
+    auto *edit = field.isEmpty() ? nullptr : child<QLineEdit>(field);
+    if (edit)
+        typeInto(edit, text);
+    else
+        import(writeFile(text.toUtf8()));
+    // The answer was still on its way.
+    QCOMPARE(last.count(), 0);
+    for (int reg : given) {
+        ParameterModel &model = *ParameterModel::holding(reg);
+        QVERIFY(model.bytes(reg, 2) != expected.mid(reg - kBlocksStart, 2));
+        expected.replace(reg - kBlocksStart, 2, model.bytes(reg, 2));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(last.count(), 1, 10000);
+    QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
+    m_sim.setPacingBaud(0);
+
+    for (int reg : given) {
+        const ParameterModel &model = *ParameterModel::holding(reg);
+        // The configuration page's Read is one action: an import or a value
+        // typed once its first request left keeps against both its answers.
+        QCOMPARE(model.bytes(reg, 2).toHex(), expected.mid(reg - kBlocksStart, 2).toHex());
+        QCOMPARE(model.origin(reg).kind, edit ? ParameterModel::Origin::Typed : ParameterModel::Origin::File);
+    }
+    if (edit)
+        QCOMPARE(edit->text(), text);
+    QCOMPARE(writeAll(), QStringList{"如果确定修改所有参数,\n请输入 5917ok"});
+    QCOMPARE(m_boxes->boxes.last().text, QString("设置成功"));
+    const QList<Write> writes = writesOnLine();
+    QCOMPARE(writes.size(), 1 + 21 + 29);
+    for (const Write &write : writes)
+        QCOMPARE(write.bytes.toHex(), expected.mid(write.start - kBlocksStart, write.bytes.size()).toHex());
+    QCOMPARE(m_sim.registers(1, kBlocksStart, kBlocksBytes).toHex(), expected.toHex());
+}
+
 void TestParameterViews::answerOutdatesAReadAskedBeforeTheWrite_data()
 {
     QTest::addColumn<int>("unit");         // written to; unit 1's values were read before
@@ -1083,9 +1172,10 @@ void TestParameterViews::unansweredResetIsSaid_data()
     resetAfterReadIsSaidBeforeWriting_data();
 }
 
-// A unit silent for every try of a reset may have taken it all the same: the
-// user is told so in words, naming the command and the unit. The values read
-// from it are not marked on that guess.
+// A unit silent for a reset may have taken it all the same: the user is told
+// so in words, naming the command and the unit. It goes out once: a second
+// try waits for the unit to answer something else first, which it does not.
+// The values read from it are not marked on that guess.
 void TestParameterViews::unansweredResetIsSaid()
 {
     QFETCH(QString, button);
@@ -1106,8 +1196,8 @@ void TestParameterViews::unansweredResetIsSaid()
              name + "未确认：BMS00 没有应答。\n"
                     "BMS 可能已经执行了这条命令，之前从它读取或写入的参数可能已不是它现在的参数，请重新读取。");
     const QList<Write> writes = writesOnLine();
-    QCOMPARE(writes.size(), 3);
-    QCOMPARE(m_sim.commands(1).mid(commands), (QStringList{command, command, command}));
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(m_sim.commands(1).mid(commands), QStringList{command});
 
     QVERIFY(!ParameterModel::capacity().origin(0x2000).beforeReset);
     QCOMPARE(writeAllPrompt(), QString("如果确定修改所有参数,\n请输入 5917ok"));

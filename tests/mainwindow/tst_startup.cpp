@@ -199,7 +199,9 @@ void TestStartUp::fileProblemsAreTold()
     QDir::setCurrent(dir.path());
     QDir().mkdir("config");
     QVERIFY(WholeFile::save("config/config.json", "{\"g_config.f_language\": 2,"));
-    QVERIFY(WholeFile::save("config/device.json", "{\"cmdFactoryReset\": \"5A 12 00\"}"));
+    // A full-width space for the last space: it must not look like one.
+    QVERIFY(WholeFile::save("config/device.json",
+                            "{\"cmdFactoryReset\": \"5A 12 00\", \"writeTag\": \"A5 5A\\u3000C3\"}"));
     // Another instance records in the real-time folder: it holds its lock.
     QDir().mkdir("dataReal");
     const int other = ::open((QByteArray("dataReal/") + FolderLock::kFileName).constData(), O_RDWR | O_CREAT, 0644);
@@ -219,6 +221,8 @@ void TestStartUp::fileProblemsAreTold()
         QCOMPARE(boxes.boxes.first().icon, QMessageBox::Warning);
         QVERIFY(UnusedConfig::message().contains("config.json.bad"));
         QVERIFY(DeviceProfile::message().contains("cmdFactoryReset：“5A 12 00”不是 2 个十六进制字节"));
+        QVERIFY2(boxes.boxes.first().text.contains("writeTag：“A5 5A<U+3000>C3”不是 3 个十六进制字节"),
+                 qPrintable(boxes.boxes.first().text));
         QCOMPARE(boxes.boxes.first().text,
                  UnusedConfig::message() + "\n\n" + DeviceProfile::message() + "\n\n"
                      + QString("实时数据未记录（另一个运行中的本工具正在此文件夹中记录）：%1").arg(dir.filePath("dataReal"))

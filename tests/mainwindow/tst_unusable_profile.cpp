@@ -221,6 +221,14 @@ bool TestUnusableProfile::act(Action action)
     case Action::EnterCalibration:
         child<QToolButton>("btnSysSet")->click();
         child<QPushButton>("btnEnterAdj")->click();
+        // Leaving the page sends the exit word at once only when the entry
+        // is over; on a busy machine it may otherwise wait for the bus and
+        // go out after the read that ends the check.
+        if (DeviceProfile::unsettled({&DeviceProfile::writeTag, &DeviceProfile::cmdAdjModeEnter,
+                                      &DeviceProfile::cmdAdjModeExit})
+                .isEmpty())
+            return QTest::qWaitFor([&] { return m_sim.adjMode(1) && g_config.linkState.load() == LINK_IDLE; },
+                                   20000);
         break;
     case Action::ClockSet:
         // The clock row is open in calibration mode only; the mode word is not this row's.

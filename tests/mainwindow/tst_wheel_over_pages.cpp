@@ -191,14 +191,7 @@ void TestWheelOverPages::activate()
 
 int TestWheelOverPages::writesOnLine()
 {
-    const QList<QByteArray> frames = m_sim.receivedFrames();
-    int writes = 0;
-    for (int i = m_framesSeen; i < frames.size(); ++i) {
-        if (frames[i].size() > 12 && uint8_t(frames[i][1]) == ORDER_WRITE)
-            ++writes;
-    }
-    m_framesSeen = frames.size();
-    return writes;
+    return writesSince(m_sim, &m_framesSeen).size();
 }
 
 bool TestWheelOverPages::writeAllSendsWhatTheUnitHolds()

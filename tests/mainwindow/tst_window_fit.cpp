@@ -40,6 +40,7 @@
 #include "protocol/serial_bms.h"
 #include "protocol/task_bms.h"
 #include "tests/support/liverecordbuilder.h"
+#include "tests/support/simulatorports.h"
 #include "tools/bmssim/bmssimulator.h"
 #include "tools/bmssim/simdevice.h"
 #include "widgets/elidedlabel.h"
@@ -234,6 +235,7 @@ void TestWindowFit::openWindow()
     // The scan button shows only while the start-up scan is on.
     g_config.f_openPoll = 1;
     m_window = new Window_Main;
+    SimulatorPorts::keep(m_window);
     myScan = new ScanStyle(m_window);
     myScan->hide();
     m_window->resize(size);
@@ -514,8 +516,10 @@ void TestWindowFit::tablesShowTheirTexts()
     QVERIFY2(cutCells(pollTable).isEmpty(), qPrintable(cutCells(pollTable).join("; ")));
 }
 
-// The status-bar notice of kept values shows their address and time whole
-// beside the other status fields; its tooltip has the whole text.
+// The notice of kept values ("显示的数值来自 BMS00，<time>") shows whole, on a
+// line of its own just above the status bar, in every language from 80 % of
+// 1024x768 on (where the fields beside it in the status bar left it 231 of
+// its 291 px), with the status fields whole; its tooltip has the whole text.
 void TestWindowFit::keptValuesNoticeReadable()
 {
     openWindow();
@@ -523,19 +527,28 @@ void TestWindowFit::keptValuesNoticeReadable()
     emit m_window->engine()->sig_setBmsLinkStatus(1, true);
     emit m_window->engine()->sig_setBmsBasicInfo();
     QCoreApplication::processEvents();
+    settleLayouts();
     auto *notice = child<ElidedLabel>("labShownData");
     QVERIFY(notice->isVisible());
     screenshot("notice");
 
     const QString shown = notice->shownText();
     QVERIFY(notice->fontMetrics().horizontalAdvance(shown) <= notice->contentsRect().width());
-    // Beside a whole serial number; at 80 % of 1024x768 the time may give way.
+    QCOMPARE(shown, notice->text());
+    QVERIFY2(cutOff(notice).isEmpty(), qPrintable(cutOff(notice)));
+    const QRegularExpression whenAndWhere("BMS00\\W+(\\w+ )?\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$");
+    QVERIFY2(whenAndWhere.match(shown).hasMatch(), qPrintable(shown));
+    // Between the page and the status bar, whose fields stay whole.
+    auto *bar = m_window->statusBar();
+    QVERIFY(notice->mapTo(m_window, QPoint(0, notice->height())).y() <= bar->y());
+    QVERIFY(notice->mapTo(m_window, QPoint(0, 0)).y()
+            >= child<QWidget>("scrollArea_2")->mapTo(m_window, QPoint(0, child<QWidget>("scrollArea_2")->height())).y());
     auto *sn = child<QLabel>("labSn");
     QVERIFY2(sn->contentsRect().width() >= sn->fontMetrics().horizontalAdvance(sn->text()), qPrintable(sn->text()));
-    QFETCH(QSize, size);
-    const QRegularExpression whenAndWhere("BMS00\\W+(\\w+ )?\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$");
-    if (size.width() >= 1024)
-        QVERIFY2(whenAndWhere.match(shown).hasMatch(), qPrintable(shown));
+    for (auto *field : bar->findChildren<QLabel *>()) {
+        if (field->isVisible())
+            QVERIFY2(cutOff(field).isEmpty(), qPrintable(cutOff(field)));
+    }
     QCOMPARE(notice->toolTip(), notice->text());
     QVERIFY(notice->text().startsWith(QCoreApplication::translate("Window_Main", "显示的数值来自 %1，%2").left(4)));
 }
@@ -550,7 +563,7 @@ void TestWindowFit::recordingNoticeReadable_data()
         for (const auto &[desktop, size] : desktops()) {
             const QString row = QString("%1, %2").arg(kLanguages[language], desktop);
             QTest::newRow(qPrintable(row + ", settings")) << language << size << "settings" << false;
-            QTest::newRow(qPrintable(row + ", real-time data, link of another user"))
+            QTest::newRow(qPrintable(row + ", real-time data, another user's link refused"))
                 << language << size << "recording" << false;
             QTest::newRow(qPrintable(row + ", settings, folder in use, lines lost, kept values"))
                 << language << size << "both" << true;
@@ -578,13 +591,16 @@ void TestWindowFit::recordingNoticeReadable()
     }
     // Folders of a usual depth below a user's home, with names of some length.
     const QString tool = "/home/service-engineer/battery-service-tool";
-    const QStringList places{tool + "/config", tool + "/dataReal", tool + "/dataPoll",
-                             "/srv/shared-with-the-service-team/dataReal"};
+    // A link refused is named with its owner, when another account's, as the place.
+    const QString link = "/srv/shared-with-the-service-team/dataReal";
+    const QString owner = "service-engineer";
+    const QStringList places{tool + "/config", tool + "/dataReal", tool + "/dataPoll", link,
+                             QCoreApplication::translate("RecordingStatus", "%1（%2 的符号链接）").arg(link, owner)};
     RecordingStatus &status = RecordingStatus::instance();
     if (told == "settings" || told == "both")
         status.reportSettings(places.at(0) + "/config.json", false, FileError::of(ENOSPC));
     if (told == "recording")
-        status.reportForeignLink(RecordingStatus::Real, places.at(3));
+        status.reportRefusedLink(RecordingStatus::Real, link, owner);
     if (told == "both") {
         status.report(RecordingStatus::Parallel, places.at(2) + "/a.csv", false, ENOSPC);
         status.lineLost(RecordingStatus::Parallel);
@@ -596,7 +612,7 @@ void TestWindowFit::recordingNoticeReadable()
                               QCoreApplication::translate("UnusedConfig", "未使用的设置文件无法另存：另存的文件名已全部被占用"));
         status.reportUnlockable(RecordingStatus::Real, places.at(1), EIO);
         status.reportUndeleted(RecordingStatus::Real, places.at(1), EACCES);
-        status.reportForeignLink(RecordingStatus::Parallel, places.at(3));
+        status.reportRefusedLink(RecordingStatus::Parallel, link, owner);
         for (int lost = 0; lost < 99999; ++lost)
             status.lineLost(RecordingStatus::Parallel);
         status.report(RecordingStatus::Parallel, places.at(2) + "/a.csv", true);

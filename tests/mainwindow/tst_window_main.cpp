@@ -45,6 +45,7 @@
 #include "tests/support/fulldisk.h"
 #include "tests/support/messageboxanswerer.h"
 #include "tests/support/readwatch.h"
+#include "tests/support/simulatorports.h"
 #include "tools/bmssim/bmssimulator.h"
 #include "tools/bmssim/simdevice.h"
 #include "widgets/filedialogs.h"
@@ -258,6 +259,7 @@ void TestWindowMain::cleanup()
 void TestWindowMain::makeWindow()
 {
     m_window = new Window_Main;
+    SimulatorPorts::keep(m_window);
     myScan = new ScanStyle(m_window);
     myScan->hide();
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/bytes.h"
 #include "core/globalconfig.h"
 #include "monitor/window_history.h"
 #include "protocol/register_map.h"
@@ -201,8 +202,10 @@ void TestWindowHistory::rowsInOrder(int rows)
 int TestWindowHistory::nextRecordRequests() const
 {
     int count = 0;
-    for (const QByteArray &frame : f->sim.receivedFrames())
-        count += frame.mid(8, 2) != QByteArray(2, 0);
+    for (const QByteArray &frame : f->sim.receivedFrames()) {
+        const auto *p = reinterpret_cast<const uint8_t *>(frame.constData());
+        count += get16be(p + 2) == RegisterMap::history.start && frame.mid(8, 2) != QByteArray(2, 0);
+    }
     return count;
 }
 

@@ -21,6 +21,7 @@
 #include "parallel/window_pollmonitor.h"
 #include "protocol/bms_records.h"
 #include "protocol/task_bms.h"
+#include "tests/support/simulatorports.h"
 #include "tools/bmssim/bmssimulator.h"
 #include "tools/bmssim/simdevice.h"
 #include "widgets/filedialogs.h"
@@ -87,6 +88,7 @@ void TestWindowPollMonitor::init()
         SimDevice::install(*sim, a);
     g_config.pollMask = maskOf(kUnits);
     window = new Window_Main;
+    SimulatorPorts::keep(window);
     myScan = new ScanStyle(window);
     myScan->hide();
     // The page is built when it is first opened.

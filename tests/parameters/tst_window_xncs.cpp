@@ -3,6 +3,7 @@
 // goes into the model, a Set click writes exactly its word behind the guard
 // and asks first when the word is not the selected unit's, refused entries
 // send nothing, and the access level drives the Set buttons.
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -48,6 +49,7 @@ private slots:
     void opensUnreadEmpty();
     void readShowsTheUnitsBlock();
     void typingGoesIntoTheModel();
+    void readLandingWhileTypingLeavesTheText();
     void setWritesItsWord_data();
     void setWritesItsWord();
     void setUsesTheVersionByte();
@@ -182,6 +184,35 @@ void TestWindowXncs::typingGoesIntoTheModel()
     QCOMPARE(model.word(0x1858), uint16_t(1050));
     QVERIFY(model.supplied(0x1858, 2));
     QCOMPARE(model.origin(0x1858).kind, ParameterModel::Origin::Typed);
+}
+
+// The user types "58." on the way to "58.4" while the page's read is on the
+// line, and its answer lands: the field keeps what was typed under the
+// cursor, so the next key makes 58.4 (never 584), and the word stays the
+// user's; the rest of the page is the unit's.
+void TestWindowXncs::readLandingWhileTypingLeavesTheText()
+{
+    wire();
+    page->show();
+    QApplication::setActiveWindow(page.get());
+    QVERIFY(QTest::qWaitForWindowActive(page.get()));
+    QSignalSpy landed(f->engine(), &Task_Bms::sig_setBmsProArgData);
+    const int before = f->sim.receivedCount();
+    f->sim.injectFault(BmsSimulator::Fault::Slow, 1, 500);
+    page->readProArg();
+    QTRY_COMPARE(f->sim.receivedCount(), before + 1);
+    edit(12)->setFocus();
+    typeInto(edit(12), "58.");
+    QCOMPARE(landed.count(), 0);
+    QVERIFY(landed.wait(5000));
+    QCOMPARE(edit(12)->text(), QString("58."));
+    QTest::keyClick(edit(12), Qt::Key_4);
+    QCOMPARE(edit(12)->text(), QString("58.4"));
+    ParameterModel &model = ParameterModel::protection();
+    QCOMPARE(model.word(0x1818), uint16_t(5840));
+    QCOMPARE(model.origin(0x1818).kind, ParameterModel::Origin::Typed);
+    QCOMPARE(edit(0)->text(), QString("3600"));
+    QCOMPARE(model.origin(0x1800).kind, ParameterModel::Origin::Read);
 }
 
 void TestWindowXncs::setWritesItsWord_data()

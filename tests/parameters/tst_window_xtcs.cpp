@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/bytes.h"
 #include "core/deviceprofile.h"
 #include "core/globalconfig.h"
 #include "mainwindow/writerelay.h"
@@ -21,6 +22,7 @@
 #include "protocol/bms_records.h"
 #include "protocol/parametermodel.h"
 #include "protocol/register_images.h"
+#include "protocol/register_map.h"
 #include "protocol/task_bms.h"
 #include "tests/support/enginefixture.h"
 #include "tests/support/messageboxanswerer.h"
@@ -242,7 +244,11 @@ void TestWindowXtcs::failedPackReadReadsNoCapacity()
     f->run([this] { f->engine()->task_getBmsPackArgData(); });
     QTRY_COMPARE(edit("editVolOpenBalance")->text(), QString("3400"));
     settleWorker();
-    QCOMPARE(f->sim.receivedCount(), 1);
+    // The unit's clock first, as the failed read's answers may still come;
+    // then the pack block alone.
+    QCOMPARE(f->sim.receivedCount(), 2);
+    QCOMPARE(get16be(reinterpret_cast<const uint8_t *>(f->sim.receivedFrames().at(1).constData()) + 2),
+             RegisterMap::pack.start);
     QVERIFY(!f->events().contains(kCapacityRead));
 }
 

@@ -14,6 +14,7 @@
 #include "paramfiles/parameterimport.h"
 #include "tests/support/messageboxanswerer.h"
 #include "tests/support/nonregularfiles.h"
+#include "tests/support/simulatorports.h"
 #include "widgets/filedialogs.h"
 #include "widgets/scanstyle.h"
 
@@ -40,6 +41,7 @@ void TestImportNonRegularFiles::initTestCase()
     dataInit();
     g_config.f_openPoll = 0;
     m_window = new Window_Main;
+    SimulatorPorts::keep(m_window);
     myScan = new ScanStyle(m_window);
 }
 

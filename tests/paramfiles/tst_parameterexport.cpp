@@ -25,6 +25,7 @@
 #include "tests/support/fulldisk.h"
 #include "tests/support/messageboxanswerer.h"
 #include "tests/support/nonregularfiles.h"
+#include "tests/support/simulatorports.h"
 #include "tests/support/typing.h"
 #include "widgets/filedialogs.h"
 #include "widgets/scanstyle.h"
@@ -95,6 +96,7 @@ void TestParameterExport::init()
     dataInit();
     g_config.f_openPoll = 0;
     m_window = new Window_Main;
+    SimulatorPorts::keep(m_window);
     myScan = new ScanStyle(m_window);
     myScan->hide();
     // A unit that holds zeros was read: every value is supplied.

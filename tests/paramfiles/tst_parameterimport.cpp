@@ -31,6 +31,7 @@
 #include "protocol/task_bms.h"
 #include "tests/support/enginefixture.h"
 #include "tests/support/messageboxanswerer.h"
+#include "tests/support/simulatorports.h"
 #include "tools/bmssim/simdevice.h"
 #include "widgets/filedialogs.h"
 #include "widgets/scanstyle.h"
@@ -595,6 +596,7 @@ void TestParameterImport::importCommand()
     g_config.f_openPoll = 0;
     fillModels(100);
     Window_Main window;
+    SimulatorPorts::keep(&window);
     myScan = new ScanStyle(&window);
     QString answer;
     QStringList asked;
@@ -688,6 +690,7 @@ void TestParameterImport::importDialogListsParameterFiles()
     g_config.f_openPoll = 0;
     g_config.f_language = uint8_t(language);
     Window_Main window;
+    SimulatorPorts::keep(&window);
     myScan = new ScanStyle(&window);
 
     QStringList listed;

@@ -22,6 +22,7 @@
 #include "protocol/parametermodel.h"
 #include "protocol/task_bms.h"
 #include "tests/support/messageboxanswerer.h"
+#include "tests/support/simulatorports.h"
 #include "tools/bmssim/bmssimulator.h"
 #include "tools/bmssim/simdevice.h"
 #include "widgets/filedialogs.h"
@@ -141,6 +142,7 @@ void TestWriteAllCommand::checksThenRuns()
 {
     startFresh();
     Window_Main window;
+    SimulatorPorts::keep(&window);
     myScan = new ScanStyle(&window);
     window.setAllArg();
     window.logIn(1);
@@ -190,7 +192,8 @@ void TestWriteAllCommand::checksThenRuns()
     QCOMPARE(boxes.first().title, QStringLiteral("错误"));
     QCOMPARE(boxes.first().text, QStringLiteral("密令错误"));
 
-    // No port is open, so the first checked write fails; no cell count, no pause.
+    // No port is open (the port box names none that exists), so the first
+    // checked write fails; no cell count, no pause.
     g_config.writeAllMaskCap = 1;
     typed = QStringLiteral("5917ok");
     MessageBoxAnswerer result;
@@ -268,6 +271,7 @@ void TestWriteAllCommand::afterAnImport()
     forgetEverything();
 
     Window_Main window;
+    SimulatorPorts::keep(&window);
     openWindow(window, sim);
     const QByteArray before = sim.registers(1, 0x1800, 0x2050 - 0x1800);
 
@@ -328,6 +332,7 @@ void TestWriteAllCommand::copiesOneUnitToAnother()
     forgetEverything();
 
     Window_Main window;
+    SimulatorPorts::keep(&window);
     openWindow(window, sim);
     g_config.curAddr = 1;
     Task_Bms *engine = window.engine();

@@ -1,5 +1,5 @@
 // A folder held open once its path was checked: on the way to it only the
-// links no one but the user and the system could have put there are
+// links in folders no one but the user and the system may write are
 // followed, a missing folder is made one level and never through a link, and
 // only the user's own regular files are listed and deleted in it.
 #include <QDir>
@@ -11,12 +11,15 @@
 
 #include <cerrno>
 #include <memory>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/fileerror.h"
 #include "platform/heldfolder.h"
+#include "tests/support/accesslist.h"
 #include "tests/support/anotheruser.h"
+#include "tests/support/nameswapper.h"
 #include "tests/support/nonregularfiles.h"
 #include "tests/support/readonlyguard.h"
 
@@ -42,6 +45,13 @@ bool asRoot()
     return ::geteuid() == 0;
 }
 
+// The account's name as the system's list has it, or its number.
+QString nameOf(uid_t uid)
+{
+    const struct passwd *entry = ::getpwuid(uid);
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(uid);
+}
+
 } // namespace
 
 class TestHeldFolder : public QObject
@@ -53,6 +63,8 @@ private slots:
 
     void followsOnlyLinksNoOneElsePlaced_data();
     void followsOnlyLinksNoOneElsePlaced();
+    void linkSwappedWhileLookedAt_data();
+    void linkSwappedWhileLookedAt();
     void madeOneLevelOnly();
     void listsAndDeletesOnlyOwnRegularFiles();
     void filesStayInTheFolderHeld();
@@ -80,8 +92,12 @@ void TestHeldFolder::cleanup()
 void TestHeldFolder::followsOnlyLinksNoOneElsePlaced_data()
 {
     QTest::addColumn<bool>("asUser");  // the tool run by an ordinary user, else by root
-    // "path:mode:owner", made first below the test's folder (which all may
-    // write); owner "own", "other" or "system".
+    // "path:mode:owner[:kind]", made first below the test's folder (which all
+    // may write); owner "own", "other" or "system"; kind "private" (the
+    // group of the user's folder is the user's private one, as it is
+    // anyway), "team" (its group is one of several accounts, else the
+    // owner's own), "acl" (an access list lets the other user write it) or
+    // "masked acl" (its mask takes that back).
     QTest::addColumn<QStringList>("folders");
     // "name>target>owner": a link at name to target (below the test's folder
     // unless it is "rel:" and relative).
@@ -90,10 +106,11 @@ void TestHeldFolder::followsOnlyLinksNoOneElsePlaced_data()
     QTest::addColumn<QString>("opened");  // the folder held, or "" with the reason
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("link");  // where the link refused stands
+    QTest::addColumn<QString>("owner");  // whose it is, named: "other", "system", or "" for the user's own
     QTest::addColumn<QStringList>("absent");  // nothing made there
 
     const QStringList none;
-    const QString refused = FileError::of(FileError::kForeignLink);
+    const QString refused = FileError::of(FileError::kSharedFolderLink);
     const QStringList elsewhere{"elsewhere:0755:own"};
     for (const bool asUser : {false, true}) {
         const QString as = asUser ? ", tool run by a user" : ", tool run by root";
@@ -101,84 +118,123 @@ void TestHeldFolder::followsOnlyLinksNoOneElsePlaced_data()
             return QTest::newRow(qPrintable(name + as)) << asUser;
         };
         // The user's own choice, wherever it stands.
-        row("a folder") << QStringList{"dataReal:0755:own"} << none << "dataReal" << "dataReal" << "" << ""
+        row("a folder") << QStringList{"dataReal:0755:own"} << none << "dataReal" << "dataReal" << "" << "" << ""
                          << none;
-        row("the user's link at its name, in a folder all may write")
-            << elsewhere << QStringList{"dataReal>elsewhere>own"} << "dataReal" << "elsewhere" << "" << "" << none;
-        row("the user's relative link") << elsewhere << QStringList{"dataReal>rel:elsewhere>own"} << "dataReal"
-                                         << "elsewhere" << "" << "" << none;
-        row("the user's link above it, the folder made below")
-            << elsewhere << QStringList{"work>elsewhere>own"} << "work/dataReal" << "elsewhere/dataReal" << ""
-            << "" << none;
-        row("the user's link in another user's sticky folder")
-            << QStringList{"elsewhere:0755:own", "theirs:01777:other"} << QStringList{"theirs/dataReal>elsewhere>own"}
-            << "theirs/dataReal" << "elsewhere" << "" << "" << none;
-        // Where no one else may write, whoever made the link.
+        // Where only the user and the system may write, whoever made the link.
+        row("the user's link in the user's folder")
+            << QStringList{"elsewhere:0755:own", "mine:0755:own"} << QStringList{"mine/dataReal>elsewhere>own"}
+            << "mine/dataReal" << "elsewhere" << "" << "" << "" << none;
+        row("the user's relative link in the user's folder")
+            << QStringList{"elsewhere:0755:own", "mine:0755:own"} << QStringList{"mine/dataReal>rel:../elsewhere>own"}
+            << "mine/dataReal" << "elsewhere" << "" << "" << "" << none;
+        row("the user's link above it in the user's folder, the folder made below")
+            << QStringList{"elsewhere:0755:own", "mine:0755:own"} << QStringList{"mine/work>elsewhere>own"}
+            << "mine/work/dataReal" << "elsewhere/dataReal" << "" << "" << "" << none;
         row("the system's link in the system's folder")
             << QStringList{"elsewhere:0755:own", "system:0755:system"}
-            << QStringList{"system/dataReal>elsewhere>system"} << "system/dataReal" << "elsewhere" << "" << ""
+            << QStringList{"system/dataReal>elsewhere>system"} << "system/dataReal" << "elsewhere" << "" << "" << ""
+            << none;
+        row("the system's link in the system's folder its own group may write")
+            << QStringList{"elsewhere:0755:own", "system:0775:system"}
+            << QStringList{"system/dataReal>elsewhere>system"} << "system/dataReal" << "elsewhere" << "" << "" << ""
             << none;
         row("the system's link in the user's folder")
             << QStringList{"elsewhere:0755:own", "mine:0755:own"} << QStringList{"mine/dataReal>elsewhere>system"}
-            << "mine/dataReal" << "elsewhere" << "" << "" << none;
+            << "mine/dataReal" << "elsewhere" << "" << "" << "" << none;
         row("another user's link in the user's folder, where only the system could have moved it")
             << QStringList{"elsewhere:0755:own", "mine:0755:own"} << QStringList{"mine/dataReal>elsewhere>other"}
-            << "mine/dataReal" << "elsewhere" << "" << "" << none;
-        // The system's link another user may have moved there: the user's own
-        // only when the tool runs as root. A sticky folder keeps no one from
-        // moving a link in (the kernel's protected_symlinks would follow this one).
+            << "mine/dataReal" << "elsewhere" << "" << "" << "" << none;
+        // A private group (umask 002) is the user's alone.
+        row("the system's link in the user's folder its private group may write")
+            << QStringList{"elsewhere:0755:own", "mine:0775:own:private"} << QStringList{"mine/dataReal>elsewhere>system"}
+            << "mine/dataReal" << "elsewhere" << "" << "" << "" << none;
+        row("the user's link in the user's folder its private group may write, set-group-id")
+            << QStringList{"elsewhere:0755:own", "mine:02775:own:private"} << QStringList{"mine/dataReal>elsewhere>own"}
+            << "mine/dataReal" << "elsewhere" << "" << "" << "" << none;
+        row("the user's link in the user's folder, another user's write taken back by the mask")
+            << QStringList{"elsewhere:0755:own", "mine:0755:own:masked acl"}
+            << QStringList{"mine/dataReal>elsewhere>own"} << "mine/dataReal" << "elsewhere" << "" << "" << ""
+            << none;
+        // Where others may write too, no link, whoever made it: the user's
+        // own may have been moved there by another user.
+        row("the user's link at its name, in a folder all may write")
+            << elsewhere << QStringList{"dataReal>elsewhere>own"} << "dataReal" << "" << refused << "dataReal" << ""
+            << none;
+        row("the user's relative link, in a folder all may write")
+            << elsewhere << QStringList{"dataReal>rel:elsewhere>own"} << "dataReal" << "" << refused << "dataReal"
+            << "" << none;
+        row("the user's link above it, in a folder all may write")
+            << elsewhere << QStringList{"work>elsewhere>own"} << "work/dataReal" << "" << refused << "work" << ""
+            << QStringList{"elsewhere/dataReal"};
+        row("the user's link in another user's sticky folder")
+            << QStringList{"elsewhere:0755:own", "theirs:01777:other"} << QStringList{"theirs/dataReal>elsewhere>own"}
+            << "theirs/dataReal" << "" << refused << "theirs/dataReal" << "" << none;
+        row("the user's link in the user's team folder")
+            << QStringList{"elsewhere:0755:own", "team:02775:own:team"} << QStringList{"team/dataReal>elsewhere>own"}
+            << "team/dataReal" << "" << refused << "team/dataReal" << "" << none;
+        row("the user's link in the user's folder an access list lets another user write")
+            << QStringList{"elsewhere:0755:own", "mine:0755:own:acl"} << QStringList{"mine/dataReal>elsewhere>own"}
+            << "mine/dataReal" << "" << refused << "mine/dataReal" << "" << none;
+        // The system's link another user may have moved there. A sticky
+        // folder keeps no one from moving a link in (the kernel's
+        // protected_symlinks would follow this one).
+        const QString system = asUser ? "system" : "";
         row("the system's link in the system's sticky folder")
             << QStringList{"elsewhere:0755:own", "tmp:01777:system"} << QStringList{"tmp/dataReal>elsewhere>system"}
-            << "tmp/dataReal" << (asUser ? "" : "elsewhere") << (asUser ? refused : "")
-            << (asUser ? "tmp/dataReal" : "") << none;
+            << "tmp/dataReal" << "" << refused << "tmp/dataReal" << system << none;
         row("the system's link in a folder all may write")
-            << elsewhere << QStringList{"dataReal>elsewhere>system"} << "dataReal" << (asUser ? "" : "elsewhere")
-            << (asUser ? refused : "") << (asUser ? "dataReal" : "") << none;
+            << elsewhere << QStringList{"dataReal>elsewhere>system"} << "dataReal" << "" << refused << "dataReal"
+            << system << none;
         row("the system's link in the user's sticky folder")
             << QStringList{"elsewhere:0755:own", "shared:01777:own"}
-            << QStringList{"shared/dataReal>elsewhere>system"} << "shared/dataReal" << (asUser ? "" : "elsewhere")
-            << (asUser ? refused : "") << (asUser ? "shared/dataReal" : "") << none;
-        row("the system's link in a folder a group may write")
-            << QStringList{"elsewhere:0755:own", "team:0775:system"} << QStringList{"team/dataReal>elsewhere>system"}
-            << "team/dataReal" << (asUser ? "" : "elsewhere") << (asUser ? refused : "")
-            << (asUser ? "team/dataReal" : "") << none;
+            << QStringList{"shared/dataReal>elsewhere>system"} << "shared/dataReal" << "" << refused
+            << "shared/dataReal" << system << none;
+        row("the system's link in a team folder")
+            << QStringList{"elsewhere:0755:own", "team:02775:system:team"}
+            << QStringList{"team/dataReal>elsewhere>system"} << "team/dataReal" << "" << refused << "team/dataReal"
+            << system << none;
         // Another user's, wherever others may write: refused, and named.
         row("another user's link at its name") << elsewhere << QStringList{"dataReal>elsewhere>other"}
-                                                << "dataReal" << "" << refused << "dataReal" << none;
+                                                << "dataReal" << "" << refused << "dataReal" << "other" << none;
         row("another user's link above it")
             << elsewhere << QStringList{"work>elsewhere>other"} << "work/dataReal" << "" << refused << "work"
-            << QStringList{"elsewhere/dataReal"};
+            << "other" << QStringList{"elsewhere/dataReal"};
         row("another user's link where the user's link leads")
-            << elsewhere << QStringList{"dataReal>hop>own", "hop>elsewhere>other"} << "dataReal" << "" << refused
-            << "hop" << none;
+            << QStringList{"elsewhere:0755:own", "mine:0755:own"}
+            << QStringList{"mine/dataReal>hop>own", "hop>elsewhere>other"} << "mine/dataReal" << "" << refused
+            << "hop" << "other" << none;
         row("another user's link in the user's sticky folder")
             << QStringList{"elsewhere:0755:own", "shared:01777:own"} << QStringList{"shared/dataReal>elsewhere>other"}
-            << "shared/dataReal" << "" << refused << "shared/dataReal" << none;
+            << "shared/dataReal" << "" << refused << "shared/dataReal" << "other" << none;
         // The kernel would follow it, as the folder's owner made it: the
-        // folder's owner is another user all the same.
+        // folder's owner is another user all the same. With the tool run as
+        // root from that user's folder, the user's own link is refused so.
         row("another user's link in their own sticky folder")
             << QStringList{"elsewhere:0755:own", "theirs:01777:other"}
             << QStringList{"theirs/dataReal>elsewhere>other"} << "theirs/dataReal" << "" << refused
-            << "theirs/dataReal" << none;
+            << "theirs/dataReal" << "other" << none;
         row("another user's link in their own folder")
             << QStringList{"elsewhere:0755:own", "theirs:0755:other"}
             << QStringList{"theirs/dataReal>elsewhere>other"} << "theirs/dataReal" << "" << refused
-            << "theirs/dataReal" << none;
+            << "theirs/dataReal" << "other" << none;
         row("another user's link to no folder yet") << none << QStringList{"dataReal>nowhere>other"} << "dataReal"
-                                                     << "" << refused << "dataReal" << QStringList{"nowhere"};
+                                                     << "" << refused << "dataReal" << "other"
+                                                     << QStringList{"nowhere"};
         // Nothing made at the far end of a link, nor above a missing folder.
-        row("the user's link to no folder yet") << none << QStringList{"dataReal>nowhere>own"} << "dataReal" << ""
-                                                 << FileError::of(ENOENT) << "" << QStringList{"nowhere"};
-        row("the user's link to itself") << none << QStringList{"dataReal>dataReal>own"} << "dataReal" << ""
-                                          << FileError::of(ELOOP) << "" << none;
-        row("a missing parent") << none << none << "missing/dataReal" << "" << FileError::of(ENOENT) << ""
+        row("the user's link to no folder yet")
+            << QStringList{"mine:0755:own"} << QStringList{"mine/dataReal>nowhere>own"} << "mine/dataReal" << ""
+            << FileError::of(ENOENT) << "" << "" << QStringList{"nowhere"};
+        row("the user's link to itself") << QStringList{"mine:0755:own"}
+                                          << QStringList{"mine/dataReal>mine/dataReal>own"} << "mine/dataReal" << ""
+                                          << FileError::of(ELOOP) << "" << "" << none;
+        row("a missing parent") << none << none << "missing/dataReal" << "" << FileError::of(ENOENT) << "" << ""
                                  << QStringList{"missing"};
     }
 }
 
 // Made by the user, another user or the system, in folders of every kind,
 // followed or refused as the user's own choice or not; the user the tool
-// runs as is root, or an ordinary user.
+// runs as is root, or an ordinary user with a private group.
 void TestHeldFolder::followsOnlyLinksNoOneElsePlaced()
 {
     QFETCH(bool, asUser);
@@ -188,18 +244,31 @@ void TestHeldFolder::followsOnlyLinksNoOneElsePlaced()
     QFETCH(QString, opened);
     QFETCH(QString, reason);
     QFETCH(QString, link);
+    QFETCH(QString, owner);
     QFETCH(QStringList, absent);
-    const bool others = (folders + links).join(' ').contains(QRegularExpression(":other|:system|>other|>system"));
+    const bool others = (folders + links).join(' ').contains(QRegularExpression(":other|:system|>other|>system|:private|:team|acl"));
     if (!asRoot() && (asUser || others))
         QSKIP("other users' files need the tests to run as root");
-    const uid_t me = asUser ? AnotherUser::kNobody : 0;
-    const QMap<QString, uid_t> owners{
-        {"own", me}, {"other", asUser ? AnotherUser::kSecond : AnotherUser::kNobody}, {"system", 0}};
+    uid_t me = 0;
+    gid_t myGroup = 0;
+    gid_t team = 0;
+    if (asUser && !AnotherUser::withPrivateGroup(&me, &myGroup))
+        QSKIP("no account with a group of its own to run the tool as");
+    if (others && !AnotherUser::sharedGroup(&team))
+        QSKIP("no group of several accounts");
+    const uid_t other = asUser ? AnotherUser::kSecond : AnotherUser::kNobody;
+    const QMap<QString, uid_t> owners{{"own", me}, {"other", other}, {"system", 0}};
+    const QMap<QString, gid_t> groups{{"own", myGroup}, {"other", other}, {"system", 0}};
     for (const QString &folder : folders) {
         const QStringList parts = folder.split(':');
         QVERIFY(QDir().mkpath(path(parts.at(0))));
+        const QString kind = parts.value(3);
+        QVERIFY(AnotherUser::own(path(parts.at(0)), owners.value(parts.at(2)),
+                                 kind == "team" ? team : groups.value(parts.at(2))));
+        // After the owner: a change of owner drops the set-group-id bit.
         QVERIFY(AnotherUser::share(path(parts.at(0)), parts.at(1).toInt(nullptr, 8)));
-        QVERIFY(AnotherUser::own(path(parts.at(0)), owners.value(parts.at(2))));
+        if (kind.endsWith("acl") && !AccessList::letWrite(path(parts.at(0)), other, kind == "masked acl"))
+            QSKIP("the file system keeps no access lists");
     }
     for (const QString &made : links) {
         const QStringList parts = made.split('>');
@@ -210,7 +279,7 @@ void TestHeldFolder::followsOnlyLinksNoOneElsePlaced()
 
     HeldFolder folder;
     int why = 0;
-    QString refusedLink;
+    HeldFolder::RefusedLink refusedLink;
     bool done = false;
     {
         const std::unique_ptr<AnotherUser> user(asUser ? new AnotherUser(me) : nullptr);
@@ -220,13 +289,72 @@ void TestHeldFolder::followsOnlyLinksNoOneElsePlaced()
         QVERIFY(!done);
         QVERIFY(!folder.isOpen());
         QCOMPARE(FileError::of(why), reason);
-        QCOMPARE(refusedLink, link.isEmpty() ? QString() : path(link));
+        QCOMPARE(refusedLink.path, link.isEmpty() ? QString() : path(link));
+        QCOMPARE(refusedLink.owner, owner.isEmpty() ? QString() : nameOf(owners.value(owner)));
     } else {
-        QVERIFY2(done, qPrintable(FileError::of(why) + " " + refusedLink));
+        QVERIFY2(done, qPrintable(FileError::of(why) + " " + refusedLink.path));
         QVERIFY(holds(folder, path(opened)));
     }
     for (const QString &name : absent)
         QCOMPARE(NonRegularFiles::kindOf(path(name)), QString("missing"));
+}
+
+void TestHeldFolder::linkSwappedWhileLookedAt_data()
+{
+    QTest::addColumn<bool>("asUser");  // the tool run by an ordinary user, else by root
+    QTest::newRow("tool run by root") << false;
+    QTest::newRow("tool run by a user") << true;
+}
+
+// The user's link and another user's stand side by side in a folder all may
+// write; the other user exchanges the two names twice in a row, over and
+// over, while the tool opens the user's link's path again and again. The
+// other user's target is never held, and every open names the link refused
+// at the path opened, with its owner as it was when looked at.
+void TestHeldFolder::linkSwappedWhileLookedAt()
+{
+    QFETCH(bool, asUser);
+    if (!asRoot())
+        QSKIP("another user needs the tests to run as root");
+    const uid_t me = asUser ? AnotherUser::kNobody : 0;
+    const uid_t other = asUser ? AnotherUser::kSecond : AnotherUser::kNobody;
+    QVERIFY(QDir().mkdir(path("mine")));
+    QVERIFY(AnotherUser::own(path("mine"), me));
+    QVERIFY(QDir().mkdir(path("trap")));
+    QVERIFY(AnotherUser::own(path("trap"), other));
+    QVERIFY(QFile::link(path("mine"), path("dataReal")));
+    QVERIFY(AnotherUser::own(path("dataReal"), me));
+    QVERIFY(QFile::link(path("trap"), path("decoy")));
+    QVERIFY(AnotherUser::own(path("decoy"), other));
+    struct stat trap;
+    QCOMPARE(::stat(QFile::encodeName(path("trap")).constData(), &trap), 0);
+
+    NameSwapper swapper(m_dir->path(), "dataReal", "decoy", other);
+    QVERIFY(swapper.swapping());
+    const quint64 before = swapper.swaps();
+    int trapHeld = 0;
+    QStringList unexpected;
+    {
+        const std::unique_ptr<AnotherUser> user(asUser ? new AnotherUser(me) : nullptr);
+        for (int i = 0; i < 10000; ++i) {
+            HeldFolder folder;
+            int why = 0;
+            HeldFolder::RefusedLink refused;
+            if (folder.open(path("dataReal"), &why, &refused)) {
+                struct stat held;
+                trapHeld += ::fstat(folder.fd(), &held) == 0 && held.st_ino == trap.st_ino && held.st_dev == trap.st_dev;
+                unexpected << "held";
+            } else if (why != FileError::kSharedFolderLink || refused.path != path("dataReal")
+                       || (!refused.owner.isEmpty() && refused.owner != nameOf(other))) {
+                unexpected << FileError::of(why) + " " + refused.path + " " + refused.owner;
+            }
+        }
+    }
+    // The two raced: names were exchanged all the while.
+    QVERIFY(swapper.swaps() > before);
+    QCOMPARE(trapHeld, 0);
+    unexpected.removeDuplicates();
+    QCOMPARE(unexpected, QStringList());
 }
 
 void TestHeldFolder::madeOneLevelOnly()
@@ -291,6 +419,8 @@ void TestHeldFolder::listsAndDeletesOnlyOwnRegularFiles()
 // What is done in the folder held stays there, whatever its path names since.
 void TestHeldFolder::filesStayInTheFolderHeld()
 {
+    // The user's own folder, where the link put in the folder's place is followed.
+    QVERIFY(AnotherUser::share(m_dir->path(), 0755));
     QVERIFY(QDir().mkdir(path("dataReal")));
     QVERIFY(writeFile(path("dataReal/old.csv"), "old"));
     HeldFolder folder;

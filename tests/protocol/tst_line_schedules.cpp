@@ -1,13 +1,24 @@
 // The neighbours of the line's timing cases, looked for rather than listed:
 // each seed draws a schedule (the line, the units' behaviour reply by reply,
-// 3-10 requests back to back, some of them a page's taking the bus), runs it
-// against the request engine over the simulated bus, and judges what came of
-// it by invariants that hold whatever the timing (LineInvariants):
-//   a  a write told done is held by the unit when it is told;
-//   b  a value shown is one the unit held for that register;
-//   c  each history record is shown at most once, and none is missing untold;
+// 3-10 requests back to back, some of them a page's taking the bus, a change
+// of the line clicked while a request runs), runs it against the request
+// engine over the simulated bus, and judges what came of it by invariants
+// that hold whatever the timing (LineInvariants):
+//   a  told done ⇒ held: a write (a Set, a write-all item) told done is held
+//      by the unit when it is told; a command or calibration told done was
+//      acted on by the unit for that click;
+//   b  a value shown is the value the unit held when it answered: one the
+//      register held between the request's beginning and the answer taken;
+//   c  each history record shows once (two records of the same bytes both),
+//      in order, and a read cut short says so and is owed to a fault on the line;
 //   d  no frame starts over a frame under way on the line that the tool could have heard;
-//   e  after an answer settles a request, the line is not left idle.
+//   e  no idle line after a settled or lost request: after an answer, or a
+//      try that ran out, the next frame follows;
+//   f  every Set, command and calibration clicked is told: done, failed or
+//      not confirmed, never silence;
+//   g  a command or calibration acts once a click: it acts again only where
+//      its answer was lost or spoilt on the line, which nothing tells from
+//      a frame lost on the way there.
 // Seeds: LINE_SEED=<n> replays one with its schedule and the line's traffic
 // printed; LINE_SEEDS=<count> and LINE_FIRST_SEED=<n> run a range; else
 // the short run below. scripts/line_schedules.sh runs a long one.
@@ -20,6 +31,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <map>
 #include <set>
 
 #include "core/bytes.h"
@@ -32,6 +44,7 @@
 #include "protocol/register_map.h"
 #include "protocol/serial_bms.h"
 #include "protocol/task_bms.h"
+#include "protocol/writeallplan.h"
 #include "tests/support/enginefixture.h"
 #include "tests/support/framename.h"
 #include "tests/support/lineinvariants.h"
@@ -46,14 +59,20 @@ namespace Map = RegisterMap;
 using Clock = BmsSimulator::Clock;
 using Kind = LineSchedule::Kind;
 
-// The short run: a few minutes on a loaded machine.
-constexpr quint32 kShortRunSeeds = 24;
+// The short run, a few minutes on a loaded machine; the long runs and
+// scripts/line_mutants.sh run many more.
+constexpr quint32 kCiSeeds = 24;
 // What a step may take to settle, a history read of eight records at 2400
 // baud with every fault of its schedule included.
 constexpr int kQuietMs = 120000;
 
 const QString kDone = "设置成功";
+const QString kCommandDone = "操作成功";
+const QString kCalibrated = "校准成功";
 const QString kCut = "历史记录读取中断，表中的记录不完整，请重新读取";
+// The write-all summary's line of what was written, and the item of the protection block.
+const QString kWrittenLine = "已写入：";
+const QString kProtectionItem = "性能参数";
 
 QByteArray word(int value)
 {
@@ -72,13 +91,27 @@ bool readsClock(const LineSchedule::Step &step)
     return step.kind == Kind::ReadClock || (step.kind == Kind::TakeOver && step.read == Kind::ReadClock);
 }
 
+// Write-all of the protection block with only `reg`'s word known: one write of it.
+WriteAllPlan writeAllOf(int reg, int value)
+{
+    WriteAllPlan plan;
+    QByteArray image(Map::protection.length(), 0);
+    const int at = reg - Map::protection.start;
+    image.replace(at, 2, word(value));
+    QBitArray known(Map::protection.length() / 2);
+    known.setBit(at / 2);
+    plan.select(kLoadedProtection, 1, known);
+    plan.setImage(kLoadedProtection, image);
+    plan.setMadeAt(ParameterModel::changes());
+    return plan;
+}
+
 QList<quint32> seeds()
 {
     if (qEnvironmentVariableIsSet("LINE_SEED"))
         return {qgetenv("LINE_SEED").toUInt()};
     const quint32 first = qEnvironmentVariableIsSet("LINE_FIRST_SEED") ? qgetenv("LINE_FIRST_SEED").toUInt() : 1;
-    const int count = qEnvironmentVariableIsSet("LINE_SEEDS") ? qEnvironmentVariableIntValue("LINE_SEEDS")
-                                                              : int(kShortRunSeeds);
+    const int count = qEnvironmentVariableIsSet("LINE_SEEDS") ? qEnvironmentVariableIntValue("LINE_SEEDS") : kCiSeeds;
     QList<quint32> list;
     for (int i = 0; i < count; ++i)
         list << first + quint32(i);
@@ -103,8 +136,8 @@ LineInvariants::Run twoReads(double replyAt, double nextAt)
     LineInvariants::Run run;
     run.tryMs = 600;
     const double answerAt = replyAt + 81;
-    run.requests = {{0, 1, 9600, false, false, atMs(0), atMs(0), atMs(answerAt)},
-                    {1, 1, 9600, false, false, atMs(0), atMs(answerAt), atMs(nextAt + 100)}};
+    run.requests = {{0, 1, 9600, false, false, 0, atMs(0), atMs(0), atMs(answerAt), {}},
+                    {1, 1, 9600, false, false, 0, atMs(0), atMs(answerAt), atMs(nextAt + 100), {}}};
     run.sends = {{atMs(1), 0}, {atMs(nextAt), 1}};
     run.answers = {{atMs(answerAt), 0}};
     const QByteArray read = BmsSimulator::frame(0, ORDER_READ, Map::clock.start, Map::clock.end, QByteArray());
@@ -122,10 +155,10 @@ LineInvariants::Run lostTryThenAnother(double replyAt, int copies, double nextAt
     LineInvariants::Run run;
     run.tryMs = 600;
     const double answerAt = replyAt + 80 * copies + 1;
-    run.requests = {{0, 1, 9600, false, false, atMs(0), atMs(0), atMs(answerAt)},
-                    {1, 1, 9600, false, false, atMs(795), atMs(answerAt), atMs(1400)},
-                    {2, 2, 9600, false, false, atMs(1400), atMs(1400), atMs(1591)},
-                    {3, 2, 9600, false, false, atMs(1400), atMs(1591), atMs(nextAt + 100)}};
+    run.requests = {{0, 1, 9600, false, false, 0, atMs(0), atMs(0), atMs(answerAt), {}},
+                    {1, 1, 9600, false, false, 0, atMs(795), atMs(answerAt), atMs(1400), {}},
+                    {2, 2, 9600, false, false, 0, atMs(1400), atMs(1400), atMs(1591), {}},
+                    {3, 2, 9600, false, false, 0, atMs(1400), atMs(1591), atMs(nextAt + 100), {}}};
     run.sends = {{atMs(1), 0}, {atMs(800), 1}, {atMs(1500), 2}, {atMs(nextAt), 3}};
     run.answers = {{atMs(answerAt), 0}, {atMs(1591), 2}};
     const QByteArray one = BmsSimulator::frame(0, ORDER_READ, Map::clock.start, Map::clock.end, QByteArray());
@@ -168,9 +201,14 @@ private:
     bool waitLineQuiet();
 
     void checkWrite();
+    void checkTold(const QString &text);
+    void checkActed(const QString &text);
+    QStringList actedTwice(const LineInvariants::Run &run) const;
+    void checkAnswer();
     void checkModel();
     void checkClock();
     void checkHistory(bool replaced = false);
+    QString historyCutOwed(int step) const;
     QStringList judge();
     void report(const QStringList &failures, qint64 tookMs);
     void printSchedule() const;
@@ -190,10 +228,18 @@ private:
     int historyBoxes = 0;
     std::atomic<bool> freshRead{false};
     QStringList historyFailures;
-    // The units of the clock reads answered, in order, for the clocks shown.
+    // The clock reads answered, in order, for the clocks shown: the unit and
+    // from when to when it answered.
+    struct ClockAnswer {
+        int unit;
+        Clock::time_point from;
+        Clock::time_point to;
+    };
     std::mutex clockMutex;
-    std::deque<int> clockUnits;
+    std::deque<ClockAnswer> clockAnswers;
     std::set<int> writesJudged;  // the worker's
+    // The worker's: for each request, the frames the simulator had when it began.
+    std::map<int, int> framesBefore;
 };
 
 void TestLineSchedules::initTestCase()
@@ -265,27 +311,37 @@ void TestLineSchedules::judgesTheLine()
 
 void TestLineSchedules::judgesHistoryRows_data()
 {
+    QTest::addColumn<QList<QStringList>>("records");
     QTest::addColumn<QList<QStringList>>("rows");
     QTest::addColumn<bool>("toldCut");
+    QTest::addColumn<QString>("owed");
     QTest::addColumn<int>("failures");
 
     const QStringList a{"a"}, b{"b"}, c{"c"}, end{""};
-    QTest::newRow("every record, then the end") << QList<QStringList>{a, b, c, end} << false << 0;
-    QTest::newRow("a record twice") << QList<QStringList>{a, a, b, c, end} << false << 1;
-    QTest::newRow("out of order") << QList<QStringList>{b, a, c, end} << false << 1;
-    QTest::newRow("no record of the unit's") << QList<QStringList>{a, b, {"x"}, c, end} << false << 1;
-    QTest::newRow("cut short, untold") << QList<QStringList>{a, b} << false << 1;
-    QTest::newRow("cut short, told") << QList<QStringList>{a, b} << true << 0;
-    QTest::newRow("the end before the last record") << QList<QStringList>{a, end, b} << true << 1;
+    const QList<QStringList> abc{a, b, c}, aab{a, a, b};
+    const QString lost = "a reply lost";
+    QTest::newRow("every record, then the end") << abc << QList<QStringList>{a, b, c, end} << false << "" << 0;
+    QTest::newRow("a record twice") << abc << QList<QStringList>{a, a, b, c, end} << false << "" << 1;
+    QTest::newRow("out of order") << abc << QList<QStringList>{b, a, c, end} << false << "" << 2;
+    QTest::newRow("no record of the unit's") << abc << QList<QStringList>{a, b, {"x"}, c, end} << false << "" << 1;
+    QTest::newRow("a record skipped") << abc << QList<QStringList>{a, c, end} << false << "" << 1;
+    QTest::newRow("cut short, untold") << abc << QList<QStringList>{a, b} << false << lost << 1;
+    QTest::newRow("cut short, told, owed to a fault") << abc << QList<QStringList>{a, b} << true << lost << 0;
+    QTest::newRow("cut short, told, owed to nothing") << abc << QList<QStringList>{a, b} << true << "" << 1;
+    QTest::newRow("the end before the last record") << abc << QList<QStringList>{a, end, b} << true << lost << 1;
+    QTest::newRow("two records alike, both shown") << aab << QList<QStringList>{a, a, b, end} << false << "" << 0;
+    QTest::newRow("two records alike, one shown") << aab << QList<QStringList>{a, b, end} << false << "" << 1;
+    QTest::newRow("two records alike, cut at the second") << aab << QList<QStringList>{a} << true << "" << 1;
 }
 
 void TestLineSchedules::judgesHistoryRows()
 {
+    QFETCH(QList<QStringList>, records);
     QFETCH(QList<QStringList>, rows);
     QFETCH(bool, toldCut);
+    QFETCH(QString, owed);
     QFETCH(int, failures);
-    const QList<QStringList> records{{"a"}, {"b"}, {"c"}};
-    QCOMPARE(LineInvariants::historyShown(rows, records, toldCut).size(), failures);
+    QCOMPARE(LineInvariants::historyShown(rows, records, toldCut, owed).size(), failures);
 }
 
 void TestLineSchedules::cleanup()
@@ -372,19 +428,22 @@ void TestLineSchedules::setUp()
     finished = 0;
     historyStep = -1;
     historyFailures.clear();
-    clockUnits.clear();
+    clockAnswers.clear();
     writesJudged.clear();
+    framesBefore.clear();
     BmsSimulator &sim = f->sim;
     for (int unit = 1; unit <= s.initial.size(); ++unit) {
         SimDevice::install(sim, unit);
         sim.setRegisters(unit, s.reg, word(s.initial.at(unit - 1)));
         // Each unit's clock another, so a clock shown tells whose it is.
         sim.setClock(unit, QDateTime(QDate(2030 + unit, unit, 10 + unit), QTime(8 + unit, 30, 0)));
-        sim.setHistory(unit, SimDevice::historyRecords(unit, s.records.at(unit - 1)));
+        sim.setHistory(unit, s.history(unit));
     }
     sim.setTwoWire(s.twoWire);
     sim.setLineEcho(s.echo);
+    // The units answer at the rate the port is set to, once it switches.
     sim.setPacingBaud(s.baud, BmsSimulator::Pacing::Bytes);
+    sim.setPacingFollowsPort(true);
     watch();
     f->run([this] {
         Serial_BMS *serial = f->engine()->serial();
@@ -403,20 +462,26 @@ void TestLineSchedules::watch()
     Task_Bms *engine = f->engine();
     Serial_BMS *serial = engine->serial();
     connect(serial, &Serial_BMS::sig_isSend, serial, [this] { invariants->sent(); }, Qt::DirectConnection);
-    connect(serial, &Serial_BMS::sig_isRead, serial, [this] { invariants->answered(); }, Qt::DirectConnection);
+    connect(serial, &Serial_BMS::sig_isRead, serial, [this] {
+        invariants->answered();
+        checkAnswer();
+    }, Qt::DirectConnection);
     connect(engine, &Task_Bms::sig_setArgResult, engine, [this](int, bool ok) {
         if (ok)
             checkWrite();
     }, Qt::DirectConnection);
-    connect(engine, &Task_Bms::sig_showInfomation, engine, [this](const QString &text) {
-        if (text == kDone)
-            checkWrite();
-    }, Qt::DirectConnection);
+    connect(engine, &Task_Bms::sig_showInfomation, engine, [this](const QString &text) { checkTold(text); },
+            Qt::DirectConnection);
+    connect(engine, &Task_Bms::sig_showCritical, engine, [this](const QString &text) { checkTold(text); },
+            Qt::DirectConnection);
     connect(engine, &Task_Bms::sig_setBmsLinkStatus, engine, [this](uint8_t unit, bool ok) {
         const int request = invariants->running();
-        if (ok && request >= 0 && readsClock(s.steps.at(invariants->request(request).step))) {
+        if (!ok || request < 0)
+            return;
+        const LineInvariants::Request r = invariants->request(request);
+        if (readsClock(s.steps.at(r.step))) {
             std::lock_guard<std::mutex> lock(clockMutex);
-            clockUnits.push_back(unit);
+            clockAnswers.push_back({unit, r.begin, Clock::now()});
         }
     }, Qt::DirectConnection);
 
@@ -434,12 +499,12 @@ void TestLineSchedules::watch()
 void TestLineSchedules::runSteps()
 {
     for (int i = 0; i < s.steps.size();) {
-        if (LineSchedule::byPage(s.steps.at(i).kind)) {
+        if (LineSchedule::byPage(s.steps.at(i))) {
             pageStep(i++);
             continue;
         }
         int end = i;
-        while (end < s.steps.size() && !LineSchedule::byPage(s.steps.at(end).kind))
+        while (end < s.steps.size() && !LineSchedule::byPage(s.steps.at(end)))
             ++end;
         if (!quiesce())
             return;
@@ -472,6 +537,15 @@ void TestLineSchedules::pageStep(int step)
         historyBoxes = boxes->boxes.size();
         freshRead = true;
         page->findChild<QPushButton *>("btnReadHistory")->click();
+        return;
+    }
+    // The rate, handed to the worker as a queued call, as the window hands
+    // it; the adapter pulled out and back, then the connection switched off
+    // and on in the worker.
+    if (st.kind == Kind::Rate || st.kind == Kind::LostPort) {
+        if (st.kind == Kind::LostPort)
+            f->sim.losePort();
+        post(step);
         return;
     }
     // A page's Set or Read: the bus taken over, then its request posted.
@@ -512,8 +586,11 @@ void TestLineSchedules::perform(int step, Clock::time_point posted, int mode)
     noted.baud = s.baudAt(step);
     noted.opensPort = s.opensPort(step);
     noted.followsAnswer = st.kind == Kind::History && mode != 0;
+    // The request for the next record goes out once and is awaited as long as three tries.
+    noted.tryMs = st.kind == Kind::History && mode != 0 ? kRequestPlan.tries * s.tryMs : s.tryMs;
     noted.posted = posted;
     const int id = invariants->begin(noted);
+    framesBefore[id] = f->sim.receivedCount();
     const bool readGoesOn = st.kind == Kind::History && !freshRead.exchange(false);
     if (LineSchedule::asksUnit(st.kind) && !readGoesOn) {
         f->sim.clearFaults();
@@ -522,9 +599,16 @@ void TestLineSchedules::perform(int step, Clock::time_point posted, int mode)
         if (st.foreignMs >= 0)
             f->sim.sendForeignFrame(BmsSimulator::frame(6, ORDER_READ, 0x1000, 0x1032, QByteArray(50, 0x55)),
                                     st.foreignMs);
+        if (st.echo.drawn)
+            f->sim.injectEchoFault(st.echo.fault, st.echo.param);
     }
     request(st, mode);
     invariants->end(id);
+    // Nothing clicked ends in silence.
+    if (LineSchedule::isTold(st.kind) && invariants->request(id).told.isEmpty())
+        invariants->fail('f', QString("step %1 (%2) ended, and the user was told nothing")
+                                  .arg(step + 1)
+                                  .arg(s.stepText(step).section(". ", 1).section(";", 0, 0)));
     ++finished;
 }
 
@@ -545,6 +629,18 @@ void TestLineSchedules::request(const LineSchedule::Step &st, int mode)
     case Kind::SecondSet:
         engine->task_setArg(0x11, s.reg, word(st.value), ParameterModel::changes());
         break;
+    case Kind::WriteAll:
+        engine->task_setAllArg(st.unit, writeAllOf(s.reg, st.value));
+        break;
+    case Kind::Command: {
+        void (Task_Bms::*const commands[])() = {&Task_Bms::task_clearhistory, &Task_Bms::task_resSys,
+                                                 &Task_Bms::task_leaveDefault, &Task_Bms::task_leaveFactory};
+        (engine->*commands[st.value])();
+        break;
+    }
+    case Kind::Calibration:
+        engine->task_adj(0x11, LineSchedule::kCalibrationRegister, word(st.value));
+        break;
     case Kind::TakeOver:
         st.read == Kind::ReadClock ? engine->task_getBmsTimeData() : engine->task_getBmsProArgData();
         break;
@@ -558,8 +654,14 @@ void TestLineSchedules::request(const LineSchedule::Step &st, int mode)
         serial->closeConnection();
         break;
     case Kind::Rate:
-        f->sim.setPacingBaud(st.value, BmsSimulator::Pacing::Bytes);
         serial->setPortSettings(f->sim.portName(), QString::number(st.value));
+        break;
+    case Kind::LostPort:
+        // Clicked while the line is idle: pulled out and back now.
+        if (st.atMs < 0)
+            f->sim.losePort();
+        serial->closeConnection();
+        serial->openConnection();
         break;
     }
 }
@@ -601,7 +703,7 @@ void TestLineSchedules::checkWrite()
     }
     const int step = invariants->request(id).step;
     const LineSchedule::Step &st = s.steps.at(step);
-    if (st.kind != Kind::Write && st.kind != Kind::SecondSet) {
+    if (!LineSchedule::writesRegister(st.kind)) {
         invariants->fail('a', QString("step %1, no write, was told done").arg(step + 1));
         return;
     }
@@ -614,6 +716,80 @@ void TestLineSchedules::checkWrite()
                                   .arg(st.value)
                                   .arg(st.unit)
                                   .arg(wordText(held)));
+}
+
+// In the worker, whatever the tool tells the user: it is told of the
+// running request, and what it tells done holds.
+void TestLineSchedules::checkTold(const QString &text)
+{
+    invariants->told(text);
+    const int id = invariants->running();
+    const Kind kind = id >= 0 ? s.steps.at(invariants->request(id).step).kind : Kind::ReadClock;
+    const bool written = kind == Kind::WriteAll && text.section('\n', 1, 1).startsWith(kWrittenLine)
+                         && text.section('\n', 1, 1).mid(kWrittenLine.size()).split("、").contains(kProtectionItem);
+    if (text == kDone || written)
+        checkWrite();
+    if (text == kCommandDone || text == kCalibrated)
+        checkActed(text);
+}
+
+// A command or calibration told done: the unit acted on it for this click,
+// on a frame that reached it after the click's request began.
+void TestLineSchedules::checkActed(const QString &text)
+{
+    const int id = invariants->running();
+    const int step = id >= 0 ? invariants->request(id).step : -1;
+    const LineSchedule::Step *st = step >= 0 ? &s.steps.at(step) : nullptr;
+    if (!st || (st->kind != Kind::Command && st->kind != Kind::Calibration)) {
+        invariants->fail('a', QString("\"%1\" was told outside every command and calibration").arg(text));
+        return;
+    }
+    const QString name = st->kind == Kind::Command
+        ? LineSchedule::kCommands.at(st->value)
+        : QString("calibration %1").arg(LineSchedule::kCalibrationRegister, 0, 16);
+    const int from = framesBefore.at(id);
+    const QList<BmsSimulator::Action> actions = f->sim.actions(st->unit);
+    const bool acted = std::any_of(actions.begin(), actions.end(), [&](const BmsSimulator::Action &a) {
+        return a.name == name && a.frame >= from;
+    });
+    if (!acted)
+        invariants->fail('a', QString("step %1: %2 was told \"%3\", and unit %4 did not act on it for this click "
+                                      "(it acted %5 times in all)")
+                                  .arg(step + 1)
+                                  .arg(name, text)
+                                  .arg(st->unit)
+                                  .arg(std::count_if(actions.begin(), actions.end(),
+                                                     [&](const BmsSimulator::Action &a) { return a.name == name; })));
+}
+
+// In the worker, as the engine takes an answer: a value of the register in
+// it is one the unit held between the request's beginning and now.
+void TestLineSchedules::checkAnswer()
+{
+    const int id = invariants->running();
+    if (id < 0)
+        return;
+    const LineInvariants::Request r = invariants->request(id);
+    const LineSchedule::Step &st = s.steps.at(r.step);
+    const uint8_t *rx = f->engine()->serial()->rxBuffer();
+    const int start = get16be(rx + 2);
+    const int length = get16be(rx + 6);
+    if (rx[1] != ORDER_READ || !LineSchedule::asksUnit(st.kind) || start > s.reg || start + length < s.reg + 2
+        || start == Map::history.start)
+        return;
+    const QByteArray value(reinterpret_cast<const char *>(rx) + 8 + s.reg - start, 2);
+    const QList<QByteArray> held = f->sim.valuesHeldBetween(st.unit, s.reg, 2, r.begin, Clock::now());
+    if (held.contains(value))
+        return;
+    QStringList values;
+    for (const QByteArray &v : held)
+        values << wordText(v);
+    invariants->fail('b', QString("step %1: an answer of register %2 = %3 was taken, and unit %4 held only %5 "
+                                  "while the request ran")
+                              .arg(r.step + 1)
+                              .arg(QString::number(s.reg, 16), wordText(value))
+                              .arg(st.unit)
+                              .arg(values.join(", ")));
 }
 
 // The protection model's word for the register, whenever it changes: one
@@ -639,15 +815,15 @@ void TestLineSchedules::checkModel()
                               .arg(held.join(", ")));
 }
 
-// The clock shown: one the unit asked had at a read.
+// The clock shown: the one the unit asked had while its read ran.
 void TestLineSchedules::checkClock()
 {
-    int unit = 0;
+    ClockAnswer answer{0, {}, {}};
     {
         std::lock_guard<std::mutex> lock(clockMutex);
-        if (!clockUnits.empty()) {
-            unit = clockUnits.front();
-            clockUnits.pop_front();
+        if (!clockAnswers.empty()) {
+            answer = clockAnswers.front();
+            clockAnswers.pop_front();
         }
     }
     const uint16_t fields[6] = {timeInfo.year, timeInfo.month, timeInfo.day,
@@ -657,10 +833,13 @@ void TestLineSchedules::checkClock()
         shown += word(field);
     const QString text = QString("%1-%2-%3 %4:%5:%6")
                              .arg(fields[0]).arg(fields[1]).arg(fields[2]).arg(fields[3]).arg(fields[4]).arg(fields[5]);
-    if (unit == 0)
+    if (answer.unit == 0)
         invariants->fail('b', QString("the clock %1 was shown, and no clock read was answered").arg(text));
-    else if (!f->sim.valuesHeld(unit, Map::clock.start, Map::clockBytes).contains(shown))
-        invariants->fail('b', QString("the clock %1 was shown for unit %2, which never held it").arg(text).arg(unit));
+    else if (!f->sim.valuesHeldBetween(answer.unit, Map::clock.start, Map::clockBytes, answer.from, answer.to)
+                  .contains(shown))
+        invariants->fail('b', QString("the clock %1 was shown for unit %2, which did not hold it while its read ran")
+                                  .arg(text)
+                                  .arg(answer.unit));
 }
 
 // The last history read's rows against its unit's records, once it is
@@ -676,9 +855,20 @@ void TestLineSchedules::checkHistory(bool replaced)
     if (!ran)
         return;
     const int unit = s.steps.at(historyStep).unit;
+    // A clear-history command the unit acted on before the read empties it.
+    const QList<BmsSimulator::Action> actions = f->sim.actions(unit);
+    const int readFrom = [&] {
+        for (int i = 0; i < run.requests.size(); ++i) {
+            if (run.requests.at(i).step == historyStep)
+                return framesBefore.at(i);
+        }
+        return 0;
+    }();
+    const bool cleared = std::any_of(actions.begin(), actions.end(), [&](const BmsSimulator::Action &a) {
+        return a.name == "cmdClearHistory" && a.frame < readFrom;
+    });
     QList<QStringList> records;
-    for (int i = 0; i < s.records.at(unit - 1); ++i) {
-        const QByteArray data = SimDevice::historyRecord(unit, i);
+    for (const QByteArray &data : cleared ? QList<QByteArray>() : s.history(unit)) {
         HistoryRecord record{};
         decodeHistory(record, reinterpret_cast<const uint8_t *>(data.constData()), data.size());
         records << HistoryRow::cells(record);
@@ -694,9 +884,67 @@ void TestLineSchedules::checkHistory(bool replaced)
     bool toldCut = false;
     for (int i = historyBoxes; i < boxes->boxes.size(); ++i)
         toldCut = toldCut || boxes->boxes.at(i).text == kCut;
-    for (const QString &failure : LineInvariants::historyShown(rows, records, toldCut || replaced))
+    const QString owed = replaced ? QString("the page's Read clicked again") : historyCutOwed(historyStep);
+    for (const QString &failure : LineInvariants::historyShown(rows, records, toldCut || replaced, owed))
         historyFailures << failure.left(3) + QString("step %1: ").arg(historyStep + 1) + failure.mid(3);
     historyStep = -1;
+}
+
+// What put a fault on the line while the history read of `step` ran, as a
+// cut read may be owed to: a frame of it that got no reply (lost, on the
+// line or by the unit), or a reply that began later than the tool waits for
+// it (a try; three for the next record), spoilt or doubled; a frame on the
+// line that answered none of its frames (another master's, an earlier
+// request's late reply); the adapter's copy spoilt or late; a request of it
+// dropped while another held the bus; or a step clicked while it ran (a
+// take-over, the line changed). Empty when nothing did.
+QString TestLineSchedules::historyCutOwed(int step) const
+{
+    const LineInvariants::Run run = invariants->run();
+    const QList<QByteArray> frames = f->sim.receivedFrames();
+    const QList<Clock::time_point> arrivals = f->sim.receivedArrivals();
+    const QList<BmsSimulator::LineFrame> line = f->sim.lineFrames();
+    if (run.sends.size() != frames.size())
+        return "the tool's frames and the simulator's cannot be paired (a port lost)";
+    Clock::time_point from = Clock::time_point::max(), to;
+    QSet<int> own, sending;
+    for (int i = 0; i < run.sends.size(); ++i) {
+        if (run.sends.at(i).request >= 0 && run.requests.at(run.sends.at(i).request).step == step) {
+            own << i;
+            sending << run.sends.at(i).request;
+        }
+    }
+    for (int r = 0; r < run.requests.size(); ++r) {
+        if (run.requests.at(r).step != step)
+            continue;
+        if (!sending.contains(r))
+            return "a request of the read dropped while the bus was busy";
+        from = std::min(from, run.requests.at(r).begin);
+        to = std::max(to, run.requests.at(r).end);
+    }
+    for (int frame : own) {
+        const auto waitMs = std::chrono::milliseconds((FrameName::of(frames.at(frame)) == "H0" ? 1 : kRequestPlan.tries)
+                                                      * s.tryMs - 100);
+        const auto reply = std::find_if(line.begin(), line.end(),
+                                        [frame](const BmsSimulator::LineFrame &l) { return l.answers == frame; });
+        if (reply == line.end() || reply->start - arrivals.at(frame) > waitMs)
+            return QString("frame %1 got no reply in the time the tool waits for it").arg(frame);
+    }
+    for (const BmsSimulator::AppliedFault &fault : f->sim.appliedFaults()) {
+        if (own.contains(fault.frame) && fault.fault != BmsSimulator::Fault::Slow)
+            return QString("a fault of the reply to frame %1").arg(fault.frame);
+    }
+    for (const BmsSimulator::LineFrame &l : line) {
+        if (!l.echo && l.start < to && l.end > from && (!own.contains(l.answers) || l.copies > 1))
+            return QString("a frame on the line from %1 that answered none of the read's").arg(l.answers);
+    }
+    if (s.steps.at(step).echo.drawn)
+        return "a fault of the adapter's copy";
+    for (int i = step + 1; i < s.steps.size() && s.steps.at(i).atMs >= 0; ++i) {
+        if (s.steps.at(i).kind != Kind::History)
+            return QString("step %1 clicked while the read ran").arg(i + 1);
+    }
+    return QString();
 }
 
 QStringList TestLineSchedules::judge()
@@ -706,7 +954,57 @@ QStringList TestLineSchedules::judge()
     run.arrivals = f->sim.receivedArrivals();
     run.line = f->sim.lineFrames();
     return invariants->failures() + historyFailures + LineInvariants::overAnswers(run)
-           + LineInvariants::idleAfterAnswers(run);
+           + LineInvariants::idleAfterAnswers(run) + LineInvariants::idleAfterLostTries(run) + actedTwice(run);
+}
+
+// g: each command or calibration clicked acts on frames of its own request
+// (from its first frame to the next request's); every one but the last must
+// have had its answer lost or spoilt.
+QStringList TestLineSchedules::actedTwice(const LineInvariants::Run &run) const
+{
+    QStringList failures;
+    const QList<BmsSimulator::AppliedFault> faults = f->sim.appliedFaults();
+    const auto answerLost = [&faults](int frame) {
+        return std::any_of(faults.begin(), faults.end(), [frame](const BmsSimulator::AppliedFault &a) {
+            using F = BmsSimulator::Fault;
+            return a.frame == frame
+                   && (a.fault == F::Silence || a.fault == F::BadCrc || a.fault == F::WrongEcho || a.fault == F::Raw
+                       || a.fault == F::ShortData);
+        });
+    };
+    for (int id = 0; id < run.requests.size(); ++id) {
+        const LineSchedule::Step &st = s.steps.at(run.requests.at(id).step);
+        if ((st.kind != Kind::Command && st.kind != Kind::Calibration) || !framesBefore.count(id))
+            continue;
+        const QString name = st.kind == Kind::Command
+            ? LineSchedule::kCommands.at(st.value)
+            : QString("calibration %1").arg(LineSchedule::kCalibrationRegister, 0, 16);
+        const int from = framesBefore.at(id);
+        const auto next = framesBefore.upper_bound(id);
+        const int to = next == framesBefore.end() ? INT_MAX : next->second;
+        QList<int> acted;
+        for (const BmsSimulator::Action &a : f->sim.actions(st.unit)) {
+            if (a.name == name && a.frame >= from && a.frame < to)
+                acted << a.frame;
+        }
+        for (int i = 0; i + 1 < acted.size(); ++i) {
+            if (!answerLost(acted.at(i)))
+                failures << QString("g: step %1: unit %2 acted on %3 %4 times for one click (frames %5), "
+                                    "although the answer to frame %6 was not lost")
+                                .arg(run.requests.at(id).step + 1)
+                                .arg(st.unit)
+                                .arg(name)
+                                .arg(acted.size())
+                                .arg([&acted] {
+                                    QStringList l;
+                                    for (int f : acted)
+                                        l << QString::number(f);
+                                    return l.join(", ");
+                                }())
+                                .arg(acted.at(i));
+        }
+    }
+    return failures;
 }
 
 // The frames on the line in time order, for a replay.
@@ -725,7 +1023,8 @@ QStringList TestLineSchedules::traffic() const
     for (int i = 0; i < frames.size(); ++i)
         events.insert(ms(arrivals.at(i)), QString("frame %1 %2").arg(i).arg(FrameName::of(frames.at(i))));
     for (const BmsSimulator::LineFrame &line : f->sim.lineFrames()) {
-        const QString what = line.answers < 0 ? QString("another master's frame")
+        const QString what = line.echo        ? QString("the adapter's copy")
+            : line.answers < 0 ? QString("another master's frame")
                                               : QString("reply to frame %1").arg(line.answers);
         events.insert(ms(line.start), QString("%1 on the line until %2 ms").arg(what).arg(ms(line.end), 0, 'f', 1));
     }

@@ -44,7 +44,12 @@ bool knownRequest(const QStringList &w)
     if (w[0] == "read" || w[0] == "cut")
         return w.size() == 3 && w[1].toInt() > 0 && (w[2] == "clock" || w[2] == "protection");
     if (w[0] == "write")
-        return w.size() == 3 || (w.size() == 6 && w[3] == "cut" && w[4] == "after" && w[5].toInt() > 0);
+        return w.size() == 3 || (w.size() == 6 && w[3] == "cut" && w[4] == "after" && w[5].toInt() > 0)
+               || (w.size() == 7 && w[3] == "rate" && w[4].toInt() > 0 && w[5] == "after" && w[6].toInt() > 0);
+    if (w[0] == "command")
+        return w.size() == 2 && (w[1] == "clear" || w[1] == "restart");
+    if (w[0] == "calibrate")
+        return w.size() == 3;
     if (w[0] == "connection")
         return w.size() == 2 && (w[1] == "on" || w[1] == "off");
     if (w[0] == "rate")
@@ -132,64 +137,65 @@ void TestLineTiming::rows_data()
 
     const QString done = "设置成功";
     const QString clockRead = "读取时间信息成功";
-    const QString readCut = "!读取被其他操作打断，这次读取的值没有显示，请重新读取";
+    const QString readCut = "!读取时间信息被其他操作打断，这次读取的值没有显示，请重新读取";
+    const QString unconfirmed = "!设置未确认：BMS00 没有应答。\n它可能已经收到这次设置，也可能没有。请读取参数，看它现在的值。";
     const QString noRecord = "box 提示: 无记录";
     const QString cut = "box 读取记录: 历史记录读取中断，表中的记录不完整，请重新读取";
     const QStringList sixRecords = {"H0", "H1", "H1", "H1", "H1", "H1"};
 
     // A unit that answers a write 2 s late (its try is 1.5 s) gets it twice
-    // and answers both; the next write to the register, typed at once, is
-    // lost on the line. The second answer to the first write comes in its
-    // try: that answer may be an earlier frame's, so the register is read
-    // back, and as it holds the old value the write goes out again. Once the
-    // unit answered the read-back, nothing earlier can answer any more.
+    // and answers both. The first answer comes in the retry's try: the
+    // retry's own may still come, so before the next write to the register
+    // the unit is asked its clock (lost on the line once, asked again); the
+    // retry's answer comes meanwhile, and once the unit answered the clock,
+    // nothing sent before can answer any more: the write goes out.
     for (int rate : {2400, 9600, 115200}) {
-        QTest::addRow("write answered late on both tries, the next one lost, at %d", rate)
+        QTest::addRow("write answered late on both tries, the next question lost, at %d", rate)
             << QString::number(rate) << QStringList{"late 2000 x2", "unheard x1", "write 1806 700 then write 1806 800"}
-            << QStringList{"W1806=700", "W1806=700", "W1806=800", "R1:1806", "W1806=800"} << QStringList{done, done}
-            << QStringList{"reg 1 1806 = 800", "frame 2 within 300 ms of reply 0", "frame 3 after reply 1"};
+            << QStringList{"W1806=700", "W1806=700", "R1:clock", "R1:clock", "W1806=800"} << QStringList{done, done}
+            << QStringList{"reg 1 1806 = 800", "frame 2 within 300 ms of reply 0", "frame 4 after reply 1"};
     }
     QTest::newRow("write answered late on both tries, the next one answered")
         << "9600" << QStringList{"late 2000 x2", "write 1806 700 then write 1806 800"}
-        << QStringList{"W1806=700", "W1806=700", "W1806=800", "R1:1806"} << QStringList{done, done}
-        << QStringList{"reg 1 1806 = 800", "frame 2 within 300 ms of reply 0"};
-    // Lateness that grows from try to try, the next write lost on the line:
-    // the retry's answer comes after that write's try, which goes out again,
-    // and in the try of that: the register is read back. Lateness that
-    // shrinks brings it in the write's first try.
+        << QStringList{"W1806=700", "W1806=700", "R1:clock", "W1806=800"} << QStringList{done, done}
+        << QStringList{"reg 1 1806 = 800", "frame 2 within 300 ms of reply 0", "frame 3 after reply 1"};
+    // Lateness that grows from try to try, or shrinks: however the retry's
+    // answer comes, the unit is asked its clock before the next write (lost
+    // on the line once), and that write goes out once the unit answered it.
     for (int rate : {2400, 9600}) {
-        QTest::addRow("write answered later on its retry, the next one lost, at %d", rate)
+        QTest::addRow("write answered later on its retry, the next question lost, at %d", rate)
             << QString::number(rate)
             << QStringList{"late 1600 x1", "late 2100 x1", "unheard x1", "write 1806 12 then write 1806 13"}
-            << QStringList{"W1806=12", "W1806=12", "W1806=13", "W1806=13", "R1:1806"} << QStringList{done, done}
+            << QStringList{"W1806=12", "W1806=12", "R1:clock", "R1:clock", "W1806=13"} << QStringList{done, done}
             << QStringList{"reg 1 1806 = 13"};
-        QTest::addRow("write answered sooner on its retry, the next one lost, at %d", rate)
+        QTest::addRow("write answered sooner on its retry, the next question lost, at %d", rate)
             << QString::number(rate)
             << QStringList{"late 1900 x1", "late 1600 x1", "unheard x1", "write 1806 12 then write 1806 13"}
-            << QStringList{"W1806=12", "W1806=12", "W1806=13", "R1:1806", "W1806=13"} << QStringList{done, done}
+            << QStringList{"W1806=12", "W1806=12", "R1:clock", "R1:clock", "W1806=13"} << QStringList{done, done}
             << QStringList{"reg 1 1806 = 13"};
     }
     // The first try's answer comes in the retry's, which is answered 2 s
-    // late: once the first try's time is long gone, in the try of the next
-    // write, lost on the line on every try. That answer may be the retry's:
-    // the register is read back, holds the old value, and the write goes
-    // out again.
-    QTest::newRow("write answered in its retry's try, the retry's answer in the next write's last try")
+    // late, long after the first try's time. Every question before the next
+    // write is lost on the line; the retry's answer comes in the last one's
+    // try, where it answers nothing asked: the next write does not go out,
+    // and the user hears so.
+    QTest::newRow("write answered in its retry's try, every question before the next one lost")
         << "9600 try 600" << QStringList{"late 1000 x1", "late 2000 x1", "unheard x3", "write 1806 12 then write 1806 13"}
-        << QStringList{"W1806=12", "W1806=12", "W1806=13", "W1806=13", "W1806=13", "R1:1806", "W1806=13"}
-        << QStringList{done, done} << QStringList{"reg 1 1806 = 13"};
+        << QStringList{"W1806=12", "W1806=12", "R1:clock", "R1:clock", "R1:clock"}
+        << QStringList{done, "unit 1 red", "!设置没有发送到 BMS00：它没有应答"} << QStringList{"reg 1 1806 = 12"};
     // A second Set takes the bus 300 ms after the first went out: the first
     // write's try owns the line to its end, and its answer comes later still,
-    // in the try of the second, which was lost.
-    QTest::newRow("write given up after it went out, its answer in the next write's try")
+    // while the unit is asked its clock before the second (lost once). The
+    // first Set is told as not confirmed.
+    QTest::newRow("write given up after it went out, its answer before the next write")
         << "9600" << QStringList{"late 1700 x1", "unheard x1", "write 1806 12 cut after 300 then write 1806 13"}
-        << QStringList{"W1806=12", "W1806=13", "R1:1806", "W1806=13"} << QStringList{done}
+        << QStringList{"W1806=12", "R1:clock", "R1:clock", "W1806=13"} << QStringList{unconfirmed, done}
         << QStringList{"reg 1 1806 = 13", "frame 1 after 1400 ms of frame 0"};
     // The first request on a port just opened: the adapter's copy of the
     // write, which no unit hears, begins before the write is off the line.
     QTest::newRow("echoing adapter, a write first on the port, no unit hears it")
         << "2400 echo try 600" << QStringList{"unheard x3", "write 1806 700"}
-        << QStringList{"W1806=700", "W1806=700", "W1806=700"} << QStringList{"unit 1 red"}
+        << QStringList{"W1806=700", "W1806=700", "W1806=700"} << QStringList{"unit 1 red", unconfirmed}
         << QStringList{"reg 1 1806 = unchanged"};
     QTest::newRow("echoing adapter, a write first on the port, answered")
         << "2400 echo" << QStringList{"write 1806 700"} << QStringList{"W1806=700"} << QStringList{done}
@@ -207,13 +213,15 @@ void TestLineTiming::rows_data()
         << QStringList{"R2:clock", "R2:clock", "R1:clock"} << QStringList{clockRead, clockRead}
         << QStringList{"frame 1 after 1400 ms of frame 0", "frame 2 within 300 ms of reply 0", "nothing over a reply"};
     // A first answer that never came: it costs its try, the retry's answer
-    // settles the write, and the next write to the register follows it after
-    // the gap (bounds: a try or the gap, with room for a loaded machine).
-    // Nothing tells a lost answer from a late one, so that write is read back.
+    // settles the write (bounds: a try or the gap, with room for a loaded
+    // machine). Nothing tells a lost answer from a late one, so the retry's
+    // own answer may still come: the unit is asked its clock, right after
+    // the gap, before the next write to the register.
     QTest::newRow("write's first answer lost, then the next write")
         << "9600" << QStringList{"silent x1", "write 1806 700 then write 1806 800"}
-        << QStringList{"W1806=700", "W1806=700", "W1806=800", "R1:1806"} << QStringList{done, done}
-        << QStringList{"reg 1 1806 = 800", "frame 1 within 1800 ms of frame 0", "frame 2 within 300 ms of reply 0"};
+        << QStringList{"W1806=700", "W1806=700", "R1:clock", "W1806=800"} << QStringList{done, done}
+        << QStringList{"reg 1 1806 = 800", "frame 1 within 1800 ms of frame 0", "frame 2 within 300 ms of reply 0",
+                       "frame 3 within 300 ms of reply 1"};
     // A unit never seen late costs nothing beyond its try: the next unit's
     // request follows the answer at once, and is answered before the second
     // answer comes.
@@ -232,17 +240,21 @@ void TestLineTiming::rows_data()
 
     // History reads (tries of 600 ms, the next record awaited 1.8 s).
     // A lost or spoilt answer costs its try; the next record follows the retry's.
+    // The retry's own answer may still come: the unit is asked its clock
+    // before the next record.
     QTest::newRow("history: the first record's answer lost")
-        << "9600 try 600" << QStringList{"silent x1", "history"} << QStringList{"H0"} + sixRecords
-        << QStringList{noRecord}
-        << QStringList{"rows 6", "records 5", "frame 1 within 900 ms of frame 0", "frame 2 within 300 ms of reply 0"};
+        << "9600 try 600" << QStringList{"silent x1", "history"}
+        << QStringList{"H0", "H0", "R1:clock", "H1", "H1", "H1", "H1", "H1"} << QStringList{noRecord}
+        << QStringList{"rows 6", "records 5", "frame 1 within 900 ms of frame 0", "frame 2 within 300 ms of reply 0",
+                       "frame 3 within 300 ms of reply 1"};
     QTest::newRow("history: the first record's answer spoilt")
         << "9600 try 600" << QStringList{"badcrc x1", "history"} << QStringList{"H0"} + sixRecords
         << QStringList{noRecord}
         << QStringList{"rows 6", "records 5", "frame 1 within 900 ms of frame 0", "frame 2 within 300 ms of reply 1"};
     QTest::newRow("history: read again after a lost answer, the port opened for each request")
         << "9600 try 600" << QStringList{"silent x1", "history", "history"}
-        << QStringList{"H0"} + sixRecords + sixRecords << QStringList{noRecord, noRecord}
+        << QStringList{"H0", "H0", "R1:clock", "H1", "H1", "H1", "H1", "H1"} + sixRecords
+        << QStringList{noRecord, noRecord}
         << QStringList{"rows 6", "records 5", "frame 2 within 300 ms of reply 0"};
     QTest::newRow("history: cut by a lost next record, read again")
         << "9600 try 600" << QStringList{"on record 2: silent x1", "history", "history"} << QStringList()
@@ -263,19 +275,83 @@ void TestLineTiming::rows_data()
         << "2400 two-wire try 600" << QStringList{"late 900 x100", "history"} << QStringList() << QStringList{noRecord}
         << QStringList{"rows 6", "records 5", "count H1 = 5", "nothing over a reply"};
     // Every answer comes after the try it answers: the first record's request
-    // fails, and its strays come in the time of the request sent again and
-    // of the next record's, showing a record shown already: they are passed
-    // over by their content, and the read is cut, the first record once.
+    // fails, and before it goes out again the unit is asked its clock, in
+    // whose time the strays come: they answer nothing asked. The first
+    // record is shown once. The clock's second answer comes during the wait
+    // for the second record, which runs from the end of that traffic: the
+    // record's answer comes within it, beyond doubt, and is shown; the read
+    // is cut where the third record's answer comes after its wait.
     QTest::newRow("history: every answer later than all the tries of a request")
         << "9600 two-wire try 600" << QStringList{"late 2100 x100", "history"}
-        << QStringList{"H0", "H0", "H0", "H0", "H1"} << QStringList{"unit 1 red", "unit 1 red", cut}
-        << QStringList{"rows 1", "records 1", "records distinct", "nothing over a reply"};
+        << QStringList{"H0", "H0", "H0", "R1:clock", "R1:clock", "H0", "H0", "R1:clock", "R1:clock", "H1", "H1"}
+        << QStringList{"unit 1 red", "unit 1 red", cut}
+        << QStringList{"rows 2", "records 2", "records distinct", "nothing over a reply"};
     QTest::newRow("history: taken over as the next record is asked for, its answer late")
         << "2400 two-wire try 600"
         << QStringList{"on record 2: late 700 x1", "take over at frame 3", "history", "read 1 protection"}
         << QStringList{"H0", "H1", "H1", "R1:protection"} << QStringList{"读取保护参数成功", cut}
         << QStringList{"rows 2", "records 2", "frame 3 after reply 2", "frame 3 within 300 ms of reply 2",
                        "nothing over a reply"};
+
+    // A command or calibration acts as it lands: a try that ran out goes out
+    // again only once the unit answered its clock without having answered
+    // the try. Answered 1.6 s late, the command's answer comes while the
+    // clock is asked (itself answered 2.1 s late, so asked twice): it is
+    // not sent again. Clicked again with every frame lost, it is told as
+    // not confirmed, and the unit acted once.
+    const QString clearUnconfirmed = "!清除历史记录未确认：BMS00 没有应答。\n"
+                                     "BMS 可能已经清除了历史记录，也可能没有。请读取历史记录查看。";
+    QTest::newRow("clear history answered late, then clicked again with every frame lost")
+        << "9600" << QStringList{"late 1600 x1", "late 2100 x1", "command clear", "records 1 5", "unheard x10",
+                                 "command clear"}
+        << QStringList() << QStringList{"操作成功", "unit 1 red", clearUnconfirmed}
+        << QStringList{"count R1:clock = 5", "commands 1 = 1", "history 1 = 5", "nothing over a reply"};
+    QTest::newRow("restart answered late, then clicked again with every frame lost")
+        << "9600" << QStringList{"late 1600 x1", "late 2100 x1", "command restart", "unheard x10", "command restart"}
+        << QStringList() << QStringList{"操作成功", "unit 1 red",
+                                        "!重启未确认：BMS00 没有应答。\nBMS 可能已经重启，也可能没有。请在 BMS 上查看。"}
+        << QStringList{"count R1:clock = 5", "commands 1 = 1"};
+    QTest::newRow("calibration answered late, then done again with every frame lost")
+        << "9600" << QStringList{"late 1600 x1", "late 2100 x1", "calibrate 2100 1000", "unheard x10",
+                                 "calibrate 2100 2000"}
+        << QStringList{"W2100=1000", "R1:clock", "R1:clock", "W2100=2000", "R1:clock", "R1:clock", "R1:clock"}
+        << QStringList{"校准成功", "unit 1 red",
+                       "!校准未确认：BMS00 没有应答。\n它可能已经执行了这次校准，也可能没有。请看它现在的读数，需要时再校准。"}
+        << QStringList{"reg 1 2100 = 1000"};
+    // The calibration's frame is lost on the line: the unit answers the
+    // question before its retry (twice), and that answer is no answer of
+    // the calibration, which goes out again.
+    QTest::newRow("calibration lost on the line, the question before its retry answered twice")
+        << "9600" << QStringList{"unheard x1", "doubled x1", "calibrate 2100 1000"}
+        << QStringList{"W2100=1000", "R1:clock", "W2100=1000"} << QStringList{"校准成功"}
+        << QStringList{"reg 1 2100 = 1000", "nothing over a reply"};
+    // The window hands a new rate to the worker as a queued call, which
+    // lands while a write waits for its answer: the write goes on at the
+    // old rate, and what it may still be answered stays owed once the port
+    // switched. Its retry's answer comes while the unit is asked its clock
+    // before the next write (lost once on the line, asked again).
+    QTest::newRow("the rate changed during a write, its retry's answer late")
+        << "9600" << QStringList{"late 1700 x2", "unheard x1", "write 1806 12 rate 115200 after 300 then write 1806 13"}
+        << QStringList{"W1806=12", "W1806=12", "R1:clock", "R1:clock", "W1806=13"} << QStringList{done, done}
+        << QStringList{"reg 1 1806 = 13", "nothing over a reply"};
+    // A write whose every try is answered after the request is told not
+    // confirmed; the next write to the register goes out once the unit
+    // answered its clock, its late answers passed meanwhile, and is done;
+    // a Set again whose every frame is lost on the line is told not
+    // confirmed, and the unit holds the value before.
+    QTest::newRow("a write answered after all its tries, the next done, a Set again lost")
+        << "9600 try 549"
+        << QStringList{"late 1700 x3", "write 1806 11 then write 1806 12", "unheard x3", "write 1806 13"}
+        << QStringList{"W1806=11", "W1806=11", "W1806=11", "R1:clock", "W1806=12", "W1806=13", "W1806=13",
+                       "W1806=13"}
+        << QStringList{"unit 1 red", unconfirmed, done, "unit 1 red", unconfirmed}
+        << QStringList{"reg 1 1806 = 12", "nothing over a reply"};
+    // A unit may log one event twice in a second: records alike in every
+    // byte, each answered beyond doubt, are each shown, read after read.
+    QTest::newRow("history: records alike, read twice")
+        << "9600 try 600" << QStringList{"records 1 3 alike", "history", "history"}
+        << QStringList{"H0", "H1", "H1", "H1", "H0", "H1", "H1", "H1"} << QStringList{noRecord, noRecord}
+        << QStringList{"rows 4", "rows alike 3"};
 
     // Take-overs and other lines.
     QTest::newRow("taken over, the owed answer late: the next request waits for it")
@@ -313,10 +389,12 @@ void TestLineTiming::rows_data()
         << QStringList{"reg 1 1806 = 700", "nothing over a reply"};
     // The read is answered twice at 1200 baud; as the rate goes up to 115200
     // the second copy is on the line, its bytes 8 ms apart, much more than
-    // the gap at the new rate: the next read waits for it to end.
+    // the gap at the new rate: the next request waits for it to end. As the
+    // unit may send that copy again, its clock is read only once it answered
+    // something else (its version).
     QTest::newRow("another rate: a copy at the rate before, its bytes far apart, is awaited")
         << "1200 two-wire try 600" << QStringList{"doubled x1", "read 1 clock then rate 115200 then read 1 clock"}
-        << QStringList{"R1:clock", "R1:clock"} << QStringList{clockRead, clockRead}
+        << QStringList{"R1:clock", "R1:2810", "R1:clock"} << QStringList{clockRead, clockRead}
         << QStringList{"frame 1 after reply 0", "nothing over a reply"};
     QTest::newRow("another rate owes nothing")
         << "0 try 5000" << QStringList{"cut 5 clock then rate 57600 then read 1 clock"}
@@ -348,8 +426,9 @@ void TestLineTiming::rows()
     QStringList names;
     for (const QByteArray &frame : this->frames())
         names << FrameName::of(frame);
+    // Joined, so that a mismatch prints both sequences whole.
     if (!frames.isEmpty())
-        QCOMPARE(names, frames);
+        QCOMPARE(names.join(' '), frames.join(' '));
     QCOMPARE(this->told(), told);
     for (const QString &c : checks)
         check(c);
@@ -393,6 +472,7 @@ void TestLineTiming::setLine(const QString &line)
 //   boot after <ms>                 the unit enters its boot loader then
 //   foreign after <ms> bytes <n>    another master's frame of n bytes on the line then
 //   take over at frame <n>          a page's take-over as frame n goes out
+//   records <unit> <n> [alike]      the unit's history holds n records (each the same)
 //   history                         the history page's Read, to its end
 //   upgrade forced                  the forced upgrade, to its end
 //   <request> then <request> ...    requests the worker runs in turn, each
@@ -409,6 +489,13 @@ void TestLineTiming::step(const QString &step)
         const int data = w[4].toInt() - 10;
         f->sim.sendForeignFrame(
             BmsSimulator::frame(6, ORDER_READ, 0x1000, uint16_t(0x1000 + data), QByteArray(data, 0x55)), w[2].toInt());
+    } else if ((w.size() == 3 || (w.size() == 4 && w[3] == "alike")) && w[0] == "records") {
+        QList<QByteArray> records = SimDevice::historyRecords(w[1].toInt(), w[2].toInt());
+        for (QByteArray &record : records) {
+            if (w.size() == 4)
+                record = records.first();
+        }
+        f->sim.setHistory(w[1].toInt(), records);
     } else if (w.size() == 3 && w[0] == "boot" && w[1] == "after") {
         QTimer::singleShot(w[2].toInt(), this, [this] { f->sim.enterBootLoader(); });
     } else if (w.size() == 5 && w[0] == "take" && w[1] == "over" && w[3] == "frame") {
@@ -446,6 +533,9 @@ void TestLineTiming::step(const QString &step)
 // In the worker:
 //   read <unit> clock|protection, write <register> <value> [cut after <ms>]
 //   (to unit 1; taken over that long after its frame went out),
+//   write <register> <value> rate <baud> after <ms> (the window's rate
+//   changed that long after its frame went out),
+//   command clear|restart, calibrate <register> <value> (of unit 1),
 //   cut <unit> clock (a read taken over as its frame goes out),
 //   connection on|off, rate <baud>,
 //   foreign (another master's frame under way as the port next opens)
@@ -481,9 +571,32 @@ bool TestLineTiming::request(const QString &words, QString *failure)
                 });
             }, Qt::DirectConnection);
         }
+        // The window's rate box: a queued call that lands while the write
+        // waits; the units follow at once, what they sent before stays on
+        // the line at the old rate.
+        if (w.value(3) == "rate") {
+            const QString rate = w[4];
+            const int after = w[6].toInt();
+            auto first = std::make_shared<bool>(true);
+            giveUp = connect(serial, &Serial_BMS::sig_isSend, serial, [this, serial, rate, after, first] {
+                if (!std::exchange(*first, false))
+                    return;
+                QTimer::singleShot(after, serial, [this, serial, rate] {
+                    f->sim.setPacingBaud(rate.toInt(), BmsSimulator::Pacing::Bytes);
+                    QMetaObject::invokeMethod(serial, "setPortSettings", Qt::QueuedConnection,
+                                              Q_ARG(QString, f->sim.portName()), Q_ARG(QString, rate));
+                });
+            }, Qt::DirectConnection);
+        }
         engine->task_setArg(0x11, w[1].toInt(nullptr, 16), QByteArray(reinterpret_cast<char *>(value), 2),
                             ParameterModel::changes());
         disconnect(giveUp);
+    } else if (w[0] == "command") {
+        w[1] == "clear" ? engine->task_clearhistory() : engine->task_resSys();
+    } else if (w[0] == "calibrate") {
+        uint8_t value[2];
+        put16be(value, uint16_t(w[2].toInt()));
+        engine->task_adj(0x11, w[1].toInt(nullptr, 16), QByteArray(reinterpret_cast<char *>(value), 2));
     } else if (w[0] == "connection") {
         w[1] == "on" ? serial->openConnection() : serial->closeConnection();
     } else if (w[0] == "rate") {
@@ -540,6 +653,9 @@ void TestLineTiming::history()
 //   reg <unit> <register> = <value>|unchanged   what the unit holds
 //   rows <n> / records <n>                   the history table's rows; its
 //       first n rows are records 1..n in order
+//   rows alike <n>                           its first n rows show the same
+//   commands <unit> = <n>                    the device commands the unit took
+//   history <unit> = <n>                     the records the unit holds
 //   frame <i> after reply <j>                frame i began after the bus's
 //       j-th reply (counted from 0) ended
 //   frame <i> within <ms> of reply|frame <j> and no later
@@ -559,8 +675,19 @@ void TestLineTiming::check(const QString &check)
         const QByteArray expected =
             w[4] == "unchanged" ? before.value(unit).mid(reg, 2) : QByteArray(reinterpret_cast<char *>(value), 2);
         QCOMPARE(f->sim.registers(unit, reg, 2), expected);
-    } else if (w[0] == "rows") {
+    } else if (w[0] == "rows" && w.size() == 2) {
         QCOMPARE(page->findChild<QTableWidget *>("tabHistory")->rowCount(), w[1].toInt());
+    } else if (w[0] == "rows" && w.value(1) == "alike") {
+        const QTableWidget *table = page->findChild<QTableWidget *>("tabHistory");
+        for (int row = 1; row < w[2].toInt(); ++row) {
+            for (int column = 1; column < table->columnCount(); ++column)
+                QCOMPARE(table->item(row, column)->text(), table->item(0, column)->text());
+        }
+    } else if (w[0] == "commands") {
+        QVERIFY2(f->sim.commands(w[1].toInt()).size() == w[3].toInt(),
+                 qPrintable(check + ": " + f->sim.commands(w[1].toInt()).join(' ')));
+    } else if (w[0] == "history") {
+        QCOMPARE(f->sim.historyCount(w[1].toInt()), w[3].toInt());
     } else if (check == "records distinct") {
         const QTableWidget *table = page->findChild<QTableWidget *>("tabHistory");
         QStringList seen;

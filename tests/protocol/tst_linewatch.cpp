@@ -112,7 +112,7 @@ void TestLineWatch::owedAnswer()
     const QByteArray request = BmsSimulator::frame(0, 0x78, 0x2800, 0x280F, QByteArray());
     LineWatch line;
     line.setRate(9600);
-    line.owed().begin(OwedAnswers::keyOf(bytesOf(request)), request, OwedAnswers::Kind::Ordinary, 4500000);
+    line.owed().begin(OwedAnswers::keyOf(bytesOf(request)), request, OwedAnswers::Kind::Ordinary);
     line.sent(bytesOf(request), request.size(), 1000000);
     line.owed().sent(1000000, line.wireUs(request.size()), 3000000);
     QCOMPARE(line.freeAt(), 3000000);
@@ -139,7 +139,7 @@ void TestLineWatch::spoiltAnswer_data()
     // The first try's answer came, spoilt: nothing of it can come any more.
     QTest::newRow("answer with a bad CRC") << spoilt << "answer";
     // Bytes before it make no frame of the request: the first try may still
-    // be answered late, and a read-back passes over what may be that answer.
+    // be answered late, and the next request passes over what may be that answer.
     QTest::newRow("noise, then the answer with a bad CRC") << QByteArray(1, '\x33') + spoilt << "passed";
 }
 
@@ -154,7 +154,7 @@ void TestLineWatch::spoiltAnswer()
     const OwedAnswers::Key key = OwedAnswers::keyOf(bytesOf(request));
     LineWatch line;
     line.setRate(9600);
-    line.owed().begin(key, request, OwedAnswers::Kind::Ordinary, 4500000);
+    line.owed().begin(key, request, OwedAnswers::Kind::Ordinary);
     line.owed().sent(1000000, line.wireUs(request.size()), 2500000);
     endsIn(line, first, 1100000);
     line.owed().ranOut(2500000);
@@ -164,7 +164,7 @@ void TestLineWatch::spoiltAnswer()
     line.answered();
     line.owed().end();
     QCOMPARE(line.owedUntil(), 0);
-    line.owed().begin(key, request, OwedAnswers::Kind::ReadBack, 4500000);
+    line.owed().begin(key, request, OwedAnswers::Kind::Ordinary);
     line.owed().sent(2700000, line.wireUs(request.size()), 4200000);
     endsIn(line, kReply, 2800000);
     QCOMPARE(line.endedVerdict() == OwedAnswers::Verdict::Answer ? QString("answer") : QString("passed"), later);

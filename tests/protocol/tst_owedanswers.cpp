@@ -1,33 +1,50 @@
 // The line's account of the answers its frames may still bring: which frame
-// may answer the running request, what a try that ran out leaves behind,
-// when an answer is in doubt, and how long the line is held. Each row is a
+// answers the running request, what a try that ran out leaves behind, what
+// ends a doubt (only the unit's answer to a later frame, or another line),
+// what the line's copies are, and how long the line is held. Each row is a
 // script of what went out and came in, with what must follow; times in
 // milliseconds.
 #include <QtTest>
 
+#include "core/bytes.h"
 #include "protocol/owedanswers.h"
+#include "protocol/receivemachine.h"
 
 namespace {
 
-// The register frames of the scripts: unit 1's protection block, live block
-// and history record, unit 2's live block.
-OwedAnswers::Key keyNamed(const QString &name)
+// The register frames of the scripts: unit 1's protection block read and
+// written, its live block, clock and history record; unit 2's live block.
+struct FrameKey {
+    uint8_t unit;
+    uint8_t order;
+    uint16_t start;
+};
+
+FrameKey keyNamed(const QString &name)
 {
-    static const QMap<QString, QPair<uint8_t, uint16_t>> frames = {
-        {"prot", {0, 0x1800}}, {"live1", {0, 0x1000}}, {"history", {0, 0x4000}}, {"live2", {1, 0x1000}}};
-    if (name == "boot")
-        return OwedAnswers::kBoot;
-    const auto f = frames.value(name);
-    const uint8_t frame[4] = {f.first, 0x78, uint8_t(f.second >> 8), uint8_t(f.second)};
-    return OwedAnswers::keyOf(frame);
+    static const QMap<QString, FrameKey> keys = {
+        {"prot", {0, ORDER_READ, 0x1800}},   {"wprot", {0, ORDER_WRITE, 0x1800}}, {"live1", {0, ORDER_READ, 0x1000}},
+        {"clock1", {0, ORDER_READ, 0x2800}}, {"history", {0, ORDER_READ, 0x4000}}, {"live2", {1, ORDER_READ, 0x1000}}};
+    return keys.value(name);
 }
 
-OwedAnswers::Kind kindNamed(const QString &name)
+OwedAnswers::Key key(const QString &name)
 {
-    static const QMap<QString, OwedAnswers::Kind> kinds = {{"firstofmany", OwedAnswers::Kind::FirstOfMany},
-                                                          {"readback", OwedAnswers::Kind::ReadBack},
-                                                          {"handshake", OwedAnswers::Kind::Handshake}};
-    return kinds.value(name, OwedAnswers::Kind::Ordinary);
+    if (name == "boot")
+        return OwedAnswers::kBoot;
+    const FrameKey k = keyNamed(name);
+    return OwedAnswers::keyOf(k.unit, k.order, k.start);
+}
+
+// A frame of the key carrying `text`: what a request sends, or an answer.
+QByteArray frameOf(const QString &name, const QString &text)
+{
+    const FrameKey k = keyNamed(name);
+    QByteArray frame(4, 0);
+    frame[0] = char(k.unit);
+    frame[1] = char(k.order);
+    put16be(reinterpret_cast<uint8_t *>(frame.data()) + 2, k.start);
+    return frame + text.toLatin1();
 }
 
 QString verdictName(OwedAnswers::Verdict v)
@@ -46,10 +63,13 @@ qint64 us(const QString &ms)
     return qint64(ms.toDouble() * 1000);
 }
 
-// Every frame of the scripts takes 10 ms on the line; a try that ran out is
-// remembered as long as the request's tries may take.
+QString yes(bool b)
+{
+    return b ? "yes" : "no";
+}
+
+// Every frame of the scripts takes 10 ms on the line.
 constexpr qint64 kWireUs = 10000;
-constexpr qint64 kStrayUs = 4500000;
 
 } // namespace
 
@@ -62,112 +82,143 @@ private slots:
 };
 
 // Steps, each "what => expected":
-//   begin <key> <question> [firstofmany|readback|handshake]   a request begins
-//   sent <at> <until>                   one of its tries went out (10 ms on the line)
-//   ranout <at>                         its open try ran out with nothing taken
-//   frame <key> <begun> <at> [copy] => answer|passed|echo|free
-//                                       a frame of key (a copy of the frame sent) on the line
-//   spoilt <key> <begun>                one that failed its check
-//   taken / passedover <at>             the answer taken / not the request's by its content
-//   purge <now> [held <since>]          requests given up whose time is over
-//   end / forget
-//   doubt => yes|no                     the last answer may be another request's
-//   owed => <until>                     the latest an owed answer may begin, 0: none
+//   begin <key> <question> [handshake]   a request begins: it sends the key's frame carrying the question
+//   sent <at> <until>                    one of its tries went out (10 ms on the line)
+//   ranout <at> / extend <until>         its open try ran out; others' traffic lets its answer come until then
+//   frame <key> <begun> <at> [copy|<text>] => answer|passed|echo|free
+//                                        a frame on the line: the copy of the running
+//                                        request's frame, or an answer carrying text
+//   spoilt <key> <begun>                 one that failed its check
+//   taken / end / forget                 the answer taken; the request over; another line
+//   purge <now> [held <since>]           given-up requests whose time is over
+//   suspend / resume => yes|no           another request runs meanwhile; whether the waiting one was answered
+//   doubt <key> => yes|no                an answer of the key to a request sent now may be no answer to it
+//   standing <key> => n                  frames of the key that may still be answered
+//   echo => unknown|yes|no               what the line is known to do with copies
+//   owed => <until>                      the latest an owed answer may begin, 0: none
 void TestOwedAnswers::script_data()
 {
     QTest::addColumn<QStringList>("steps");
     // A unit answers a write 2 s late on both tries (each 1.5 s): the first
     // try's answer comes in the retry's time.
-    const QStringList lateTwice = {"begin prot write700", "sent 0 1500", "ranout 1500", "sent 1500 3000",
-                                   "frame prot 2000 2010 => answer", "doubt => no", "taken", "end"};
+    const QStringList lateTwice = {"begin wprot 700", "sent 0 1500", "ranout 1500", "sent 1500 3000",
+                                   "frame wprot 2000 2010 => answer", "taken", "end"};
 
-    QTest::newRow("answered at once: nothing more owed")
-        << QStringList{"begin prot read", "sent 0 1500", "frame prot 20 30 => answer", "taken", "end",
-                       "owed => 0"};
+    QTest::newRow("answered at once: nothing more owed, no doubt after")
+        << QStringList{"begin prot read", "sent 0 1500", "frame prot 20 30 => answer", "taken", "end", "owed => 0",
+                       "doubt prot => no", "standing prot => 0"};
     QTest::newRow("a try that ran out is lost: the retry's answer settles the request, nothing owed")
         << QStringList{"begin prot read", "sent 0 1500", "ranout 1500", "owed => 0", "sent 1500 3000",
                        "frame prot 1520 1530 => answer", "taken", "end", "owed => 0"};
     QTest::newRow("an answer that comes as the request waits to go out again is its own")
         << QStringList{"begin prot read", "sent 0 1500", "ranout 1500", "frame prot 1550 1560 => answer"};
-    // The line's copy of the frame begins before the frame is off the line.
-    QTest::newRow("an echo is no answer, the unit's answer in the same bytes is")
-        << QStringList{"begin prot write700", "sent 0 1500", "frame prot 2 8 copy => echo",
-                       "frame prot 20 30 copy => answer"};
-    QTest::newRow("a copy while no try is open is an echo")
-        << QStringList{"begin prot write700", "sent 0 1500", "ranout 1500", "frame prot 1600 1610 copy => echo"};
-    QTest::newRow("late on both tries: the unit never seen late holds nothing")
-        << lateTwice + QStringList{"owed => 0"};
-    QTest::newRow("late on both tries: the next write to the register is in doubt")
-        << lateTwice + QStringList{"begin prot write800", "sent 2020 3520", "frame prot 3500 3510 => answer",
-                                   "doubt => yes"};
-    // The answer taken may have been the first try's: the retry's is
-    // remembered in its stead, and comes 500 ms after its try.
-    QTest::newRow("the retry's answer, come as a stray, marks the unit late: its lost tries hold the line")
-        << lateTwice + QStringList{"frame prot 3500 3510 => passed", "begin prot read", "sent 4000 5500",
-                                   "ranout 5500", "owed => 6000"};
-    // Its stray is remembered from the end of the retry's time, not of the
-    // first try's: a write after the request's own strays have gone still
-    // passes the retry's late answer over.
-    QTest::newRow("answered while an earlier try of the request strays: the try's own answer may still come")
-        << lateTwice + QStringList{"begin prot write800", "sent 5600 7100", "ranout 7100", "purge 7150",
-                                   "frame prot 7200 7210 => passed", "frame prot 7300 7310 => answer"};
-    QTest::newRow("a stray seen after a failed request: the lateness seen, no longer than a try")
+    // The answer taken may have been the first try's: the retry's own may
+    // still come, and no clock ends that.
+    QTest::newRow("the retry's own answer may still come: its key is in doubt, whatever the time")
+        << lateTwice + QStringList{"standing wprot => 1", "doubt wprot => yes", "purge 100000000",
+                                   "doubt wprot => yes", "owed => 0"};
+    QTest::newRow("a stray of another request is passed over, the request's own answer taken")
+        << lateTwice + QStringList{"begin wprot 800", "sent 4000 5500", "frame wprot 4100 4110 => passed",
+                                   "doubt wprot => no", "frame wprot 4200 4210 => answer"};
+    QTest::newRow("a stray that came settles the unit's earlier frames, and proves the unit late")
         << QStringList{"begin prot read", "sent 0 1500", "ranout 1500", "end", "frame prot 2000 2010 => passed",
-                       "owed => 0", "begin prot read", "sent 3000 4500", "ranout 4500", "owed => 5000",
+                       "owed => 0", "begin prot read", "sent 3000 4500", "ranout 4500", "owed => 5000", "end",
                        "forget", "begin prot read", "sent 0 1500", "ranout 1500", "end",
                        "frame prot 4500 4510 => passed", "begin live1 read", "sent 5000 6500", "ranout 6500",
                        "owed => 8000"};
-    QTest::newRow("writes answered in turn are beyond doubt")
-        << QStringList{"begin prot write700", "sent 0 1500", "frame prot 20 30 => answer", "taken", "end",
-                       "begin prot write800", "sent 40 1540", "frame prot 60 70 => answer", "doubt => no"};
-    QTest::newRow("given up: its try owns the line until its time, and its answer passes")
-        << QStringList{"begin prot read", "sent 0 1500", "end", "owed => 1500", "begin live2 read",
-                       "frame prot 400 410 => passed", "owed => 0"};
-    QTest::newRow("given up and unanswered in its time: the next write to the register is in doubt")
-        << QStringList{"begin prot write12", "sent 0 1500", "end", "purge 1600", "owed => 0",
-                       "begin prot write13", "sent 1600 3100", "frame prot 1700 1710 => answer", "doubt => yes"};
-    QTest::newRow("given up: an answer under way at its time's end is awaited")
-        << QStringList{"begin prot read", "sent 0 1500", "end", "purge 1550 held 1490", "owed => 1500",
-                       "begin live2 read", "frame prot 1490 1560 => passed"};
-    QTest::newRow("others' traffic delays the answer: the try's time runs on")
-        << QStringList{"begin prot read", "sent 0 1500", "extend 2500", "end", "owed => 2500"};
+    QTest::newRow("a late unit holds the line no longer than its try, however far others' traffic stretched it")
+        << QStringList{"begin prot read", "sent 0 1500", "ranout 1500", "end", "frame prot 4000 4010 => passed",
+                       "begin live1 read", "sent 5000 6500", "extend 8000", "ranout 8000", "owed => 9500"};
+    // The retry's answer taken, its own may still come: it holds the line for
+    // nobody, kept apart from a try of the request that ran out, which does.
+    QTest::newRow("a late unit's try left by an answer holds the line no longer than the tries that ran out")
+        << QStringList{"begin prot read", "sent 0 1500", "ranout 1500", "end", "frame prot 2000 2010 => passed",
+                       "begin live1 read", "sent 3000 4500", "ranout 4500", "sent 4500 6000", "ranout 6000",
+                       "sent 6000 7500", "frame live1 6010 6020 => answer", "taken", "end", "standing live1 => 2",
+                       "owed => 6500"};
     // A unit answers in the order it received.
     QTest::newRow("an answer to a later frame ends the unit's earlier strays")
-        << QStringList{"begin prot write700", "sent 0 1500", "ranout 1500", "end", "begin live1 read",
-                       "sent 1600 3100", "frame live1 1610 1620 => answer", "taken", "end",
-                       "begin prot write800", "sent 1700 3200", "frame prot 1710 1720 => answer", "doubt => no"};
+        << QStringList{"begin wprot 700", "sent 0 1500", "ranout 1500", "end", "doubt wprot => yes",
+                       "begin live1 read", "sent 1600 3100", "frame live1 1610 1620 => answer", "taken", "end",
+                       "doubt wprot => no", "begin wprot 800", "sent 1700 3200", "frame wprot 1710 1720 => answer"};
     QTest::newRow("another unit's answer ends nothing")
-        << QStringList{"begin prot write700", "sent 0 1500", "ranout 1500", "end", "begin live2 read",
-                       "sent 1600 3100", "frame live2 1610 1620 => answer", "taken", "end",
-                       "begin prot write800", "sent 1700 3200", "frame prot 1710 1720 => answer", "doubt => yes"};
-    QTest::newRow("a unit that answered twice puts its next answers in doubt")
-        << QStringList{"begin prot write700", "sent 0 1500", "frame prot 20 30 => answer", "taken", "end",
-                       "frame prot 40 50 => free", "begin prot write800", "sent 100 1600",
-                       "frame prot 120 130 => answer", "doubt => yes"};
+        << QStringList{"begin wprot 700", "sent 0 1500", "ranout 1500", "end", "begin live2 read",
+                       "sent 1600 3100", "frame live2 1610 1620 => answer", "taken", "end", "doubt wprot => yes"};
+    QTest::newRow("writes answered in turn leave no doubt")
+        << QStringList{"begin wprot 700", "sent 0 1500", "frame wprot 20 30 => answer", "taken", "end",
+                       "doubt wprot => no", "begin wprot 800", "sent 40 1540", "frame wprot 60 70 => answer"};
+    // A copy may come until the unit answers a frame sent after it.
+    QTest::newRow("a unit that answered twice: its key in doubt, a frame of it settles nothing, until a later answer")
+        << QStringList{"begin wprot 700", "sent 0 1500", "frame wprot 20 30 => answer", "taken", "end",
+                       "frame wprot 40 50 => free", "doubt wprot => yes", "purge 100000000", "doubt wprot => yes",
+                       "begin live1 read", "sent 60 1560", "frame live1 70 80 => answer", "taken", "end",
+                       "doubt wprot => no"};
+    QTest::newRow("a frame of a key in doubt for copies is passed over")
+        << QStringList{"begin wprot 700", "sent 0 1500", "frame wprot 20 30 => answer", "taken", "end",
+                       "frame wprot 40 50 => free", "begin wprot 800", "sent 60 1560",
+                       "frame wprot 70 80 => passed", "standing wprot => 1"};
     QTest::newRow("another unit's frame is no answer")
         << QStringList{"begin prot read", "sent 0 1500", "frame live2 50 60 => free", "frame prot 60 70 => answer"};
     QTest::newRow("an answer spoilt is lost: nothing strays after it")
-        << QStringList{"begin prot write700", "sent 0 1500", "spoilt prot 20", "ranout 1500", "sent 1500 3000",
-                       "frame prot 1520 1530 => answer", "taken", "end", "begin prot write800",
-                       "sent 1600 3100", "frame prot 1610 1620 => answer", "doubt => no"};
-    // The history's next record is asked once, awaited as long as 3 tries.
-    QTest::newRow("the first of many passes over what may answer another question")
-        << QStringList{"begin history next", "sent 0 4500", "ranout 4500", "end", "begin history first firstofmany",
+        << QStringList{"begin wprot 700", "sent 0 1500", "spoilt wprot 20", "ranout 1500", "sent 1500 3000",
+                       "frame wprot 1520 1530 => answer", "taken", "end", "doubt wprot => no"};
+    QTest::newRow("a spoilt answer settles the oldest frame of its key")
+        << lateTwice + QStringList{"begin wprot 800", "sent 4000 5500", "spoilt wprot 4100", "doubt wprot => no",
+                                   "frame wprot 4200 4210 => answer"};
+
+    // Requests given up for a take-over.
+    QTest::newRow("given up: its try owns the line until its time, and its answer passes")
+        << QStringList{"begin prot read", "sent 0 1500", "end", "owed => 1500", "begin live2 read",
+                       "frame prot 400 410 => passed", "owed => 0", "doubt prot => no"};
+    QTest::newRow("given up and unanswered in its time: it stays possible")
+        << QStringList{"begin wprot 12", "sent 0 1500", "end", "purge 1600", "owed => 0", "doubt wprot => yes",
+                       "begin wprot 13", "sent 1600 3100", "frame wprot 1700 1710 => passed",
+                       "frame wprot 1800 1810 => answer"};
+    QTest::newRow("given up: an answer under way at its time's end is awaited")
+        << QStringList{"begin prot read", "sent 0 1500", "end", "purge 1550 held 1490", "owed => 1500",
+                       "begin live2 read", "frame prot 1490 1560 => passed"};
+
+    // A request run while another waits (the question before an action's retry).
+    QTest::newRow("the waiting request's try answered meanwhile")
+        << QStringList{"begin wprot cmd", "sent 0 1500", "ranout 1500", "suspend", "begin clock1 read",
+                       "sent 1600 3100", "frame wprot 1700 1710 => passed", "frame clock1 1720 1730 => answer",
+                       "taken", "end", "resume => yes", "standing wprot => 0"};
+    QTest::newRow("the waiting request's try not answered: the unit's answer to the question settles it")
+        << QStringList{"begin wprot cmd", "sent 0 1500", "ranout 1500", "suspend", "begin clock1 read",
+                       "sent 1600 3100", "frame clock1 1620 1630 => answer", "taken", "end", "resume => no",
+                       "standing wprot => 0"};
+    // Tries of requests over that asked the same are one, counted: each
+    // answer of the key settles one of them.
+    QTest::newRow("strays of requests that asked the same stand one by one")
+        << QStringList{"begin live1 read", "sent 0 1500", "ranout 1500", "sent 1500 3000", "ranout 3000", "end",
+                       "begin live1 read", "sent 3000 4500", "ranout 4500", "end", "standing live1 => 3",
+                       "begin live1 read", "sent 5000 6500", "frame live1 5010 5020 => passed",
+                       "frame live1 5030 5040 => passed", "frame live1 5050 5060 => passed",
+                       "frame live1 5070 5080 => answer"};
+    QTest::newRow("the history's next record late: the first record of the next read passes it over")
+        << QStringList{"begin history next", "sent 0 4500", "ranout 4500", "end", "begin history first",
                        "sent 4600 6100", "frame history 5000 5010 => passed", "frame history 5020 5030 => answer"};
-    QTest::newRow("the first of many takes what may answer the same question")
-        << QStringList{"begin history first firstofmany", "sent 0 1500", "ranout 1500", "end",
-                       "begin history first firstofmany", "sent 1600 3100", "frame history 1610 1620 => answer"};
-    QTest::newRow("a stray passed over by its content: the request's answer is still to come")
-        << QStringList{"begin history first", "sent 0 1500", "ranout 1500", "end", "begin history next",
-                       "sent 1600 6100", "frame history 1610 1620 => answer", "doubt => yes", "passedover 1620",
-                       "frame history 1700 1710 => answer", "doubt => no"};
-    QTest::newRow("a read-back passes over what may answer any other request of its key")
-        << QStringList{"begin prot readback readback", "sent 0 1500", "ranout 1500", "end",
-                       "begin prot readback readback", "sent 1600 3100", "frame prot 1610 1620 => passed",
-                       "frame prot 1630 1640 => answer"};
-    QTest::newRow("strays are remembered for a few tries' time only")
-        << QStringList{"begin prot write700", "sent 0 1500", "ranout 1500", "end", "purge 6100",
-                       "begin prot write800", "sent 6200 7700", "frame prot 6210 6220 => answer", "doubt => no"};
+
+    // The line's copies.
+    QTest::newRow("a read's copy is always the line's, and tells that the line echoes")
+        << QStringList{"echo => unknown", "begin prot read", "sent 0 1500", "frame prot 50 60 copy => echo",
+                       "echo => yes", "frame prot 70 80 => answer"};
+    QTest::newRow("a write's copy begun before it was off the line is the line's")
+        << QStringList{"begin wprot 700", "sent 0 1500", "frame wprot 2 8 copy => echo", "echo => yes",
+                       "frame wprot 20 30 copy => answer"};
+    QTest::newRow("on a line that echoes, the first copy of a write after it went out is the line's")
+        << QStringList{"begin prot read", "sent 0 1500", "frame prot 2 8 copy => echo", "frame prot 20 30 => answer",
+                       "taken", "end", "begin wprot 700", "sent 100 1600", "frame wprot 130 140 copy => echo",
+                       "frame wprot 150 160 copy => answer"};
+    QTest::newRow("on a line that does not echo, a write's copy is the unit's answer in its bytes")
+        << QStringList{"begin prot read", "sent 0 1500", "frame prot 20 30 => answer", "taken", "end",
+                       "echo => no", "begin wprot 700", "sent 100 1600", "frame wprot 130 140 copy => answer"};
+    QTest::newRow("a copy of a try that ran out, come late, is the line's")
+        << QStringList{"begin prot read", "sent 0 1500", "frame prot 2 8 copy => echo", "frame prot 20 30 => answer",
+                       "taken", "end", "begin wprot 700", "sent 100 1600", "ranout 1600", "sent 1600 3100",
+                       "frame wprot 1610 1620 copy => echo", "frame wprot 1630 1640 copy => echo",
+                       "frame wprot 1650 1660 copy => answer"};
+
     // The forced upgrade's handshake goes out every 100 ms while the unit is
     // powered up: its boot loader answers the last one it heard.
     QTest::newRow("the boot loader's answer settles every handshake")
@@ -175,22 +226,26 @@ void TestOwedAnswers::script_data()
                        "sent 200 300", "taken", "end", "owed => 0", "begin boot block0", "sent 330 1330",
                        "taken", "end", "owed => 0"};
     QTest::newRow("another line owes nothing")
-        << lateTwice + QStringList{"frame prot 3500 3510 => passed", "forget", "begin prot read", "sent 4000 5500",
-                                   "ranout 5500", "owed => 0", "end", "forget", "begin prot write800",
-                                   "sent 6000 7500", "frame prot 6010 6020 => answer", "doubt => no"};
+        << lateTwice + QStringList{"frame wprot 3500 3510 => passed", "forget", "begin prot read", "sent 4000 5500",
+                                   "ranout 5500", "owed => 0", "end", "forget", "doubt prot => no",
+                                   "begin wprot 800", "sent 6000 7500", "frame wprot 6010 6020 => answer"};
 }
 
 void TestOwedAnswers::script()
 {
     QFETCH(QStringList, steps);
     OwedAnswers owed;
+    OwedAnswers::Running waiting;
+    QByteArray sending;
     for (const QString &step : steps) {
         const QStringList parts = step.split(" => ");
         const QStringList w = parts.first().split(' ');
         const QString expected = parts.value(1);
         QString got;
         if (w[0] == "begin") {
-            owed.begin(keyNamed(w[1]), w[2].toLatin1(), kindNamed(w.value(3)), kStrayUs);
+            sending = w[1] == "boot" ? w[2].toLatin1() : frameOf(w[1], w[2]);
+            owed.begin(key(w[1]), sending,
+                       w.value(3) == "handshake" ? OwedAnswers::Kind::Handshake : OwedAnswers::Kind::Ordinary);
         } else if (w[0] == "sent") {
             owed.sent(us(w[1]), kWireUs, us(w[2]));
         } else if (w[0] == "ranout") {
@@ -198,21 +253,28 @@ void TestOwedAnswers::script()
         } else if (w[0] == "extend") {
             owed.extend(us(w[1]));
         } else if (w[0] == "frame") {
-            got = verdictName(owed.frame(keyNamed(w[1]), w.value(4) == "copy", us(w[2]), us(w[3])));
+            const QByteArray frame = w.value(4) == "copy" ? sending : frameOf(w[1], "answer" + w.value(4));
+            got = verdictName(owed.frame(key(w[1]), bytesOf(frame), frame.size(), false, us(w[2]), us(w[3])));
         } else if (w[0] == "spoilt") {
-            owed.spoilt(keyNamed(w[1]), us(w[2]));
+            owed.spoilt(key(w[1]), us(w[2]));
         } else if (w[0] == "taken") {
             owed.taken();
-        } else if (w[0] == "passedover") {
-            owed.passedOver(us(w[1]));
         } else if (w[0] == "purge") {
             owed.purge(us(w[1]), w.value(2) == "held" ? us(w[3]) : 0);
         } else if (w[0] == "end") {
             owed.end();
         } else if (w[0] == "forget") {
             owed.forget();
+        } else if (w[0] == "suspend") {
+            waiting = owed.suspend();
+        } else if (w[0] == "resume") {
+            got = yes(owed.resume(waiting));
         } else if (w[0] == "doubt") {
-            got = owed.answerInDoubt() ? "yes" : "no";
+            got = yes(owed.doubtFor(key(w[1])));
+        } else if (w[0] == "standing") {
+            got = QString::number(owed.standing(key(w[1])));
+        } else if (w[0] == "echo") {
+            got = owed.echoUnknown() ? "unknown" : yes(owed.lineEchoes());
         } else if (w[0] == "owed") {
             got = QString::number(owed.owedUntil() / 1000);
         } else {

@@ -41,6 +41,8 @@ private slots:
     void readValueAndOriginTogether();
     void importChangesOnlyWhatItCarries();
     void readAskedBeforeAnImportKeepsIt();
+    void readAskedBeforeTypingKeepsIt_data();
+    void readAskedBeforeTypingKeepsIt();
     void typingWholeAndInPart();
     void refusedTextIsNoValue();
     void emptiedWordComesFromNowhere();
@@ -190,6 +192,73 @@ void TestParameterModel::readAskedBeforeAnImportKeepsIt()
     model.setRead(QByteArray(208, '\x03'), 1, 13);
     QCOMPARE(model.word(0x1802), uint16_t(0x0303));
     QCOMPARE(model.origin(0x1802).kind, Origin::Read);
+}
+
+void TestParameterModel::readAskedBeforeTypingKeepsIt_data()
+{
+    // Each change below is made once 12 requests were sent, on the option
+    // word 0x203E of a model that holds 0x0F0F there, read from unit 3.
+    QTest::addColumn<Change>("typing");
+    // After the answer of unit 1 (all 0x55) to request 12, sent before the typing:
+    QTest::addColumn<int>("word");
+    QTest::addColumn<int>("knownBits");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<int>("origin");
+    QTest::addColumn<int>("unit");
+    const int typed = int(Origin::Typed);
+    QTest::newRow("a value") << Change([](ParameterModel &m) { m.setTyped(0x203E, words({0x1234}), 12); })
+                             << 0x1234 << 0xFFFF << QString() << typed << 0;
+    QTest::newRow("a text that is no value")
+        << Change([](ParameterModel &m) { m.setRefused(0x203E, 2, "12a", 12); }) << 0x0F0F << 0xFFFF << "12a"
+        << typed << 3;
+    QTest::newRow("the field emptied") << Change([](ParameterModel &m) { m.setUnsupplied(0x203E, 2, 12); }) << 0
+                                       << 0 << QString() << int(Origin::Nothing) << 0;
+    // The answer brings the bits nobody touched since, and the unit they came from.
+    QTest::newRow("one box ticked") << Change([](ParameterModel &m) { m.setTypedBits(0x203E, 0x0003, 0x0002, 12); })
+                                    << 0x5556 << 0xFFFF << QString() << typed << 1;
+    QTest::newRow("one byte") << Change([](ParameterModel &m) { m.setTyped(0x203F, QByteArray(1, '\x07'), 12); })
+                              << 0x5507 << 0xFFFF << QString() << typed << 1;
+    QTest::newRow("a box ticked before the request went out, one after")
+        << Change([](ParameterModel &m) {
+               m.setTypedBits(0x203E, 0x0300, 0x0000, 11);
+               m.setTypedBits(0x203E, 0x0003, 0x0002, 12);
+           })
+        << 0x5556 << 0xFFFF << QString() << typed << 1;
+    QTest::newRow("a value typed before the request went out")
+        << Change([](ParameterModel &m) { m.setTyped(0x203E, words({0x1234}), 11); }) << 0x5555 << 0xFFFF << QString()
+        << int(Origin::Read) << 1;
+}
+
+// What the user typed while a read was on the line is newer than the unit's
+// answer, as an import is: it stays, as typed; only the answer to a read
+// asked for after the typing replaces it.
+void TestParameterModel::readAskedBeforeTypingKeepsIt()
+{
+    QFETCH(Change, typing);
+    QFETCH(int, word);
+    QFETCH(int, knownBits);
+    QFETCH(QString, refused);
+    QFETCH(int, origin);
+    QFETCH(int, unit);
+    ParameterModel &model = ParameterModel::capacity();
+    model.setRead(capacityOf(0x0F), 3, 10);
+    typing(model);
+    model.setRead(capacityOf(0x55), 1, 12);
+    QCOMPARE(int(model.word(0x203E)), word);
+    QCOMPARE((model.knownBits(0x203E) << 8) | model.knownBits(0x203F), knownBits);
+    QCOMPARE(model.refusedText(0x203E), refused);
+    QCOMPARE(int(model.origin(0x203E).kind), origin);
+    QCOMPARE(model.origin(0x203E).unit, unit);
+    QCOMPARE(int(adjInfo.functionCfg), word);
+    // The rest of the block is the unit's.
+    QCOMPARE(model.word(0x203C), uint16_t(0x5555));
+    QCOMPARE(model.origin(0x203C).kind, Origin::Read);
+
+    model.setRead(capacityOf(0x66), 1, 13);
+    QCOMPARE(model.word(0x203E), uint16_t(0x6666));
+    QCOMPARE(model.origin(0x203E).kind, Origin::Read);
+    QVERIFY(!model.refused(0x203E, 2));
+    QVERIFY(model.supplied(0x203E, 2));
 }
 
 void TestParameterModel::emptiedWordComesFromNowhere()

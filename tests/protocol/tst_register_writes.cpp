@@ -272,7 +272,9 @@ void TestRegisterWrites::wrongTagLeavesUnitUnchanged()
 
     QCOMPARE(f->sim.registers(1, 0x1800, 256), before);
     QCOMPARE(f->sim.receivedCount(), 3);
-    QCOMPARE(f->events(), QStringList{"sig_setBmsLinkStatus(1,false)"});
+    // The unit may have taken it, for all the tool can tell: the user hears so.
+    QCOMPARE(f->events(), (QStringList{"sig_setBmsLinkStatus(1,false)",
+                                       "sig_showCritical(设置未确认：BMS00 没有应答。\n它可能已经收到这次设置，也可能没有。请读取参数，看它现在的值。)"}));
 }
 
 // The tag and command words are the device profile's, read from config/device.json.

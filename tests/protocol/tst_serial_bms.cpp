@@ -19,6 +19,7 @@
 #include "protocol/register_map.h"
 #include "tests/support/otherterminal.h"
 #include "tests/support/readwatch.h"
+#include "tests/support/framename.h"
 #include "tools/bmssim/bmssimulator.h"
 #include "tools/bmssim/simdevice.h"
 
@@ -272,18 +273,23 @@ void TestSerialBms::echoingLine_data()
     QTest::addColumn<bool>("readFirst");    // a read before the write teaches the link the echo
     QTest::addColumn<QString>("bms");       // how the unit answers the write
     QTest::addColumn<bool>("written");
-    QTest::addColumn<int>("writeFrames");
+    QTest::addColumn<QStringList>("frames");  // on the line, from the write on
 
-    QTest::newRow("echo, read taught it, BMS answers") << true << true << "answers" << true << 1;
-    QTest::newRow("echo, read taught it, BMS silent") << true << true << "silent" << false << 3;
-    QTest::newRow("echo, BMS answers with the request's bytes") << true << true << "own bytes" << true << 1;
-    QTest::newRow("no echo, BMS answers with the request's bytes") << false << true << "own bytes" << true << 1;
-    // The copy begins before the request is off the line: from the first
-    // frame on a port, it is no answer.
-    QTest::newRow("echo not learnt yet, BMS silent") << true << false << "silent" << false << 3;
-    QTest::newRow("echo not learnt yet, BMS answers") << true << false << "answers" << true << 1;
+    const QStringList once = {"W1800=258"};
+    const QStringList thrice = {"W1800=258", "W1800=258", "W1800=258"};
+    QTest::newRow("echo, read taught it, BMS answers") << true << true << "answers" << true << once;
+    QTest::newRow("echo, read taught it, BMS silent") << true << true << "silent" << false << thrice;
+    QTest::newRow("echo, BMS answers with the request's bytes") << true << true << "own bytes" << true << once;
+    QTest::newRow("no echo, BMS answers with the request's bytes") << false << true << "own bytes" << true << once;
+    // On a line not known yet, a copy in the write's own bytes that began
+    // after the write was off the line may be the adapter's: it is taken for
+    // that, and the write is not told done.
+    QTest::newRow("echo not learnt yet, BMS silent") << true << false << "silent" << false << thrice;
+    QTest::newRow("echo not learnt yet, BMS answers") << true << false << "answers" << true << once;
     QTest::newRow("echo not learnt yet, BMS answers with the request's bytes")
-        << true << false << "own bytes" << true << 1;
+        << true << false << "own bytes" << true << once;
+    QTest::newRow("no echo, not learnt yet, BMS answers with the request's bytes")
+        << false << false << "own bytes" << false << thrice;
 }
 
 // An adapter that hands the request back: a read skips its copy and waits on
@@ -298,7 +304,7 @@ void TestSerialBms::echoingLine()
     QFETCH(bool, readFirst);
     QFETCH(QString, bms);
     QFETCH(bool, written);
-    QFETCH(int, writeFrames);
+    QFETCH(QStringList, frames);
     m_sim->setLineEcho(echo);
     m_sim->setPacingBaud(2400, BmsSimulator::Pacing::Bytes);
     m_link->setPortSettings(m_sim->portName(), "2400");
@@ -318,16 +324,18 @@ void TestSerialBms::echoingLine()
         BmsSimulator::frame(0, ORDER_WRITE, 0x1800, 0x1802, data);
     if (bms == "silent")
         m_sim->injectFault(BmsSimulator::Fault::Silence, 3);
-    if (bms == "own bytes")
-        m_sim->injectRawReply(request);
+    if (bms == "own bytes") {
+        for (int i = 0; i < 3; ++i)
+            m_sim->injectRawReply(request);
+    }
     const bool ok = m_link->sendOrder_RQ(1, ORDER_WRITE, 0x1800, 0x1802, uint16_t(data.size()),
                                          reinterpret_cast<const uint8_t *>(data.constData()), 3, 300, 10);
     QCOMPARE(ok, written);
-    QCOMPARE(m_sim->receivedCount(), writeFrames);
-    QCOMPARE(m_sim->receivedFrames().first(), request);
-    // A copy in the request's bytes that may have been the adapter's own is
-    // no answer beyond doubt until the line has shown what it does.
-    QCOMPARE(ok && m_link->answerInDoubt(), bms == "own bytes" && !readFirst);
+    QStringList names;
+    for (const QByteArray &frame : m_sim->receivedFrames())
+        names << FrameName::of(frame);
+    QCOMPARE(names, frames);
+    QCOMPARE(m_link->lineEchoes(), echo);
 }
 
 // An adapter that turns round late hands the request back without its first
@@ -559,6 +567,11 @@ void TestSerialBms::lateReplySkipped()
     const QByteArray data = QByteArray::fromHex("11") + DeviceProfile::current().writeTag + QByteArray::fromHex("0102");
     const QByteArray reply = read ? BmsSimulator::frame(0, ORDER_READ, 0x1000, 0x10A0, m_block)
                                   : BmsSimulator::frame(0, ORDER_WRITE, 0x1800, 0x1802, QByteArray());
+    // A read first tells what the line does with copies: the write goes out at once.
+    if (!read) {
+        QVERIFY(read160());
+        m_sim->clearReceived();
+    }
     m_sim->injectRawReply(replyFollows ? late + reply : late);
     QSignalSpy replies(m_link, &Serial_BMS::sig_isRead);
     const bool ok = read ? m_link->sendOrder_RQ(1, ORDER_READ, 0x1000, 0x10A0, 0, nullptr, 1, 300, 10)

@@ -160,7 +160,7 @@ void TestTaskBms::abortEndsRequest()
     // One frame, no retry; an aborted exchange says nothing of the unit, and
     // the page's read it ended is told.
     QCOMPARE(f->sim.receivedCount(), 1);
-    QCOMPARE(f->events(), QStringList{"sig_showCritical(读取被其他操作打断，这次读取的值没有显示，请重新读取)"});
+    QCOMPARE(f->events(), QStringList{"sig_showCritical(读取保护参数被其他操作打断，这次读取的值没有显示，请重新读取)"});
     QVERIFY(!portOpen());
 }
 
@@ -487,9 +487,11 @@ void TestTaskBms::noClockCheckWithoutLiveReply()
     QCOMPARE(f->sim.receivedCount(), 3);
     QCOMPARE(int(g_config.f_checkTime), 1);
 
+    // The live read's answers may still come: the unit is asked its clock
+    // first, then the live block, then its clock for the check.
     f->sim.clearReceived();
     f->run([this] { f->engine()->task_getBasicData(); });
-    QCOMPARE(f->sim.receivedCount(), 2);
+    QCOMPARE(f->sim.receivedCount(), 3);
     QCOMPARE(int(g_config.f_checkTime), 0);
 }
 
@@ -652,7 +654,8 @@ void TestTaskBms::echoingLine_data()
 
     QTest::newRow("BMS answers") << true << QStringList{link(1, true), "sig_setBmsBasicInfo()", "sig_addRealTab(0)"}
                                  << QStringList{link(1, true), "sig_showInfomation(设置成功)"};
-    QTest::newRow("BMS silent") << false << QStringList{link(1, false)} << QStringList{link(1, false)};
+    QTest::newRow("BMS silent") << false << QStringList{link(1, false)}
+                                << QStringList{link(1, false), "sig_showCritical(设置未确认：BMS00 没有应答。\n它可能已经收到这次设置，也可能没有。请读取参数，看它现在的值。)"};
 }
 
 // An adapter that hands every request back: the copy is never the BMS's reply,

@@ -29,6 +29,15 @@ public:
     // Gives what is at `path` itself (a link not followed) to `uid`, as if
     // that user had made it; nothing when the tests do not run as root.
     static bool own(const QString &path, uid_t uid = kNobody);
+    // The same, with the group `gid`.
+    static bool own(const QString &path, uid_t uid, gid_t gid);
+    // An account of the machine (not root) whose primary group is its own
+    // alone, as /etc/passwd and /etc/group list them: no other account has
+    // it, and it lists no one else; false where there is none.
+    static bool withPrivateGroup(uid_t *uid, gid_t *gid);
+    // A group of several accounts (the primary group of two or more, or
+    // listing members), as a team shares one; false where there is none.
+    static bool sharedGroup(gid_t *gid);
     // Makes a folder of `path` that every user may write, as a shared one is
     // (with `mode` 01777, sticky: only a file's owner deletes it).
     static bool share(const QString &path, int mode = 0777);

@@ -82,6 +82,13 @@ void LineInvariants::answered()
     m_answers.append({now, m_running.empty() ? -1 : m_running.back()});
 }
 
+void LineInvariants::told(const QString &text)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_running.empty())
+        m_requests[m_running.back()].told << text;
+}
+
 void LineInvariants::fail(char invariant, const QString &text)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -154,7 +161,8 @@ QStringList LineInvariants::overAnswers(const Run &run)
         const qint64 allowanceUs = reactionUs(run, i);
         const Clock::time_point written = wrote(run, i);
         for (const BmsSimulator::LineFrame &f : run.line) {
-            if (f.firstWritten == Clock::time_point::max() || us(written - f.firstWritten) <= allowanceUs
+            // The adapter's copy of the tool's own frame is no one's frame to wait for.
+            if (f.echo || f.firstWritten == Clock::time_point::max() || us(written - f.firstWritten) <= allowanceUs
                 || written >= f.end)
                 continue;
             const QString what = f.answers < 0 ? QString("another master's frame")
@@ -180,31 +188,101 @@ QStringList LineInvariants::idleAfterAnswers(const Run &run)
                                        [&](const Event &send) { return send.at > answer.at; });
         if (next == run.sends.end() || answer.request < 0 || next->request < answer.request)
             continue;
-        if (portOpenedBetween(run, answer.request, next->request))
-            continue;
         const Request &settled = run.requests.at(answer.request);
-        const Request &following = run.requests.at(next->request);
-        // The line waits once the answer is in and the next request asked for.
-        const Clock::time_point idleFrom = following.followsAnswer ? answer.at : std::max(answer.at, following.posted);
-        const bool late = seenLate(run, settled.unit, answer.at);
-        const qint64 lateUs = std::max(late ? qint64(run.tryMs) * 1000 : 0, lateHoldUs(run, answer.at, idleFrom));
-        const qint64 boundUs = gapUs(following.baud) + kIdleAllowanceUs + lateUs;
-        const qint64 idleUs = quietUs(run, idleFrom, next->at);
-        if (idleUs <= boundUs)
-            continue;
-        failures << QString("e: after the answer to step %1 (unit %2) at %3 the line stayed idle %4 ms until "
-                            "%5 of step %6 at %7; the bound is %8 ms%9")
-                        .arg(settled.step + 1)
-                        .arg(settled.unit)
-                        .arg(at(run, answer.at))
-                        .arg(double(idleUs) / 1000, 0, 'f', 1)
-                        .arg(sentName(run, int(next - run.sends.begin())))
-                        .arg(following.step + 1)
-                        .arg(at(run, next->at))
-                        .arg(double(boundUs) / 1000, 0, 'f', 1)
-                        .arg(lateUs > 0 ? " (more: a unit was seen answering after its try)" : "");
+        const QString failure = idleFailure(run, answer.at, answer.request, int(next - run.sends.begin()),
+                                            QString("the answer to step %1 (unit %2) at %3")
+                                                .arg(settled.step + 1)
+                                                .arg(settled.unit)
+                                                .arg(at(run, answer.at)));
+        if (!failure.isEmpty())
+            failures << failure;
     }
     return failures;
+}
+
+// A try that ran out with nothing taken is lost: the retry, or the next
+// request's frame, follows it as it would follow an answer.
+QStringList LineInvariants::idleAfterLostTries(const Run &run)
+{
+    QStringList failures;
+    for (int i = 0; i + 1 < run.sends.size(); ++i) {
+        const Event &send = run.sends.at(i);
+        const Event &next = run.sends.at(i + 1);
+        if (send.request < 0 || next.request < send.request)
+            continue;
+        const bool answered = std::any_of(run.answers.begin(), run.answers.end(), [&](const Event &a) {
+            return a.at > send.at && a.at <= next.at;
+        });
+        const Clock::time_point ranOut = tryEnd(run, i);
+        if (answered || next.at <= ranOut)
+            continue;
+        const Request &lost = run.requests.at(send.request);
+        const QString failure = idleFailure(run, ranOut, send.request, i + 1,
+                                            QString("%1 of step %2 (unit %3) ran out with no answer at %4")
+                                                .arg(sentName(run, i))
+                                                .arg(lost.step + 1)
+                                                .arg(lost.unit)
+                                                .arg(at(run, ranOut)));
+        if (!failure.isEmpty())
+            failures << failure;
+    }
+    return failures;
+}
+
+// When the try of frame `send` was over at the latest: its time from the
+// frame, stretched (to twice its time at most) by the traffic that met it,
+// and a frame under way then awaited to its end and the hold after it.
+LineInvariants::Clock::time_point LineInvariants::tryEnd(const Run &run, int send)
+{
+    const Request &r = run.requests.at(run.sends.at(send).request);
+    const auto tryTime = std::chrono::milliseconds(r.tryMs > 0 ? r.tryMs : run.tryMs);
+    const Clock::time_point from = run.sends.at(send).at;
+    const Clock::time_point latest = from + 2 * tryTime;
+    Clock::time_point end = from + tryTime;
+    for (bool stretched = true; stretched;) {
+        stretched = false;
+        for (const BmsSimulator::LineFrame &f : run.line) {
+            if (f.start >= end || f.end <= from)
+                continue;
+            const Clock::time_point until = std::max(std::min(latest, f.end + tryTime),
+                                                     f.end + std::chrono::microseconds(kIdleAllowanceUs));
+            if (until > end) {
+                end = until;
+                stretched = true;
+            }
+        }
+    }
+    return end;
+}
+
+// The failure of e after `from`, when the line was settled for request
+// `settledRequest` then and frame `next` followed too late; empty when it did not.
+QString LineInvariants::idleFailure(const Run &run, Clock::time_point from, int settledRequest, int next,
+                                    const QString &after)
+{
+    const Event &send = run.sends.at(next);
+    if (portOpenedBetween(run, settledRequest, send.request))
+        return QString();
+    const Request &settled = run.requests.at(settledRequest);
+    const Request &following = run.requests.at(send.request);
+    // The line waits once the request before is settled and the next asked for.
+    const Clock::time_point idleFrom = following.followsAnswer ? from : std::max(from, following.posted);
+    // A unit seen late while the line was idle holds it after its try that
+    // ran out, as one seen before: the tool learns the lateness as it waits.
+    const bool late = seenLate(run, settled.unit, send.at);
+    const qint64 lateUs = std::max(late ? qint64(run.tryMs) * 1000 : 0, lateHoldUs(run, from, idleFrom));
+    const qint64 boundUs = gapUs(following.baud) + kIdleAllowanceUs + lateUs;
+    const qint64 idleUs = quietUs(run, idleFrom, send.at);
+    if (idleUs <= boundUs)
+        return QString();
+    return QString("e: after %1 the line stayed idle %2 ms until %3 of step %4 at %5; the bound is %6 ms%7")
+        .arg(after)
+        .arg(double(idleUs) / 1000, 0, 'f', 1)
+        .arg(sentName(run, next))
+        .arg(following.step + 1)
+        .arg(at(run, send.at))
+        .arg(double(boundUs) / 1000, 0, 'f', 1)
+        .arg(lateUs > 0 ? " (more: a unit was seen answering after its try)" : "");
 }
 
 // Whether a reply of `unit` that began after its try ran out had begun
@@ -246,7 +324,7 @@ LineInvariants::Clock::time_point LineInvariants::lastBegun(const Run &run, Cloc
 {
     Clock::time_point begun;
     for (const BmsSimulator::LineFrame &f : run.line) {
-        if (f.end <= before)
+        if (!f.echo && f.end <= before)
             begun = std::max(begun, f.start);
     }
     return begun;
@@ -301,20 +379,22 @@ qint64 LineInvariants::quietUs(const Run &run, Clock::time_point from, Clock::ti
     return quiet + (to > freeFrom ? us(to - freeFrom) : 0);
 }
 
+// Also a change of the line handed to the worker while request `from` ran.
 bool LineInvariants::portOpenedBetween(const Run &run, int from, int to)
 {
-    for (int r = from + 1; r <= to; ++r) {
-        if (run.requests.at(r).opensPort)
+    for (int r = from + 1; r < run.requests.size(); ++r) {
+        const Request &change = run.requests.at(r);
+        if (change.opensPort && (r <= to || change.begin < run.requests.at(from).end))
             return true;
     }
     return false;
 }
 
 QStringList LineInvariants::historyShown(const QList<QStringList> &rows, const QList<QStringList> &records,
-                                         bool toldCut)
+                                         bool toldCut, const QString &owed)
 {
     QStringList failures;
-    QList<int> shown;
+    int last = -1;  // the record the rows reached
     for (int row = 0; row < rows.size(); ++row) {
         const QStringList &cells = rows.at(row);
         const bool empty = std::all_of(cells.begin(), cells.end(), [](const QString &c) { return c.isEmpty(); });
@@ -324,19 +404,32 @@ QStringList LineInvariants::historyShown(const QList<QStringList> &rows, const Q
                 failures << QString("c: row %1 shows no record, and rows follow it").arg(row + 1);
             continue;
         }
-        const int record = records.indexOf(cells);
-        if (record < 0)
-            failures << QString("c: row %1 is none of the unit's records").arg(row + 1);
-        else if (shown.contains(record))
-            failures << QString("c: row %1 shows record %2 again").arg(row + 1).arg(record + 1);
-        else if (!shown.isEmpty() && record < shown.last())
-            failures << QString("c: row %1 shows record %2 after record %3").arg(row + 1).arg(record + 1).arg(shown.last() + 1);
-        if (record >= 0 && !shown.contains(record))
-            shown << record;
+        // Records alike are told apart by their place: the next of the unit's that the row shows.
+        int record = -1;
+        for (int j = last + 1; j < records.size() && record < 0; ++j)
+            record = records.at(j) == cells ? j : -1;
+        if (record < 0) {
+            failures << (records.contains(cells)
+                             ? QString("c: row %1 shows record %2 again, or out of order").arg(row + 1).arg(records.indexOf(cells) + 1)
+                             : QString("c: row %1 is none of the unit's records").arg(row + 1));
+            continue;
+        }
+        if (record > last + 1)
+            failures << QString("c: row %1 shows record %2, and record %3 before it is missing")
+                            .arg(row + 1)
+                            .arg(record + 1)
+                            .arg(last + 2);
+        last = record;
     }
-    if (shown.size() < records.size() && !toldCut)
+    const int shown = last + 1;
+    if (shown < records.size() && !toldCut)
         failures << QString("c: %1 of the unit's %2 records shown, and the page did not say the read was cut")
-                        .arg(shown.size())
+                        .arg(shown)
+                        .arg(records.size());
+    else if (shown < records.size() && owed.isEmpty())
+        failures << QString("c: %1 of the unit's %2 records shown, and the read was cut with no fault on the line "
+                            "to owe it to")
+                        .arg(shown)
                         .arg(records.size());
     return failures;
 }

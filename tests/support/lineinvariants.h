@@ -12,15 +12,16 @@
 
 // What must hold on the line whatever its timing, and the record it is
 // judged by. The worker notes each request of a schedule as it runs it and
-// what the tool did meanwhile (every frame it wrote, every answer it took);
-// failures seen at their moment (a write told done, a value shown) are noted
-// too. Once the line is quiet the record and the simulator's view of the line
-// are judged:
+// what the tool did meanwhile (every frame it wrote, every answer it took,
+// every message it told); failures seen at their moment (a write told done,
+// a value shown) are noted too. Once the line is quiet the record and the
+// simulator's view of the line are judged:
 //   d  no frame starts while a frame on the line is under way, unless it
 //      began too shortly before for the tool to have heard it;
-//   e  after an answer settles a request, the next frame follows within the
-//      gap and a small allowance (a try more for a unit seen late beyond its
-//      try), unless the port opened in between;
+//   e  after an answer settles a request, or a try runs out with no answer
+//      taken, the next frame follows within the gap and a small allowance
+//      (a try more for a unit seen answering after its try), unless the
+//      port opened in between;
 // and a history read's rows are judged by historyShown (c). Times are the
 // simulator's clock (steady), which both threads read.
 class LineInvariants
@@ -37,9 +38,11 @@ public:
         // Asked for as the answer before it came in (the history page's next
         // record): the line waits for it from that answer on.
         bool followsAnswer = false;
+        int tryMs = 0;                // a try's time; 0: the run's
         Clock::time_point posted;     // when it was asked for
         Clock::time_point begin;
         Clock::time_point end = Clock::time_point::max();
+        QStringList told;             // what the tool told the user while it ran
     };
     // A frame the tool wrote, or an answer it took, with the request running then (-1: none).
     struct Event {
@@ -83,6 +86,8 @@ public:
     Clock::time_point firstSent(int step) const;
     void sent();
     void answered();
+    // A message the tool showed the user, told of the running request.
+    void told(const QString &text);
     // A failure seen at its moment: `invariant` is its letter.
     void fail(char invariant, const QString &text);
     QStringList failures() const;
@@ -90,9 +95,13 @@ public:
 
     static QStringList overAnswers(const Run &run);       // d
     static QStringList idleAfterAnswers(const Run &run);  // e
+    static QStringList idleAfterLostTries(const Run &run);  // e
     // c: the rows of a history read (each row's cells after its number) against
-    // the unit's records (theirs); `toldCut`: the page said the read was cut.
-    static QStringList historyShown(const QList<QStringList> &rows, const QList<QStringList> &records, bool toldCut);
+    // the unit's records (theirs, in order; two may be alike); `toldCut`: the
+    // page said the read was cut; `owed`: what put a fault on the line during
+    // the read, empty when nothing did.
+    static QStringList historyShown(const QList<QStringList> &rows, const QList<QStringList> &records, bool toldCut,
+                                    const QString &owed);
 
 private:
     static qint64 us(Clock::duration d);
@@ -107,6 +116,8 @@ private:
     static Clock::time_point lastBegun(const Run &run, Clock::time_point before);
     static qint64 lateHoldUs(const Run &run, Clock::time_point before, Clock::time_point from);
     static bool portOpenedBetween(const Run &run, int from, int to);
+    static Clock::time_point tryEnd(const Run &run, int send);
+    static QString idleFailure(const Run &run, Clock::time_point from, int settledRequest, int next, const QString &after);
 
     const int m_tryMs;
     mutable std::mutex m_mutex;

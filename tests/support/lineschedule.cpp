@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "protocol/register_map.h"
+#include "tools/bmssim/simdevice.h"
 
 namespace {
 
@@ -34,10 +35,13 @@ int drawRate(QRandomGenerator &random, int other)
 
 bool isRequest(Kind kind)
 {
-    return kind != Kind::ConnectionOn && kind != Kind::ConnectionOff && kind != Kind::Rate;
+    return kind != Kind::ConnectionOn && kind != Kind::ConnectionOff && kind != Kind::Rate
+        && kind != Kind::LostPort;
 }
 
 } // namespace
+
+const QStringList LineSchedule::kCommands{"cmdClearHistory", "cmdRestart", "cmdRestoreDefault", "cmdFactoryReset"};
 
 LineSchedule LineSchedule::draw(quint32 seed)
 {
@@ -51,6 +55,8 @@ LineSchedule LineSchedule::draw(quint32 seed)
     // would; shorter than the tool's 1.5 s for speed.
     const int slowest = otherBaud > 0 ? std::min(s.baud, otherBaud) : s.baud;
     s.tryMs = std::max(300 + int(random.bounded(301)), longestReplyMs(slowest) + 100);
+    // A try is whole intervals of the plan's 50 ms.
+    s.tryMs = (s.tryMs + 49) / 50 * 50;
     s.drawSteps(random, otherBaud);
     return s;
 }
@@ -66,13 +72,25 @@ void LineSchedule::drawLine(QRandomGenerator &random)
     const int units = 1 + int(random.bounded(3));
     baud = drawRate(random, 0);
     twoWire = random.bounded(2) == 1;
-    echo = random.bounded(5) == 0;
+    echo = random.bounded(4) == 0;
     connected = random.bounded(4) != 0;
     reg = RegisterMap::protection.start + 2 * int(random.bounded(60));
+    m_last.fill(0, units + 1);
     for (int unit = 1; unit <= units; ++unit) {
-        initial.append(drawValue(random));
+        initial.append(drawValue(random, unit));
         records.append(int(random.bounded(9)));
+        // A unit may log the same event twice in one second: two records of the same bytes.
+        twins.append(records.last() >= 1 && random.bounded(4) == 0 ? int(random.bounded(records.last())) : -1);
     }
+}
+
+QList<QByteArray> LineSchedule::history(int unit) const
+{
+    QList<QByteArray> list = SimDevice::historyRecords(unit, records.at(unit - 1));
+    const int twin = twins.at(unit - 1);
+    if (twin >= 0)
+        list.insert(twin + 1, list.at(twin));
+    return list;
 }
 
 void LineSchedule::drawSteps(QRandomGenerator &random, int otherBaud)
@@ -90,8 +108,30 @@ void LineSchedule::drawSteps(QRandomGenerator &random, int otherBaud)
             baudNow = baudNow == otherBaud ? baud : otherBaud;
             step.value = baudNow;
         }
+        // A change of the line may be clicked while the request before runs:
+        // the window hands it to the worker as a queued call.
+        if ((step.kind == Kind::Rate || step.kind == Kind::LostPort) && before && isRequest(before->kind)
+            && random.bounded(2))
+            step.atMs = int(random.bounded(2 * tryMs + 1));
+        // An echoing adapter met first by a write, half the time: before the
+        // port has seen a read, the tool cannot know the adapter's copy from
+        // the unit's answer in the write's own bytes.
+        const bool writeFirst = i == 0 && echo && random.bounded(2);
+        if (writeFirst)
+            step.kind = Kind::Write;
         if (isRequest(step.kind))
             drawRequest(random, before, &step);
+        // With the connection off the port closes after each request, so the
+        // second copy of a reply may come while it is closed: a third copy
+        // late would meet a tool that could not know the unit answers twice.
+        for (Fault &fault : step.faults) {
+            if (!connectedNow && fault.fault == BmsSimulator::Fault::TwoReplies)
+                fault.param = 0;
+        }
+        if (writeFirst && random.bounded(2)) {
+            step.faults.prepend({BmsSimulator::Fault::Unheard, 0});
+            step.echo = {true, BmsSimulator::EchoFault::Late, 1 + int(random.bounded(tryMs / 2))};
+        }
         steps.append(step);
     }
 }
@@ -101,18 +141,57 @@ void LineSchedule::drawSteps(QRandomGenerator &random, int otherBaud)
 void LineSchedule::drawRequest(QRandomGenerator &random, const Step *before, Step *step)
 {
     step->unit = step->kind == Kind::SecondSet ? before->unit : 1 + int(random.bounded(initial.size()));
-    if (step->kind == Kind::Write || step->kind == Kind::SecondSet)
-        step->value = drawValue(random);
-    if (step->kind == Kind::TakeOver)
-        step->read = random.bounded(2) ? Kind::ReadClock : Kind::ReadProtection;
+    // A write after a write goes to the same unit as often as not: what the
+    // first owes may be taken for the second's answer.
+    if (before && writesRegister(before->kind) && writesRegister(step->kind) && random.bounded(2))
+        step->unit = before->unit;
+    drawKindParams(random, before, step);
     const bool followsRequest = before && isRequest(before->kind);
     if (step->kind == Kind::SecondSet || step->kind == Kind::TakeOver
         || (step->kind == Kind::History && followsRequest && random.bounded(2)))
         step->atMs = int(random.bounded(2 * tryMs + 1));
-    step->faults = step->kind == Kind::History ? drawHistoryFaults(random, records.at(step->unit - 1))
-                                               : drawFaults(random);
+    step->faults = step->kind == Kind::History ? drawHistoryFaults(random, int(history(step->unit).size()))
+                                               : drawFaults(random, isTold(step->kind));
+    // The doubt a reply put on the line twice casts, exercised: after a
+    // write to the unit answered so (a third copy late), half the time a
+    // write to it whose first frames are lost, so a copy may come in its time.
+    const bool doubledBefore = before && before->unit == step->unit && writesRegister(before->kind)
+        && std::any_of(before->faults.begin(), before->faults.end(), [](const Fault &f) {
+               return f.fault == BmsSimulator::Fault::TwoReplies && f.param > 0;
+           });
+    if (doubledBefore && writesRegister(step->kind) && random.bounded(2))
+        step->faults = {{BmsSimulator::Fault::Unheard, 0}, {BmsSimulator::Fault::Unheard, 0}};
     if (random.bounded(100) < 12)
         step->foreignMs = int(random.bounded(2 * tryMs + 1));
+    if (echo && random.bounded(2) == 0)
+        step->echo = drawEchoFault(random);
+}
+
+// What a request asks: a value to write, a block to read, a command. The
+// same command or calibration clicked again goes to the same unit.
+void LineSchedule::drawKindParams(QRandomGenerator &random, const Step *before, Step *step)
+{
+    const bool again = before && before->kind == step->kind && random.bounded(2);
+    switch (step->kind) {
+    case Kind::Write:
+    case Kind::SecondSet:
+    case Kind::WriteAll:
+        step->value = drawValue(random, step->unit);
+        break;
+    case Kind::TakeOver:
+        step->read = random.bounded(2) ? Kind::ReadClock : Kind::ReadProtection;
+        break;
+    case Kind::Command:
+        step->unit = again ? before->unit : step->unit;
+        step->value = again ? before->value : int(random.bounded(kCommands.size()));
+        break;
+    case Kind::Calibration:
+        step->unit = again ? before->unit : step->unit;
+        step->value = again ? before->value : drawValue(random, 0);
+        break;
+    default:
+        break;
+    }
 }
 
 // A page's Set of the register again only while a write of it runs; a
@@ -126,15 +205,19 @@ LineSchedule::Kind LineSchedule::drawKind(QRandomGenerator &random, const Step *
         Kind kind;
         int weight;
     } kinds[] = {
-        {Kind::ReadClock, 12},
+        {Kind::ReadClock, 10},
         {Kind::ReadProtection, 10},
-        {Kind::Write, 18},
-        {Kind::SecondSet, afterWrite ? 14 : 0},
-        {Kind::TakeOver, afterRequest ? 8 : 0},
-        {Kind::History, 9},
+        {Kind::Write, 16},
+        {Kind::SecondSet, afterWrite ? 12 : 0},
+        {Kind::TakeOver, afterRequest ? 7 : 0},
+        {Kind::History, 8},
+        {Kind::Command, before && before->kind == Kind::Command ? 10 : 4},
+        {Kind::Calibration, before && before->kind == Kind::Calibration ? 10 : 3},
+        {Kind::WriteAll, 4},
         {Kind::ConnectionOn, connectedNow ? 0 : 5},
-        {Kind::ConnectionOff, connectedNow ? 5 : 0},
+        {Kind::ConnectionOff, connectedNow ? 4 : 0},
         {Kind::Rate, rateChanges ? 8 : 0},
+        {Kind::LostPort, connectedNow ? 2 : 0},
     };
     int total = 0;
     for (const auto &k : kinds)
@@ -149,11 +232,26 @@ LineSchedule::Kind LineSchedule::drawKind(QRandomGenerator &random, const Step *
 }
 
 // A request's replies: all on time, late by a lateness that stays, grows or
-// shrinks from try to try, or a mix of faults.
-QVector<LineSchedule::Fault> LineSchedule::drawFaults(QRandomGenerator &random) const
+// shrinks from try to try, or a mix of faults; a write's frames, some of
+// them lost on the line.
+QVector<LineSchedule::Fault> LineSchedule::drawFaults(QRandomGenerator &random, bool write) const
 {
     QVector<Fault> faults;
     const int shape = int(random.bounded(100));
+    // A write whose frames are lost on the line, the first try's, the first
+    // two or all of them: the unit does not take it then, and an answer owed
+    // from before may come in its time.
+    // A write answered twice, and a third copy late, within two tries.
+    if (write && shape >= 72 && shape < 80)
+        return {{BmsSimulator::Fault::TwoReplies, tryMs / 2 + int(random.bounded(3 * tryMs / 2))}};
+    if (write && shape >= 80) {
+        const int lost = 1 + int(random.bounded(3));
+        for (int i = 0; i < lost; ++i)
+            faults.append({BmsSimulator::Fault::Unheard, 0});
+        if (lost < 3 && random.bounded(2))
+            faults.append(drawFault(random));
+        return faults;
+    }
     const int tries = 1 + int(random.bounded(3));
     if (shape < 35)
         return faults;
@@ -198,39 +296,79 @@ LineSchedule::Fault LineSchedule::drawFault(QRandomGenerator &random) const
     switch (random.bounded(6)) {
     case 0: return {BmsSimulator::Fault::Silence, 0};
     case 1: return {BmsSimulator::Fault::BadCrc, 0};
-    case 2: return {BmsSimulator::Fault::TwoReplies, 0};
+    case 2: return {BmsSimulator::Fault::TwoReplies, random.bounded(2) ? drawLateness(random) : 0};
     case 3: return {BmsSimulator::Fault::Unheard, 0};
     case 4: return {BmsSimulator::Fault::Slow, drawLateness(random)};
     default: return {BmsSimulator::Fault::Slow, 0};
     }
 }
 
-// Within the try, about its end, beyond it, or beyond two tries.
+// Within the try, about its end, beyond it, beyond two tries, or beyond
+// all three, up to about 6 s.
 int LineSchedule::drawLateness(QRandomGenerator &random) const
 {
-    switch (random.bounded(4)) {
+    switch (random.bounded(5)) {
     case 0: return int(random.bounded(tryMs - 100));
     case 1: return tryMs - 100 + int(random.bounded(200));
     case 2: return tryMs + 50 + int(random.bounded(tryMs));
-    default: return 2 * tryMs + 50 + int(random.bounded(500));
+    case 3: return 2 * tryMs + 50 + int(random.bounded(500));
+    default: return 3 * tryMs + 50 + int(random.bounded(std::max(500, 6000 - 3 * tryMs)));
     }
 }
 
-// Every value the register holds or is written is another, so what the
-// unit holds tells which write it was.
-int LineSchedule::drawValue(QRandomGenerator &random)
+// An adapter with latency: its copy of the frame a little or a lot late,
+// spoilt, or missing its first bytes.
+LineSchedule::EchoFault LineSchedule::drawEchoFault(QRandomGenerator &random) const
 {
+    EchoFault echoFault;
+    echoFault.drawn = true;
+    switch (random.bounded(4)) {
+    case 0:
+    case 1:
+        echoFault.fault = BmsSimulator::EchoFault::Late;
+        echoFault.param = random.bounded(2) ? 1 + int(random.bounded(30)) : int(random.bounded(tryMs + 300));
+        break;
+    case 2: echoFault.fault = BmsSimulator::EchoFault::Spoilt; break;
+    default:
+        echoFault.fault = BmsSimulator::EchoFault::Partial;
+        echoFault.param = 1 + int(random.bounded(8));
+        break;
+    }
+    return echoFault;
+}
+
+// Every value the register holds or is written is another, so what the
+// unit holds tells which write it was; but now and then a write of the
+// value drawn last for the unit (0: for none), which it may hold already.
+int LineSchedule::drawValue(QRandomGenerator &random, int unit)
+{
+    if (unit > 0 && m_last.at(unit) != 0 && random.bounded(8) == 0)
+        return m_last.at(unit);
     int value = 0;
     do {
         value = 1000 + int(random.bounded(60000));
     } while (m_values.contains(value));
     m_values.append(value);
+    if (unit > 0)
+        m_last[unit] = value;
     return value;
 }
 
-bool LineSchedule::byPage(Kind kind)
+bool LineSchedule::byPage(const Step &step)
 {
-    return kind == Kind::SecondSet || kind == Kind::TakeOver || kind == Kind::History;
+    return step.kind == Kind::SecondSet || step.kind == Kind::TakeOver || step.kind == Kind::History
+        || ((step.kind == Kind::Rate || step.kind == Kind::LostPort) && step.atMs >= 0);
+}
+
+bool LineSchedule::isTold(Kind kind)
+{
+    return kind == Kind::Write || kind == Kind::SecondSet || kind == Kind::Command || kind == Kind::Calibration
+        || kind == Kind::WriteAll;
+}
+
+bool LineSchedule::writesRegister(Kind kind)
+{
+    return kind == Kind::Write || kind == Kind::SecondSet || kind == Kind::WriteAll;
 }
 
 bool LineSchedule::asksUnit(Kind kind)
@@ -268,7 +406,9 @@ QStringList LineSchedule::text() const
     QStringList held, histories;
     for (int unit = 1; unit <= initial.size(); ++unit) {
         held << QString("unit %1 %2").arg(unit).arg(initial.at(unit - 1));
-        histories << QString("unit %1 %2").arg(unit).arg(records.at(unit - 1));
+        histories << QString("unit %1 %2").arg(unit).arg(records.at(unit - 1))
+                         + (twins.at(unit - 1) >= 0 ? QString(" (record %1 twice)").arg(twins.at(unit - 1) + 1)
+                                                    : QString());
     }
     QStringList lines{QString("seed %1: %2 baud%3%4, tries of %5 ms, connection %6; register %7 holds %8; "
                               "history records: %9")
@@ -289,13 +429,17 @@ QString LineSchedule::stepText(int index) const
     QString text = QString("%1. %2").arg(index + 1).arg(kindText(step.kind));
     if (step.kind == Kind::TakeOver)
         text += " by a read of the " + QString(step.read == Kind::ReadClock ? "clock" : "protection block");
-    if (step.kind == Kind::Write || step.kind == Kind::SecondSet)
+    if (writesRegister(step.kind))
         text += QString(" %1 = %2").arg(QString::number(reg, 16)).arg(step.value);
+    if (step.kind == Kind::Command)
+        text += " " + kCommands.at(step.value);
+    if (step.kind == Kind::Calibration)
+        text += QString(" %1 = %2").arg(QString::number(kCalibrationRegister, 16)).arg(step.value);
     if (step.kind == Kind::Rate)
         text += QString(" %1 baud").arg(step.value);
     if (asksUnit(step.kind))
         text += QString(", unit %1").arg(step.unit);
-    if (byPage(step.kind))
+    if (byPage(step))
         text += step.atMs < 0 ? QString(", clicked once the line is idle")
                               : QString(", clicked %1 ms after the step before sent its first frame").arg(step.atMs);
     if (asksUnit(step.kind)) {
@@ -313,6 +457,11 @@ QString LineSchedule::stepText(int index) const
     }
     if (step.foreignMs >= 0)
         text += QString("; another master's frame %1 ms after the step begins").arg(step.foreignMs);
+    if (step.echo.drawn) {
+        text += step.echo.fault == BmsSimulator::EchoFault::Late      ? QString("; the adapter's copy %1 ms late").arg(step.echo.param)
+            : step.echo.fault == BmsSimulator::EchoFault::Spoilt ? QString("; the adapter's copy spoilt")
+                                                                   : QString("; the adapter's copy without its first %1 bytes").arg(step.echo.param);
+    }
     return text;
 }
 
@@ -325,9 +474,13 @@ QString LineSchedule::kindText(Kind kind)
     case Kind::SecondSet: return "a page's Set again";
     case Kind::TakeOver: return "a page's take-over";
     case Kind::History: return "the history page's Read";
+    case Kind::Command: return "command";
+    case Kind::Calibration: return "calibration";
+    case Kind::WriteAll: return "write-all";
     case Kind::ConnectionOn: return "connection on";
     case Kind::ConnectionOff: return "connection off";
     case Kind::Rate: return "rate";
+    case Kind::LostPort: return "the port lost and back";
     }
     return QString();
 }
@@ -337,7 +490,8 @@ QString LineSchedule::faultText(const Fault &fault)
     switch (fault.fault) {
     case BmsSimulator::Fault::Silence: return "lost";
     case BmsSimulator::Fault::BadCrc: return "spoilt";
-    case BmsSimulator::Fault::TwoReplies: return "doubled";
+    case BmsSimulator::Fault::TwoReplies:
+        return fault.param == 0 ? QString("doubled") : QString("doubled, and a third copy %1 late").arg(fault.param);
     case BmsSimulator::Fault::Unheard: return "frame lost on the line";
     case BmsSimulator::Fault::Slow: return fault.param == 0 ? QString("on time") : QString("late %1").arg(fault.param);
     default: return "?";

@@ -10,9 +10,11 @@
 
 // One schedule of the line drawn from a seed: the line (its rate, paced byte
 // by byte, one to three units, two-wire or not, an echoing adapter or not),
-// what each unit holds, and 3-10 steps, each a request with the faults of the
-// units' next replies. QRandomGenerator(seed) alone draws it, so a seed draws
-// the same schedule on every machine.
+// what each unit holds (its history may log one record twice), and 3-10
+// steps, each a request with the faults of the units' next replies (and of
+// the adapter's copy of its first frame), or a change of the line, some of
+// them clicked while the step before runs. QRandomGenerator(seed) alone
+// draws it, so a seed draws the same schedule on every machine.
 class LineSchedule
 {
 public:
@@ -23,26 +25,41 @@ public:
         SecondSet,       // a page's Set of another value to the register the step before writes, taking the bus
         TakeOver,        // a page's read of a unit taking the bus from the request before
         History,         // the history page's Read of a unit, to its end
+        Command,         // a device command (value: which, kCommands) to a unit
+        Calibration,     // a calibration write (value) to a unit
+        WriteAll,        // write-all of the schedule's register alone (value) to a unit
         ConnectionOn,
         ConnectionOff,
-        Rate,            // the port set to another rate, the units following
+        Rate,            // the port set to another rate, the units following once it switches
+        LostPort,        // the adapter pulled out and plugged in again, then the connection switched off and on
     };
+    // The device commands a Command step draws from, as the simulator names them.
+    static const QStringList kCommands;
+    // The calibration register every calibration goes to.
+    static constexpr int kCalibrationRegister = 0x2100;
     struct Fault {
         BmsSimulator::Fault fault;
-        int param;  // Slow: ms late (0: on time)
+        int param;  // Slow: ms late (0: on time); TwoReplies: a third copy this late (0: none)
+    };
+    struct EchoFault {
+        bool drawn = false;
+        BmsSimulator::EchoFault fault = BmsSimulator::EchoFault::Late;
+        int param = 0;
     };
     struct Step {
         Kind kind = Kind::ReadClock;
         Kind read = Kind::ReadClock;  // a take-over's read
         int unit = 0;
         int value = 0;       // a write's value, a rate's baud
-        // A page's step: the click this long after the request before sent
-        // its first frame; -1: once the line is idle.
+        // A page's step (and a change of the rate or a lost port clicked
+        // while the step before runs): the click this long after the request
+        // before sent its first frame; -1: once the line is idle.
         int atMs = -1;
         int foreignMs = -1;  // another master's frame this long after the step begins; -1: none
         // The units' next replies from the step's first frame on, each the
         // next fault in turn (a history read: over all its records).
         QVector<Fault> faults;
+        EchoFault echo;  // the adapter's copy of the step's first frame, on an echoing line
     };
 
     static LineSchedule draw(quint32 seed);
@@ -51,10 +68,16 @@ public:
     QStringList text() const;
     QString stepText(int index) const;
 
-    // Whether the step is a page's (run from the GUI thread), or a request
-    // the worker runs in turn after the step before.
-    static bool byPage(Kind kind);
+    // Whether the step is clicked from the GUI thread (a page's, or a change
+    // of the line while the step before runs), or run by the worker in turn
+    // after the step before.
+    static bool byPage(const Step &step);
     static bool asksUnit(Kind kind);
+    // Whether the user is to be told what became of the step: a Set, a
+    // command or a calibration.
+    static bool isTold(Kind kind);
+    // Whether the step writes the schedule's register.
+    static bool writesRegister(Kind kind);
     // The line's rate and the connection when the step runs.
     int baudAt(int step) const;
     bool connectedAt(int step) const;
@@ -73,7 +96,11 @@ public:
     int reg = 0;            // the protection register every write goes to
     QVector<int> initial;   // per unit (index unit - 1): what the register holds at first
     QVector<int> records;   // per unit: the history records it holds
+    QVector<int> twins;     // per unit: the record logged twice, one after the other (-1: none)
     QVector<Step> steps;
+
+    // The unit's history as the simulator holds it: its records, the twin twice.
+    QList<QByteArray> history(int unit) const;
 
 private:
     void drawLine(QRandomGenerator &random);
@@ -81,15 +108,18 @@ private:
     void drawSteps(QRandomGenerator &random, int otherBaud);
     void drawRequest(QRandomGenerator &random, const Step *before, Step *step);
     Kind drawKind(QRandomGenerator &random, const Step *before, bool connectedNow, bool rateChanges) const;
-    QVector<Fault> drawFaults(QRandomGenerator &random) const;
+    QVector<Fault> drawFaults(QRandomGenerator &random, bool write) const;
     QVector<Fault> drawHistoryFaults(QRandomGenerator &random, int records) const;
     Fault drawFault(QRandomGenerator &random) const;
     int drawLateness(QRandomGenerator &random) const;
-    int drawValue(QRandomGenerator &random);
+    EchoFault drawEchoFault(QRandomGenerator &random) const;
+    int drawValue(QRandomGenerator &random, int unit);
+    void drawKindParams(QRandomGenerator &random, const Step *before, Step *step);
     static QString faultText(const Fault &fault);
     static QString kindText(Kind kind);
 
     QVector<int> m_values;  // every value written or held, so each is told apart
+    QVector<int> m_last;    // per unit: the value drawn last for the register
 };
 
 #endif

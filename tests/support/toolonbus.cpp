@@ -1,3 +1,4 @@
+#include "tests/support/simulatorports.h"
 #include "tests/support/toolonbus.h"
 
 #include <QComboBox>
@@ -11,6 +12,8 @@
 #include "mainwindow/startup.h"
 #include "mainwindow/window_main.h"
 #include "protocol/parametermodel.h"
+#include "protocol/receivemachine.h"
+#include "tools/bmssim/bmssimulator.h"
 #include "widgets/scanstyle.h"
 
 std::unique_ptr<Window_Main> makeTool(int language)
@@ -21,6 +24,7 @@ std::unique_ptr<Window_Main> makeTool(int language)
     g_config.f_language = uint8_t(language);
     g_config.writeAllMaskCap = g_config.writeAllMaskCap & ~(1u << 23);
     auto window = std::make_unique<Window_Main>();
+    SimulatorPorts::keep(window.get());
     myScan = new ScanStyle(window.get());
     myScan->hide();
     window->logIn(2);
@@ -44,4 +48,16 @@ bool readParameterPages(Window_Main *window)
     };
     return read("btnXNCS", ParameterModel::protection(), 0x1800) && read("btnXTCS", ParameterModel::capacity(), 0x2000)
            && QTest::qWaitFor([] { return g_config.linkState.load() == LINK_IDLE; }, 10000);
+}
+
+QList<QByteArray> writesSince(const BmsSimulator &sim, int *seen)
+{
+    const QList<QByteArray> frames = sim.receivedFrames();
+    QList<QByteArray> writes;
+    for (int i = *seen; i < frames.size(); ++i) {
+        if (frames[i].size() > 12 && uint8_t(frames[i][1]) == ORDER_WRITE)
+            writes << frames[i];
+    }
+    *seen = frames.size();
+    return writes;
 }

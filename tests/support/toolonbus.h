@@ -1,9 +1,12 @@
 #ifndef TOOLONBUS_H
 #define TOOLONBUS_H
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <memory>
 
+class BmsSimulator;
 class Window_Main;
 
 // The main window as a user starts it against the simulator: settings from
@@ -15,5 +18,8 @@ bool openPort(Window_Main *window, const QString &port, int baud = 115200);
 // The protection and configuration pages read from the selected unit;
 // false when a read did not land.
 bool readParameterPages(Window_Main *window);
+// The register writes among the frames the simulator received from frame
+// `*seen` on; `*seen` moves past the last of them.
+QList<QByteArray> writesSince(const BmsSimulator &sim, int *seen);
 
 #endif

@@ -89,28 +89,72 @@ BmsSimulator::~BmsSimulator()
 
 bool BmsSimulator::start()
 {
+    if (!openTerminal() || pipe(m_wakePipe) != 0 || !linkTerminal(QString::fromLocal8Bit(ptsname(m_master)))) {
+        stop();
+        return false;
+    }
+    m_running = true;
+    m_thread = std::thread(&BmsSimulator::run, this);
+    return true;
+}
+
+// Holding the slave side open keeps the master readable while the tool
+// closes and reopens its port between requests; raw mode keeps the line
+// discipline from echoing or translating bytes.
+bool BmsSimulator::openTerminal()
+{
     m_master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) {
-        stop();
+    if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
         return false;
-    }
-    const QString terminal = QString::fromLocal8Bit(ptsname(m_master));
-    // Holding the slave side open keeps the master readable while the tool
-    // closes and reopens its port between requests; raw mode keeps the line
-    // discipline from echoing or translating bytes.
     m_slaveKeepAlive = ::open(ptsname(m_master), O_RDWR | O_NOCTTY);
-    if (m_slaveKeepAlive < 0 || pipe(m_wakePipe) != 0 || !linkTerminal(terminal)) {
-        stop();
+    if (m_slaveKeepAlive < 0)
         return false;
-    }
     termios tio;
     tcgetattr(m_slaveKeepAlive, &tio);
     cfmakeraw(&tio);
     tcsetattr(m_slaveKeepAlive, TCSANOW, &tio);
-
-    m_running = true;
-    m_thread = std::thread(&BmsSimulator::run, this);
     return true;
+}
+
+// In the simulator's thread: the old terminal hangs up on the tool, and
+// the port name leads to a new one.
+void BmsSimulator::reopenTerminal()
+{
+    for (int *fd : {&m_master, &m_slaveKeepAlive}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+    // What had not reached the tool never will: it leaves the line's record,
+    // and a frame under way ends, as far as the tool can know, with the port.
+    const Clock::time_point lost = Clock::now();
+    m_out.clear();
+    m_input.clear();
+    m_arrivals.clear();
+    m_transmissions.clear();
+    m_lineFree = m_requestsFree = lost;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lineFrames.erase(std::remove_if(m_lineFrames.begin(), m_lineFrames.end(),
+                                          [](const LineFrame &f) { return f.firstWritten == Clock::time_point::max(); }),
+                           m_lineFrames.end());
+        for (LineFrame &f : m_lineFrames)
+            f.end = std::min(f.end, lost);
+    }
+    if (!openTerminal())
+        return;
+    QFile::remove(m_portName);
+    QFile::link(QString::fromLocal8Bit(ptsname(m_master)), m_portName);
+}
+
+// Returns once the new terminal is there.
+void BmsSimulator::losePort()
+{
+    m_losePort = true;
+    const char wake = 1;
+    (void)!write(m_wakePipe[1], &wake, 1);
+    while (m_losePort && m_running)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // A serial port's lock file is named after the last part of its path: a
@@ -192,7 +236,7 @@ void BmsSimulator::store(Unit &unit, int start, const QByteArray &bytes)
     if (unit.registers.mid(start, bytes.size()) == bytes)
         return;
     unit.registers.replace(start, bytes.size(), bytes);
-    unit.changes.append({start, bytes});
+    unit.changes.append({start, bytes, Clock::now()});
 }
 
 QList<QByteArray> BmsSimulator::valuesHeld(int address, int start, int count) const
@@ -203,12 +247,46 @@ QList<QByteArray> BmsSimulator::valuesHeld(int address, int start, int count) co
     QByteArray value(count, 0);
     QList<QByteArray> values{value};
     for (const auto &change : m_units[address].changes) {
-        const int from = std::max(start, change.first);
-        const int to = std::min(start + count, change.first + int(change.second.size()));
+        const int from = std::max(start, change.start);
+        const int to = std::min(start + count, change.start + int(change.bytes.size()));
         if (from >= to)
             continue;
-        value.replace(from - start, to - from, change.second.mid(from - change.first, to - from));
+        value.replace(from - start, to - from, change.bytes.mid(from - change.start, to - from));
         if (value != values.last())
+            values.append(value);
+    }
+    return values;
+}
+
+// Under the lock.
+QByteArray BmsSimulator::valueAt(const Unit &unit, int start, int count, Clock::time_point at)
+{
+    QByteArray value(count, 0);
+    for (const auto &change : unit.changes) {
+        if (change.at > at)
+            break;
+        const int from = std::max(start, change.start);
+        const int to = std::min(start + count, change.start + int(change.bytes.size()));
+        if (from < to)
+            value.replace(from - start, to - from, change.bytes.mid(from - change.start, to - from));
+    }
+    return value;
+}
+
+QList<QByteArray> BmsSimulator::valuesHeldBetween(int address, int start, int count, Clock::time_point from,
+                                                  Clock::time_point to) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_units.contains(address) || start < 0 || count <= 0 || start + count > kRegisterSpace)
+        return {};
+    const Unit &unit = m_units[address];
+    QList<QByteArray> values{valueAt(unit, start, count, from)};
+    for (const auto &change : unit.changes) {
+        if (change.at <= from || change.at > to || change.start >= start + count
+            || change.start + change.bytes.size() <= start)
+            continue;
+        const QByteArray value = valueAt(unit, start, count, change.at);
+        if (!values.contains(value))
             values.append(value);
     }
     return values;
@@ -264,6 +342,12 @@ QStringList BmsSimulator::commands(int address) const
     return m_units.contains(address) ? m_units[address].commands : QStringList();
 }
 
+QList<BmsSimulator::Action> BmsSimulator::actions(int address) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_units.contains(address) ? m_units[address].actions : QList<Action>();
+}
+
 int BmsSimulator::historyCount(int address) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -288,6 +372,12 @@ void BmsSimulator::injectFault(Fault fault, int times, int param)
     std::lock_guard<std::mutex> lock(m_mutex);
     for (int i = 0; i < times; ++i)
         m_faults.push_back({fault, param, QByteArray()});
+}
+
+QList<BmsSimulator::AppliedFault> BmsSimulator::appliedFaults() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_applied;
 }
 
 void BmsSimulator::injectRawReply(const QByteArray &bytes)
@@ -320,6 +410,12 @@ void BmsSimulator::delayEcho(int frame, int ms)
     m_lateEchoFrame = frame;
 }
 
+void BmsSimulator::injectEchoFault(EchoFault fault, int param)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_echoFaults.push_back({fault, param});
+}
+
 void BmsSimulator::sendForeignFrame(const QByteArray &frame, int afterMs)
 {
     {
@@ -337,6 +433,11 @@ void BmsSimulator::setPacingBaud(int baud, Pacing pacing)
 {
     m_paceBytes = pacing == Pacing::Bytes;
     m_paceBaud = baud;
+}
+
+void BmsSimulator::setPacingFollowsPort(bool on)
+{
+    m_paceFollowsPort = on;
 }
 
 void BmsSimulator::setTwoWire(bool on)
@@ -449,6 +550,7 @@ void BmsSimulator::clearReceived()
     m_lineFrameBase += m_lineFrames.size();
     m_lineFrames.clear();
     m_overReplies.clear();
+    m_applied.clear();
 }
 
 // One thread reads the tool's frames as they come and writes what is due,
@@ -456,6 +558,8 @@ void BmsSimulator::clearReceived()
 void BmsSimulator::run()
 {
     while (m_running) {
+        if (m_losePort.exchange(false))
+            reopenTerminal();
         sendDueForeign();
         writeDue();
         const auto left = std::max(Clock::duration::zero(), nextWake() - Clock::now());
@@ -615,6 +719,7 @@ void BmsSimulator::handleFrame(const QByteArray &frame, Clock::time_point arriva
             const bool late = m_received.size() == m_lateEchoFrame;
             echo(frame, start + (late ? std::chrono::milliseconds(m_lateEchoMs) : Clock::duration::zero()));
         }
+        m_handling = int(m_received.size());
         m_received.append(frame);
         m_receivedTimes.append(start);
         m_receivedArrivals.append(arrival);
@@ -633,6 +738,7 @@ bool BmsSimulator::unheard()
 {
     if (m_faults.empty() || m_faults.front().fault != Fault::Unheard)
         return false;
+    m_applied.append({m_handling, Fault::Unheard, 0});
     m_faults.pop_front();
     return true;
 }
@@ -739,6 +845,8 @@ void BmsSimulator::applyWrite(Unit &unit, uint16_t start, const QByteArray &data
         unit.historyCursor = 0;
     }
     applyCommand(unit, start, data.left(2));
+    if (RegisterMap::calibration.contains(start, int(data.size())))
+        unit.actions.append({QString("calibration %1").arg(start, 0, 16), m_handling});
 }
 
 // The command registers 0x290C..0x2913 and the calibration-mode word 0x2914
@@ -757,8 +865,10 @@ void BmsSimulator::applyCommand(Unit &unit, uint16_t start, const QByteArray &wo
         {RegisterMap::restartWord, profile.cmdRestart, "cmdRestart"},
     };
     for (const auto &c : commands) {
-        if (start == c.reg && word == c.word)
+        if (start == c.reg && word == c.word) {
             unit.commands << c.name;
+            unit.actions.append({c.name, m_handling});
+        }
     }
     if (start == RegisterMap::adjModeWord && word == profile.cmdAdjModeEnter)
         unit.adjMode = true;
@@ -778,6 +888,8 @@ void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte, Clock::time_
             fault = m_faults.front();
             m_faults.pop_front();
             faulty = true;
+            if (!reply.isEmpty() || fault.fault == Fault::Raw)
+                m_applied.append({answers, fault.fault, fault.param});
         }
     }
     if (!faulty) {
@@ -812,6 +924,9 @@ void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte, Clock::time_
     }
     case Fault::TwoReplies:
         schedule(reply + reply, requestEnd, answers, 2);
+        if (fault.param > 0)
+            schedule(reply, (m_paceBaud > 0 ? m_lineFree : requestEnd) + std::chrono::milliseconds(fault.param),
+                     answers);
         return;
     case Fault::Slow:
         schedule(reply, requestEnd + std::chrono::milliseconds(fault.param), answers);
@@ -835,7 +950,8 @@ void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte, Clock::time_
 
 BmsSimulator::Clock::duration BmsSimulator::wireTime(qint64 bytes) const
 {
-    const int baud = m_paceBaud;
+    const int set = m_paceFollowsPort && m_paceBaud > 0 ? lineRate() : 0;
+    const int baud = set > 0 ? set : int(m_paceBaud);
     if (baud <= 0)
         return Clock::duration::zero();
     return std::chrono::microseconds(bytes * 10 * 1000000 / baud);
@@ -878,14 +994,30 @@ int BmsSimulator::noteLineFrame(Clock::time_point start, Clock::time_point end, 
 
 // The request's own bytes come back as they pass on the line, beside the
 // replies queued.
-void BmsSimulator::echo(const QByteArray &frame, Clock::time_point start)
+void BmsSimulator::echo(QByteArray frame, Clock::time_point start)
 {
-    const int first = std::min(int(m_echoLostBytes), int(frame.size()));
+    int first = std::min(int(m_echoLostBytes), int(frame.size()));
+    if (!m_echoFaults.empty()) {
+        const auto fault = m_echoFaults.front();
+        m_echoFaults.pop_front();
+        if (fault.first == EchoFault::Late)
+            start += std::chrono::milliseconds(fault.second);
+        if (fault.first == EchoFault::Spoilt)
+            frame[frame.size() / 2] = char(frame.at(frame.size() / 2) ^ 0x21);
+        if (fault.first == EchoFault::Partial)
+            first = std::min(std::max(first, fault.second), int(frame.size()));
+    }
+    if (first >= frame.size())
+        return;
+    // Under the lock: the copy is on the line's record too.
+    const int noted = m_lineFrameBase + int(m_lineFrames.size());
+    m_lineFrames.append({start + wireTime(first), start + wireTime(frame.size()), Clock::time_point::max(), -1, 1,
+                         true});
     for (int i = first; i < frame.size(); ++i) {
         const Clock::time_point due = start + (m_paceBytes ? wireTime(i + 1) : wireTime(frame.size()));
         const auto at = std::upper_bound(m_out.begin(), m_out.end(), due,
                                          [](Clock::time_point t, const Outgoing &o) { return t < o.due; });
-        m_out.insert(at, {due, frame.mid(i, 1), -1});
+        m_out.insert(at, {due, frame.mid(i, 1), i == first ? noted : -1});
     }
 }
 

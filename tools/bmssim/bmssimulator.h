@@ -34,7 +34,7 @@ public:
         WrongEcho,   // the reply carries another order (param, default 0x45), CRC good
         NoiseByte,   // one byte (param, default the address byte) before the reply
         SplitChunks, // the reply in chunks of param bytes (default 3), a few ms apart
-        TwoReplies,  // the reply twice in one write
+        TwoReplies,  // the reply twice in one write; param > 0: and a third copy param ms after
         Slow,        // the reply param ms late
         Raw,         // these exact bytes instead of the reply
         ShortData,   // the reply's data cut to param bytes, a well-formed frame
@@ -68,6 +68,10 @@ public:
     // (its zeros first, then each change: what it was given, writes that
     // landed, the clock as each read found it), in order, each change once.
     QList<QByteArray> valuesHeld(int address, int start, int count) const;
+    // The values the `count` bytes at `start` held at some moment from
+    // `from` to `to`: the one at `from` and every change until `to`.
+    QList<QByteArray> valuesHeldBetween(int address, int start, int count, Clock::time_point from,
+                                        Clock::time_point to) const;
     // Data of the reply to a request that is not a plain register read or write
     // (the master and slave orders); no stored reply means no answer.
     void setOrderReply(int address, uint8_t order, const QByteArray &data);
@@ -92,12 +96,28 @@ public:
     // The device commands (restore defaults, factory reset, clear history,
     // restart) the unit has taken, by their device-profile names, in order.
     QStringList commands(int address) const;
+    // What the unit acted on: each command as commands() names it, and each
+    // calibration ("calibration" and its first register, in hex), with the
+    // receivedFrames() index of the frame that made it act.
+    struct Action {
+        QString name;
+        int frame;
+    };
+    QList<Action> actions(int address) const;
 
     // The tag a write must carry to land; empty (the default) means the device profile's.
     void setWriteTag(const QByteArray &tag);
 
     // The next `times` replies get the fault (Unheard: the next frames).
     void injectFault(Fault fault, int times = 1, int param = 0);
+    // A fault as a reply (or a frame, Unheard) took it: the receivedFrames()
+    // index of the frame it answered.
+    struct AppliedFault {
+        int frame;
+        Fault fault;
+        int param;
+    };
+    QList<AppliedFault> appliedFaults() const;
     // A line that loses `percent` of the replies at random, drawn from `seed`
     // (the same seed loses the same replies); 0 loses none.
     void setReplyLoss(int percent, quint32 seed);
@@ -112,6 +132,15 @@ public:
     // The copy of frame number `frame` (counted as receivedFrames() counts)
     // comes back `ms` late, as from a loaded adapter or driver.
     void delayEcho(int frame, int ms);
+    // What befalls the adapter's copy of the next frame the tool sends (on
+    // an echoing line): it comes param ms late, with a byte spoilt, or
+    // without its first param bytes.
+    enum class EchoFault { Late, Spoilt, Partial };
+    void injectEchoFault(EchoFault fault, int param = 0);
+    // The pseudo-terminal is closed, as an adapter pulled out, and a new one
+    // opened behind the same port name, as the adapter plugged in again:
+    // what was on its way to the tool is lost.
+    void losePort();
     // Another master's frame goes on the line `afterMs` from now (at the
     // line rate when paced): a frame the tool sends over it counts as one
     // over a reply.
@@ -123,6 +152,10 @@ public:
     enum class Pacing { Whole, Bytes };
     // Replies at the line rate of `baud` (10 bits a byte); 0 sends at once.
     void setPacingBaud(int baud, Pacing pacing = Pacing::Whole);
+    // Paced at whatever rate the tool sets the port to, as the units follow
+    // a change of rate once the port switches (the rate given above until
+    // the tool sets one); off: at the rate given above.
+    void setPacingFollowsPort(bool on);
     // A 2-wire line (paced only): a frame the tool sends while a unit's reply is
     // on the line, or starts while the frame is, is lost there: no unit takes it.
     void setTwoWire(bool on);
@@ -164,13 +197,15 @@ public:
     // one sent apart, another master's frame) ended on the line, in order.
     QList<Clock::time_point> replyEnds() const;
     // A stretch of bytes the bus put on the line for the tool: a unit's
-    // reply (or a part of one sent apart), or another master's frame.
+    // reply (or a part of one sent apart), another master's frame, or an
+    // echoing adapter's copy of the tool's frame.
     struct LineFrame {
         Clock::time_point start;         // its first bit on the line
         Clock::time_point end;           // its last bit (no byte is written earlier)
         Clock::time_point firstWritten;  // its first byte handed to the terminal (max() until then)
         int answers;                     // the receivedFrames() index it answers; -1: another master's
         int copies = 1;                  // the reply as many times over, back to back
+        bool echo = false;               // an echoing adapter's copy of a frame the tool sent
     };
     QList<LineFrame> lineFrames() const;
     void clearReceived();
@@ -185,8 +220,14 @@ private:
         int historyCursor = 0;
         bool adjMode = false;
         QStringList commands;
-        // Every change of the registers, in order (start, bytes).
-        QList<QPair<int, QByteArray>> changes;
+        QList<Action> actions;
+        // Every change of the registers, in order.
+        struct Change {
+            int start;
+            QByteArray bytes;
+            Clock::time_point at;
+        };
+        QList<Change> changes;
     };
     struct PendingFault {
         Fault fault;
@@ -230,14 +271,17 @@ private:
     int noteLineFrame(Clock::time_point start, Clock::time_point end, int answers, int copies);
     void sendDueForeign();
     Clock::time_point nextWake() const;
-    void echo(const QByteArray &frame, Clock::time_point start);
+    void echo(QByteArray frame, Clock::time_point start);
+    void reopenTerminal();
+    bool openTerminal();
     void writeDue();
     void writeAll(const QByteArray &bytes);
     void takeWake();
     QByteArray readReply(Unit &unit, uint16_t start, uint16_t end, const QByteArray &request);
     QByteArray historyRecord(Unit &unit, int mode);
     void applyWrite(Unit &unit, uint16_t start, const QByteArray &data);
-    static void applyCommand(Unit &unit, uint16_t start, const QByteArray &word);
+    void applyCommand(Unit &unit, uint16_t start, const QByteArray &word);
+    static QByteArray valueAt(const Unit &unit, int start, int count, Clock::time_point at);
 
     int m_master = -1;
     int m_slaveKeepAlive = -1;
@@ -248,6 +292,8 @@ private:
     std::atomic<int> m_paceBaud{0};
     std::atomic<bool> m_paceBytes{false};
     std::atomic<bool> m_twoWire{false};
+    std::atomic<bool> m_paceFollowsPort{false};
+    std::atomic<bool> m_losePort{false};
     // The simulator thread's own: what waits to be written, when the line is
     // done with what it carries so far (paced), when the tool's last frame
     // ends on it, the replies on it lately, and when the bytes of the input
@@ -268,6 +314,9 @@ private:
     mutable std::mutex m_mutex;
     QMap<int, Unit> m_units;
     std::deque<PendingFault> m_faults;
+    QList<AppliedFault> m_applied;
+    std::deque<std::pair<EchoFault, int>> m_echoFaults;
+    int m_handling = -1;  // the receivedFrames() index of the frame a unit takes now
     int m_lossPercent = 0;
     QRandomGenerator m_lossDraw;
     QByteArray m_writeTag;
