@@ -69,14 +69,27 @@ OwedAnswers::Verdict OwedAnswers::frame(Key key, const uint8_t *bytes, int len, 
 {
     if (isEcho(bytes, len, lastSent, begun))
         return Verdict::Echo;
+    const QByteArray got(reinterpret_cast<const char *>(bytes), len);
     const auto c = oldest(key);
+    // A copy ends with the original: once the unit answered a frame sent
+    // after the one the original answered, no copy of it can come.
+    const qint64 original = originalOf(key, got);
     if (c == m_owed.end()) {
-        noteDoubled(key, at);
+        noteDoubled(key, original < 0 ? at : original);
+        if (original < 0)
+            noteSeen(key, got, at);
         return Verdict::Free;
     }
     // It may be a copy of an answer given before: it settles nothing.
-    if (doubled(key))
+    const bool copy = !runningOne(*c) && original >= 0;
+    if (doubled(key) || copy) {
+        if (copy)
+            noteDoubled(key, original);
+        if (c->request == m_suspended && m_suspendedGot == Meanwhile::Nothing)
+            m_suspendedGot = Meanwhile::InDoubt;
         return Verdict::Passed;
+    }
+    noteSeen(key, got, newestSent(key));
     if (runningOne(*c))
         return Verdict::Answer;
     if (key == m_running.key)
@@ -127,7 +140,7 @@ void OwedAnswers::consume(std::vector<Owed>::iterator o, qint64 begun)
         noteLate(key, begun - newest);
     }
     if (o->request == m_suspended)
-        m_suspendedAnswered = true;
+        m_suspendedGot = Meanwhile::Answered;
     if (--o->count == 0)
         m_owed.erase(o);
     unitAnsweredPast(key, past);
@@ -143,6 +156,7 @@ void OwedAnswers::unitAnsweredPast(Key key, qint64 sentAt)
     const uint8_t unit = unitOf(key);
     eraseIf(m_owed, [&](const Owed &o) { return unitOf(o.key) == unit && o.sentAt < sentAt && !runningOne(o); });
     eraseIf(m_doubled, [&](const Doubled &d) { return unitOf(d.key) == unit && d.seenAt < sentAt; });
+    eraseIf(m_seen, [&](const Seen &s) { return unitOf(s.key) == unit && s.sentBy < sentAt; });
 }
 
 void OwedAnswers::spoilt(Key key, qint64 begun)
@@ -244,21 +258,22 @@ OwedAnswers::Running OwedAnswers::suspend()
     const Running waiting = m_running;
     m_running.running = false;
     m_suspended = waiting.request;
-    m_suspendedAnswered = false;
+    m_suspendedGot = Meanwhile::Nothing;
     return waiting;
 }
 
-bool OwedAnswers::resume(const Running &running)
+OwedAnswers::Meanwhile OwedAnswers::resume(const Running &running)
 {
     m_running = running;
     m_suspended = 0;
-    return m_suspendedAnswered;
+    return m_suspendedGot;
 }
 
 void OwedAnswers::forget()
 {
     m_owed.clear();
     m_doubled.clear();
+    m_seen.clear();
     m_late.clear();
 }
 
@@ -286,7 +301,7 @@ void OwedAnswers::purge(qint64 now, qint64 heldSince)
         mergeEnded();
 }
 
-// One mark a key, of the latest such frame: what ends it ends the older ones.
+// One mark a key, of the latest original: what ends it ends the older ones.
 void OwedAnswers::noteDoubled(Key key, qint64 at)
 {
     if (key == kBoot)
@@ -298,6 +313,39 @@ void OwedAnswers::noteDoubled(Key key, qint64 at)
         }
     }
     m_doubled.push_back({key, at});
+}
+
+void OwedAnswers::noteSeen(Key key, const QByteArray &bytes, qint64 sentBy)
+{
+    if (key == kBoot)
+        return;
+    for (Seen &s : m_seen) {
+        if (s.key == key) {
+            s = {key, bytes, sentBy};
+            return;
+        }
+    }
+    m_seen.push_back({key, bytes, sentBy});
+}
+
+qint64 OwedAnswers::originalOf(Key key, const QByteArray &bytes) const
+{
+    for (const Seen &s : m_seen) {
+        if (s.key == key && s.bytes == bytes)
+            return s.sentBy;
+    }
+    return -1;
+}
+
+// The frame a frame of `key` answers went out by then: it is one of those owed.
+qint64 OwedAnswers::newestSent(Key key) const
+{
+    qint64 newest = 0;
+    for (const Owed &o : m_owed) {
+        if (o.key == key)
+            newest = std::max(newest, o.sentAt);
+    }
+    return newest;
 }
 
 bool OwedAnswers::doubtFor(Key key) const

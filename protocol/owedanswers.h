@@ -26,7 +26,10 @@
 // - A frame of a key with nothing owed (the unit answered a frame twice, or
 //   another master asked) leaves its key in doubt until the unit answers a
 //   frame sent after it: a further copy may come till then, and nothing tells
-//   it from an answer.
+//   it from an answer. So does a frame in the very bytes of the key's frame
+//   before, where it would settle a frame of another request: it may be a
+//   copy of that one (its count would hide a frame lost on the line), and
+//   the frame it would settle may still be answered.
 // - So a request whose key is in doubt is settled first (doubtFor()): the
 //   unit's answer to a request no standing frame can answer proves everything
 //   sent before it over.
@@ -96,10 +99,15 @@ public:
     void ranOut(qint64 now);
     // The running request is over (answered, failed or given up).
     void end();
+    // What came meanwhile of the request that waited.
+    enum class Meanwhile {
+        Nothing,
+        Answered,  // a frame of it was answered
+        InDoubt,   // a frame came that may be its answer or a copy of an earlier one
+    };
     // Another request runs while this one waits: its state, for resume().
     Running suspend();
-    // True when a frame of the waiting request was answered meanwhile.
-    bool resume(const Running &running);
+    Meanwhile resume(const Running &running);
     // Another line: nothing is owed on it, and nothing of the old one strays here.
     void forget();
     // The line runs at another rate from `now`: no answer is awaited at the
@@ -151,6 +159,14 @@ private:
         Key key;
         qint64 seenAt;
     };
+    // The last frame a key brought, while the unit may still copy it: until
+    // it answers a frame sent after `sentBy`, when the frame it answered had
+    // gone out.
+    struct Seen {
+        Key key;
+        QByteArray bytes;
+        qint64 sentBy;
+    };
     struct Late {
         uint8_t unit;
         qint64 us;
@@ -166,6 +182,10 @@ private:
     void consume(std::vector<Owed>::iterator o, qint64 begun);
     void unitAnsweredPast(Key key, qint64 sentAt);
     void noteDoubled(Key key, qint64 at);
+    void noteSeen(Key key, const QByteArray &bytes, qint64 sentBy);
+    // The sentBy of the key's last frame when it is in these very bytes; -1 for none.
+    qint64 originalOf(Key key, const QByteArray &bytes) const;
+    qint64 newestSent(Key key) const;
     void lose(Owed &o, qint64 at);
     void mergeEnded();
     void noteLate(Key key, qint64 us);
@@ -173,11 +193,12 @@ private:
 
     std::vector<Owed> m_owed;  // in the order they first went out
     std::vector<Doubled> m_doubled;
+    std::vector<Seen> m_seen;
     std::vector<Late> m_late;
     quint64 m_requests = 0;
     Running m_running;
     quint64 m_suspended = 0;      // the request waiting while another runs
-    bool m_suspendedAnswered = false;
+    Meanwhile m_suspendedGot = Meanwhile::Nothing;
     int m_passed = 0;
     Echo m_echo = Echo::Unknown;
 };

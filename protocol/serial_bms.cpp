@@ -156,11 +156,15 @@ std::optional<Serial_BMS::Outcome> Serial_BMS::settleBeforeRetry(uint8_t mAddr, 
     OwedAnswers &owed = m_line.owed();
     const OwedAnswers::Running waiting = owed.suspend();
     const bool settled = settle(mAddr, key, plan);
-    if (owed.resume(waiting))
+    const OwedAnswers::Meanwhile meanwhile = owed.resume(waiting);
+    if (meanwhile == OwedAnswers::Meanwhile::Answered)
         return Outcome::Accepted;
     if (givenUp(true))
         return Outcome::Aborted;
-    if (!settled)
+    // A frame that may be the try's answer or a copy of an earlier one came
+    // meanwhile: nothing tells whether the unit acted, so it is neither told
+    // done nor asked to act again.
+    if (!settled || meanwhile == OwedAnswers::Meanwhile::InDoubt)
         return Outcome::Failed;
     return std::nullopt;
 }

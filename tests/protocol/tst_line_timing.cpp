@@ -32,6 +32,18 @@ namespace {
 
 using Clock = BmsSimulator::Clock;
 
+// Whether frame `name` is `expected`, where "R<unit>:question" stands for the
+// question the engine asks before a request in doubt: the clock's read, or
+// the version's where the clock's answers came alike in one second and may
+// be copies of one another.
+bool namedAs(const QString &name, const QString &expected)
+{
+    if (!expected.endsWith(":question"))
+        return name == expected;
+    const QString unit = expected.left(expected.indexOf(':') + 1);
+    return name == unit + "clock" || name == unit + "2810";
+}
+
 const QMap<QString, BmsSimulator::Fault> kFaults = {{"late", BmsSimulator::Fault::Slow},
                                                     {"silent", BmsSimulator::Fault::Silence},
                                                     {"badcrc", BmsSimulator::Fault::BadCrc},
@@ -276,14 +288,17 @@ void TestLineTiming::rows_data()
         << QStringList{"rows 6", "records 5", "count H1 = 5", "nothing over a reply"};
     // Every answer comes after the try it answers: the first record's request
     // fails, and before it goes out again the unit is asked its clock, in
-    // whose time the strays come: they answer nothing asked. The first
+    // whose time the strays come: they answer nothing asked. Those answers
+    // are alike in every byte, so each after the first may be a copy of it:
+    // the clock is asked again once more before the request. The first
     // record is shown once. The clock's second answer comes during the wait
     // for the second record, which runs from the end of that traffic: the
     // record's answer comes within it, beyond doubt, and is shown; the read
     // is cut where the third record's answer comes after its wait.
     QTest::newRow("history: every answer later than all the tries of a request")
         << "9600 two-wire try 600" << QStringList{"late 2100 x100", "history"}
-        << QStringList{"H0", "H0", "H0", "R1:clock", "R1:clock", "H0", "H0", "R1:clock", "R1:clock", "H1", "H1"}
+        << QStringList{"H0", "H0", "H0", "R1:clock", "R1:clock", "H0", "H0", "H0", "R1:clock", "R1:clock",
+                       "R1:clock", "H1", "H1"}
         << QStringList{"unit 1 red", "unit 1 red", cut}
         << QStringList{"rows 2", "records 2", "records distinct", "nothing over a reply"};
     QTest::newRow("history: taken over as the next record is asked for, its answer late")
@@ -305,16 +320,17 @@ void TestLineTiming::rows_data()
         << "9600" << QStringList{"late 1600 x1", "late 2100 x1", "command clear", "records 1 5", "unheard x10",
                                  "command clear"}
         << QStringList() << QStringList{"操作成功", "unit 1 red", clearUnconfirmed}
-        << QStringList{"count R1:clock = 5", "commands 1 = 1", "history 1 = 5", "nothing over a reply"};
+        << QStringList{"count R1:question = 5", "commands 1 = 1", "history 1 = 5", "nothing over a reply"};
     QTest::newRow("restart answered late, then clicked again with every frame lost")
         << "9600" << QStringList{"late 1600 x1", "late 2100 x1", "command restart", "unheard x10", "command restart"}
         << QStringList() << QStringList{"操作成功", "unit 1 red",
                                         "!重启未确认：BMS00 没有应答。\nBMS 可能已经重启，也可能没有。请在 BMS 上查看。"}
-        << QStringList{"count R1:clock = 5", "commands 1 = 1"};
+        << QStringList{"count R1:question = 5", "commands 1 = 1"};
     QTest::newRow("calibration answered late, then done again with every frame lost")
         << "9600" << QStringList{"late 1600 x1", "late 2100 x1", "calibrate 2100 1000", "unheard x10",
                                  "calibrate 2100 2000"}
-        << QStringList{"W2100=1000", "R1:clock", "R1:clock", "W2100=2000", "R1:clock", "R1:clock", "R1:clock"}
+        << QStringList{"W2100=1000", "R1:clock", "R1:clock", "W2100=2000", "R1:question", "R1:question",
+                       "R1:question"}
         << QStringList{"校准成功", "unit 1 red",
                        "!校准未确认：BMS00 没有应答。\n它可能已经执行了这次校准，也可能没有。请看它现在的读数，需要时再校准。"}
         << QStringList{"reg 1 2100 = 1000"};
@@ -426,6 +442,10 @@ void TestLineTiming::rows()
     QStringList names;
     for (const QByteArray &frame : this->frames())
         names << FrameName::of(frame);
+    for (int i = 0; i < names.size() && i < frames.size(); ++i) {
+        if (namedAs(names[i], frames[i]))
+            names[i] = frames[i];
+    }
     // Joined, so that a mismatch prints both sequences whole.
     if (!frames.isEmpty())
         QCOMPARE(names.join(' '), frames.join(' '));
@@ -714,7 +734,7 @@ void TestLineTiming::check(const QString &check)
     } else if (w[0] == "count") {
         int n = 0;
         for (const QByteArray &frame : frames())
-            n += FrameName::of(frame) == w[1];
+            n += namedAs(FrameName::of(frame), w[1]);
         QVERIFY2(n == w[3].toInt(), qPrintable(QString("%1: %2").arg(check).arg(n)));
     } else if (check == "nothing over a reply") {
         QCOMPARE(f->sim.framesOverReplies(), QList<QByteArray>());

@@ -91,7 +91,8 @@ private slots:
 //   spoilt <key> <begun>                 one that failed its check
 //   taken / end / forget                 the answer taken; the request over; another line
 //   purge <now> [held <since>]           given-up requests whose time is over
-//   suspend / resume => yes|no           another request runs meanwhile; whether the waiting one was answered
+//   suspend / resume => yes|no|doubt     another request runs meanwhile; whether the waiting one was answered
+//                                        (doubt: a frame came that may be its answer or a copy)
 //   doubt <key> => yes|no                an answer of the key to a request sent now may be no answer to it
 //   standing <key> => n                  frames of the key that may still be answered
 //   echo => unknown|yes|no               what the line is known to do with copies
@@ -118,8 +119,20 @@ void TestOwedAnswers::script_data()
         << lateTwice + QStringList{"standing wprot => 1", "doubt wprot => yes", "purge 100000000",
                                    "doubt wprot => yes", "owed => 0"};
     QTest::newRow("a stray of another request is passed over, the request's own answer taken")
-        << lateTwice + QStringList{"begin wprot 800", "sent 4000 5500", "frame wprot 4100 4110 => passed",
-                                   "doubt wprot => no", "frame wprot 4200 4210 => answer"};
+        << lateTwice + QStringList{"begin wprot 800", "sent 4000 5500", "frame wprot 4100 4110 b => passed",
+                                   "doubt wprot => no", "frame wprot 4200 4210 c => answer"};
+    // A write's answers are alike in every byte: the same bytes again may be
+    // the stray's answer or a copy of the one taken, which the unit may
+    // still send (its count would hide the lost first try).
+    QTest::newRow("the same bytes again settle no stray: the key is in doubt until the unit answers past them")
+        << lateTwice + QStringList{"frame wprot 2100 2110 => passed", "doubt wprot => yes", "standing wprot => 1",
+                                   "begin clock1 read", "sent 2200 3700", "frame clock1 2300 2310 => answer",
+                                   "taken", "end", "doubt wprot => no", "standing wprot => 0"};
+    QTest::newRow("a waiting action's frame in the bytes of the answer before: in doubt, not answered")
+        << QStringList{"begin wprot 700", "sent 0 1500", "frame wprot 20 30 => answer", "taken", "end",
+                       "begin wprot 800", "sent 100 1600", "ranout 1600", "suspend", "begin clock1 read",
+                       "sent 1700 3200", "frame wprot 1800 1810 => passed", "frame clock1 1900 1910 => answer",
+                       "taken", "end", "resume => doubt"};
     QTest::newRow("a stray that came settles the unit's earlier frames, and proves the unit late")
         << QStringList{"begin prot read", "sent 0 1500", "ranout 1500", "end", "frame prot 2000 2010 => passed",
                        "owed => 0", "begin prot read", "sent 3000 4500", "ranout 4500", "owed => 5000", "end",
@@ -192,9 +205,9 @@ void TestOwedAnswers::script_data()
     QTest::newRow("strays of requests that asked the same stand one by one")
         << QStringList{"begin live1 read", "sent 0 1500", "ranout 1500", "sent 1500 3000", "ranout 3000", "end",
                        "begin live1 read", "sent 3000 4500", "ranout 4500", "end", "standing live1 => 3",
-                       "begin live1 read", "sent 5000 6500", "frame live1 5010 5020 => passed",
-                       "frame live1 5030 5040 => passed", "frame live1 5050 5060 => passed",
-                       "frame live1 5070 5080 => answer"};
+                       "begin live1 read", "sent 5000 6500", "frame live1 5010 5020 a => passed",
+                       "frame live1 5030 5040 b => passed", "frame live1 5050 5060 c => passed",
+                       "frame live1 5070 5080 d => answer"};
     QTest::newRow("the history's next record late: the first record of the next read passes it over")
         << QStringList{"begin history next", "sent 0 4500", "ranout 4500", "end", "begin history first",
                        "sent 4600 6100", "frame history 5000 5010 => passed", "frame history 5020 5030 => answer"};
@@ -268,7 +281,8 @@ void TestOwedAnswers::script()
         } else if (w[0] == "suspend") {
             waiting = owed.suspend();
         } else if (w[0] == "resume") {
-            got = yes(owed.resume(waiting));
+            const OwedAnswers::Meanwhile meanwhile = owed.resume(waiting);
+            got = meanwhile == OwedAnswers::Meanwhile::InDoubt ? "doubt" : yes(meanwhile == OwedAnswers::Meanwhile::Answered);
         } else if (w[0] == "doubt") {
             got = yes(owed.doubtFor(key(w[1])));
         } else if (w[0] == "standing") {

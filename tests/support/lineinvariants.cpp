@@ -229,6 +229,14 @@ QStringList LineInvariants::idleAfterLostTries(const Run &run)
     return failures;
 }
 
+// A try's time of `request` (the history's next record waits as long as
+// three tries), which is also the longest a late unit holds the line after it.
+qint64 LineInvariants::tryUs(const Run &run, int request)
+{
+    const Request &r = run.requests.at(request);
+    return qint64(r.tryMs > 0 ? r.tryMs : run.tryMs) * 1000;
+}
+
 // When the try of frame `send` was over at the latest: its time from the
 // frame, stretched (to twice its time at most) by the traffic that met it,
 // and a frame under way then awaited to its end and the hold after it.
@@ -270,7 +278,7 @@ QString LineInvariants::idleFailure(const Run &run, Clock::time_point from, int 
     // A unit seen late while the line was idle holds it after its try that
     // ran out, as one seen before: the tool learns the lateness as it waits.
     const bool late = seenLate(run, settled.unit, send.at);
-    const qint64 lateUs = std::max(late ? qint64(run.tryMs) * 1000 : 0, lateHoldUs(run, from, idleFrom));
+    const qint64 lateUs = std::max(late ? tryUs(run, settledRequest) : 0, lateHoldUs(run, from, idleFrom));
     const qint64 boundUs = gapUs(following.baud) + kIdleAllowanceUs + lateUs;
     const qint64 idleUs = quietUs(run, idleFrom, send.at);
     if (idleUs <= boundUs)
@@ -305,7 +313,6 @@ bool LineInvariants::seenLate(const Run &run, int unit, Clock::time_point before
 // that others' traffic may have made twice as long.
 qint64 LineInvariants::lateHoldUs(const Run &run, Clock::time_point before, Clock::time_point from)
 {
-    const qint64 tryUs = qint64(run.tryMs) * 1000;
     qint64 holdUs = 0;
     for (int i = 0; i < run.sends.size(); ++i) {
         const Event &send = run.sends.at(i);
@@ -314,7 +321,7 @@ qint64 LineInvariants::lateHoldUs(const Run &run, Clock::time_point before, Cloc
         const int unit = run.requests.at(send.request).unit;
         if (repliedSince(run, i, unit, before) || !(seenLate(run, unit, before) || seenTwice(run, unit, before)))
             continue;
-        holdUs = std::max(holdUs, us(send.at - from) + 3 * tryUs);
+        holdUs = std::max(holdUs, us(send.at - from) + 3 * tryUs(run, send.request));
     }
     return holdUs;
 }
