@@ -116,6 +116,7 @@ bool OwedAnswers::isEcho(const uint8_t *bytes, int len, bool lastSent, qint64 be
     for (Owed &o : m_owed) {
         if (o.bytes == copy && o.copyDue && m_echo != Echo::No) {
             o.copyDue = false;
+            m_copyByOrder = o.request;
             return true;
         }
     }
@@ -161,6 +162,12 @@ void OwedAnswers::unitAnsweredPast(Key key, qint64 sentAt)
 
 void OwedAnswers::spoilt(Key key, qint64 begun)
 {
+    // Begun before the frame was off the line: the line's copy of it, spoilt.
+    const auto open = openOfRunning();
+    if (open != m_owed.end() && open->key == key && begun < open->earliest) {
+        open->copyDue = false;
+        return;
+    }
     const auto c = oldest(key);
     if (c == m_owed.end() || doubled(key) || (c->open && begun < c->earliest))
         return;
