@@ -116,7 +116,7 @@ bool OwedAnswers::isEcho(const uint8_t *bytes, int len, bool lastSent, qint64 be
     for (Owed &o : m_owed) {
         if (o.bytes == copy && o.copyDue && m_echo != Echo::No) {
             o.copyDue = false;
-            m_copyByOrder = o.request;
+            m_maybeAnswered = o.request;
             return true;
         }
     }
@@ -171,9 +171,10 @@ void OwedAnswers::spoilt(Key key, qint64 begun)
     const auto c = oldest(key);
     if (c == m_owed.end() || doubled(key) || (c->open && begun < c->earliest))
         return;
-    if (c->open && runningOne(*c))
+    if (c->open && runningOne(*c)) {
+        m_maybeAnswered = c->request;
         m_owed.erase(c);
-    else
+    } else
         consume(c, begun);
 }
 

@@ -131,9 +131,10 @@ public:
     // Frames of the running request's key that answered another request
     // since it began: each proves the unit answered past one more of them.
     int passed() const { return m_passed; }
-    // The running request's copy was told from its answer only by coming
-    // first after it went out: that frame may have been its answer.
-    bool copyByOrder() const { return m_running.running && m_copyByOrder == m_running.request; }
+    // A frame came in the running request's time that may have been its
+    // answer: its copy told from an answer only by coming first after it
+    // went out, or a frame that failed its check.
+    bool maybeAnswered() const { return m_running.running && m_maybeAnswered == m_running.request; }
     // Whether the line hands frames back is not known yet.
     bool echoUnknown() const { return m_echo == Echo::Unknown; }
     bool lineEchoes() const { return m_echo == Echo::Yes; }
@@ -201,7 +202,7 @@ private:
     quint64 m_requests = 0;
     Running m_running;
     quint64 m_suspended = 0;      // the request waiting while another runs
-    quint64 m_copyByOrder = 0;    // the request whose copy was told by order
+    quint64 m_maybeAnswered = 0;  // the request of maybeAnswered()
     Meanwhile m_suspendedGot = Meanwhile::Nothing;
     int m_passed = 0;
     Echo m_echo = Echo::Unknown;

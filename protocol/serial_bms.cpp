@@ -207,9 +207,9 @@ Serial_BMS::Outcome Serial_BMS::tries(RxMode mode, const std::function<int()> &b
         // answer to the try that ran out came while it was asked, if at all.
         bool settled = false;
         if (attempt > 0 && retry == Retry::AfterProof) {
-            // Its answer may have been taken for the line's copy of it: sent
-            // again, it might act twice.
-            if (owed.copyByOrder())
+            // An answer may have come that could not be told as one (taken
+            // for the line's copy, or spoilt): sent again, it might act twice.
+            if (owed.maybeAnswered())
                 return Outcome::Failed;
             if (const std::optional<Outcome> outcome = settleBeforeRetry(mAddr, key, plan))
                 return *outcome;

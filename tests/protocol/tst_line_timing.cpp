@@ -354,14 +354,15 @@ void TestLineTiming::rows_data()
     // confirmed; the next write to the register goes out once the unit
     // answered its clock, its late answers passed meanwhile, and is done;
     // a Set again whose every frame is lost on the line is told not
-    // confirmed, and the unit holds the value before.
+    // confirmed, and the unit holds the value before. (How often the clock
+    // is asked depends on when its answer meets the late ones.)
     QTest::newRow("a write answered after all its tries, the next done, a Set again lost")
         << "9600 try 549"
         << QStringList{"late 1700 x3", "write 1806 11 then write 1806 12", "unheard x3", "write 1806 13"}
-        << QStringList{"W1806=11", "W1806=11", "W1806=11", "R1:clock", "W1806=12", "W1806=13", "W1806=13",
-                       "W1806=13"}
+        << QStringList()
         << QStringList{"unit 1 red", unconfirmed, done, "unit 1 red", unconfirmed}
-        << QStringList{"reg 1 1806 = 12", "nothing over a reply"};
+        << QStringList{"count W1806=11 = 3", "count W1806=12 = 1", "count W1806=13 = 3", "reg 1 1806 = 12",
+                       "nothing over a reply"};
     // A unit may log one event twice in a second: records alike in every
     // byte, each answered beyond doubt, are each shown, read after read.
     QTest::newRow("history: records alike, read twice")

@@ -94,7 +94,7 @@ private slots:
 //   suspend / resume => yes|no|doubt     another request runs meanwhile; whether the waiting one was answered
 //                                        (doubt: a frame came that may be its answer or a copy)
 //   doubt <key> => yes|no                an answer of the key to a request sent now may be no answer to it
-//   byorder => yes|no                    the running request's copy was told from its answer only by order
+//   maybe => yes|no                      a frame came that may have been the running request's answer
 //   standing <key> => n                  frames of the key that may still be answered
 //   echo => unknown|yes|no               what the line is known to do with copies
 //   owed => <until>                      the latest an owed answer may begin, 0: none
@@ -228,13 +228,16 @@ void TestOwedAnswers::script_data()
     // then not sent again.
     QTest::newRow("on a line that echoes, a write's copy told only by order may have been its answer")
         << QStringList{"begin prot read", "sent 0 1500", "frame prot 2 8 copy => echo", "frame prot 20 30 => answer",
-                       "taken", "end", "begin wprot 700", "sent 100 1600", "byorder => no",
-                       "frame wprot 130 140 copy => echo", "byorder => yes", "ranout 1600", "end",
-                       "begin wprot 800", "sent 1700 3200", "byorder => no"};
+                       "taken", "end", "begin wprot 700", "sent 100 1600", "maybe => no",
+                       "frame wprot 130 140 copy => echo", "maybe => yes", "ranout 1600", "end",
+                       "begin wprot 800", "sent 1700 3200", "maybe => no"};
     QTest::newRow("on a line that echoes, a spoilt copy begun before the write was off the line is its copy")
         << QStringList{"begin prot read", "sent 0 1500", "frame prot 2 8 copy => echo", "frame prot 20 30 => answer",
                        "taken", "end", "begin wprot 700", "sent 100 1600", "spoilt wprot 102",
-                       "frame wprot 130 140 copy => answer", "byorder => no"};
+                       "frame wprot 130 140 copy => answer", "maybe => no"};
+    QTest::newRow("a frame that failed its check in a try's time may have been its answer")
+        << QStringList{"begin wprot 700", "sent 0 1500", "maybe => no", "spoilt wprot 40", "maybe => yes",
+                       "standing wprot => 0"};
     QTest::newRow("on a line that does not echo, a write's copy is the unit's answer in its bytes")
         << QStringList{"begin prot read", "sent 0 1500", "frame prot 20 30 => answer", "taken", "end",
                        "echo => no", "begin wprot 700", "sent 100 1600", "frame wprot 130 140 copy => answer"};
@@ -295,8 +298,8 @@ void TestOwedAnswers::script()
         } else if (w[0] == "resume") {
             const OwedAnswers::Meanwhile meanwhile = owed.resume(waiting);
             got = meanwhile == OwedAnswers::Meanwhile::InDoubt ? "doubt" : yes(meanwhile == OwedAnswers::Meanwhile::Answered);
-        } else if (w[0] == "byorder") {
-            got = yes(owed.copyByOrder());
+        } else if (w[0] == "maybe") {
+            got = yes(owed.maybeAnswered());
         } else if (w[0] == "doubt") {
             got = yes(owed.doubtFor(key(w[1])));
         } else if (w[0] == "standing") {
