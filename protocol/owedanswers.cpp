@@ -75,6 +75,8 @@ OwedAnswers::Verdict OwedAnswers::frame(Key key, const uint8_t *bytes, int len, 
     // after the one the original answered, no copy of it can come.
     const qint64 original = originalOf(key, got);
     if (c == m_owed.end()) {
+        // Answering nothing owed, what it may be a copy of went out before
+        // it ended: `at` bounds that.
         noteDoubled(key, original < 0 ? at : original);
         if (original < 0)
             noteSeen(key, got, at);
@@ -174,8 +176,9 @@ void OwedAnswers::spoilt(Key key, qint64 begun)
     if (c->open && runningOne(*c)) {
         m_maybeAnswered = c->request;
         m_owed.erase(c);
-    } else
+    } else {
         consume(c, begun);
+    }
 }
 
 // The answer settles the oldest frame of the running request (all of its
