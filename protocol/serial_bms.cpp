@@ -277,7 +277,7 @@ Serial_BMS::Outcome Serial_BMS::awaitReply(const RetryPlan &plan, bool abortable
         if (draining && m_line.owed().passed() != passed)
             return Outcome::Passed;
         if (m_rx.othersBytes() != others) {
-            deadline = std::min(now() + tryUs, latest);
+            deadline = std::max(deadline, std::min(m_line.lastByteAt() + tryUs, latest));
             m_line.owed().extend(deadline);
         }
     }

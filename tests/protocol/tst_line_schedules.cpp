@@ -150,6 +150,41 @@ LineInvariants::Run twoReads(double replyAt, double nextAt)
 // Unit 1's clock read answered from `replyAt` (`copies` times over, 80 ms
 // each), its next read asked for at 795 ms, sent at 800 and unanswered; then unit 2's read at 1500 ms,
 // answered at once, and its next frame at `nextAt`.
+// Unit 1's read tried twice (at 1 and 601 ms), the reply at 700 ms to the
+// retry, then unit 1's next read lost (at 800 ms); or, `third`, the read
+// tried three times, the reply at 1300 ms to the last try. Then unit 2's read
+// answered (at 1591 ms), and its next at 1900 ms.
+LineInvariants::Run retriedThenAnother(bool third)
+{
+    LineInvariants::Run run;
+    run.tryMs = 600;
+    const double replyAt = third ? 1300 : 700;
+    const QByteArray one = BmsSimulator::frame(0, ORDER_READ, Map::clock.start, Map::clock.end, QByteArray());
+    const QByteArray two = BmsSimulator::frame(1, ORDER_READ, Map::clock.start, Map::clock.end, QByteArray());
+    run.requests = {{0, 1, 9600, false, false, 0, atMs(0), atMs(0), atMs(replyAt + 81), {}}};
+    run.sends = {{atMs(1), 0}, {atMs(601), 0}};
+    if (third)
+        run.sends << LineInvariants::Event{atMs(1201), 0};
+    const int answered = run.sends.size() - 1;
+    if (!third) {
+        run.requests << LineInvariants::Request{1, 1, 9600, false, false, 0, atMs(795), atMs(795), atMs(1400), {}};
+        run.sends << LineInvariants::Event{atMs(800), 1};
+    }
+    const int other = run.requests.size();
+    run.requests << LineInvariants::Request{other, 2, 9600, false, false, 0, atMs(1400), atMs(1400), atMs(1591), {}}
+                 << LineInvariants::Request{other + 1, 2, 9600, false, false, 0, atMs(1400), atMs(1591), atMs(2000),
+                                            {}};
+    run.sends << LineInvariants::Event{atMs(1500), other} << LineInvariants::Event{atMs(1900), other + 1};
+    for (const LineInvariants::Event &send : run.sends) {
+        run.frames << (run.requests.at(send.request).unit == 1 ? one : two);
+        run.arrivals << send.at;
+    }
+    run.answers = {{atMs(replyAt + 81), 0}, {atMs(1591), other}};
+    run.line = {{atMs(replyAt), atMs(replyAt + 80), atMs(replyAt + 0.5), answered},
+                {atMs(1510), atMs(1590), atMs(1510.5), int(run.sends.size()) - 2}};
+    return run;
+}
+
 LineInvariants::Run lostTryThenAnother(double replyAt, int copies, double nextAt)
 {
     LineInvariants::Run run;
@@ -287,6 +322,20 @@ void TestLineSchedules::judgesTheLine_data()
         << lostTryThenAnother(700, 1, 2900) << 0 << 1;
     QTest::newRow("a unit answering on time holds the line after its try ran out no more")
         << lostTryThenAnother(10, 1, 1900) << 0 << 1;
+    // What the tool saw: a reply an adapter held back behind its late copy
+    // of a frame reached it after the try, whenever it was on the line.
+    LineInvariants::Run heldBack = lostTryThenAnother(10, 1, 1900);
+    heldBack.line[0].firstWritten = atMs(700);
+    QTest::newRow("a reply handed over after its try holds the line as a late one")
+        << heldBack << 0 << 0;
+    // A reply to a retry, begun after the first try ran out: nothing tells
+    // it from the first try's answer, late.
+    QTest::newRow("a reply to a retry after the first try's end holds the line as a late one")
+        << retriedThenAnother(false) << 0 << 0;
+    // The reply to the last of three frames alike, the first two lost on the
+    // line: the tool takes it for the oldest, so the others may still be answered.
+    QTest::newRow("frames alike lost on the line, the last one answered, hold the line")
+        << retriedThenAnother(true) << 0 << 0;
     LineInvariants::Run page = twoReads(10, 400);
     page.requests[1].followsAnswer = true;
     page.requests[1].posted = atMs(395);

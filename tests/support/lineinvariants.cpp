@@ -293,17 +293,43 @@ QString LineInvariants::idleFailure(const Run &run, Clock::time_point from, int 
         .arg(lateUs > 0 ? " (more: a unit was seen answering after its try)" : "");
 }
 
-// Whether a reply of `unit` that began after its try ran out had begun
-// before `before`: such a unit may hold the line a try longer.
+// Whether a reply of `unit` that the tool may have taken as an answer after
+// a try that ran out had begun before `before`: such a unit may hold the line
+// a try longer. A reply seen to begin after its own frame's try is one; so is
+// a reply seen to begin after the try of an earlier frame of its key (unit,
+// order, start register) ran out with nothing since: nothing tells which of
+// the two frames it answers.
 bool LineInvariants::seenLate(const Run &run, int unit, Clock::time_point before)
 {
     for (const BmsSimulator::LineFrame &f : run.line) {
-        if (f.answers < 0 || f.answers >= run.frames.size() || unitOf(run.frames.at(f.answers)) != unit)
+        if (f.answers < 0 || f.answers >= run.frames.size() || unitOf(run.frames.at(f.answers)) != unit
+            || f.firstWritten >= before)
             continue;
-        if (f.firstWritten < before && us(f.start - run.arrivals.at(f.answers)) > qint64(run.tryMs) * 1000)
-            return true;
+        for (int j = f.answers; j >= 0; --j) {
+            if (run.frames.at(j).left(4) != run.frames.at(f.answers).left(4))
+                continue;
+            if (us(seenBegun(f) - run.arrivals.at(j)) > qint64(run.tryMs) * 1000 && !unitHeard(run, unit, j, f))
+                return true;
+        }
     }
     return false;
+}
+
+// When the tool can have seen `reply` begin: an adapter that hands the line's
+// bytes over in order holds a reply back behind a copy it was late with.
+LineInvariants::Clock::time_point LineInvariants::seenBegun(const BmsSimulator::LineFrame &reply)
+{
+    return std::max(reply.start, reply.firstWritten - (reply.end - reply.start));
+}
+
+// Whether `unit` put a reply on the line before `reply` that began after
+// frame `frame` reached it: one that settles that frame for the tool.
+bool LineInvariants::unitHeard(const Run &run, int unit, int frame, const BmsSimulator::LineFrame &reply)
+{
+    return std::any_of(run.line.begin(), run.line.end(), [&](const BmsSimulator::LineFrame &g) {
+        return g.answers >= 0 && g.answers < run.frames.size() && unitOf(run.frames.at(g.answers)) == unit
+            && g.start > run.arrivals.at(frame) && g.start < reply.start;
+    });
 }
 
 // How far past `from` the line may be held for units the tool may have seen
@@ -351,7 +377,35 @@ bool LineInvariants::repliedSince(const Run &run, int send, int unit, Clock::tim
         if (f.answers < 0 || f.answers >= run.frames.size() || unitOf(run.frames.at(f.answers)) != unit
             || run.arrivals.at(f.answers) < at)
             continue;
-        if (f.start < taken || (f.start < before && paired && f.answers == send))
+        if (!(f.start < taken || (f.start < before && paired && f.answers == send)))
+            continue;
+        // Frames alike are told apart only by their order: a reply of the
+        // key settles the oldest the tool still holds owed.
+        if (!paired || !olderOwed(run, send, f))
+            return true;
+    }
+    return false;
+}
+
+// Whether a frame of the key of frame `frame`, sent before it, was still
+// owed for the tool when `reply` began: not answered, nor a frame of
+// another key sent after it.
+bool LineInvariants::olderOwed(const Run &run, int frame, const BmsSimulator::LineFrame &reply)
+{
+    const int unit = unitOf(run.frames.at(frame));
+    const auto settledBy = [&](int older, const BmsSimulator::LineFrame &g) {
+        return g.answers >= 0 && g.answers < run.frames.size() && unitOf(run.frames.at(g.answers)) == unit
+            && g.start < reply.start
+            && (g.answers == older
+                || (run.frames.at(g.answers).left(4) != run.frames.at(older).left(4)
+                    && run.arrivals.at(g.answers) > run.arrivals.at(older)));
+    };
+    if (reply.answers >= 0 && run.frames.at(reply.answers).left(4) != run.frames.at(frame).left(4))
+        return false;
+    for (int older = 0; older < frame; ++older) {
+        if (run.frames.at(older).left(4) != run.frames.at(frame).left(4))
+            continue;
+        if (std::none_of(run.line.begin(), run.line.end(), [&](const auto &g) { return settledBy(older, g); }))
             return true;
     }
     return false;

@@ -111,8 +111,11 @@ private:
     static qint64 quietUs(const Run &run, Clock::time_point from, Clock::time_point to);
     static QString sentName(const Run &run, int send);
     static bool seenLate(const Run &run, int unit, Clock::time_point before);
+    static Clock::time_point seenBegun(const BmsSimulator::LineFrame &reply);
+    static bool unitHeard(const Run &run, int unit, int frame, const BmsSimulator::LineFrame &reply);
     static bool seenTwice(const Run &run, int unit, Clock::time_point before);
     static bool repliedSince(const Run &run, int send, int unit, Clock::time_point before);
+    static bool olderOwed(const Run &run, int frame, const BmsSimulator::LineFrame &reply);
     static Clock::time_point lastBegun(const Run &run, Clock::time_point before);
     static qint64 lateHoldUs(const Run &run, Clock::time_point before, Clock::time_point from);
     static bool portOpenedBetween(const Run &run, int from, int to);
