@@ -276,7 +276,10 @@ Serial_BMS::Outcome Serial_BMS::awaitReply(const RetryPlan &plan, bool abortable
             return taken();
         if (draining && m_line.owed().passed() != passed)
             return Outcome::Passed;
-        if (m_rx.othersBytes() != others) {
+        // Others' traffic that began once the try was over does not stretch
+        // it: a wait that overran on a busy machine reads it late.
+        const int more = m_rx.othersBytes() - others;
+        if (more > 0 && m_line.lastByteAt() - m_line.wireUs(more) < deadline) {
             deadline = std::max(deadline, std::min(m_line.lastByteAt() + tryUs, latest));
             m_line.owed().extend(deadline);
         }

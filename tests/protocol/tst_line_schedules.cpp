@@ -18,7 +18,11 @@
 //      not confirmed, never silence;
 //   g  a command or calibration acts once a click: it acts again only where
 //      its answer was lost or spoilt on the line, which nothing tells from
-//      a frame lost on the way there.
+//      a frame lost on the way there;
+//   h  a Set, command or calibration answered beyond doubt is told done:
+//      its own frame went out first, and its unit's one reply, intact and
+//      within half a try, was all the line carried from it on but the
+//      adapter's copy (not one it spoilt after the frame).
 // Seeds: LINE_SEED=<n> replays one with its schedule and the line's traffic
 // printed; LINE_SEEDS=<count> and LINE_FIRST_SEED=<n> run a range; else
 // the short run below. scripts/line_schedules.sh runs a long one.
@@ -239,6 +243,8 @@ private:
     void checkTold(const QString &text);
     void checkActed(const QString &text);
     QStringList actedTwice(const LineInvariants::Run &run) const;
+    QStringList answeredUntold(const LineInvariants::Run &run) const;
+    bool answeredAlone(const LineInvariants::Run &run, int request) const;
     void checkAnswer();
     void checkModel();
     void checkClock();
@@ -1003,7 +1009,8 @@ QStringList TestLineSchedules::judge()
     run.arrivals = f->sim.receivedArrivals();
     run.line = f->sim.lineFrames();
     return invariants->failures() + historyFailures + LineInvariants::overAnswers(run)
-           + LineInvariants::idleAfterAnswers(run) + LineInvariants::idleAfterLostTries(run) + actedTwice(run);
+           + LineInvariants::idleAfterAnswers(run) + LineInvariants::idleAfterLostTries(run) + actedTwice(run)
+           + answeredUntold(run);
 }
 
 // g: each command or calibration clicked acts on frames of its own request
@@ -1054,6 +1061,63 @@ QStringList TestLineSchedules::actedTwice(const LineInvariants::Run &run) const
         }
     }
     return failures;
+}
+
+QStringList TestLineSchedules::answeredUntold(const LineInvariants::Run &run) const
+{
+    QStringList failures;
+    for (int id = 0; id < run.requests.size(); ++id) {
+        const int step = run.requests.at(id).step;
+        const LineSchedule::Step &st = s.steps.at(step);
+        if (!LineSchedule::isTold(st.kind) || st.kind == Kind::WriteAll || !answeredAlone(run, id))
+            continue;
+        const QString done = st.kind == Kind::Command ? kCommandDone : st.kind == Kind::Calibration ? kCalibrated : kDone;
+        const QStringList told = run.requests.at(id).told;
+        if (!told.contains(done))
+            failures << QString("h: step %1 (%2) was answered on time and alone by frame %3, and was told \"%4\"")
+                            .arg(step + 1)
+                            .arg(s.stepText(step).section(". ", 1).section(";", 0, 0))
+                            .arg(framesBefore.at(id))
+                            .arg(told.join("\" and \""));
+    }
+    return failures;
+}
+
+// Whether the request's first frame was its own write (no question before
+// it), not cut by a page's click, and drew its unit's reply once, intact and
+// seen within half a try, with nothing else on the line from the frame to
+// that reply's end but the adapter's copy of the frame (not spoilt after it).
+bool TestLineSchedules::answeredAlone(const LineInvariants::Run &run, int request) const
+{
+    const int step = run.requests.at(request).step;
+    const LineSchedule::Step &st = s.steps.at(step);
+    const LineSchedule::Step *next = step + 1 < s.steps.size() ? &s.steps.at(step + 1) : nullptr;
+    if (!framesBefore.count(request) || (next && LineSchedule::byPage(*next) && next->atMs >= 0)
+        || (st.echo.drawn && st.echo.fault == BmsSimulator::EchoFault::SpoiltLate))
+        return false;
+    const int frame = framesBefore.at(request);
+    if (frame >= run.frames.size() || uint8_t(run.frames.at(frame).at(1)) != ORDER_WRITE)
+        return false;
+    const QList<BmsSimulator::AppliedFault> faults = f->sim.appliedFaults();
+    const bool faulty = std::any_of(faults.begin(), faults.end(), [frame](const BmsSimulator::AppliedFault &a) {
+        return a.frame == frame && !(a.fault == BmsSimulator::Fault::Slow && a.param == 0);
+    });
+    const auto reply = std::find_if(run.line.begin(), run.line.end(),
+                                    [frame](const BmsSimulator::LineFrame &l) { return l.answers == frame; });
+    if (faulty || reply == run.line.end() || reply->copies != 1
+        || LineInvariants::seenBegun(*reply) - run.arrivals.at(frame) > std::chrono::milliseconds(s.tryMs / 2))
+        return false;
+    const auto wire = std::chrono::microseconds(qint64(run.frames.at(frame).size()) * 10 * 1000000
+                                                / std::max(1, run.requests.at(request).baud));
+    const Clock::time_point from = run.arrivals.at(frame) - wire - std::chrono::milliseconds(1);
+    int copies = 0;
+    for (const BmsSimulator::LineFrame &l : run.line) {
+        if (&l == &*reply || l.end <= from || l.start >= reply->end)
+            continue;
+        if (!l.echo || l.start < from || ++copies > 1)
+            return false;
+    }
+    return true;
 }
 
 // The frames on the line in time order, for a replay.

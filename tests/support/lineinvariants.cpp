@@ -315,8 +315,6 @@ bool LineInvariants::seenLate(const Run &run, int unit, Clock::time_point before
     return false;
 }
 
-// When the tool can have seen `reply` begin: an adapter that hands the line's
-// bytes over in order holds a reply back behind a copy it was late with.
 LineInvariants::Clock::time_point LineInvariants::seenBegun(const BmsSimulator::LineFrame &reply)
 {
     return std::max(reply.start, reply.firstWritten - (reply.end - reply.start));

@@ -77,6 +77,10 @@ public:
 
     explicit LineInvariants(int tryMs) : m_tryMs(tryMs) {}
 
+    // When the tool can have seen `reply` begin: an adapter that hands the
+    // line's bytes over in order holds a reply back behind a copy it was late with.
+    static Clock::time_point seenBegun(const BmsSimulator::LineFrame &reply);
+
     // The worker's record; every call is thread-safe.
     int begin(const Request &request);
     void end(int request);
@@ -111,7 +115,6 @@ private:
     static qint64 quietUs(const Run &run, Clock::time_point from, Clock::time_point to);
     static QString sentName(const Run &run, int send);
     static bool seenLate(const Run &run, int unit, Clock::time_point before);
-    static Clock::time_point seenBegun(const BmsSimulator::LineFrame &reply);
     static bool unitHeard(const Run &run, int unit, int frame, const BmsSimulator::LineFrame &reply);
     static bool seenTwice(const Run &run, int unit, Clock::time_point before);
     static bool repliedSince(const Run &run, int send, int unit, Clock::time_point before);

@@ -98,9 +98,33 @@ void LineSchedule::drawSteps(QRandomGenerator &random, int otherBaud)
     const int count = 3 + int(random.bounded(8));
     bool connectedNow = connected;
     int baudNow = baud;
-    for (int i = 0; i < count; ++i) {
+    // Steps a step calls for, taken in turn before any other is drawn.
+    QVector<Step> planned;
+    for (int i = 0; i < count || !planned.isEmpty(); ++i) {
         const Step *before = steps.isEmpty() ? nullptr : &steps.last();
         Step step;
+        if (!planned.isEmpty()) {
+            step = planned.takeFirst();
+            if (step.kind == Kind::Rate) {
+                baudNow = baudNow == otherBaud ? baud : otherBaud;
+                step.value = baudNow;
+            } else {
+                const QVector<Fault> faults = step.faults;
+                const EchoFault copy = step.echo;
+                const int held = m_last.at(step.unit);
+                drawRequest(random, before, &step);
+                // A write called for changes what the unit holds.
+                if (step.kind == Kind::Write && step.value == held) {
+                    step.value = drawValue(random, 0);
+                    m_last[step.unit] = step.value;
+                }
+                step.faults = faults;
+                step.atMs = step.foreignMs = -1;
+                step.echo = copy;
+            }
+            steps.append(step);
+            continue;
+        }
         step.kind = drawKind(random, before, connectedNow, otherBaud > 0);
         if (step.kind == Kind::ConnectionOn || step.kind == Kind::ConnectionOff)
             connectedNow = step.kind == Kind::ConnectionOn;
@@ -133,18 +157,72 @@ void LineSchedule::drawSteps(QRandomGenerator &random, int otherBaud)
             step.echo = {true, BmsSimulator::EchoFault::Late, 1 + int(random.bounded(tryMs / 2))};
         }
         steps.append(step);
+        planned = drawFollowing(random, otherBaud > 0, i + 5 < count);
     }
+}
+
+// The steps that put what may still come to the test, after the step drawn
+// last: a write to its unit whose frames are lost on the line, in whose time
+// an answer owed from before may come (after a write answered twice with a
+// copy late, or after a write whose answers are late, cut by a change of the
+// rate clicked in its first try); on an echoing line, now and then, a
+// command or calibration whose copy the adapter spoils as it passes, on a
+// port that has seen its copies before; or now and then (`room` for more
+// steps) a unit that answers long after every try while the tool goes on
+// asking it, so that what the tool asks to settle a doubt meets answers of
+// its own kind still owed.
+QVector<LineSchedule::Step> LineSchedule::drawFollowing(QRandomGenerator &random, bool rateChanges, bool room)
+{
+    Step &last = steps.last();
+    const auto step = [](Kind kind, int unit, const QVector<Fault> &faults) {
+        Step s;
+        s.kind = kind;
+        s.unit = unit;
+        s.faults = faults;
+        return s;
+    };
+    const QVector<Fault> lost{{BmsSimulator::Fault::Unheard, 0}, {BmsSimulator::Fault::Unheard, 0}};
+    const bool doubled = std::any_of(last.faults.begin(), last.faults.end(), [](const Fault &f) {
+        return f.fault == BmsSimulator::Fault::TwoReplies && f.param > 0;
+    });
+    if (writesRegister(last.kind) && doubled && random.bounded(2))
+        return {step(Kind::Write, last.unit, lost)};
+    const bool write = last.kind == Kind::Write || last.kind == Kind::SecondSet;
+    if (write && rateChanges && random.bounded(3) == 0) {
+        const int lateMs = tryMs + 50 + int(random.bounded(tryMs / 2));
+        last.faults = {{BmsSimulator::Fault::Slow, lateMs}, {BmsSimulator::Fault::Slow, lateMs}};
+        Step rate = step(Kind::Rate, 0, {});
+        rate.atMs = int(random.bounded(tryMs));
+        return {rate, step(Kind::Write, last.unit, lost)};
+    }
+    if (echo && isRequest(last.kind) && random.bounded(8) == 0) {
+        Step act = step(random.bounded(2) ? Kind::Command : Kind::Calibration, 0, {});
+        act.echo = {true, BmsSimulator::EchoFault::Spoilt, 0};
+        return {act};
+    }
+    if (!room || random.bounded(12) != 0)
+        return {};
+    // Its answers come in turn, so each one asked for after the first read
+    // is held back behind that read's, which comes as the last read asks first.
+    const int unit = 1 + int(random.bounded(initial.size()));
+    const Fault slow{BmsSimulator::Fault::Slow, 12 * tryMs + int(random.bounded(3 * tryMs))};
+    return {step(Kind::ReadClock, unit, {slow, slow, slow}), step(Kind::ReadClock, unit, {}),
+            step(Kind::ReadProtection, unit, {}), step(Kind::Write, unit, {}),
+            step(Kind::ReadProtection, unit, {})};
 }
 
 // What a request asks of which unit, when a page clicks it, how the units
 // answer it, and whether another master talks meanwhile.
 void LineSchedule::drawRequest(QRandomGenerator &random, const Step *before, Step *step)
 {
-    step->unit = step->kind == Kind::SecondSet ? before->unit : 1 + int(random.bounded(initial.size()));
-    // A write after a write goes to the same unit as often as not: what the
-    // first owes may be taken for the second's answer.
-    if (before && writesRegister(before->kind) && writesRegister(step->kind) && random.bounded(2))
-        step->unit = before->unit;
+    // A unit a step before calls for is kept.
+    if (step->unit == 0) {
+        step->unit = step->kind == Kind::SecondSet ? before->unit : 1 + int(random.bounded(initial.size()));
+        // A write after a write goes to the same unit as often as not: what
+        // the first owes may be taken for the second's answer.
+        if (before && writesRegister(before->kind) && writesRegister(step->kind) && random.bounded(2))
+            step->unit = before->unit;
+    }
     drawKindParams(random, before, step);
     const bool followsRequest = before && isRequest(before->kind);
     if (step->kind == Kind::SecondSet || step->kind == Kind::TakeOver
@@ -152,19 +230,13 @@ void LineSchedule::drawRequest(QRandomGenerator &random, const Step *before, Ste
         step->atMs = int(random.bounded(2 * tryMs + 1));
     step->faults = step->kind == Kind::History ? drawHistoryFaults(random, int(history(step->unit).size()))
                                                : drawFaults(random, isTold(step->kind));
-    // The doubt a reply put on the line twice casts, exercised: after a
-    // write to the unit answered so (a third copy late), half the time a
-    // write to it whose first frames are lost, so a copy may come in its time.
-    const bool doubledBefore = before && before->unit == step->unit && writesRegister(before->kind)
-        && std::any_of(before->faults.begin(), before->faults.end(), [](const Fault &f) {
-               return f.fault == BmsSimulator::Fault::TwoReplies && f.param > 0;
-           });
-    if (doubledBefore && writesRegister(step->kind) && random.bounded(2))
-        step->faults = {{BmsSimulator::Fault::Unheard, 0}, {BmsSimulator::Fault::Unheard, 0}};
     if (random.bounded(100) < 12)
         step->foreignMs = int(random.bounded(2 * tryMs + 1));
-    if (echo && random.bounded(2) == 0)
-        step->echo = drawEchoFault(random);
+    // A command or calibration on an echoing line always meets an adapter
+    // with latency: a copy that may look like its answer.
+    const bool acts = step->kind == Kind::Command || step->kind == Kind::Calibration;
+    if (echo && (acts || random.bounded(2) == 0))
+        step->echo = drawEchoFault(random, acts);
 }
 
 // What a request asks: a value to write, a block to read, a command. The
@@ -242,8 +314,14 @@ QVector<LineSchedule::Fault> LineSchedule::drawFaults(QRandomGenerator &random, 
     // two or all of them: the unit does not take it then, and an answer owed
     // from before may come in its time.
     // A write answered twice, and a third copy late, within two tries.
-    if (write && shape >= 72 && shape < 80)
-        return {{BmsSimulator::Fault::TwoReplies, tryMs / 2 + int(random.bounded(3 * tryMs / 2))}};
+    // Half the time after a first frame lost on the line: the two copies
+    // then look like the answers to both tries.
+    if (write && shape >= 72 && shape < 80) {
+        const Fault doubled{BmsSimulator::Fault::TwoReplies, tryMs / 2 + int(random.bounded(3 * tryMs / 2))};
+        if (random.bounded(2))
+            return {{BmsSimulator::Fault::Unheard, 0}, doubled};
+        return {doubled};
+    }
     if (write && shape >= 80) {
         const int lost = 1 + int(random.bounded(3));
         for (int i = 0; i < lost; ++i)
@@ -317,12 +395,18 @@ int LineSchedule::drawLateness(QRandomGenerator &random) const
 }
 
 // An adapter with latency: its copy of the frame a little or a lot late,
-// spoilt, or missing its first bytes.
-LineSchedule::EchoFault LineSchedule::drawEchoFault(QRandomGenerator &random) const
+// spoilt, or missing its first bytes; a command's (`acts`) is spoilt more
+// often, a little late or not.
+LineSchedule::EchoFault LineSchedule::drawEchoFault(QRandomGenerator &random, bool acts) const
 {
     EchoFault echoFault;
     echoFault.drawn = true;
-    switch (random.bounded(4)) {
+    switch (random.bounded(acts ? 6 : 4)) {
+    case 4: echoFault.fault = BmsSimulator::EchoFault::Spoilt; break;
+    case 5:
+        echoFault.fault = BmsSimulator::EchoFault::SpoiltLate;
+        echoFault.param = 1 + int(random.bounded(30));
+        break;
     case 0:
     case 1:
         echoFault.fault = BmsSimulator::EchoFault::Late;
@@ -458,9 +542,16 @@ QString LineSchedule::stepText(int index) const
     if (step.foreignMs >= 0)
         text += QString("; another master's frame %1 ms after the step begins").arg(step.foreignMs);
     if (step.echo.drawn) {
-        text += step.echo.fault == BmsSimulator::EchoFault::Late      ? QString("; the adapter's copy %1 ms late").arg(step.echo.param)
-            : step.echo.fault == BmsSimulator::EchoFault::Spoilt ? QString("; the adapter's copy spoilt")
-                                                                   : QString("; the adapter's copy without its first %1 bytes").arg(step.echo.param);
+        switch (step.echo.fault) {
+        case BmsSimulator::EchoFault::Late: text += QString("; the adapter's copy %1 ms late").arg(step.echo.param); break;
+        case BmsSimulator::EchoFault::Spoilt: text += "; the adapter's copy spoilt"; break;
+        case BmsSimulator::EchoFault::SpoiltLate:
+            text += QString("; the adapter's copy spoilt and %1 ms late").arg(step.echo.param);
+            break;
+        case BmsSimulator::EchoFault::Partial:
+            text += QString("; the adapter's copy without its first %1 bytes").arg(step.echo.param);
+            break;
+        }
     }
     return text;
 }

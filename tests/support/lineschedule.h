@@ -13,7 +13,8 @@
 // what each unit holds (its history may log one record twice), and 3-10
 // steps, each a request with the faults of the units' next replies (and of
 // the adapter's copy of its first frame), or a change of the line, some of
-// them clicked while the step before runs. QRandomGenerator(seed) alone
+// them clicked while the step before runs; and the steps some of them call
+// for after them. QRandomGenerator(seed) alone
 // draws it, so a seed draws the same schedule on every machine.
 class LineSchedule
 {
@@ -107,12 +108,13 @@ private:
     // `otherBaud`: the rate a Rate step switches to and from; 0: none.
     void drawSteps(QRandomGenerator &random, int otherBaud);
     void drawRequest(QRandomGenerator &random, const Step *before, Step *step);
+    QVector<Step> drawFollowing(QRandomGenerator &random, bool rateChanges, bool room);
     Kind drawKind(QRandomGenerator &random, const Step *before, bool connectedNow, bool rateChanges) const;
     QVector<Fault> drawFaults(QRandomGenerator &random, bool write) const;
     QVector<Fault> drawHistoryFaults(QRandomGenerator &random, int records) const;
     Fault drawFault(QRandomGenerator &random) const;
     int drawLateness(QRandomGenerator &random) const;
-    EchoFault drawEchoFault(QRandomGenerator &random) const;
+    EchoFault drawEchoFault(QRandomGenerator &random, bool acts) const;
     int drawValue(QRandomGenerator &random, int unit);
     void drawKindParams(QRandomGenerator &random, const Step *before, Step *step);
     static QString faultText(const Fault &fault);

@@ -1000,9 +1000,9 @@ void BmsSimulator::echo(QByteArray frame, Clock::time_point start)
     if (!m_echoFaults.empty()) {
         const auto fault = m_echoFaults.front();
         m_echoFaults.pop_front();
-        if (fault.first == EchoFault::Late)
+        if (fault.first == EchoFault::Late || fault.first == EchoFault::SpoiltLate)
             start += std::chrono::milliseconds(fault.second);
-        if (fault.first == EchoFault::Spoilt)
+        if (fault.first == EchoFault::Spoilt || fault.first == EchoFault::SpoiltLate)
             frame[frame.size() / 2] = char(frame.at(frame.size() / 2) ^ 0x21);
         if (fault.first == EchoFault::Partial)
             first = std::min(std::max(first, fault.second), int(frame.size()));

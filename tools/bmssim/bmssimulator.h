@@ -133,9 +133,9 @@ public:
     // comes back `ms` late, as from a loaded adapter or driver.
     void delayEcho(int frame, int ms);
     // What befalls the adapter's copy of the next frame the tool sends (on
-    // an echoing line): it comes param ms late, with a byte spoilt, or
-    // without its first param bytes.
-    enum class EchoFault { Late, Spoilt, Partial };
+    // an echoing line): it comes param ms late, with a byte spoilt, both,
+    // or without its first param bytes.
+    enum class EchoFault { Late, Spoilt, SpoiltLate, Partial };
     void injectEchoFault(EchoFault fault, int param = 0);
     // The pseudo-terminal is closed, as an adapter pulled out, and a new one
     // opened behind the same port name, as the adapter plugged in again:
