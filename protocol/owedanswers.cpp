@@ -173,12 +173,12 @@ void OwedAnswers::spoilt(Key key, qint64 begun)
     const auto c = oldest(key);
     if (c == m_owed.end() || doubled(key) || (c->open && begun < c->earliest))
         return;
-    if (c->open && runningOne(*c)) {
+    // The running try's answer, spoilt, or the line's copy read late, or
+    // noise: the unit may have acted, and the try's answer may still come.
+    if (c->open && runningOne(*c))
         m_maybeAnswered = c->request;
-        m_owed.erase(c);
-    } else {
+    else
         consume(c, begun);
-    }
 }
 
 // The answer settles the oldest frame of the running request (all of its

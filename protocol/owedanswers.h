@@ -88,7 +88,9 @@ public:
     // sent last (a console frame among them).
     Verdict frame(Key key, const uint8_t *bytes, int len, bool lastSent, qint64 begun, qint64 at);
     // A frame that failed its check, begun at `begun`: the oldest frame of
-    // its key it may answer is settled, its answer lost.
+    // its key it may answer is settled, its answer lost; where that is the
+    // running try, the try may have been answered, and stays owed (what
+    // failed may have been the line's copy read late, or noise).
     void spoilt(Key key, qint64 begun);
     // The frame judged an Answer was taken as the running request's.
     void taken();

@@ -417,6 +417,23 @@ void TestLineTiming::rows_data()
         << "0 try 5000" << QStringList{"cut 5 clock then rate 57600 then read 1 clock"}
         << QStringList{"R5:clock", "R1:clock"} << QStringList{readCut, clockRead}
         << QStringList{"frame 1 within 2500 ms of frame 0"};
+    // Bytes that end no frame wake no wait: the engine sees them only as it
+    // looks again, an interval (here 500 ms) later. The try runs from when
+    // they came, not from that look.
+    QTest::newRow("a try met by bytes that end no frame runs from them, not from when they were seen")
+        << "9600 interval 500" << QStringList{"silent x1", "noise after 100 bytes 4", "read 1 clock"}
+        << QStringList{"R1:clock", "R1:clock"} << QStringList{clockRead}
+        << QStringList{"frame 1 after 1550 ms of frame 0", "frame 1 within 1750 ms of frame 0"};
+    // The adapter's copy of the write, spoilt, read after the write was off
+    // the line: it may have been the answer, or not. The first try's answer
+    // comes in the retry's time; the retry's own, later, must not be taken
+    // for the next write's, whose frames are lost on the line.
+    QTest::newRow("a copy spoilt and read late leaves the write's try owed")
+        << "115200 echo try 600"
+        << QStringList{"copy spoilt and late 3", "late 650 x1", "late 900 x1", "unheard x2",
+                       "write 1806 700 then write 1806 800"}
+        << QStringList{"W1806=700", "W1806=700", "R1:clock", "R1:clock", "R1:clock", "W1806=800"}
+        << QStringList{done, done} << QStringList{"reg 1 1806 = 800"};
     QTest::newRow("another master's frame under way as the port opens")
         << "1200 two-wire" << QStringList{"foreign then read 1 clock"} << QStringList{"R1:clock"}
         << QStringList{clockRead}
@@ -461,6 +478,7 @@ void TestLineTiming::setLine(const QString &line)
     baud = w.first().toInt();
     QStringList units{"1"};
     int tryMs = kRequestPlan.timeout;
+    int interval = kRequestPlan.interval;
     for (int i = 1; i < w.size(); ++i) {
         if (w[i] == "two-wire")
             f->sim.setTwoWire(true);
@@ -470,6 +488,8 @@ void TestLineTiming::setLine(const QString &line)
             units = w[++i].split(',');
         else if (w[i] == "try")
             tryMs = w[++i].toInt();
+        else if (w[i] == "interval")
+            interval = w[++i].toInt();
         else
             QFAIL(qPrintable("unknown word of a line: " + w[i]));
     }
@@ -477,7 +497,7 @@ void TestLineTiming::setLine(const QString &line)
         SimDevice::install(f->sim, unit.toInt());
         before[unit.toInt()] = f->sim.registers(unit.toInt(), 0, 0x10000);
     }
-    f->run([this, tryMs] { f->engine()->setRequestPlan({kRequestPlan.tries, tryMs, kRequestPlan.interval}); });
+    f->run([this, tryMs, interval] { f->engine()->setRequestPlan({kRequestPlan.tries, tryMs, interval}); });
     if (baud > 0) {
         f->sim.setPacingBaud(baud, BmsSimulator::Pacing::Bytes);
         f->run([this] { f->engine()->serial()->setPortSettings(f->sim.portName(), QString::number(baud)); });
@@ -490,8 +510,10 @@ void TestLineTiming::setLine(const QString &line)
 //       twice; the next n frames are lost on the line
 //   on record <n>: <fault>          the fault once record n is shown
 //   copy of frame <i> late <ms>     the echo of frame i comes back late
+//   copy spoilt and late <ms>       the echo of the next frame comes back spoilt, late
 //   boot after <ms>                 the unit enters its boot loader then
 //   foreign after <ms> bytes <n>    another master's frame of n bytes on the line then
+//   noise after <ms> bytes <n>      n bytes that end no frame on the line then
 //   take over at frame <n>          a page's take-over as frame n goes out
 //   records <unit> <n> [alike]      the unit's history holds n records (each the same)
 //   history                         the history page's Read, to its end
@@ -506,10 +528,14 @@ void TestLineTiming::step(const QString &step)
         onRecord[w[2].chopped(1).toInt()] = w.mid(3);
     } else if (w.size() == 6 && w[0] == "copy" && w[1] == "of" && w[4] == "late") {
         f->sim.delayEcho(w[3].toInt(), w[5].toInt());
+    } else if (w.size() == 5 && w[0] == "copy" && w[1] == "spoilt" && w[3] == "late") {
+        f->sim.injectEchoFault(BmsSimulator::EchoFault::SpoiltLate, w[4].toInt());
     } else if (w.size() == 5 && w[0] == "foreign" && w[1] == "after" && w[3] == "bytes") {
         const int data = w[4].toInt() - 10;
         f->sim.sendForeignFrame(
             BmsSimulator::frame(6, ORDER_READ, 0x1000, uint16_t(0x1000 + data), QByteArray(data, 0x55)), w[2].toInt());
+    } else if (w.size() == 5 && w[0] == "noise" && w[1] == "after" && w[3] == "bytes") {
+        f->sim.sendForeignFrame(QByteArray(w[4].toInt(), 0x55), w[2].toInt());
     } else if ((w.size() == 3 || (w.size() == 4 && w[3] == "alike")) && w[0] == "records") {
         QList<QByteArray> records = SimDevice::historyRecords(w[1].toInt(), w[2].toInt());
         for (QByteArray &record : records) {

@@ -173,9 +173,11 @@ void TestOwedAnswers::script_data()
                        "frame wprot 70 80 => passed", "standing wprot => 1"};
     QTest::newRow("another unit's frame is no answer")
         << QStringList{"begin prot read", "sent 0 1500", "frame live2 50 60 => free", "frame prot 60 70 => answer"};
-    QTest::newRow("an answer spoilt is lost: nothing strays after it")
+    // What failed its check may have been the try's copy, read late, or
+    // noise: the try's own answer may still come after the retry's.
+    QTest::newRow("a frame spoilt in a try's time leaves the try possible")
         << QStringList{"begin wprot 700", "sent 0 1500", "spoilt wprot 20", "ranout 1500", "sent 1500 3000",
-                       "frame wprot 1520 1530 => answer", "taken", "end", "doubt wprot => no"};
+                       "frame wprot 1520 1530 => answer", "taken", "end", "doubt wprot => yes"};
     QTest::newRow("a spoilt answer settles the oldest frame of its key")
         << lateTwice + QStringList{"begin wprot 800", "sent 4000 5500", "spoilt wprot 4100", "doubt wprot => no",
                                    "frame wprot 4200 4210 => answer"};
@@ -237,7 +239,7 @@ void TestOwedAnswers::script_data()
                        "frame wprot 130 140 copy => answer", "maybe => no"};
     QTest::newRow("a frame that failed its check in a try's time may have been its answer")
         << QStringList{"begin wprot 700", "sent 0 1500", "maybe => no", "spoilt wprot 40", "maybe => yes",
-                       "standing wprot => 0"};
+                       "standing wprot => 1", "frame wprot 60 70 => answer"};
     QTest::newRow("on a line that does not echo, a write's copy is the unit's answer in its bytes")
         << QStringList{"begin prot read", "sent 0 1500", "frame prot 20 30 => answer", "taken", "end",
                        "echo => no", "begin wprot 700", "sent 100 1600", "frame wprot 130 140 copy => answer"};

@@ -159,6 +159,17 @@ void LineSchedule::drawSteps(QRandomGenerator &random, int otherBaud)
         steps.append(step);
         planned = drawFollowing(random, otherBaud > 0, i + 5 < count);
     }
+    // So does a port closed right after the reply: the connection switched
+    // off, the rate changed or the adapter pulled out.
+    for (int i = 0; i + 1 < steps.size(); ++i) {
+        const Kind next = steps.at(i + 1).kind;
+        if (next != Kind::ConnectionOff && next != Kind::Rate && next != Kind::LostPort)
+            continue;
+        for (Fault &fault : steps[i].faults) {
+            if (fault.fault == BmsSimulator::Fault::TwoReplies)
+                fault.param = 0;
+        }
+    }
 }
 
 // The steps that put what may still come to the test, after the step drawn
