@@ -67,8 +67,10 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
     m_settled = false;
     m_heard = true;
     m_ended = OwedAnswers::Verdict::Free;
-    if (m_count == ReceiveMachine::kBufferSize)
+    if (m_count == ReceiveMachine::kBufferSize) {
         dropHeld();
+        m_alone = false;
+    }
     m_heldAt[m_count] = now;
     m_held[m_count++] = byte;
     if (m_count >= kHeader) {
@@ -88,11 +90,14 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
             purge(now);
             m_ended = m_owed.frame(OwedAnswers::keyOf(frame), frame, c.end - c.start, ownCopy, begunAt(c.start, now),
                                    now);
+            m_alone = m_alone && c.start == 0 && m_ended == OwedAnswers::Verdict::Answer;
             settle(m_ended != OwedAnswers::Verdict::Echo);
             return true;
         }
-        if (c.start == 0)
+        if (c.start == 0) {
             m_owed.spoilt(OwedAnswers::keyOf(frame), begunAt(0, now));
+            m_alone = false;
+        }
     }
     m_candidates.erase(std::remove_if(m_candidates.begin(), m_candidates.end(),
                                       [this](const Candidate &c) { return c.end == m_count; }),
@@ -122,7 +127,7 @@ void LineWatch::settle(bool answered)
 
 void LineWatch::answered()
 {
-    m_owed.taken();
+    m_owed.taken(m_alone);
 }
 
 // Bytes held that stopped short of a frame for the hold no longer stand for
@@ -136,6 +141,7 @@ void LineWatch::purge(qint64 now)
 void LineWatch::sent(const uint8_t *frame, int len, qint64 now)
 {
     m_sent = QByteArray(reinterpret_cast<const char *>(frame), len);
+    m_alone = m_count == 0;
     m_lastAt = now + wireUs(len);
     m_settled = false;
     m_heard = true;

@@ -93,6 +93,7 @@ private:
     qint64 m_lastByteAt = 0;
     bool m_settled = true;     // the last thing on the line ended a frame
     bool m_heard = false;      // the line was listened to since the port opened
+    bool m_alone = true;       // nothing but the answer came since the link's frame went out
     OwedAnswers m_owed;
     OwedAnswers::Verdict m_ended = OwedAnswers::Verdict::Free;
     QByteArray m_sent;

@@ -184,7 +184,7 @@ void OwedAnswers::spoilt(Key key, qint64 begun)
 // The answer settles the oldest frame of the running request (all of its
 // key are the request's). When that is a try that ran out, the answer may
 // be its, and the open try's own may still come: it stays possible.
-void OwedAnswers::taken()
+void OwedAnswers::taken(bool alone)
 {
     if (m_running.kind == Kind::Handshake) {
         eraseIf(m_owed, [this](const Owed &o) { return runningOne(o) || o.key == kBoot; });
@@ -203,8 +203,11 @@ void OwedAnswers::taken()
             open->afterAnswer = true;
         }
     }
-    // Its copy would have come before it: the line does not echo.
-    if (m_echo == Echo::Unknown && m_running.frame.size() > 1 && uint8_t(m_running.frame[1]) != ORDER_WRITE)
+    // Its copy would have come before it: the line does not echo, where
+    // nothing else came since the frame went out (a copy spoilt or cut short
+    // is no frame).
+    if (alone && m_echo == Echo::Unknown && m_running.frame.size() > 1
+        && uint8_t(m_running.frame[1]) != ORDER_WRITE)
         m_echo = Echo::No;
     unitAnsweredPast(m_running.key, past);
 }

@@ -92,8 +92,9 @@ public:
     // running try, the try may have been answered, and stays owed (what
     // failed may have been the line's copy read late, or noise).
     void spoilt(Key key, qint64 begun);
-    // The frame judged an Answer was taken as the running request's.
-    void taken();
+    // The frame judged an Answer was taken as the running request's;
+    // `alone` when nothing else came since the link's frame went out.
+    void taken(bool alone = true);
     // A frame of the boot protocol ended; `answer` when it was the running
     // request's answer.
     void bootFrame(bool answer, qint64 at);

@@ -259,9 +259,12 @@ void TestLineTiming::rows_data()
         << QStringList{"H0", "H0", "R1:clock", "H1", "H1", "H1", "H1", "H1"} << QStringList{noRecord}
         << QStringList{"rows 6", "records 5", "frame 1 within 900 ms of frame 0", "frame 2 within 300 ms of reply 0",
                        "frame 3 within 300 ms of reply 1"};
+    // The spoilt frame may not have been the first try's answer (the line's
+    // copy read late looks the same): the first try may still be answered,
+    // so the next record is asked once the unit answered its clock.
     QTest::newRow("history: the first record's answer spoilt")
-        << "9600 try 600" << QStringList{"badcrc x1", "history"} << QStringList{"H0"} + sixRecords
-        << QStringList{noRecord}
+        << "9600 try 600" << QStringList{"badcrc x1", "history"}
+        << QStringList{"H0", "H0", "R1:clock", "H1", "H1", "H1", "H1", "H1"} << QStringList{noRecord}
         << QStringList{"rows 6", "records 5", "frame 1 within 900 ms of frame 0", "frame 2 within 300 ms of reply 1"};
     QTest::newRow("history: read again after a lost answer, the port opened for each request")
         << "9600 try 600" << QStringList{"silent x1", "history", "history"}

@@ -136,16 +136,17 @@ void TestLineWatch::spoiltAnswer_data()
     QTest::addColumn<QString>("later");     // what a later request makes of an answer of the same key
     QByteArray spoilt = kReply;
     spoilt[spoilt.size() - 1] = char(spoilt[spoilt.size() - 1] ^ 0x5A);
-    // The first try's answer came, spoilt: nothing of it can come any more.
-    QTest::newRow("answer with a bad CRC") << spoilt << "answer";
+    // The first try's answer came spoilt, or the line's copy read late by a
+    // busy machine: the try may still be answered, and the next request
+    // passes over what may be that answer.
+    QTest::newRow("answer with a bad CRC") << spoilt << "passed";
     // Bytes before it make no frame of the request: the first try may still
     // be answered late, and the next request passes over what may be that answer.
     QTest::newRow("noise, then the answer with a bad CRC") << QByteArray(1, '\x33') + spoilt << "passed";
 }
 
-// A frame that begins the bytes the line brought and fails its check is the
-// try's answer, lost: nothing of that try strays later. Anything less certain
-// leaves the try to run out, and remembered.
+// A frame that fails its check in a try's time may have been the try's
+// answer, or not: the try runs out and is remembered.
 void TestLineWatch::spoiltAnswer()
 {
     QFETCH(QByteArray, first);

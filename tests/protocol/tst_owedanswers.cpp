@@ -90,6 +90,7 @@ private slots:
 //                                        request's frame, or an answer carrying text
 //   spoilt <key> <begun>                 one that failed its check
 //   taken / end / forget                 the answer taken; the request over; another line
+//   taken after others                   the answer taken, other bytes having come before it
 //   purge <now> [held <since>]           given-up requests whose time is over
 //   suspend / resume => yes|no|doubt     another request runs meanwhile; whether the waiting one was answered
 //                                        (doubt: a frame came that may be its answer or a copy)
@@ -171,6 +172,13 @@ void TestOwedAnswers::script_data()
         << QStringList{"begin wprot 700", "sent 0 1500", "frame wprot 20 30 => answer", "taken", "end",
                        "frame wprot 40 50 => free", "begin wprot 800", "sent 60 1560",
                        "frame wprot 70 80 => passed", "standing wprot => 1"};
+    // A read's copy spoilt or cut short ends no frame: an answer after
+    // other bytes does not show that the line does not echo.
+    QTest::newRow("a read answered after other bytes leaves the echo unknown")
+        << QStringList{"begin prot read", "sent 0 1500", "frame prot 20 30 => answer", "taken after others",
+                       "echo => unknown"};
+    QTest::newRow("a read answered alone shows the line does not echo")
+        << QStringList{"begin prot read", "sent 0 1500", "frame prot 20 30 => answer", "taken", "echo => no"};
     QTest::newRow("another unit's frame is no answer")
         << QStringList{"begin prot read", "sent 0 1500", "frame live2 50 60 => free", "frame prot 60 70 => answer"};
     // What failed its check may have been the try's copy, read late, or
@@ -288,7 +296,7 @@ void TestOwedAnswers::script()
         } else if (w[0] == "spoilt") {
             owed.spoilt(key(w[1]), us(w[2]));
         } else if (w[0] == "taken") {
-            owed.taken();
+            owed.taken(w.size() == 1);
         } else if (w[0] == "purge") {
             owed.purge(us(w[1]), w.value(2) == "held" ? us(w[3]) : 0);
         } else if (w[0] == "end") {
