@@ -28,6 +28,18 @@ int unitOf(const QByteArray &frame)
     return first == DdFrame::kStart || first == BootFrame::kStart ? 0 : first + 1;
 }
 
+// Whether `f` is a reply of `unit` to a frame the simulator received.
+bool replyOf(const LineInvariants::Run &run, const BmsSimulator::LineFrame &f, int unit)
+{
+    return f.answers >= 0 && f.answers < run.frames.size() && unitOf(run.frames.at(f.answers)) == unit;
+}
+
+// Whether frames `a` and `b` share their key: unit, order and start register.
+bool sameKey(const LineInvariants::Run &run, int a, int b)
+{
+    return run.frames.at(a).left(4) == run.frames.at(b).left(4);
+}
+
 } // namespace
 
 int LineInvariants::begin(const Request &request)
@@ -302,11 +314,10 @@ QString LineInvariants::idleFailure(const Run &run, Clock::time_point from, int 
 bool LineInvariants::seenLate(const Run &run, int unit, Clock::time_point before)
 {
     for (const BmsSimulator::LineFrame &f : run.line) {
-        if (f.answers < 0 || f.answers >= run.frames.size() || unitOf(run.frames.at(f.answers)) != unit
-            || f.firstWritten >= before)
+        if (!replyOf(run, f, unit) || f.firstWritten >= before)
             continue;
         for (int j = f.answers; j >= 0; --j) {
-            if (run.frames.at(j).left(4) != run.frames.at(f.answers).left(4))
+            if (!sameKey(run, j, f.answers))
                 continue;
             if (us(seenBegun(f) - run.arrivals.at(j)) > qint64(run.tryMs) * 1000 && !unitHeard(run, unit, j, f))
                 return true;
@@ -325,8 +336,7 @@ LineInvariants::Clock::time_point LineInvariants::seenBegun(const BmsSimulator::
 bool LineInvariants::unitHeard(const Run &run, int unit, int frame, const BmsSimulator::LineFrame &reply)
 {
     return std::any_of(run.line.begin(), run.line.end(), [&](const BmsSimulator::LineFrame &g) {
-        return g.answers >= 0 && g.answers < run.frames.size() && unitOf(run.frames.at(g.answers)) == unit
-            && g.start > run.arrivals.at(frame) && g.start < reply.start;
+        return replyOf(run, g, unit) && g.start > run.arrivals.at(frame) && g.start < reply.start;
     });
 }
 
@@ -372,8 +382,7 @@ bool LineInvariants::repliedSince(const Run &run, int send, int unit, Clock::tim
     const Clock::time_point taken = lastBegun(run, before);
     const bool paired = run.sends.size() == run.frames.size();
     for (const BmsSimulator::LineFrame &f : run.line) {
-        if (f.answers < 0 || f.answers >= run.frames.size() || unitOf(run.frames.at(f.answers)) != unit
-            || run.arrivals.at(f.answers) < at)
+        if (!replyOf(run, f, unit) || run.arrivals.at(f.answers) < at)
             continue;
         if (!(f.start < taken || (f.start < before && paired && f.answers == send)))
             continue;
@@ -392,16 +401,14 @@ bool LineInvariants::olderOwed(const Run &run, int frame, const BmsSimulator::Li
 {
     const int unit = unitOf(run.frames.at(frame));
     const auto settledBy = [&](int older, const BmsSimulator::LineFrame &g) {
-        return g.answers >= 0 && g.answers < run.frames.size() && unitOf(run.frames.at(g.answers)) == unit
-            && g.start < reply.start
+        return replyOf(run, g, unit) && g.start < reply.start
             && (g.answers == older
-                || (run.frames.at(g.answers).left(4) != run.frames.at(older).left(4)
-                    && run.arrivals.at(g.answers) > run.arrivals.at(older)));
+                || (!sameKey(run, g.answers, older) && run.arrivals.at(g.answers) > run.arrivals.at(older)));
     };
-    if (reply.answers >= 0 && run.frames.at(reply.answers).left(4) != run.frames.at(frame).left(4))
+    if (reply.answers >= 0 && !sameKey(run, reply.answers, frame))
         return false;
     for (int older = 0; older < frame; ++older) {
-        if (run.frames.at(older).left(4) != run.frames.at(frame).left(4))
+        if (!sameKey(run, older, frame))
             continue;
         if (std::none_of(run.line.begin(), run.line.end(), [&](const auto &g) { return settledBy(older, g); }))
             return true;
@@ -413,8 +420,7 @@ bool LineInvariants::olderOwed(const Run &run, int frame, const BmsSimulator::Li
 bool LineInvariants::seenTwice(const Run &run, int unit, Clock::time_point before)
 {
     return std::any_of(run.line.begin(), run.line.end(), [&](const BmsSimulator::LineFrame &f) {
-        return f.copies > 1 && f.firstWritten < before && f.answers >= 0 && f.answers < run.frames.size()
-            && unitOf(run.frames.at(f.answers)) == unit;
+        return f.copies > 1 && f.firstWritten < before && replyOf(run, f, unit);
     });
 }
 
