@@ -78,6 +78,8 @@ public:
 private:
     void settle(bool answered);
     void dropHeld();
+    // The held bytes up to `end` that no frame took, as noise.
+    void noteNoise(int end, qint64 now);
     static qint64 gapAt(qint32 baud);
     // When the held frame from `start`, ending now at `now`, began on the
     // line, at the latest: its first byte's arrival, or its wire time before
@@ -102,6 +104,7 @@ private:
     uint8_t m_held[ReceiveMachine::kBufferSize] = {};
     qint64 m_heldAt[ReceiveMachine::kBufferSize] = {};
     int m_count = 0;
+    int m_judged = 0;  // the held bytes a frame spoilt on the line took
     struct Candidate {
         int start;
         int end;

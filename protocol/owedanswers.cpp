@@ -181,6 +181,20 @@ void OwedAnswers::spoilt(Key key, qint64 begun)
         consume(c, begun);
 }
 
+// The unit may have acted on a frame whose answer was lost so: the request
+// waiting on a question is in doubt, and the running one may be answered.
+void OwedAnswers::noise(qint64 begun)
+{
+    for (const Owed &o : m_owed) {
+        if (o.sentAt >= begun)
+            continue;
+        if (o.request == m_suspended && m_suspendedGot == Meanwhile::Nothing)
+            m_suspendedGot = Meanwhile::InDoubt;
+        else if (runningOne(o))
+            m_maybeAnswered = o.request;
+    }
+}
+
 // The answer settles the oldest frame of the running request (all of its
 // key are the request's). When that is a try that ran out, the answer may
 // be its, and the open try's own may still come: it stays possible.

@@ -92,6 +92,9 @@ public:
     // running try, the try may have been answered, and stays owed (what
     // failed may have been the line's copy read late, or noise).
     void spoilt(Key key, qint64 begun);
+    // Bytes that made no frame began at `begun`: an answer owed for a frame
+    // sent before may have been among them, spoilt past knowing whose.
+    void noise(qint64 begun);
     // The frame judged an Answer was taken as the running request's;
     // `alone` when nothing else came since the link's frame went out.
     void taken(bool alone = true);

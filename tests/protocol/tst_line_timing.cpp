@@ -7,6 +7,7 @@
 // something, bounded with room for a loaded machine. One interpreter runs
 // every row's script against the simulated bus through the request engine.
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QTableWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -64,7 +65,7 @@ bool knownRequest(const QStringList &w)
         return w.size() == 3;
     if (w[0] == "connection")
         return w.size() == 2 && (w[1] == "on" || w[1] == "off");
-    if (w[0] == "rate")
+    if (w[0] == "rate" || w[0] == "pause")
         return w.size() == 2 && w[1].toInt() > 0;
     return w == QStringList{"foreign"};
 }
@@ -93,6 +94,7 @@ private:
     void history();
     void check(const QString &check);
     QStringList told() const;
+    QString timeline() const;
     QList<QByteArray> frames() const { return f->sim.receivedFrames(); }
     int indexOf(const QString &name) const;
 
@@ -123,6 +125,8 @@ void TestLineTiming::init()
 
 void TestLineTiming::cleanup()
 {
+    if (QTest::currentTestFailed() || qEnvironmentVariableIsSet("LINE_TIMELINE"))
+        qWarning().noquote() << timeline();
     page.reset();
     f.reset();
     boxes.reset();
@@ -167,8 +171,10 @@ void TestLineTiming::rows_data()
             << QStringList{"W1806=700", "W1806=700", "R1:clock", "R1:clock", "W1806=800"} << QStringList{done, done}
             << QStringList{"reg 1 1806 = 800", "frame 2 within 300 ms of reply 0", "frame 4 after reply 1"};
     }
+    // The retry's answer comes a little sooner than the first try's: well
+    // inside the clock question's try, which it holds up.
     QTest::newRow("write answered late on both tries, the next one answered")
-        << "9600" << QStringList{"late 2000 x2", "write 1806 700 then write 1806 800"}
+        << "9600" << QStringList{"late 2000 x1", "late 1800 x1", "write 1806 700 then write 1806 800"}
         << QStringList{"W1806=700", "W1806=700", "R1:clock", "W1806=800"} << QStringList{done, done}
         << QStringList{"reg 1 1806 = 800", "frame 2 within 300 ms of reply 0", "frame 3 after reply 1"};
     // Lateness that grows from try to try, or shrinks: however the retry's
@@ -361,7 +367,8 @@ void TestLineTiming::rows_data()
     // is asked depends on when its answer meets the late ones.)
     QTest::newRow("a write answered after all its tries, the next done, a Set again lost")
         << "9600 try 549"
-        << QStringList{"late 1700 x3", "write 1806 11 then write 1806 12", "unheard x3", "write 1806 13"}
+        << QStringList{"late 1700 x1", "late 1600 x1", "late 1500 x1", "write 1806 11 then write 1806 12", "unheard x3",
+                       "write 1806 13"}
         << QStringList()
         << QStringList{"unit 1 red", unconfirmed, done, "unit 1 red", unconfirmed}
         << QStringList{"count W1806=11 = 3", "count W1806=12 = 1", "count W1806=13 = 3", "reg 1 1806 = 12",
@@ -407,13 +414,14 @@ void TestLineTiming::rows_data()
         << "9600 two-wire try 600" << QStringList{"late 700 x1", "read 1 protection then rate 115200 then write 1806 700"}
         << QStringList{"R1:protection", "R1:protection", "W1806=700"} << QStringList{"读取保护参数成功", done}
         << QStringList{"reg 1 1806 = 700", "nothing over a reply"};
-    // The read is answered twice at 1200 baud; as the rate goes up to 115200
-    // the second copy is on the line, its bytes 8 ms apart, much more than
-    // the gap at the new rate: the next request waits for it to end. As the
-    // unit may send that copy again, its clock is read only once it answered
-    // something else (its version).
+    // The read is answered twice at 1200 baud; as the rate goes up to 115200,
+    // a moment after the read, the second copy is on the line, its bytes 8 ms
+    // apart, much more than the gap at the new rate: the next request waits
+    // for it to end. As the unit may send that copy again, its clock is read
+    // only once it answered something else (its version).
     QTest::newRow("another rate: a copy at the rate before, its bytes far apart, is awaited")
-        << "1200 two-wire try 600" << QStringList{"doubled x1", "read 1 clock then rate 115200 then read 1 clock"}
+        << "1200 two-wire try 600"
+        << QStringList{"doubled x1", "read 1 clock then pause 100 then rate 115200 then read 1 clock"}
         << QStringList{"R1:clock", "R1:2810", "R1:clock"} << QStringList{clockRead, clockRead}
         << QStringList{"frame 1 after reply 0", "nothing over a reply"};
     QTest::newRow("another rate owes nothing")
@@ -473,6 +481,32 @@ void TestLineTiming::rows()
     QCOMPARE(this->told(), told);
     for (const QString &c : checks)
         check(c);
+}
+
+// What the line carried, in ms from the first frame: for reading a row that
+// failed on a busy machine.
+QString TestLineTiming::timeline() const
+{
+    const QList<Clock::time_point> sent = f->sim.receivedTimes();
+    const QList<QByteArray> received = frames();
+    if (sent.isEmpty())
+        return "nothing sent";
+    QStringList lines;
+    for (int i = 0; i < received.size(); ++i)
+        lines << QString("%1 frame %2 %3").arg(msBetween(sent[0], sent[i]), 6).arg(i).arg(FrameName::of(received[i]));
+    for (const BmsSimulator::LineFrame &l : f->sim.lineFrames()) {
+        lines << QString("%1 %2 of frame %3, to %4 ms, read from %5 ms")
+                     .arg(msBetween(sent[0], l.start), 6)
+                     .arg(l.echo ? "copy" : l.answers < 0 ? "foreign" : "reply")
+                     .arg(l.answers)
+                     .arg(msBetween(sent[0], l.end))
+                     .arg(l.firstWritten == Clock::time_point::max() ? -1 : msBetween(sent[0], l.firstWritten));
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const QString &a, const QString &b) {
+        return a.section(' ', 0, 0, QString::SectionSkipEmpty).toLongLong()
+               < b.section(' ', 0, 0, QString::SectionSkipEmpty).toLongLong();
+    });
+    return "the line:\n" + lines.join('\n');
 }
 
 void TestLineTiming::setLine(const QString &line)
@@ -588,6 +622,7 @@ void TestLineTiming::step(const QString &step)
 //   command clear|restart, calibrate <register> <value> (of unit 1),
 //   cut <unit> clock (a read taken over as its frame goes out),
 //   connection on|off, rate <baud>,
+//   pause <ms> (the worker idle that long: it reads what the line brings),
 //   foreign (another master's frame under way as the port next opens)
 bool TestLineTiming::request(const QString &words, QString *failure)
 {
@@ -655,6 +690,10 @@ bool TestLineTiming::request(const QString &words, QString *failure)
         if (baud > 0)
             f->sim.setPacingBaud(w[1].toInt(), BmsSimulator::Pacing::Bytes);
         serial->setPortSettings(f->sim.portName(), w[1]);
+    } else if (w[0] == "pause") {
+        QEventLoop idle;
+        QTimer::singleShot(w[1].toInt(), &idle, &QEventLoop::quit);
+        idle.exec();
     } else if (w[0] == "foreign") {
         serial->closePort();
         f->sim.sendForeignFrame(BmsSimulator::frame(6, ORDER_READ, 0x1000, 0x1032, QByteArray(50, 0x55)));

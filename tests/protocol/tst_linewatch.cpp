@@ -24,6 +24,8 @@ const QByteArray kOther = BmsSimulator::frame(4, 0x78, 0x1000, 0x10A0, QByteArra
 
 } // namespace
 
+Q_DECLARE_METATYPE(OwedAnswers::Meanwhile)
+
 class TestLineWatch : public QObject
 {
     Q_OBJECT
@@ -36,6 +38,8 @@ private slots:
     void owedAnswer();
     void spoiltAnswer_data();
     void spoiltAnswer();
+    void noiseWhileAQuestionSettles_data();
+    void noiseWhileAQuestionSettles();
     void listenedToAfterOpening();
     void longestFrameAfterARateChange();
 };
@@ -169,6 +173,53 @@ void TestLineWatch::spoiltAnswer()
     line.owed().sent(2700000, line.wireUs(request.size()), 4200000);
     endsIn(line, kReply, 2800000);
     QCOMPARE(line.endedVerdict() == OwedAnswers::Verdict::Answer ? QString("answer") : QString("passed"), later);
+}
+
+void TestLineWatch::noiseWhileAQuestionSettles_data()
+{
+    const QByteArray write = BmsSimulator::frame(0, 0x79, 0x2100, 0x2100, QByteArray::fromHex("0d5a"));
+    const QByteArray question = BmsSimulator::frame(0, 0x78, 0x2800, 0x280F, QByteArray());
+    const QByteArray answer = BmsSimulator::frame(0, 0x79, 0x2100, 0x2100, QByteArray());
+    QByteArray met;  // the write's late answer and the question, on the line at once
+    for (int i = 0; i < std::max(answer.size(), question.size()); ++i)
+        met += answer.mid(i, 1) + question.mid(i, 1);
+    QTest::addColumn<QByteArray>("write");
+    QTest::addColumn<QByteArray>("question");
+    QTest::addColumn<QByteArray>("meanwhile");  // before the question's answer
+    QTest::addColumn<OwedAnswers::Meanwhile>("got");
+    QTest::newRow("nothing") << write << question << QByteArray() << OwedAnswers::Meanwhile::Nothing;
+    QTest::newRow("the write's answer") << write << question << answer << OwedAnswers::Meanwhile::Answered;
+    QTest::newRow("the write's answer met by the question on the line")
+        << write << question << met << OwedAnswers::Meanwhile::InDoubt;
+    QTest::newRow("the line's copy of the question, cut short")
+        << write << question << question.left(5) << OwedAnswers::Meanwhile::Nothing;
+}
+
+// The unit is asked a question after a write's try ran out: the write's
+// answer may still come before the question's. Bytes that make no frame may
+// have been that answer: the write is in doubt, neither done nor sent again.
+void TestLineWatch::noiseWhileAQuestionSettles()
+{
+    QFETCH(QByteArray, write);
+    QFETCH(QByteArray, question);
+    QFETCH(QByteArray, meanwhile);
+    QFETCH(OwedAnswers::Meanwhile, got);
+    LineWatch line;
+    line.setRate(115200);
+    line.owed().begin(OwedAnswers::keyOf(bytesOf(write)), write, OwedAnswers::Kind::Ordinary);
+    line.sent(bytesOf(write), write.size(), 1000000);
+    line.owed().sent(1000000, line.wireUs(write.size()), 1600000);
+    line.owed().ranOut(1600000);
+    const OwedAnswers::Running waiting = line.owed().suspend();
+    line.owed().begin(OwedAnswers::keyOf(bytesOf(question)), question, OwedAnswers::Kind::Ordinary);
+    line.sent(bytesOf(question), question.size(), 1600000);
+    line.owed().sent(1600000, line.wireUs(question.size()), 2200000);
+    endsIn(line, meanwhile, 1600500);
+    endsIn(line, kReply, 1700000);
+    QCOMPARE(line.endedVerdict(), OwedAnswers::Verdict::Answer);
+    line.answered();
+    line.owed().end();
+    QCOMPARE(line.owed().resume(waiting), got);
 }
 
 // Before the first frame on a port just opened, the line is listened to for
