@@ -688,7 +688,14 @@ void TestWindowMain::userReadDuringPoll()
     connectTo(m_sim->portName(), QString::number(baud));
     open("btnXNCS");
     QSignalSpy answered(m_window->engine(), &Task_Bms::sig_setBmsProArgData);
-    QSignalSpy live(m_window->engine(), &Task_Bms::sig_setBmsBasicInfo);
+    // Live data that reaches the window from a click to its answer comes
+    // from the poll the click took the bus from (the window's own ticks
+    // poll too, but not while the user's read holds the bus). Both come
+    // queued, in the order the worker sent them.
+    bool clicked = false;
+    int liveOfTakenPolls = 0;
+    connect(m_window->engine(), &Task_Bms::sig_setBmsBasicInfo, m_window, [&] { liveOfTakenPolls += clicked; });
+    connect(m_window->engine(), &Task_Bms::sig_setBmsProArgData, m_window, [&] { clicked = false; });
     for (int i = 1; i <= clicks; ++i) {
         QTRY_COMPARE_WITH_TIMEOUT(int(g_config.linkState), int(LINK_IDLE), 10000);
         const int frames = m_sim->receivedCount();
@@ -697,8 +704,10 @@ void TestWindowMain::userReadDuringPoll()
         // A poll tick falls into the take-over's wait, after the poll it
         // took the bus from has given up.
         QTimer::singleShot(75, m_window, &Window_Main::slot_timerTask);
+        clicked = true;
         child<QPushButton>("btnReadArg")->click();
         QTRY_COMPARE_WITH_TIMEOUT(answered.count(), i, 10000);
+        QTRY_VERIFY(!clicked);
     }
     QTRY_COMPARE_WITH_TIMEOUT(int(g_config.linkState), int(LINK_IDLE), 10000);
     QCOMPARE(answered.count(), clicks);
@@ -707,7 +716,7 @@ void TestWindowMain::userReadDuringPoll()
     QCOMPARE(boxes.boxes.size(), clicks);
     QCOMPARE(page(6)->findChild<QLineEdit *>("edit_cellOV_alarmValue")->text(), QString("3600"));
     // The polls the user's reads took the bus from brought no live data.
-    QVERIFY(live.count() < clicks);
+    QCOMPARE(liveOfTakenPolls, 0);
 }
 
 void TestWindowMain::configurationReadHoldsTheBus_data()
