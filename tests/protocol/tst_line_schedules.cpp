@@ -324,6 +324,16 @@ void TestLineSchedules::judgesTheLine_data()
         << lostTryThenAnother(700, 1, 1900) << 0 << 0;
     QTest::newRow("a unit that answered twice, its try run out, holds the line after another's answer")
         << lostTryThenAnother(10, 2, 1900) << 0 << 0;
+    // Its next read answered, but spoilt on the line: the tool cannot tell
+    // that for an answer, and the one it stands for may still come.
+    LineInvariants::Run spoilt = lostTryThenAnother(10, 2, 1900);
+    spoilt.line.insert(1, {atMs(810), atMs(890), atMs(810.5), 1});
+    LineInvariants::Run intact = spoilt;
+    spoilt.spoilt = {1};
+    QTest::newRow("a unit that answered twice, its next answer spoilt, holds the line after another's answer")
+        << spoilt << 0 << 0;
+    QTest::newRow("a unit that answered twice, its next answer whole, holds the line after another's answer no more")
+        << intact << 0 << 1;
     QTest::newRow("a unit seen late holds the line after another's answer no more")
         << lostTryThenAnother(700, 1, 2900) << 0 << 1;
     QTest::newRow("a unit answering on time holds the line after its try ran out no more")
@@ -1008,6 +1018,10 @@ QStringList TestLineSchedules::judge()
     run.frames = f->sim.receivedFrames();
     run.arrivals = f->sim.receivedArrivals();
     run.line = f->sim.lineFrames();
+    for (const BmsSimulator::AppliedFault &fault : f->sim.appliedFaults()) {
+        if (fault.fault == BmsSimulator::Fault::BadCrc)
+            run.spoilt.insert(fault.frame);
+    }
     return invariants->failures() + historyFailures + LineInvariants::overAnswers(run)
            + LineInvariants::idleAfterAnswers(run) + LineInvariants::idleAfterLostTries(run) + actedTwice(run)
            + answeredUntold(run);

@@ -382,7 +382,9 @@ bool LineInvariants::repliedSince(const Run &run, int send, int unit, Clock::tim
     const Clock::time_point taken = lastBegun(run, before);
     const bool paired = run.sends.size() == run.frames.size();
     for (const BmsSimulator::LineFrame &f : run.line) {
-        if (!replyOf(run, f, unit) || run.arrivals.at(f.answers) < at)
+        // A reply spoilt on the line is no answer the tool can tell: the one
+        // it stands for may still come.
+        if (!replyOf(run, f, unit) || run.arrivals.at(f.answers) < at || run.spoilt.contains(f.answers))
             continue;
         if (!(f.start < taken || (f.start < before && paired && f.answers == send)))
             continue;

@@ -2,6 +2,7 @@
 #define LINEINVARIANTS_H
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -58,6 +59,7 @@ public:
         QList<QByteArray> frames;              // the simulator's: what the tool sent
         QList<Clock::time_point> arrivals;     // when each reached the simulator
         QList<BmsSimulator::LineFrame> line;   // what the bus put on the line
+        QSet<int> spoilt;                      // the frames whose reply the line spoilt
     };
 
     // The reaction allowed the tool to a frame that begins as it writes (d):
