@@ -14,6 +14,7 @@
 #include <QtTest>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -491,22 +492,22 @@ QString TestLineTiming::timeline() const
     const QList<QByteArray> received = frames();
     if (sent.isEmpty())
         return "nothing sent";
-    QStringList lines;
+    // By the time each began; what began together in the order listed.
+    std::multimap<qint64, QString> lines;
     for (int i = 0; i < received.size(); ++i)
-        lines << QString("%1 frame %2 %3").arg(msBetween(sent[0], sent[i]), 6).arg(i).arg(FrameName::of(received[i]));
+        lines.emplace(msBetween(sent[0], sent[i]), QString("frame %1 %2").arg(i).arg(FrameName::of(received[i])));
     for (const BmsSimulator::LineFrame &l : f->sim.lineFrames()) {
-        lines << QString("%1 %2 of frame %3, to %4 ms, read from %5 ms")
-                     .arg(msBetween(sent[0], l.start), 6)
-                     .arg(l.echo ? "copy" : l.answers < 0 ? "foreign" : "reply")
-                     .arg(l.answers)
-                     .arg(msBetween(sent[0], l.end))
-                     .arg(l.firstWritten == Clock::time_point::max() ? -1 : msBetween(sent[0], l.firstWritten));
+        lines.emplace(msBetween(sent[0], l.start),
+                      QString("%1 of frame %2, to %3 ms, read from %4 ms")
+                          .arg(l.echo ? "copy" : l.answers < 0 ? "foreign" : "reply")
+                          .arg(l.answers)
+                          .arg(msBetween(sent[0], l.end))
+                          .arg(l.firstWritten == Clock::time_point::max() ? -1 : msBetween(sent[0], l.firstWritten)));
     }
-    std::stable_sort(lines.begin(), lines.end(), [](const QString &a, const QString &b) {
-        return a.section(' ', 0, 0, QString::SectionSkipEmpty).toLongLong()
-               < b.section(' ', 0, 0, QString::SectionSkipEmpty).toLongLong();
-    });
-    return "the line:\n" + lines.join('\n');
+    QString text = "the line:";
+    for (const auto &line : lines)
+        text += QString("\n%1 %2").arg(line.first, 6).arg(line.second);
+    return text;
 }
 
 void TestLineTiming::setLine(const QString &line)
