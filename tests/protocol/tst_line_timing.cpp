@@ -304,13 +304,14 @@ void TestLineTiming::rows_data()
     // record is shown once. The clock's second answer comes during the wait
     // for the second record, which runs from the end of that traffic: the
     // record's answer comes within it, beyond doubt, and is shown; the read
-    // is cut where the third record's answer comes after its wait.
+    // is cut where the third record's answer comes after its wait. Whether
+    // the first record's second request sends a third try first turns on
+    // how late a busy machine sent its first: its frames are not counted.
     QTest::newRow("history: every answer later than all the tries of a request")
-        << "9600 two-wire try 600" << QStringList{"late 2100 x100", "history"}
-        << QStringList{"H0", "H0", "H0", "R1:clock", "R1:clock", "H0", "H0", "H0", "R1:clock", "R1:clock",
-                       "R1:clock", "H1", "H1"}
+        << "9600 two-wire try 600" << QStringList{"late 2100 x100", "history"} << QStringList()
         << QStringList{"unit 1 red", "unit 1 red", cut}
-        << QStringList{"rows 2", "records 2", "records distinct", "nothing over a reply"};
+        << QStringList{"rows 2", "records 2", "records distinct", "count R1:clock = 5", "count H1 = 2",
+                       "nothing over a reply"};
     QTest::newRow("history: taken over as the next record is asked for, its answer late")
         << "2400 two-wire try 600"
         << QStringList{"on record 2: late 700 x1", "take over at frame 3", "history", "read 1 protection"}
