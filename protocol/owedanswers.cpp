@@ -82,11 +82,18 @@ OwedAnswers::Verdict OwedAnswers::frame(Key key, const uint8_t *bytes, int len, 
             noteSeen(key, got, at);
         return Verdict::Free;
     }
-    // It may be a copy of an answer given before: it settles nothing.
-    const bool copy = !runningOne(*c) && original >= 0;
+    // It may be a copy of an answer given before: it settles nothing. So
+    // may one that would be the running request's answer, in the bytes of a
+    // frame that came once its frame was out: that one may have been its
+    // answer, and this its copy.
+    const bool copy = original >= 0 && (!runningOne(*c) || original >= c->firstSentAt);
     if (doubled(key) || copy) {
         if (copy)
             noteDoubled(key, original);
+        // It may be the open try's answer: the unit is not seen late for it.
+        const auto open = openOfRunning();
+        if (open != m_owed.end() && open->key == key && begun >= open->earliest)
+            open->afterAnswer = true;
         if (c->request == m_suspended && m_suspendedGot == Meanwhile::Nothing)
             m_suspendedGot = Meanwhile::InDoubt;
         return Verdict::Passed;
@@ -236,6 +243,8 @@ void OwedAnswers::bootFrame(bool answer, qint64 at)
         consume(c, at);
 }
 
+// A try runs out at the end of its time, however late a busy machine looks:
+// a unit's lateness is measured from there.
 void OwedAnswers::ranOut(qint64 now)
 {
     const auto open = openOfRunning();

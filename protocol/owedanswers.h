@@ -29,7 +29,9 @@
 //   it from an answer. So does a frame in the very bytes of the key's frame
 //   before, where it would settle a frame of another request: it may be a
 //   copy of that one (its count would hide a frame lost on the line), and
-//   the frame it would settle may still be answered.
+//   the frame it would settle may still be answered; or where it would be
+//   the running request's answer and the frame before came once its frame
+//   was out: that one may have been its answer.
 // - So a request whose key is in doubt is settled first (doubtFor()): the
 //   unit's answer to a request no standing frame can answer proves everything
 //   sent before it over.
@@ -40,8 +42,9 @@
 //   told apart only once the line is known (echoUnknown()).
 // - A unit seen answering after its try ran out has the line held after each
 //   of its tries that runs out, for the lateness seen and no longer than the
-//   try, so its answers do not meet the next frame. Correctness never rests
-//   on this hold.
+//   try, so its answers do not meet the next frame; not after a try in whose
+//   time a frame of its key came that may be its answer. Correctness never
+//   rests on this hold.
 // - The boot loader's answer to a handshake settles every handshake: one that
 //   was not yet running owes nothing for those sent before it started.
 //
@@ -163,7 +166,7 @@ private:
         int count;
         bool open;
         bool copyDue;        // the line's copy of it may still come
-        bool afterAnswer;    // left by an answer that may have been an earlier try's
+        bool afterAnswer;    // left by an answer that may have been an earlier try's, or met by a frame that may be its own
     };
     struct Doubled {
         Key key;

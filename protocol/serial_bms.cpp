@@ -122,11 +122,31 @@ bool Serial_BMS::sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, 
     return exchange(RX_RQ, build, plan, true, check, OwedAnswers::Kind::Ordinary, retry) == Outcome::Accepted;
 }
 
+// A question whose answers came in doubt meanwhile can settle nothing (each
+// would pass as a copy): the other is asked in its place.
 bool Serial_BMS::settle(uint8_t mAddr, OwedAnswers::Key avoid, const RetryPlan &plan)
 {
+    while (const RegisterBlock *question = settlingQuestion(mAddr, avoid)) {
+        const RegisterBlock block = *question;
+        const auto build = [=] { return buildRequest(mAddr, ORDER_READ, block.start, block.end, 0, nullptr); };
+        const auto check = [this](const uint8_t *) {
+            return m_line.endedVerdict() == OwedAnswers::Verdict::Answer ? ReceiveMachine::Verdict::Reply
+                                                                           : ReceiveMachine::Verdict::Other;
+        };
+        if (exchange(RX_RQ, build, plan, true, check, OwedAnswers::Kind::Ordinary, Retry::Draining)
+            == Outcome::Accepted)
+            return true;
+        if (!m_line.owed().doubled(OwedAnswers::keyOf(uint8_t(mAddr - 1), ORDER_READ, block.start)))
+            return false;
+    }
+    return false;
+}
+
+// The question: a block every unit answers, whose answers are no copies of
+// earlier ones; the one with the fewest frames standing costs least.
+const RegisterBlock *Serial_BMS::settlingQuestion(uint8_t mAddr, OwedAnswers::Key avoid) const
+{
     const OwedAnswers &owed = m_line.owed();
-    // The question: a block every unit answers, whose answers are no copies
-    // of earlier ones; the one with the fewest frames standing costs least.
     const RegisterBlock *question = nullptr;
     int fewest = 0;
     for (const RegisterBlock *block : {&RegisterMap::clock, &RegisterMap::version}) {
@@ -138,16 +158,7 @@ bool Serial_BMS::settle(uint8_t mAddr, OwedAnswers::Key avoid, const RetryPlan &
             fewest = owed.standing(key);
         }
     }
-    if (!question)
-        return false;
-    const RegisterBlock block = *question;
-    const auto build = [=] { return buildRequest(mAddr, ORDER_READ, block.start, block.end, 0, nullptr); };
-    const auto check = [this](const uint8_t *) {
-        return m_line.endedVerdict() == OwedAnswers::Verdict::Answer ? ReceiveMachine::Verdict::Reply
-                                                                       : ReceiveMachine::Verdict::Other;
-    };
-    return exchange(RX_RQ, build, plan, true, check, OwedAnswers::Kind::Ordinary, Retry::Draining)
-           == Outcome::Accepted;
+    return question;
 }
 
 std::optional<Serial_BMS::Outcome> Serial_BMS::settleBeforeRetry(uint8_t mAddr, OwedAnswers::Key key,
@@ -203,6 +214,8 @@ Serial_BMS::Outcome Serial_BMS::tries(RxMode mode, const std::function<int()> &b
     Wait wait = Wait::Quiet;
     bool again = false;
     for (int attempt = 0; attempt < plan.tries; ++attempt) {
+        if (retry == Retry::Draining && again && owed.doubled(key))
+            return Outcome::Failed;
         // What the receive side holds after the question is its answer: an
         // answer to the try that ran out came while it was asked, if at all.
         bool settled = false;

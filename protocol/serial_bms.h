@@ -18,6 +18,7 @@
 #include "protocol/traceline.h"
 
 class QEventLoop;
+struct RegisterBlock;
 
 // Tries, timeout per try and poll interval of a wait-for-reply sender.
 struct RetryPlan {
@@ -226,6 +227,8 @@ private:
     // beyond doubt: everything sent to it before is then over. False when it
     // does not answer, or when no such question is left.
     bool settle(uint8_t mAddr, OwedAnswers::Key avoid, const RetryPlan &plan);
+    // The block settle() asks next; none when every one is `avoid` or in doubt.
+    const RegisterBlock *settlingQuestion(uint8_t mAddr, OwedAnswers::Key avoid) const;
     // Waits for the try's reply; with `draining`, also until a frame of its
     // key answers another request's (Passed).
     Outcome awaitReply(const RetryPlan &plan, bool abortable, bool draining);

@@ -130,6 +130,15 @@ void TestOwedAnswers::script_data()
         << lateTwice + QStringList{"frame wprot 2100 2110 => passed", "doubt wprot => yes", "standing wprot => 1",
                                    "begin clock1 read", "sent 2200 3700", "frame clock1 2300 2310 => answer",
                                    "taken", "end", "doubt wprot => no", "standing wprot => 0"};
+    // The first settled the stray, or the stray was lost and it was the
+    // question's answer: the second may be its copy.
+    QTest::newRow("the same bytes twice after a question went out: the second is no answer to it")
+        << QStringList{"begin clock1 read", "sent 0 1500", "ranout 1500", "end", "begin clock1 read",
+                       "sent 2000 3500", "frame clock1 2100 2110 x => passed", "frame clock1 2120 2130 x => passed",
+                       "doubt clock1 => yes", "frame clock1 2200 2210 y => passed"};
+    QTest::newRow("the same bytes as an answer before the question went out may answer it")
+        << QStringList{"begin clock1 read", "sent 0 1500", "frame clock1 20 30 x => answer", "taken", "end",
+                       "begin clock1 read", "sent 2000 3500", "frame clock1 2100 2110 x => answer"};
     QTest::newRow("a waiting action's frame in the bytes of the answer before: in doubt, not answered")
         << QStringList{"begin wprot 700", "sent 0 1500", "frame wprot 20 30 => answer", "taken", "end",
                        "begin wprot 800", "sent 100 1600", "ranout 1600", "suspend", "begin clock1 read",
@@ -151,6 +160,11 @@ void TestOwedAnswers::script_data()
                        "begin live1 read", "sent 3000 4500", "ranout 4500", "sent 4500 6000", "ranout 6000",
                        "sent 6000 7500", "frame live1 6010 6020 => answer", "taken", "end", "standing live1 => 2",
                        "owed => 6500"};
+    QTest::newRow("a late unit's try met by a frame in doubt that may be its answer holds the line for nobody")
+        << QStringList{"begin prot read", "sent 0 1500", "ranout 1500", "end", "frame prot 2000 2010 => passed",
+                       "begin wprot 700", "sent 2100 3600", "frame wprot 2120 2130 => answer", "taken", "end",
+                       "frame wprot 2140 2150 => free", "begin wprot 800", "sent 2200 3700",
+                       "frame wprot 2220 2230 => passed", "ranout 3700", "owed => 0"};
     // A unit answers in the order it received.
     QTest::newRow("an answer to a later frame ends the unit's earlier strays")
         << QStringList{"begin wprot 700", "sent 0 1500", "ranout 1500", "end", "doubt wprot => yes",
@@ -196,8 +210,8 @@ void TestOwedAnswers::script_data()
                        "frame prot 400 410 => passed", "owed => 0", "doubt prot => no"};
     QTest::newRow("given up and unanswered in its time: it stays possible")
         << QStringList{"begin wprot 12", "sent 0 1500", "end", "purge 1600", "owed => 0", "doubt wprot => yes",
-                       "begin wprot 13", "sent 1600 3100", "frame wprot 1700 1710 => passed",
-                       "frame wprot 1800 1810 => answer"};
+                       "begin wprot 13", "sent 1600 3100", "frame wprot 1700 1710 a => passed",
+                       "frame wprot 1800 1810 b => answer"};
     QTest::newRow("given up: an answer under way at its time's end is awaited")
         << QStringList{"begin prot read", "sent 0 1500", "end", "purge 1550 held 1490", "owed => 1500",
                        "begin live2 read", "frame prot 1490 1560 => passed"};
@@ -221,7 +235,8 @@ void TestOwedAnswers::script_data()
                        "frame live1 5070 5080 d => answer"};
     QTest::newRow("the history's next record late: the first record of the next read passes it over")
         << QStringList{"begin history next", "sent 0 4500", "ranout 4500", "end", "begin history first",
-                       "sent 4600 6100", "frame history 5000 5010 => passed", "frame history 5020 5030 => answer"};
+                       "sent 4600 6100", "frame history 5000 5010 a => passed",
+                       "frame history 5020 5030 b => answer"};
 
     // The line's copies.
     QTest::newRow("a read's copy is always the line's, and tells that the line echoes")
