@@ -28,8 +28,10 @@ void LineWatch::setRate(qint32 baud, qint64 now)
 {
     baud = baud > 0 ? baud : 9600;
     if (m_rateSet && baud > m_baud) {
-        m_slowerBaud = m_baud;
-        m_slowerUntil = now + wireUsAt(kLongestFrame, m_baud);
+        // Frames sent at a still slower rate may still be answered at it.
+        m_slowerBaud = slowerMayCome(now) ? std::min(m_slowerBaud, m_baud) : m_baud;
+        m_slowerUntil = now + wireUsAt(kLongestFrame, m_slowerBaud);
+        m_slowerSince = now;
     }
     m_baud = baud;
     m_rateSet = true;
@@ -43,7 +45,12 @@ qint64 LineWatch::wireUs(int bytes) const
 qint64 LineWatch::longestFrameUs(qint64 now) const
 {
     const qint64 atRate = wireUs(kLongestFrame);
-    return now < m_slowerUntil ? std::max(atRate, wireUsAt(kLongestFrame, m_slowerBaud)) : atRate;
+    return slowerMayCome(now) ? std::max(atRate, wireUsAt(kLongestFrame, m_slowerBaud)) : atRate;
+}
+
+bool LineWatch::slowerMayCome(qint64 now) const
+{
+    return now < m_slowerUntil || m_owed.sentBefore(m_slowerSince);
 }
 
 qint64 LineWatch::gapAt(qint32 baud)
@@ -192,7 +199,7 @@ void LineWatch::listen(qint64 now)
 qint64 LineWatch::freeAt() const
 {
     // Bytes of a slower rate come further apart than the gap at this one.
-    const qint64 gap = m_lastAt < m_slowerUntil ? std::max(gapUs(), gapAt(m_slowerBaud)) : gapUs();
+    const qint64 gap = slowerMayCome(m_lastAt) ? std::max(gapUs(), gapAt(m_slowerBaud)) : gapUs();
     const qint64 quiet = m_settled ? gap : std::max(gap, kHoldUs);
     return std::max(m_lastAt + quiet, m_owed.owedUntil());
 }

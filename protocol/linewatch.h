@@ -23,11 +23,12 @@ public:
     // The longest quiet inside a frame, however an adapter hands its bytes
     // over, and the longest a unit takes to begin an answer when nothing
     // else says how long it may take.
-    static constexpr qint64 kHoldUs = 100000;
+    static constexpr qint64 kHoldUs = OwedAnswers::kAnswerBeginsUs;
 
     // The port's rate from `now` on. A frame sent at a slower rate before may
     // still be on the line for as long as the longest frame takes at that
-    // rate: meanwhile the line is quiet only after the gap at that rate.
+    // rate, and as long as a frame sent at it may still be answered (at it):
+    // meanwhile the line is quiet only after the gap at that rate.
     void setRate(qint32 baud, qint64 now = 0);
     // Microseconds `bytes` take on the line at the rate (10 bits a byte).
     qint64 wireUs(int bytes) const;
@@ -81,6 +82,7 @@ private:
     // The held bytes up to `end` that no frame took, as noise.
     void noteNoise(int end, qint64 now);
     static qint64 gapAt(qint32 baud);
+    bool slowerMayCome(qint64 now) const;
     // When the held frame from `start`, ending now at `now`, began on the
     // line, at the latest: its first byte's arrival, or its wire time before
     // its last byte's.
@@ -90,6 +92,7 @@ private:
     bool m_rateSet = false;
     qint32 m_slowerBaud = 9600;
     qint64 m_slowerUntil = 0;  // a frame at m_slowerBaud may be under way until then
+    qint64 m_slowerSince = 0;  // and while a frame sent before then may be answered
     // The last byte, or the end of the link's own frame; long ago at first.
     qint64 m_lastAt = -(qint64(1) << 50);
     qint64 m_lastByteAt = 0;

@@ -104,6 +104,8 @@ OwedAnswers::Verdict OwedAnswers::frame(Key key, const uint8_t *bytes, int len, 
     if (key == m_running.key)
         ++m_passed;
     consume(c, begun);
+    if (key != kBoot)
+        m_answering = {unitOf(key), at};
     return Verdict::Passed;
 }
 
@@ -308,6 +310,7 @@ OwedAnswers::Meanwhile OwedAnswers::resume(const Running &running)
 
 void OwedAnswers::forget()
 {
+    m_answering = {};
     m_owed.clear();
     m_doubled.clear();
     m_seen.clear();
@@ -433,6 +436,11 @@ qint64 OwedAnswers::lateness(Key key) const
 qint64 OwedAnswers::owedUntil() const
 {
     qint64 until = 0;
+    const bool answering = m_answering.at > 0 && std::any_of(m_owed.begin(), m_owed.end(), [this](const Owed &o) {
+        return !o.open && !runningOne(o) && unitOf(o.key) == m_answering.unit;
+    });
+    if (answering)
+        until = m_answering.at + kAnswerBeginsUs;
     for (const Owed &o : m_owed) {
         if (o.open) {
             until = std::max(until, o.until);
@@ -443,4 +451,9 @@ qint64 OwedAnswers::owedUntil() const
             until = std::max(until, o.until + std::min(late, o.tryUs));
     }
     return until;
+}
+
+bool OwedAnswers::sentBefore(qint64 at) const
+{
+    return std::any_of(m_owed.begin(), m_owed.end(), [at](const Owed &o) { return o.firstSentAt < at; });
 }

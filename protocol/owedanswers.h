@@ -40,6 +40,9 @@
 //   frame was off the line; on a line known to echo, the first copy of a
 //   write after it went out is its echo. A write's answer in its own bytes is
 //   told apart only once the line is known (echoUnknown()).
+// - A unit seen answering a frame another request owed may answer the next
+//   it owes right after: the line is held for the time an answer takes to
+//   begin after each, while it owes any.
 // - A unit seen answering after its try ran out has the line held after each
 //   of its tries that runs out, for the lateness seen and no longer than the
 //   try, so its answers do not meet the next frame; not after a try in whose
@@ -149,6 +152,11 @@ public:
     bool lineEchoes() const { return m_echo == Echo::Yes; }
     // The latest an answer owed may still begin; 0 when none is.
     qint64 owedUntil() const;
+    // A frame sent before `at` may still be answered.
+    bool sentBefore(qint64 at) const;
+
+    // The longest a unit takes to begin an answer when nothing else says.
+    static constexpr qint64 kAnswerBeginsUs = 100000;
 
 private:
     // A frame that may still be answered: a try that is open, or one that
@@ -184,6 +192,12 @@ private:
         uint8_t unit;
         qint64 us;
     };
+    // The unit last seen answering a frame that was owed, and when that
+    // answer ended: its answers to the frames it still owes may follow.
+    struct Answering {
+        uint8_t unit = 0;
+        qint64 at = 0;
+    };
     enum class Echo { Unknown, Yes, No };
 
     bool runningOne(const Owed &o) const { return m_running.running && o.request == m_running.request; }
@@ -208,6 +222,7 @@ private:
     std::vector<Doubled> m_doubled;
     std::vector<Seen> m_seen;
     std::vector<Late> m_late;
+    Answering m_answering;
     quint64 m_requests = 0;
     Running m_running;
     quint64 m_suspended = 0;      // the request waiting while another runs

@@ -326,9 +326,13 @@ Serial_BMS::Wait Serial_BMS::awaitQuietLine(bool abortable, bool takeReply)
     m_line.setRate(m_port->baudRate(), now());
     m_line.listen(now());
     // Bytes that keep coming hold the line for no longer than the longest
-    // frame after an answer still owed may begin: a frame under way as that
-    // time ends is awaited to its end, also one sent at the rate before.
-    const qint64 bound = std::max(now(), m_line.owedUntil()) + m_line.longestFrameUs(now()) + LineWatch::kHoldUs;
+    // frame after an answer still owed may begin (also one a unit answering
+    // its queue of them may begin next): a frame under way as that time ends
+    // is awaited to its end, also one sent at a rate before.
+    const qint64 from = now();
+    const auto bound = [&] {
+        return std::max(from, m_line.owedUntil()) + m_line.longestFrameUs(now()) + LineWatch::kHoldUs;
+    };
     const auto replied = [this] { return m_rx.complete() && !m_rx.refused(); };
     for (bool looked = false;;) {
         if (givenUp(abortable))
@@ -338,7 +342,7 @@ Serial_BMS::Wait Serial_BMS::awaitQuietLine(bool abortable, bool takeReply)
         if (takeReply && replied())
             return Wait::Reply;
         m_line.purge(now());
-        const qint64 until = std::min(m_line.freeAt(), bound);
+        const qint64 until = std::min(m_line.freeAt(), bound());
         const qint64 left = until - now();
         // Right before a frame goes out the driver itself is asked: a thread
         // woken late may not have read a reply that began meanwhile.
@@ -354,7 +358,7 @@ Serial_BMS::Wait Serial_BMS::awaitQuietLine(bool abortable, bool takeReply)
         }
         // The wait ends early when the line is free sooner: the answer owed
         // has come, or a frame ended.
-        const auto sooner = [&] { return (takeReply && replied()) || std::min(m_line.freeAt(), bound) < until; };
+        const auto sooner = [&] { return (takeReply && replied()) || std::min(m_line.freeAt(), bound()) < until; };
         // The last fraction of a millisecond is slept: the event loop's
         // timers count whole milliseconds.
         if (left >= 1000)

@@ -42,6 +42,7 @@ private slots:
     void noiseWhileAQuestionSettles();
     void listenedToAfterOpening();
     void longestFrameAfterARateChange();
+    void slowerRateWhileItsFramesAreOwed();
 };
 
 void TestLineWatch::frameEnds_data()
@@ -266,6 +267,31 @@ void TestLineWatch::longestFrameAfterARateChange()
     // Going down, the slower rate is the rate.
     line.setRate(2400, 5000000);
     QCOMPARE(line.longestFrameUs(5000000), line.wireUs(1500));
+}
+
+// A unit answers a frame sent at the slower rate at that rate, however late:
+// until it has, or answered a later frame, its frame may be under way.
+void TestLineWatch::slowerRateWhileItsFramesAreOwed()
+{
+    const QByteArray request = BmsSimulator::frame(0, 0x78, 0x2800, 0x280F, QByteArray());
+    LineWatch line;
+    line.setRate(9600, 0);
+    const qint64 slow = line.longestFrameUs(0);
+    line.owed().begin(OwedAnswers::keyOf(bytesOf(request)), request, OwedAnswers::Kind::Ordinary);
+    line.sent(bytesOf(request), request.size(), 0);
+    line.owed().sent(0, line.wireUs(request.size()), 1500000);
+    line.owed().ranOut(1500000);
+    line.owed().end();
+    line.setRate(115200, 2000000);
+    const qint64 later = 2000000 + 10 * slow;
+    QCOMPARE(line.longestFrameUs(later), slow);
+    line.opened(later);
+    QCOMPARE(line.freeAt(), later + 3646);
+    // Its answer came: nothing sent at 9600 may come any more.
+    endsIn(line, kReply, later + 100000);
+    QCOMPARE(line.endedVerdict(), OwedAnswers::Verdict::Passed);
+    QCOMPARE(line.longestFrameUs(later + 200000), line.wireUs(1500));
+    QCOMPARE(line.freeAt(), later + 100000 + line.gapUs());
 }
 
 QTEST_GUILESS_MAIN(TestLineWatch)

@@ -165,6 +165,11 @@ void TestOwedAnswers::script_data()
                        "begin wprot 700", "sent 2100 3600", "frame wprot 2120 2130 => answer", "taken", "end",
                        "frame wprot 2140 2150 => free", "begin wprot 800", "sent 2200 3700",
                        "frame wprot 2220 2230 => passed", "ranout 3700", "owed => 0"};
+    // Its answers to what it still owes may follow each other back to back.
+    QTest::newRow("a unit answering the frames it owes holds the line for an answer to begin after each")
+        << QStringList{"begin prot read", "sent 0 1500", "ranout 1500", "sent 1500 3000", "ranout 3000", "end",
+                       "owed => 0", "frame prot 5000 5010 a => passed", "owed => 5110",
+                       "frame prot 5020 5030 b => passed", "owed => 0"};
     // A unit answers in the order it received.
     QTest::newRow("an answer to a later frame ends the unit's earlier strays")
         << QStringList{"begin wprot 700", "sent 0 1500", "ranout 1500", "end", "doubt wprot => yes",
