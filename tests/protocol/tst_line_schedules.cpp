@@ -209,6 +209,25 @@ LineInvariants::Run lostTryThenAnother(double replyAt, int copies, double nextAt
     return run;
 }
 
+// Unit 1's clock read tried twice (at 1 and 601 ms), the reply at 700 ms to
+// the first try, late, taken as the answer at 781 ms; the retry's own
+// answer lost. Then unit 2's read at `nextAt`.
+LineInvariants::Run answeredInItsRetry(double nextAt)
+{
+    LineInvariants::Run run;
+    run.tryMs = 600;
+    run.requests = {{0, 1, 9600, false, false, 0, atMs(0), atMs(0), atMs(781), {}},
+                    {1, 2, 9600, false, false, 0, atMs(0), atMs(781), atMs(nextAt + 100), {}}};
+    run.sends = {{atMs(1), 0}, {atMs(601), 0}, {atMs(nextAt), 1}};
+    run.answers = {{atMs(781), 0}};
+    const QByteArray one = BmsSimulator::frame(0, ORDER_READ, Map::clock.start, Map::clock.end, QByteArray());
+    const QByteArray two = BmsSimulator::frame(1, ORDER_READ, Map::clock.start, Map::clock.end, QByteArray());
+    run.frames = {one, one, two};
+    run.arrivals = {atMs(1), atMs(601), atMs(nextAt)};
+    run.line = {{atMs(700), atMs(780), atMs(700.5), 0}};
+    return run;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(LineInvariants::Run)
@@ -336,6 +355,17 @@ void TestLineSchedules::judgesTheLine_data()
         << intact << 0 << 1;
     QTest::newRow("a unit seen late holds the line after another's answer no more")
         << lostTryThenAnother(700, 1, 2900) << 0 << 1;
+    // The hold is a try past the end of the try that ran out (1400 ms), and
+    // the allowance.
+    QTest::newRow("a unit seen late holds the line a try past its try's end, no more")
+        << lostTryThenAnother(700, 1, 2300) << 0 << 1;
+    // The answer taken in the retry's time may be the retry's own: that try
+    // holds the line for nobody, though its own answer may still come; the
+    // unit seen late holds it a try from the answer.
+    QTest::newRow("a retry in whose time its request's answer was taken holds the line no more")
+        << answeredInItsRetry(1800) << 0 << 1;
+    QTest::newRow("a unit seen late in a retry's time holds the line a try from the answer")
+        << answeredInItsRetry(1500) << 0 << 0;
     QTest::newRow("a unit answering on time holds the line after its try ran out no more")
         << lostTryThenAnother(10, 1, 1900) << 0 << 1;
     // What the tool saw: a reply an adapter held back behind its late copy

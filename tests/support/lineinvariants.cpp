@@ -342,22 +342,40 @@ bool LineInvariants::unitHeard(const Run &run, int unit, int frame, const BmsSim
 
 // How far past `from` the line may be held for units the tool may have seen
 // answering after their try (a reply that began after it, or a reply put on
-// the line twice, which the tool cannot tell from a late one): a try after
-// each of their tries that ran out with no reply begun before `before`, a try
-// that others' traffic may have made twice as long.
+// the line twice, which the tool cannot tell from a late one): a try past the
+// end of each of their tries that ran out with no reply begun before
+// `before` (its end as others' traffic stretched it); none after a try in
+// whose time the tool took its request's answer, which may be its own.
 qint64 LineInvariants::lateHoldUs(const Run &run, Clock::time_point before, Clock::time_point from)
 {
     qint64 holdUs = 0;
     for (int i = 0; i < run.sends.size(); ++i) {
         const Event &send = run.sends.at(i);
-        if (send.request < 0 || send.at >= before)
+        if (send.request < 0 || send.at >= before || answeredInTry(run, i))
             continue;
         const int unit = run.requests.at(send.request).unit;
         if (repliedSince(run, i, unit, before) || !(seenLate(run, unit, before) || seenTwice(run, unit, before)))
             continue;
-        holdUs = std::max(holdUs, us(send.at - from) + 3 * tryUs(run, send.request));
+        holdUs = std::max(holdUs, us(tryEnd(run, i) - from) + tryUs(run, send.request));
     }
     return holdUs;
+}
+
+// Whether the tool took an answer for the request of frame `send` before
+// that request's next frame went out.
+bool LineInvariants::answeredInTry(const Run &run, int send)
+{
+    const Event &sent = run.sends.at(send);
+    Clock::time_point next = Clock::time_point::max();
+    for (int j = send + 1; j < run.sends.size(); ++j) {
+        if (run.sends.at(j).request == sent.request) {
+            next = run.sends.at(j).at;
+            break;
+        }
+    }
+    return std::any_of(run.answers.begin(), run.answers.end(), [&](const Event &a) {
+        return a.request == sent.request && a.at > sent.at && a.at < next;
+    });
 }
 
 // When the last frame that ended on the line before `before` began.

@@ -123,6 +123,7 @@ private:
     static bool olderOwed(const Run &run, int frame, const BmsSimulator::LineFrame &reply);
     static Clock::time_point lastBegun(const Run &run, Clock::time_point before);
     static qint64 lateHoldUs(const Run &run, Clock::time_point before, Clock::time_point from);
+    static bool answeredInTry(const Run &run, int send);
     static bool portOpenedBetween(const Run &run, int from, int to);
     static qint64 tryUs(const Run &run, int request);
     static Clock::time_point tryEnd(const Run &run, int send);
