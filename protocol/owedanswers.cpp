@@ -90,7 +90,10 @@ OwedAnswers::Verdict OwedAnswers::frame(Key key, const uint8_t *bytes, int len, 
     if (doubled(key) || copy) {
         if (copy)
             noteDoubled(key, original);
-        // It may be the open try's answer: the unit is not seen late for it.
+        // It may be the answer of the oldest frame of its key, or of the
+        // open try: the unit is not seen late for them.
+        if (!c->open)
+            c->afterAnswer = true;
         const auto open = openOfRunning();
         if (open != m_owed.end() && open->key == key && begun >= open->earliest)
             open->afterAnswer = true;

@@ -46,8 +46,9 @@
 // - A unit seen answering after its try ran out has the line held after each
 //   of its tries that runs out, for the lateness seen and no longer than the
 //   try, so its answers do not meet the next frame; not after a try in whose
-//   time a frame of its key came that may be its answer. Correctness never
-//   rests on this hold.
+//   time a frame of its key came that may be its answer, nor after the
+//   oldest of a key such a frame may have answered. Correctness never rests
+//   on this hold.
 // - The boot loader's answer to a handshake settles every handshake: one that
 //   was not yet running owes nothing for those sent before it started.
 //

@@ -170,6 +170,11 @@ void TestOwedAnswers::script_data()
         << QStringList{"begin prot read", "sent 0 1500", "ranout 1500", "sent 1500 3000", "ranout 3000", "end",
                        "owed => 0", "frame prot 5000 5010 a => passed", "owed => 5110",
                        "frame prot 5020 5030 b => passed", "owed => 0"};
+    QTest::newRow("a late unit's stray met by a frame in doubt that may be its answer holds the line for nobody")
+        << QStringList{"begin prot read", "sent 0 1500", "ranout 1500", "end", "frame prot 2000 2010 => passed",
+                       "begin clock1 read", "sent 2100 3600", "ranout 3600", "sent 3600 5100", "ranout 5100", "end",
+                       "owed => 5600", "frame clock1 5200 5210 x => passed", "frame clock1 5220 5230 x => passed",
+                       "standing clock1 => 1", "owed => 5310"};
     // A unit answers in the order it received.
     QTest::newRow("an answer to a later frame ends the unit's earlier strays")
         << QStringList{"begin wprot 700", "sent 0 1500", "ranout 1500", "end", "doubt wprot => yes",
