@@ -248,8 +248,6 @@ void OwedAnswers::bootFrame(bool answer, qint64 at)
         consume(c, at);
 }
 
-// A try runs out at the end of its time, however late a busy machine looks:
-// a unit's lateness is measured from there.
 void OwedAnswers::ranOut(qint64 now)
 {
     const auto open = openOfRunning();
