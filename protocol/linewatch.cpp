@@ -75,7 +75,7 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
     m_heard = true;
     m_ended = OwedAnswers::Verdict::Free;
     if (m_count == ReceiveMachine::kBufferSize) {
-        noteNoise(m_count, now);
+        noteNoise(m_count);
         dropHeld();
         m_alone = false;
     }
@@ -96,7 +96,7 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
             const bool ownCopy = m_sent.size() == c.end - c.start
                                  && std::memcmp(m_sent.constData(), frame, size_t(m_sent.size())) == 0;
             purge(now);
-            noteNoise(c.start, now);
+            noteNoise(c.start);
             m_ended = m_owed.frame(OwedAnswers::keyOf(frame), frame, c.end - c.start, ownCopy, begunAt(c.start, now),
                                    now);
             m_alone = m_alone && c.start == 0 && m_ended == OwedAnswers::Verdict::Answer;
@@ -160,14 +160,14 @@ void LineWatch::sent(const uint8_t *frame, int len, qint64 now)
 // Bytes before a frame, or that filled the buffer, made no frame: an answer
 // met on the line by another frame (the link's own, sent as it began) is
 // lost so. The line's copy of the link's frame cut short is no such bytes.
-void LineWatch::noteNoise(int end, qint64 now)
+void LineWatch::noteNoise(int end)
 {
     const int n = end - m_judged;
     if (n <= 0)
         return;
     if (n <= m_sent.size() && std::memcmp(m_sent.constData(), m_held + m_judged, size_t(n)) == 0)
         return;
-    m_owed.noise(begunAt(m_judged, now));
+    m_owed.noise(m_heldAt[end - 1]);
 }
 
 void LineWatch::dropHeld()

@@ -80,7 +80,7 @@ private:
     void settle(bool answered);
     void dropHeld();
     // The held bytes up to `end` that no frame took, as noise.
-    void noteNoise(int end, qint64 now);
+    void noteNoise(int end);
     static qint64 gapAt(qint32 baud);
     bool slowerMayCome(qint64 now) const;
     // When the held frame from `start`, ending now at `now`, began on the

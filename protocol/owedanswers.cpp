@@ -74,7 +74,10 @@ OwedAnswers::Verdict OwedAnswers::frame(Key key, const uint8_t *bytes, int len, 
     // A copy ends with the original: once the unit answered a frame sent
     // after the one the original answered, no copy of it can come.
     const qint64 original = originalOf(key, got);
-    if (c == m_owed.end()) {
+    // Begun before the open try's frame was off the line (a tool woken late
+    // reads it only after its frame went out), it answers none sent since;
+    // nothing older of its key is owed.
+    if (c == m_owed.end() || (c->open && begun < c->earliest)) {
         // Answering nothing owed, what it may be a copy of went out before
         // it ended: `at` bounds that.
         noteDoubled(key, original < 0 ? at : original);
@@ -195,10 +198,10 @@ void OwedAnswers::spoilt(Key key, qint64 begun)
 
 // The unit may have acted on a frame whose answer was lost so: the request
 // waiting on a question is in doubt, and the running one may be answered.
-void OwedAnswers::noise(qint64 begun)
+void OwedAnswers::noise(qint64 ended)
 {
     for (const Owed &o : m_owed) {
-        if (o.sentAt >= begun)
+        if (o.earliest >= ended)
             continue;
         if (o.request == m_suspended && m_suspendedGot == Meanwhile::Nothing)
             m_suspendedGot = Meanwhile::InDoubt;

@@ -99,9 +99,12 @@ public:
     // running try, the try may have been answered, and stays owed (what
     // failed may have been the line's copy read late, or noise).
     void spoilt(Key key, qint64 begun);
-    // Bytes that made no frame began at `begun`: an answer owed for a frame
-    // sent before may have been among them, spoilt past knowing whose.
-    void noise(qint64 begun);
+    // Bytes that made no frame came until `ended` (at the latest): an answer
+    // owed for a frame that could be answered before then may have been
+    // among them, spoilt past knowing whose (also where they began before
+    // the frame went out: stale bytes read on a port just opened, then its
+    // answer).
+    void noise(qint64 ended);
     // The frame judged an Answer was taken as the running request's;
     // `alone` when nothing else came since the link's frame went out.
     void taken(bool alone = true);

@@ -17,8 +17,8 @@
 //   f  every Set, command and calibration clicked is told: done, failed or
 //      not confirmed, never silence;
 //   g  a command or calibration acts once a click: it acts again only where
-//      its answer was lost or spoilt on the line, which nothing tells from
-//      a frame lost on the way there;
+//      its answer was lost on the line, which nothing tells from a frame
+//      lost on the way there (a spoilt one tells the unit may have acted);
 //   h  a Set, command or calibration answered beyond doubt is told done:
 //      its own frame went out first, and its unit's one reply, intact and
 //      within half a try, was all the line carried from it on but the
@@ -535,6 +535,7 @@ void TestLineSchedules::setUp()
         sim.setHistory(unit, s.history(unit));
     }
     sim.setTwoWire(s.twoWire);
+    sim.setQueuePause(s.queuePauseMs);
     sim.setLineEcho(s.echo);
     // The units answer at the rate the port is set to, once it switches.
     sim.setPacingBaud(s.baud, BmsSimulator::Pacing::Bytes);
@@ -1059,7 +1060,9 @@ QStringList TestLineSchedules::judge()
 
 // g: each command or calibration clicked acts on frames of its own request
 // (from its first frame to the next request's); every one but the last must
-// have had its answer lost or spoilt.
+// have had its answer lost, or put on the line as none of its own (another
+// order, other bytes). A spoilt answer is no excuse: it came, so the unit may
+// have acted.
 QStringList TestLineSchedules::actedTwice(const LineInvariants::Run &run) const
 {
     QStringList failures;
@@ -1068,7 +1071,7 @@ QStringList TestLineSchedules::actedTwice(const LineInvariants::Run &run) const
         return std::any_of(faults.begin(), faults.end(), [frame](const BmsSimulator::AppliedFault &a) {
             using F = BmsSimulator::Fault;
             return a.frame == frame
-                   && (a.fault == F::Silence || a.fault == F::BadCrc || a.fault == F::WrongEcho || a.fault == F::Raw
+                   && (a.fault == F::Silence || a.fault == F::WrongEcho || a.fault == F::Raw
                        || a.fault == F::ShortData);
         });
     };

@@ -50,7 +50,8 @@ const QMap<QString, BmsSimulator::Fault> kFaults = {{"late", BmsSimulator::Fault
                                                     {"silent", BmsSimulator::Fault::Silence},
                                                     {"badcrc", BmsSimulator::Fault::BadCrc},
                                                     {"unheard", BmsSimulator::Fault::Unheard},
-                                                    {"doubled", BmsSimulator::Fault::TwoReplies}};
+                                                    {"doubled", BmsSimulator::Fault::TwoReplies},
+                                                    {"readlate", BmsSimulator::Fault::ReadLate}};
 
 // Whether the words of a request the worker runs name one it knows (see request()).
 bool knownRequest(const QStringList &w)
@@ -273,6 +274,12 @@ void TestLineTiming::rows_data()
         << "9600 try 600" << QStringList{"badcrc x1", "history"}
         << QStringList{"H0", "H0", "R1:clock", "H1", "H1", "H1", "H1", "H1"} << QStringList{noRecord}
         << QStringList{"rows 6", "records 5", "frame 1 within 900 ms of frame 0", "frame 2 within 300 ms of reply 1"};
+    // A busy machine reads the second copy of the first record only once it
+    // asked for the next, which is lost over that copy: the copy began before
+    // the question was off the line, so it is no answer to it.
+    QTest::newRow("history: a record's copy read only once the next was asked for is no next record")
+        << "9600 two-wire try 600" << QStringList{"readlate x1", "history"} << QStringList{"H0", "H1"}
+        << QStringList{"unit 1 red", cut} << QStringList{"rows 1", "records 1"};
     QTest::newRow("history: read again after a lost answer, the port opened for each request")
         << "9600 try 600" << QStringList{"silent x1", "history", "history"}
         << QStringList{"H0", "H0", "R1:clock", "H1", "H1", "H1", "H1", "H1"} + sixRecords

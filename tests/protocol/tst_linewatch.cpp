@@ -40,6 +40,7 @@ private slots:
     void spoiltAnswer();
     void noiseWhileAQuestionSettles_data();
     void noiseWhileAQuestionSettles();
+    void staleBytesBeforeASpoiltAnswer();
     void listenedToAfterOpening();
     void longestFrameAfterARateChange();
     void slowerRateWhileItsFramesAreOwed();
@@ -221,6 +222,35 @@ void TestLineWatch::noiseWhileAQuestionSettles()
     line.answered();
     line.owed().end();
     QCOMPARE(line.owed().resume(waiting), got);
+}
+
+// The tail of a frame cut at its start (left in a port just opened) lies
+// before a command's answer, which comes spoilt: nothing makes a frame until
+// the question's answer, and those bytes came on after the command was out,
+// so its answer may have been among them: it is neither done nor sent again.
+void TestLineWatch::staleBytesBeforeASpoiltAnswer()
+{
+    const QByteArray command = BmsSimulator::frame(0, 0x79, 0x290E, 0x290E, QByteArray::fromHex("5a02"));
+    const QByteArray question = BmsSimulator::frame(0, 0x78, 0x2800, 0x280F, QByteArray());
+    QByteArray spoilt = BmsSimulator::frame(0, 0x79, 0x290E, 0x290E, QByteArray());
+    spoilt[spoilt.size() - 1] = char(spoilt[spoilt.size() - 1] ^ 0x5A);
+    LineWatch line;
+    line.setRate(115200);
+    endsIn(line, command.mid(3), 900000);
+    line.owed().begin(OwedAnswers::keyOf(bytesOf(command)), command, OwedAnswers::Kind::Ordinary);
+    line.sent(bytesOf(command), command.size(), 1000000);
+    line.owed().sent(1000000, line.wireUs(command.size()), 1600000);
+    endsIn(line, spoilt, 1100000);
+    line.owed().ranOut(1600000);
+    const OwedAnswers::Running waiting = line.owed().suspend();
+    line.owed().begin(OwedAnswers::keyOf(bytesOf(question)), question, OwedAnswers::Kind::Ordinary);
+    line.sent(bytesOf(question), question.size(), 1600000);
+    line.owed().sent(1600000, line.wireUs(question.size()), 2200000);
+    endsIn(line, kReply, 1700000);
+    QCOMPARE(line.endedVerdict(), OwedAnswers::Verdict::Answer);
+    line.answered();
+    line.owed().end();
+    QCOMPARE(line.owed().resume(waiting), OwedAnswers::Meanwhile::InDoubt);
 }
 
 // Before the first frame on a port just opened, the line is listened to for

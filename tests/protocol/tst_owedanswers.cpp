@@ -89,6 +89,7 @@ private slots:
 //                                        a frame on the line: the copy of the running
 //                                        request's frame, or an answer carrying text
 //   spoilt <key> <begun>                 one that failed its check
+//   noise <ended>                        bytes that made no frame, the last of them then
 //   taken / end / forget                 the answer taken; the request over; another line
 //   taken after others                   the answer taken, other bytes having come before it
 //   purge <now> [held <since>]           given-up requests whose time is over
@@ -139,6 +140,12 @@ void TestOwedAnswers::script_data()
     QTest::newRow("the same bytes as an answer before the question went out may answer it")
         << QStringList{"begin clock1 read", "sent 0 1500", "frame clock1 20 30 x => answer", "taken", "end",
                        "begin clock1 read", "sent 2000 3500", "frame clock1 2100 2110 x => answer"};
+    // A tool woken late reads a copy of the record before only once its next
+    // question went out: its length on the line shows it began before.
+    QTest::newRow("a frame begun before the try was off the line is no answer to it: its key is in doubt")
+        << QStringList{"begin history next", "sent 0 1500", "frame history 20 30 r3 => answer", "taken", "end",
+                       "begin history next", "sent 40 1540", "frame history 45 60 r3 => free",
+                       "doubt history => yes", "frame history 70 80 r4 => passed"};
     QTest::newRow("a waiting action's frame in the bytes of the answer before: in doubt, not answered")
         << QStringList{"begin wprot 700", "sent 0 1500", "frame wprot 20 30 => answer", "taken", "end",
                        "begin wprot 800", "sent 100 1600", "ranout 1600", "suspend", "begin clock1 read",
@@ -231,6 +238,15 @@ void TestOwedAnswers::script_data()
         << QStringList{"begin wprot cmd", "sent 0 1500", "ranout 1500", "suspend", "begin clock1 read",
                        "sent 1600 3100", "frame wprot 1700 1710 => passed", "frame clock1 1720 1730 => answer",
                        "taken", "end", "resume => yes", "standing wprot => 0"};
+    // Stale bytes read on a port just opened, then the action's answer
+    // spoilt behind them: none made a frame until the question's answer
+    // ended, and they came on after the action's frame was out.
+    QTest::newRow("bytes that made no frame and came on after a try's frame was out may have answered it")
+        << QStringList{"begin wprot cmd", "sent 100 1600", "ranout 1600", "suspend", "begin clock1 read",
+                       "sent 1700 3200", "noise 1705", "frame clock1 1720 1730 => answer", "taken", "end",
+                       "resume => doubt"};
+    QTest::newRow("bytes that made no frame and ended before a try's frame was out answered none of it")
+        << QStringList{"begin wprot cmd", "sent 100 1600", "noise 90", "maybe => no"};
     QTest::newRow("the waiting request's try not answered: the unit's answer to the question settles it")
         << QStringList{"begin wprot cmd", "sent 0 1500", "ranout 1500", "suspend", "begin clock1 read",
                        "sent 1600 3100", "frame clock1 1620 1630 => answer", "taken", "end", "resume => no",
@@ -318,6 +334,8 @@ void TestOwedAnswers::script()
         } else if (w[0] == "frame") {
             const QByteArray frame = w.value(4) == "copy" ? sending : frameOf(w[1], "answer" + w.value(4));
             got = verdictName(owed.frame(key(w[1]), bytesOf(frame), frame.size(), false, us(w[2]), us(w[3])));
+        } else if (w[0] == "noise") {
+            owed.noise(us(w[1]));
         } else if (w[0] == "spoilt") {
             owed.spoilt(key(w[1]), us(w[2]));
         } else if (w[0] == "taken") {

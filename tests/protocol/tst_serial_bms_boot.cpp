@@ -312,8 +312,11 @@ void TestSerialBmsBoot::blockFrames()
 
     const QByteArray block0 = blockData(0, blockSize, 0x11);
     const QByteArray block1 = blockData(1, blockSize, 0x22);
-    QVERIFY(m_link->Send_Upgrade_Block(BOOT_BLOCK, uint8_t(n), bytesOf(block0), kTimeout, kTries, kInterval));
-    QVERIFY(m_link->Send_Upgrade_Block(BOOT_BLOCK, uint8_t(n), bytesOf(block1), kTimeout, kTries, kInterval));
+    // The largest block takes 2.1 s on the line at 9600 baud, before it can
+    // be answered.
+    const uint16_t timeout = 3000;
+    QVERIFY(m_link->Send_Upgrade_Block(BOOT_BLOCK, uint8_t(n), bytesOf(block0), timeout, kTries, kInterval));
+    QVERIFY(m_link->Send_Upgrade_Block(BOOT_BLOCK, uint8_t(n), bytesOf(block1), timeout, kTries, kInterval));
 
     const QList<QByteArray> frames = sentFrames();
     QCOMPARE(frames.size(), 2);

@@ -58,6 +58,8 @@ LineSchedule LineSchedule::draw(quint32 seed)
     // A try is whole intervals of the plan's 50 ms.
     s.tryMs = (s.tryMs + 49) / 50 * 50;
     s.drawSteps(random, otherBaud);
+    // Within the time an answer takes to begin.
+    s.queuePauseMs = random.bounded(2) ? 5 + int(random.bounded(85)) : 0;
     return s;
 }
 
@@ -240,7 +242,9 @@ void LineSchedule::drawRequest(QRandomGenerator &random, const Step *before, Ste
         || (step->kind == Kind::History && followsRequest && random.bounded(2)))
         step->atMs = int(random.bounded(2 * tryMs + 1));
     step->faults = step->kind == Kind::History ? drawHistoryFaults(random, int(history(step->unit).size()))
-                                               : drawFaults(random, isTold(step->kind));
+                                               : drawFaults(random, isTold(step->kind),
+                                                            step->kind == Kind::Command
+                                                                || step->kind == Kind::Calibration);
     if (random.bounded(100) < 12)
         step->foreignMs = int(random.bounded(2 * tryMs + 1));
     // A command or calibration on an echoing line always meets an adapter
@@ -316,11 +320,14 @@ LineSchedule::Kind LineSchedule::drawKind(QRandomGenerator &random, const Step *
 
 // A request's replies: all on time, late by a lateness that stays, grows or
 // shrinks from try to try, or a mix of faults; a write's frames, some of
-// them lost on the line.
-QVector<LineSchedule::Fault> LineSchedule::drawFaults(QRandomGenerator &random, bool write) const
+// them lost on the line; a command's or calibration's (`acts`) answer
+// spoilt on the line: the unit acted, and must not be made to act again.
+QVector<LineSchedule::Fault> LineSchedule::drawFaults(QRandomGenerator &random, bool write, bool acts) const
 {
     QVector<Fault> faults;
     const int shape = int(random.bounded(100));
+    if (acts && shape >= 58 && shape < 72)
+        return {{BmsSimulator::Fault::BadCrc, 0}};
     // A write whose frames are lost on the line, the first try's, the first
     // two or all of them: the unit does not take it then, and an answer owed
     // from before may come in its time.
@@ -385,7 +392,12 @@ LineSchedule::Fault LineSchedule::drawFault(QRandomGenerator &random) const
     switch (random.bounded(6)) {
     case 0: return {BmsSimulator::Fault::Silence, 0};
     case 1: return {BmsSimulator::Fault::BadCrc, 0};
-    case 2: return {BmsSimulator::Fault::TwoReplies, random.bounded(2) ? drawLateness(random) : 0};
+    case 2:
+        switch (random.bounded(3)) {
+        case 0: return {BmsSimulator::Fault::TwoReplies, 0};
+        case 1: return {BmsSimulator::Fault::TwoReplies, drawLateness(random)};
+        default: return {BmsSimulator::Fault::ReadLate, 0};
+        }
     case 3: return {BmsSimulator::Fault::Unheard, 0};
     case 4: return {BmsSimulator::Fault::Slow, drawLateness(random)};
     default: return {BmsSimulator::Fault::Slow, 0};
@@ -505,12 +517,13 @@ QStringList LineSchedule::text() const
                          + (twins.at(unit - 1) >= 0 ? QString(" (record %1 twice)").arg(twins.at(unit - 1) + 1)
                                                     : QString());
     }
-    QStringList lines{QString("seed %1: %2 baud%3%4, tries of %5 ms, connection %6; register %7 holds %8; "
-                              "history records: %9")
+    QStringList lines{QString("seed %1: %2 baud%3%4, tries of %5 ms%6, connection %7; register %8 holds %9; "
+                              "history records: %10")
                           .arg(seed)
                           .arg(baud)
                           .arg(twoWire ? ", two-wire" : "", echo ? ", an echoing adapter" : "")
                           .arg(tryMs)
+                          .arg(queuePauseMs > 0 ? QString(", queued answers %1 ms apart").arg(queuePauseMs) : QString())
                           .arg(connected ? "on" : "off")
                           .arg(QString::number(reg, 16), held.join(", "), histories.join(", "))};
     for (int i = 0; i < steps.size(); ++i)
@@ -595,6 +608,7 @@ QString LineSchedule::faultText(const Fault &fault)
     case BmsSimulator::Fault::TwoReplies:
         return fault.param == 0 ? QString("doubled") : QString("doubled, and a third copy %1 late").arg(fault.param);
     case BmsSimulator::Fault::Unheard: return "frame lost on the line";
+    case BmsSimulator::Fault::ReadLate: return "doubled, the copy read only once the next frame went out";
     case BmsSimulator::Fault::Slow: return fault.param == 0 ? QString("on time") : QString("late %1").arg(fault.param);
     default: return "?";
     }

@@ -40,7 +40,8 @@ public:
     static constexpr int kCalibrationRegister = 0x2100;
     struct Fault {
         BmsSimulator::Fault fault;
-        int param;  // Slow: ms late (0: on time); TwoReplies: a third copy this late (0: none)
+        int param;  // Slow: ms late (0: on time); TwoReplies: a third copy this late (0: none);
+                    // ReadLate: the copy read at the latest this long after it ended (0: 2 s)
     };
     struct EchoFault {
         bool drawn = false;
@@ -94,6 +95,7 @@ public:
     bool echo = false;
     bool connected = true;  // at the start
     int tryMs = 600;
+    int queuePauseMs = 0;   // a unit's pause before each answer queued behind its answer before
     int reg = 0;            // the protection register every write goes to
     QVector<int> initial;   // per unit (index unit - 1): what the register holds at first
     QVector<int> records;   // per unit: the history records it holds
@@ -110,7 +112,7 @@ private:
     void drawRequest(QRandomGenerator &random, const Step *before, Step *step);
     QVector<Step> drawFollowing(QRandomGenerator &random, bool rateChanges, bool room);
     Kind drawKind(QRandomGenerator &random, const Step *before, bool connectedNow, bool rateChanges) const;
-    QVector<Fault> drawFaults(QRandomGenerator &random, bool write) const;
+    QVector<Fault> drawFaults(QRandomGenerator &random, bool write, bool acts) const;
     QVector<Fault> drawHistoryFaults(QRandomGenerator &random, int records) const;
     Fault drawFault(QRandomGenerator &random) const;
     int drawLateness(QRandomGenerator &random) const;

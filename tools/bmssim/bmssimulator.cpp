@@ -445,6 +445,11 @@ void BmsSimulator::setTwoWire(bool on)
     m_twoWire = on;
 }
 
+void BmsSimulator::setQueuePause(int ms)
+{
+    m_queuePauseMs = ms;
+}
+
 QList<QByteArray> BmsSimulator::framesOverReplies() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -581,7 +586,7 @@ BmsSimulator::Clock::time_point BmsSimulator::nextWake() const
 {
     Clock::time_point next = Clock::now() + std::chrono::milliseconds(200);
     if (!m_out.empty())
-        next = std::min(next, m_out.front().due);
+        next = std::min(next, m_out.front().due <= m_heldFrom ? m_out.front().due : m_heldUntil);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_foreign.empty())
         next = std::min(next, m_foreign.front().due);
@@ -702,6 +707,8 @@ bool BmsSimulator::replyTo(const QByteArray &frame, QByteArray *reply)
 
 void BmsSimulator::handleFrame(const QByteArray &frame, Clock::time_point arrival)
 {
+    // The tool wrote: what it did not read before comes now.
+    m_heldFrom = Clock::time_point::max();
     // Paced, the tool's frames take their wire time one after the other; the
     // unit answers once the request is off the line.
     const Clock::time_point start = std::max(arrival, m_requestsFree);
@@ -925,8 +932,14 @@ void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte, Clock::time_
     case Fault::TwoReplies:
         schedule(reply + reply, requestEnd, answers, 2);
         if (fault.param > 0)
-            schedule(reply, (m_paceBaud > 0 ? m_lineFree : requestEnd) + std::chrono::milliseconds(fault.param),
+            schedule(reply, m_lineFree + std::chrono::milliseconds(fault.param),
                      answers);
+        return;
+    case Fault::ReadLate:
+        schedule(reply, requestEnd, answers);
+        m_heldFrom = m_lineFree;
+        schedule(reply, m_lineFree, answers);
+        m_heldUntil = m_lineFree + std::chrono::milliseconds(fault.param > 0 ? fault.param : 2000);
         return;
     case Fault::Slow:
         schedule(reply, requestEnd + std::chrono::milliseconds(fault.param), answers);
@@ -951,25 +964,25 @@ void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte, Clock::time_
 BmsSimulator::Clock::duration BmsSimulator::wireTime(qint64 bytes) const
 {
     const int set = m_paceFollowsPort && m_paceBaud > 0 ? lineRate() : 0;
-    const int baud = set > 0 ? set : int(m_paceBaud);
+    const int baud = set > 0 ? set : m_paceBaud > 0 ? int(m_paceBaud) : lineRate();
     if (baud <= 0)
         return Clock::duration::zero();
     return std::chrono::microseconds(bytes * 10 * 1000000 / baud);
 }
 
-// Paced, the line is a clock: a reply's wire time follows the end of what the
-// line carried before it (or `start`, when the line is free by then), and its
+// The line is a clock: a reply's wire time follows the end of what the line
+// carried before it (or `start`, when the line is free by then), and its
 // bytes are due when their last bit would have arrived: all at once at the
-// end, or one by one. Unpaced, they are due at `start`.
+// end, or one by one.
 void BmsSimulator::schedule(const QByteArray &bytes, Clock::time_point start, int answers, int copies)
 {
     if (bytes.isEmpty())
         return;
-    if (m_paceBaud <= 0) {
-        m_out.push_back({start, bytes, noteLineFrame(start, start, answers, copies)});
-        return;
-    }
-    const Clock::time_point begin = std::max(start, m_lineFree);
+    // Queued behind its own answer before, a unit pauses.
+    const bool queued = m_lineFree > start && bytes.at(0) == m_lineLastFrom;
+    const Clock::time_point begin
+        = std::max(start, m_lineFree + (queued ? std::chrono::milliseconds(m_queuePauseMs) : Clock::duration::zero()));
+    m_lineLastFrom = bytes.at(0);
     m_lineFree = begin + wireTime(bytes.size());
     const int frame = noteLineFrame(begin, m_lineFree, answers, copies);
     // The replies of the last second are all a frame arriving now can meet.
@@ -1027,9 +1040,11 @@ void BmsSimulator::echo(QByteArray frame, Clock::time_point start)
 void BmsSimulator::writeDue()
 {
     const Clock::time_point now = Clock::now();
+    if (now >= m_heldUntil)
+        m_heldFrom = Clock::time_point::max();
     QByteArray due;
     QList<int> begun;
-    while (!m_out.empty() && m_out.front().due <= now) {
+    while (!m_out.empty() && m_out.front().due <= now && m_out.front().due <= m_heldFrom) {
         due += m_out.front().bytes;
         if (m_out.front().firstOf >= 0)
             begun.append(m_out.front().firstOf);

@@ -40,6 +40,9 @@ public:
         ShortData,   // the reply's data cut to param bytes, a well-formed frame
         Preceded,    // these bytes (a late reply of another request, say), then the reply
         Unheard,     // the next frame sent is lost on the line: no unit takes it
+        ReadLate,    // the reply twice, back to back; the tool reads nothing from the second
+                     // copy's first byte until its next frame reaches the line (at most param ms
+                     // after that copy ends, default 2000): a busy machine that wrote over it
     };
 
     BmsSimulator();
@@ -150,7 +153,8 @@ public:
     // byte by byte, each when its last bit would have arrived (as an adapter
     // passes a real line's bytes on).
     enum class Pacing { Whole, Bytes };
-    // Replies at the line rate of `baud` (10 bits a byte); 0 sends at once.
+    // Replies at the line rate of `baud` (10 bits a byte); 0: at the rate the
+    // tool set the port to, and no frame is lost over a reply.
     void setPacingBaud(int baud, Pacing pacing = Pacing::Whole);
     // Paced at whatever rate the tool sets the port to, as the units follow
     // a change of rate once the port switches (the rate given above until
@@ -159,6 +163,9 @@ public:
     // A 2-wire line (paced only): a frame the tool sends while a unit's reply is
     // on the line, or starts while the frame is, is lost there: no unit takes it.
     void setTwoWire(bool on);
+    // A unit answering frames it received while it answered others begins
+    // each such answer this long after the one before (0: at once).
+    void setQueuePause(int ms);
     // The frames that started over a reply on the line, lost or not.
     QList<QByteArray> framesOverReplies() const;
 
@@ -292,6 +299,7 @@ private:
     std::atomic<int> m_paceBaud{0};
     std::atomic<bool> m_paceBytes{false};
     std::atomic<bool> m_twoWire{false};
+    std::atomic<int> m_queuePauseMs{0};
     std::atomic<bool> m_paceFollowsPort{false};
     std::atomic<bool> m_losePort{false};
     // The simulator thread's own: what waits to be written, when the line is
@@ -300,7 +308,11 @@ private:
     // arrived (each read's byte count and time).
     std::deque<Outgoing> m_out;
     Clock::time_point m_lineFree;
+    char m_lineLastFrom = 0;  // the address byte of the reply last put on the line
     Clock::time_point m_requestsFree;
+    // Bytes due from then on wait for the tool's next frame, or for the second.
+    Clock::time_point m_heldFrom = Clock::time_point::max();
+    Clock::time_point m_heldUntil;
     std::deque<Transmission> m_transmissions;
     std::deque<std::pair<int, Clock::time_point>> m_arrivals;
     std::atomic<bool> m_lineEcho{false};
