@@ -19,6 +19,17 @@ QList<int> endsIn(LineWatch &line, const QByteArray &bytes, qint64 now = 0)
     return ends;
 }
 
+// The question asked at `at`, its try 600 ms, while the request that ran
+// waits: what that request waits with.
+OwedAnswers::Running askWhileWaiting(LineWatch &line, const QByteArray &question, qint64 at)
+{
+    const OwedAnswers::Running waiting = line.owed().suspend();
+    line.owed().begin(OwedAnswers::keyOf(bytesOf(question)), question, OwedAnswers::Kind::Ordinary);
+    line.sent(bytesOf(question), question.size(), at);
+    line.owed().sent(at, line.wireUs(question.size()), at + 600000);
+    return waiting;
+}
+
 const QByteArray kReply = BmsSimulator::frame(0, 0x78, 0x2800, 0x280F, QByteArray::fromHex("07ea000c000f"));
 const QByteArray kOther = BmsSimulator::frame(4, 0x78, 0x1000, 0x10A0, QByteArray(160, 0));
 
@@ -212,10 +223,7 @@ void TestLineWatch::noiseWhileAQuestionSettles()
     line.sent(bytesOf(write), write.size(), 1000000);
     line.owed().sent(1000000, line.wireUs(write.size()), 1600000);
     line.owed().ranOut(1600000);
-    const OwedAnswers::Running waiting = line.owed().suspend();
-    line.owed().begin(OwedAnswers::keyOf(bytesOf(question)), question, OwedAnswers::Kind::Ordinary);
-    line.sent(bytesOf(question), question.size(), 1600000);
-    line.owed().sent(1600000, line.wireUs(question.size()), 2200000);
+    const OwedAnswers::Running waiting = askWhileWaiting(line, question, 1600000);
     endsIn(line, meanwhile, 1600500);
     endsIn(line, kReply, 1700000);
     QCOMPARE(line.endedVerdict(), OwedAnswers::Verdict::Answer);
@@ -242,10 +250,7 @@ void TestLineWatch::staleBytesBeforeASpoiltAnswer()
     line.owed().sent(1000000, line.wireUs(command.size()), 1600000);
     endsIn(line, spoilt, 1100000);
     line.owed().ranOut(1600000);
-    const OwedAnswers::Running waiting = line.owed().suspend();
-    line.owed().begin(OwedAnswers::keyOf(bytesOf(question)), question, OwedAnswers::Kind::Ordinary);
-    line.sent(bytesOf(question), question.size(), 1600000);
-    line.owed().sent(1600000, line.wireUs(question.size()), 2200000);
+    const OwedAnswers::Running waiting = askWhileWaiting(line, question, 1600000);
     endsIn(line, kReply, 1700000);
     QCOMPARE(line.endedVerdict(), OwedAnswers::Verdict::Answer);
     line.answered();

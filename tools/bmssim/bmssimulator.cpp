@@ -932,8 +932,7 @@ void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte, Clock::time_
     case Fault::TwoReplies:
         schedule(reply + reply, requestEnd, answers, 2);
         if (fault.param > 0)
-            schedule(reply, m_lineFree + std::chrono::milliseconds(fault.param),
-                     answers);
+            schedule(reply, m_lineFree + std::chrono::milliseconds(fault.param), answers);
         return;
     case Fault::ReadLate:
         schedule(reply, requestEnd, answers);

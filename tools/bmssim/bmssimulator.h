@@ -310,7 +310,7 @@ private:
     Clock::time_point m_lineFree;
     char m_lineLastFrom = 0;  // the address byte of the reply last put on the line
     Clock::time_point m_requestsFree;
-    // Bytes due from then on wait for the tool's next frame, or for the second.
+    // Bytes due after m_heldFrom wait for the tool's next frame, at most until m_heldUntil.
     Clock::time_point m_heldFrom = Clock::time_point::max();
     Clock::time_point m_heldUntil;
     std::deque<Transmission> m_transmissions;
