@@ -9,6 +9,9 @@
 # breaks an invariant the engine as it is keeps for that seed (or that gives
 # no result: a crash or a bus that stays busy); the seeds run in rounds of
 # `jobs` processes, and a fault's run stops at the round that caught it.
+# A patch with a "# Tables:" line is a rule no schedule can show broken (its
+# header says why): the hand-written tables named there are built and run
+# against it instead, and a failing one catches it.
 # Prints per fault "caught (seed N ...)" or "missed"; exits 0 only when every
 # fault is caught. The copies and logs stay in build/line_mutants/ (the
 # copies are brought up to date file by file, so a second run builds little;
@@ -64,9 +67,12 @@ for name in sys.stdin.buffer.read().decode().split("\0"):
 }
 
 # The work tree as the run began into $1/src, then the patch $2 (none for
-# the engine as it is), and the test built there.
+# the engine as it is), and the tests $3... built there (the generated test
+# by default).
 prepare() {
     local dir="$1" patch="$2"
+    shift 2
+    local targets=("${@:-protocol_tst_line_schedules}")
     mkdir -p "$dir/src"
     (cd "$scratch/tree" && sync . "$dir/src")
     if [ -n "$patch" ]; then
@@ -78,7 +84,25 @@ prepare() {
     fi
     # Paths relative to the copy, so every copy shares the cache.
     CCACHE_BASEDIR="$dir" CCACHE_NOHASHDIR=true \
-        cmake --build "$dir/build" -j"$jobs" --target protocol_tst_line_schedules >"$dir/build.log" 2>&1
+        cmake --build "$dir/build" -j"$jobs" --target "${targets[@]}" >"$dir/build.log" 2>&1
+}
+
+# The hand-written tables a fault's patch names on its "# Tables:" line: a
+# rule no schedule can show broken is checked by them instead.
+tables_of() {
+    sed -n 's/^# Tables: //p' "scripts/line_mutants/$1.patch"
+}
+
+# The first of the tables built in $1 that fails, if any.
+failing_table() {
+    local dir="$1" table
+    shift
+    for table in "$@"; do
+        if ! (cd "$dir/build" && QT_QPA_PLATFORM=offscreen "tests/$table" >"$dir/$table.log" 2>&1); then
+            echo "$table"
+            return
+        fi
+    done
 }
 
 # Runs seeds $2 to $3 of the test built in $1, `jobs` processes at a time,
@@ -172,13 +196,28 @@ missed=0
 round=$(( jobs * per ))
 for fault in "${faults[@]}"; do
     dir="$scratch/$fault"
-    if ! prepare "$dir" "scripts/line_mutants/$fault.patch"; then
+    read -r -a tables <<<"$(tables_of "$fault")"
+    if ! prepare "$dir" "scripts/line_mutants/$fault.patch" "${tables[@]}"; then
         echo "$fault: does not build or apply (see $dir/build.log)"
         missed=1
         continue
     fi
     rm -rf "$dir/run" "$dir/again" "$dir/results"
     caught=""
+    if [ ${#tables[@]} -gt 0 ]; then
+        # A table the engine as it is fails would catch anything.
+        prepare "$base" "" "${tables[@]}" || { echo "the engine as it is does not build (see $base/build.log)"; exit 2; }
+        table=$(failing_table "$base" "${tables[@]}")
+        [ -z "$table" ] || { echo "the engine as it is fails $table"; exit 2; }
+        table=$(failing_table "$dir" "${tables[@]}")
+        if [ -n "$table" ]; then
+            echo "$fault: caught (by the table $table)"
+        else
+            echo "$fault: missed (by the tables ${tables[*]})"
+            missed=1
+        fi
+        continue
+    fi
     for (( from = first; from <= last; from += round )); do
         to=$(( from + round - 1 < last ? from + round - 1 : last ))
         run_seeds "$dir" "$from" "$to"
