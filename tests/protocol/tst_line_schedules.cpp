@@ -21,14 +21,16 @@
 //      lost on the way there (a spoilt one tells the unit may have acted);
 //   h  a Set, command or calibration answered beyond doubt is told done:
 //      its own frame went out first, and its unit's one reply, intact and
-//      within half a try, was all the line carried from it on but the
-//      adapter's copy (not one it spoilt after the frame).
+//      within half a try, was all the line carried from it on, and all the
+//      tool was handed, but the adapter's copy (not one it spoilt after the
+//      frame).
 // Seeds: LINE_SEED=<n> replays one with its schedule and the line's traffic
 // printed; LINE_SEEDS=<count> and LINE_FIRST_SEED=<n> run a range; else
 // the short run below. scripts/line_schedules.sh runs a long one.
 #include <QDeadlineTimer>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QSerialPort>
 #include <QTableWidget>
 #include <QtTest>
 #include <atomic>
@@ -37,6 +39,7 @@
 #include <mutex>
 #include <map>
 #include <set>
+#include <sys/ioctl.h>
 
 #include "core/bytes.h"
 #include "core/globalconfig.h"
@@ -132,9 +135,18 @@ Clock::time_point atMs(double ms)
     return Clock::time_point() + std::chrono::microseconds(qint64(ms * 1000));
 }
 
+// The tool reading `frame`'s bytes as they come, a millisecond apart.
+void readAlong(LineInvariants::Run *run, const BmsSimulator::LineFrame &frame)
+{
+    for (Clock::time_point t = frame.firstWritten; t <= frame.end; t += std::chrono::milliseconds(1))
+        run->reads << t;
+    std::sort(run->reads.begin(), run->reads.end());
+}
+
 // Two clock reads of unit 1 at 9600 baud, the second asked for with the
 // first: the first's frame at 1 ms, its reply on the line from `replyAt`
-// for 80 ms and taken 1 ms after; the second's frame at `nextAt`.
+// for 80 ms and read as it comes, taken 1 ms after; the second's frame at
+// `nextAt`.
 LineInvariants::Run twoReads(double replyAt, double nextAt)
 {
     LineInvariants::Run run;
@@ -148,6 +160,7 @@ LineInvariants::Run twoReads(double replyAt, double nextAt)
     run.frames = {read, read};
     run.arrivals = {atMs(1), atMs(nextAt)};
     run.line = {{atMs(replyAt), atMs(replyAt + 80), atMs(replyAt + 0.5), 0}};
+    readAlong(&run, run.line.first());
     return run;
 }
 
@@ -321,7 +334,29 @@ void TestLineSchedules::judgesTheLine_data()
     QTest::newRow("a frame as a reply begins") << twoReads(10, 10.6) << 0 << 0;
     LineInvariants::Run foreign = twoReads(10, 150);
     foreign.line << BmsSimulator::LineFrame{atMs(100), atMs(200), atMs(100.5), -1};
+    LineInvariants::Run unheard = foreign;
+    readAlong(&foreign, foreign.line.last());
     QTest::newRow("a frame over another master's") << foreign << 1 << 0;
+    // Its bytes held back on their way to the tool (a busy machine's kernel
+    // or scheduler): to the tool the line was quiet.
+    QTest::newRow("a frame over another master's that never reached the tool") << unheard << 0 << 0;
+    // Bytes that end no frame hold the line for 100 ms: after that, to the
+    // tool, the frame's bytes stopped.
+    const auto stalledFor = [&unheard](double sentAt) {
+        LineInvariants::Run run = unheard;
+        run.line.last().end = atMs(400);
+        run.reads << atMs(100.5) << atMs(101.5) << atMs(102.5);
+        std::sort(run.reads.begin(), run.reads.end());
+        run.sends[1].at = run.arrivals[1] = atMs(sentAt);
+        return run;
+    };
+    QTest::newRow("a frame over another master's whose bytes stopped reaching the tool for the hold")
+        << stalledFor(210) << 0 << 0;
+    QTest::newRow("a frame over another master's whose bytes stopped reaching the tool for less than the hold")
+        << stalledFor(190) << 1 << 0;
+    LineInvariants::Run unread = unheard;
+    unread.sends[1].unread = 3;
+    QTest::newRow("a frame over another master's waiting unread in the driver") << unread << 1 << 0;
     QTest::newRow("the line idle after the answer") << twoReads(10, 600) << 0 << 1;
     LineInvariants::Run between = twoReads(10, 600);
     between.line << BmsSimulator::LineFrame{atMs(300), atMs(310), atMs(300.5), -1};
@@ -557,7 +592,15 @@ void TestLineSchedules::watch()
 {
     Task_Bms *engine = f->engine();
     Serial_BMS *serial = engine->serial();
-    connect(serial, &Serial_BMS::sig_isSend, serial, [this] { invariants->sent(); }, Qt::DirectConnection);
+    // What the tool could hear: when bytes reached it, and what its port's
+    // driver held that it had not read as a frame went out.
+    connect(serial, &Serial_BMS::sig_isSend, serial, [this, serial] {
+        int unread = 0;
+        if (::ioctl(int(serial->port()->handle()), FIONREAD, &unread) != 0)
+            unread = 0;
+        invariants->sent(unread);
+    }, Qt::DirectConnection);
+    connect(serial->port(), &QSerialPort::readyRead, serial, [this] { invariants->read(); }, Qt::DirectConnection);
     connect(serial, &Serial_BMS::sig_isRead, serial, [this] {
         invariants->answered();
         checkAnswer();
@@ -1133,7 +1176,8 @@ QStringList TestLineSchedules::answeredUntold(const LineInvariants::Run &run) co
 // Whether the request's first frame was its own write (no question before
 // it), not cut by a page's click, and drew its unit's reply once, intact and
 // seen within half a try, with nothing else on the line from the frame to
-// that reply's end but the adapter's copy of the frame (not spoilt after it).
+// that reply's end, nor handed to the tool then, but the adapter's copy of
+// the frame (not spoilt after it).
 bool TestLineSchedules::answeredAlone(const LineInvariants::Run &run, int request) const
 {
     const int step = run.requests.at(request).step;
@@ -1159,7 +1203,10 @@ bool TestLineSchedules::answeredAlone(const LineInvariants::Run &run, int reques
     const Clock::time_point from = run.arrivals.at(frame) - wire - std::chrono::milliseconds(1);
     int copies = 0;
     for (const BmsSimulator::LineFrame &l : run.line) {
-        if (&l == &*reply || l.end <= from || l.start >= reply->end)
+        // One read only once the frame was out (as on a busy machine) came
+        // to the tool in the frame's time, wherever it was on the line.
+        const bool handedSince = l.firstWritten != Clock::time_point::max() && l.firstWritten >= from;
+        if (&l == &*reply || (l.end <= from && !handedSince) || l.start >= reply->end)
             continue;
         if (!l.echo || l.start < from || ++copies > 1)
             return false;

@@ -80,11 +80,18 @@ LineInvariants::Clock::time_point LineInvariants::firstSent(int step) const
     return Clock::time_point::max();
 }
 
-void LineInvariants::sent()
+void LineInvariants::sent(int unread)
 {
     const Clock::time_point now = Clock::now();
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_sends.append({now, m_running.empty() ? -1 : m_running.back()});
+    m_sends.append({now, m_running.empty() ? -1 : m_running.back(), unread});
+}
+
+void LineInvariants::read()
+{
+    const Clock::time_point now = Clock::now();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_reads.append(now);
 }
 
 void LineInvariants::answered()
@@ -121,6 +128,7 @@ LineInvariants::Run LineInvariants::run() const
     run.requests = m_requests;
     run.sends = m_sends;
     run.answers = m_answers;
+    run.reads = m_reads;
     return run;
 }
 
@@ -166,6 +174,24 @@ qint64 LineInvariants::reactionUs(const Run &run, int frame)
     return characterUs(baud) + kReactionSlackUs;
 }
 
+// Whether the tool heard `under` as frame `frame` went out: bytes reached it
+// since that frame began and within the hold before, or waited unread in its
+// port's driver. What the simulator wrote reaches the tool only once the
+// kernel hands it over, and the tool reads it only once it runs: on a busy
+// machine either may stall. (Frames that cannot be paired with the tool's
+// writes are judged as heard.)
+bool LineInvariants::heard(const Run &run, int frame, const BmsSimulator::LineFrame &under)
+{
+    if (run.sends.size() != run.arrivals.size())
+        return true;
+    const Event &send = run.sends.at(frame);
+    if (send.unread > 0)
+        return true;
+    const Clock::time_point from = std::max(under.firstWritten, send.at - std::chrono::microseconds(kHoldUs));
+    return std::any_of(run.reads.begin(), run.reads.end(),
+                       [&](Clock::time_point read) { return read >= from && read <= send.at; });
+}
+
 QStringList LineInvariants::overAnswers(const Run &run)
 {
     QStringList failures;
@@ -175,7 +201,7 @@ QStringList LineInvariants::overAnswers(const Run &run)
         for (const BmsSimulator::LineFrame &f : run.line) {
             // The adapter's copy of the tool's own frame is no one's frame to wait for.
             if (f.echo || f.firstWritten == Clock::time_point::max() || us(written - f.firstWritten) <= allowanceUs
-                || written >= f.end)
+                || written >= f.end || !heard(run, i, f))
                 continue;
             const QString what = f.answers < 0 ? QString("another master's frame")
                                                : QString("the reply to frame %1 (%2)")

@@ -17,8 +17,13 @@
 // every message it told); failures seen at their moment (a write told done,
 // a value shown) are noted too. Once the line is quiet the record and the
 // simulator's view of the line are judged:
-//   d  no frame starts while a frame on the line is under way, unless it
-//      began too shortly before for the tool to have heard it;
+//   d  no frame starts while a frame on the line is under way that the tool
+//      heard: bytes of it reached the tool within the hold before the frame
+//      went out, or waited unread in the port's driver as it went out (a
+//      frame whose bytes stopped reaching the tool for the hold, held back
+//      by the kernel or the scheduler on a busy machine, is bytes that end
+//      no frame to it), unless it began too shortly before for the tool to
+//      have heard it;
 //   e  after an answer settles a request, or a try runs out with no answer
 //      taken, the next frame follows within the gap and a small allowance
 //      (a try more for a unit seen answering after its try), unless the
@@ -49,6 +54,7 @@ public:
     struct Event {
         Clock::time_point at;
         int request = -1;
+        int unread = 0;  // a frame's: bytes its port's driver held unread as it went out
     };
     // Everything judged once the line is quiet.
     struct Run {
@@ -56,6 +62,7 @@ public:
         QVector<Request> requests;
         QVector<Event> sends;
         QVector<Event> answers;
+        QVector<Clock::time_point> reads;      // when the tool read bytes off its port
         QList<QByteArray> frames;              // the simulator's: what the tool sent
         QList<Clock::time_point> arrivals;     // when each reached the simulator
         QList<BmsSimulator::LineFrame> line;   // what the bus put on the line
@@ -71,6 +78,8 @@ public:
     // (40 characters at 115200 baud) to 170 ms after the frame under way.
     // The slack leaves a thread a scheduler's slice between look and write.
     static constexpr qint64 kReactionSlackUs = 2000;
+    // The quiet after bytes that end no frame, after which the tool may send.
+    static constexpr qint64 kHoldUs = 100000;
     // The idle allowed after an answer beyond the gap (e): the hold after
     // bytes that end no frame (100 ms), the history page's round trip through
     // the GUI thread for its next record (under 15 ms nine times in ten under
@@ -90,7 +99,10 @@ public:
     Request request(int id) const;
     // When the step's first frame went out; max() while none has.
     Clock::time_point firstSent(int step) const;
-    void sent();
+    // A frame went out; `unread`: bytes its port's driver held unread then.
+    void sent(int unread);
+    // The tool read bytes off its port.
+    void read();
     void answered();
     // A message the tool showed the user, told of the running request.
     void told(const QString &text);
@@ -114,6 +126,7 @@ private:
     static QString at(const Run &run, Clock::time_point t);
     static Clock::time_point wrote(const Run &run, int frame);
     static qint64 reactionUs(const Run &run, int frame);
+    static bool heard(const Run &run, int frame, const BmsSimulator::LineFrame &under);
     static qint64 quietUs(const Run &run, Clock::time_point from, Clock::time_point to);
     static QString sentName(const Run &run, int send);
     static bool seenLate(const Run &run, int unit, Clock::time_point before);
@@ -135,6 +148,7 @@ private:
     std::vector<int> m_running;  // the requests under way, innermost last
     QVector<Event> m_sends;
     QVector<Event> m_answers;
+    QVector<Clock::time_point> m_reads;
     QStringList m_failures;
 };
 
