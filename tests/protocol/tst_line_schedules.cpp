@@ -358,6 +358,16 @@ void TestLineSchedules::judgesTheLine_data()
     unread.sends[1].unread = 3;
     QTest::newRow("a frame over another master's waiting unread in the driver") << unread << 1 << 0;
     QTest::newRow("the line idle after the answer") << twoReads(10, 600) << 0 << 1;
+    // A busy machine kept the process from running: the tool woke that late.
+    const auto keptWaiting = [](double until) {
+        LineInvariants::Run run = twoReads(10, 600);
+        run.stalls = {{atMs(100), atMs(until)}};
+        return run;
+    };
+    QTest::newRow("the line idle after the answer while the tool was kept from running")
+        << keptWaiting(450) << 0 << 0;
+    QTest::newRow("the line idle after the answer longer than the tool was kept from running")
+        << keptWaiting(200) << 0 << 1;
     LineInvariants::Run between = twoReads(10, 600);
     between.line << BmsSimulator::LineFrame{atMs(300), atMs(310), atMs(300.5), -1};
     QTest::newRow("idle before and after another master's frame") << between << 0 << 1;

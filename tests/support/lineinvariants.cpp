@@ -129,6 +129,7 @@ LineInvariants::Run LineInvariants::run() const
     run.sends = m_sends;
     run.answers = m_answers;
     run.reads = m_reads;
+    run.stalls = m_stallWatch.stalls();
     return run;
 }
 
@@ -317,18 +318,23 @@ QString LineInvariants::idleFailure(const Run &run, Clock::time_point from, int 
     // ran out, as one seen before: the tool learns the lateness as it waits.
     const bool late = seenLate(run, settled.unit, send.at);
     const qint64 lateUs = std::max(late ? tryUs(run, settledRequest) : 0, lateHoldUs(run, from, idleFrom));
-    const qint64 boundUs = gapUs(following.baud) + kIdleAllowanceUs + lateUs;
+    // A thread kept from running meanwhile wakes late by as much.
+    const qint64 stalledUs = StallWatch::stalledUs(run.stalls, idleFrom, send.at);
+    const qint64 boundUs = gapUs(following.baud) + kIdleAllowanceUs + lateUs + stalledUs;
     const qint64 idleUs = quietUs(run, idleFrom, send.at);
     if (idleUs <= boundUs)
         return QString();
-    return QString("e: after %1 the line stayed idle %2 ms until %3 of step %4 at %5; the bound is %6 ms%7")
+    return QString("e: after %1 the line stayed idle %2 ms until %3 of step %4 at %5; the bound is %6 ms%7%8")
         .arg(after)
         .arg(double(idleUs) / 1000, 0, 'f', 1)
         .arg(sentName(run, next))
         .arg(following.step + 1)
         .arg(at(run, send.at))
         .arg(double(boundUs) / 1000, 0, 'f', 1)
-        .arg(lateUs > 0 ? " (more: a unit was seen answering after its try)" : "");
+        .arg(lateUs > 0 ? " (more: a unit was seen answering after its try)" : "")
+        .arg(stalledUs > 0 ? QString(" (more: the process was kept from running %1 ms)")
+                                 .arg(double(stalledUs) / 1000, 0, 'f', 1)
+                             : QString());
 }
 
 // Whether a reply of `unit` that the tool may have taken as an answer after

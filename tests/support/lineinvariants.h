@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "tests/support/stallwatch.h"
 #include "tools/bmssim/bmssimulator.h"
 
 // What must hold on the line whatever its timing, and the record it is
@@ -26,8 +27,9 @@
 //      have heard it;
 //   e  after an answer settles a request, or a try runs out with no answer
 //      taken, the next frame follows within the gap and a small allowance
-//      (a try more for a unit seen answering after its try), unless the
-//      port opened in between;
+//      (a try more for a unit seen answering after its try, and the time a
+//      busy machine kept this process from running), unless the port opened
+//      in between;
 // and a history read's rows are judged by historyShown (c). Times are the
 // simulator's clock (steady), which both threads read.
 class LineInvariants
@@ -63,6 +65,7 @@ public:
         QVector<Event> sends;
         QVector<Event> answers;
         QVector<Clock::time_point> reads;      // when the tool read bytes off its port
+        QVector<StallWatch::Stall> stalls;     // when this process was kept from running
         QList<QByteArray> frames;              // the simulator's: what the tool sent
         QList<Clock::time_point> arrivals;     // when each reached the simulator
         QList<BmsSimulator::LineFrame> line;   // what the bus put on the line
@@ -149,6 +152,7 @@ private:
     QVector<Event> m_sends;
     QVector<Event> m_answers;
     QVector<Clock::time_point> m_reads;
+    StallWatch m_stallWatch;
     QStringList m_failures;
 };
 
