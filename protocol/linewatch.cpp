@@ -104,7 +104,7 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
             return true;
         }
         if (c.start == 0) {
-            m_owed.spoilt(OwedAnswers::keyOf(frame), begunAt(0, now));
+            m_owed.spoilt(OwedAnswers::keyOf(frame), frame, c.end - c.start, begunAt(0, now));
             m_judged = c.end;
             m_alone = false;
         }

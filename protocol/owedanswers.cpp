@@ -1,11 +1,15 @@
 #include "protocol/owedanswers.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/bytes.h"
 #include "protocol/receivemachine.h"
 
 namespace {
+
+// A register frame's unit, order, registers and data length.
+constexpr int kHeader = 8;
 
 uint8_t unitOf(OwedAnswers::Key key)
 {
@@ -177,14 +181,31 @@ void OwedAnswers::unitAnsweredPast(Key key, qint64 sentAt)
     eraseIf(m_seen, [&](const Seen &s) { return unitOf(s.key) == unit && s.sentBy < sentAt; });
 }
 
-void OwedAnswers::spoilt(Key key, qint64 begun)
+// Begun before the frame was off the line, or a read's in the length and
+// header of a frame owed (a tool reading late sees the copy begin after the
+// frame was out): the line's copy of it, spoilt.
+bool OwedAnswers::isSpoiltCopy(Key key, const uint8_t *bytes, int len, qint64 begun)
 {
-    // Begun before the frame was off the line: the line's copy of it, spoilt.
     const auto open = openOfRunning();
     if (open != m_owed.end() && open->key == key && begun < open->earliest) {
         open->copyDue = false;
-        return;
+        return true;
     }
+    if (len < kHeader || bytes[1] == ORDER_WRITE)
+        return false;
+    for (Owed &o : m_owed) {
+        if (o.bytes.size() == len && std::memcmp(o.bytes.constData(), bytes, kHeader) == 0) {
+            o.copyDue = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+void OwedAnswers::spoilt(Key key, const uint8_t *bytes, int len, qint64 begun)
+{
+    if (isSpoiltCopy(key, bytes, len, begun))
+        return;
     const auto c = oldest(key);
     if (c == m_owed.end() || doubled(key) || (c->open && begun < c->earliest))
         return;

@@ -94,11 +94,15 @@ public:
     // its `len` bytes, `lastSent` when they are those of the frame the link
     // sent last (a console frame among them).
     Verdict frame(Key key, const uint8_t *bytes, int len, bool lastSent, qint64 begun, qint64 at);
-    // A frame that failed its check, begun at `begun`: the oldest frame of
-    // its key it may answer is settled, its answer lost; where that is the
-    // running try, the try may have been answered, and stays owed (what
-    // failed may have been the line's copy read late, or noise).
-    void spoilt(Key key, qint64 begun);
+    // A frame that failed its check, its `len` bytes at `bytes` (its header
+    // whole), begun at `begun`: the oldest frame of its key it may answer is
+    // settled, its answer lost; where that is the running try, the try may
+    // have been answered, and stays owed (what failed may have been the
+    // line's copy read late, or noise). One that began before the frame was
+    // off the line is the line's copy of it, and so is a read's frame in the
+    // length and header of a frame owed, whenever it began: a read's answer
+    // carries data.
+    void spoilt(Key key, const uint8_t *bytes, int len, qint64 begun);
     // Bytes that made no frame came until `ended` (at the latest): an answer
     // owed for a frame that could be answered before then may have been
     // among them, spoilt past knowing whose (also where they began before
@@ -210,6 +214,7 @@ private:
     std::vector<Owed>::iterator oldest(Key key);
     std::vector<Owed>::iterator openOfRunning();
     bool isEcho(const uint8_t *bytes, int len, bool lastSent, qint64 begun);
+    bool isSpoiltCopy(Key key, const uint8_t *bytes, int len, qint64 begun);
     void consume(std::vector<Owed>::iterator o, qint64 begun);
     void unitAnsweredPast(Key key, qint64 sentAt);
     void noteDoubled(Key key, qint64 at);

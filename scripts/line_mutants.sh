@@ -9,9 +9,9 @@
 # breaks an invariant the engine as it is keeps for that seed (or that gives
 # no result: a crash or a bus that stays busy); the seeds run in rounds of
 # `jobs` processes, and a fault's run stops at the round that caught it.
-# A patch with a "# Tables:" line is a rule no schedule can show broken (its
-# header says why): the hand-written tables named there are built and run
-# against it instead, and a failing one catches it.
+# A patch with a "# Tables:" line is a rule the seeds of the range cannot
+# show broken (its header says why): the hand-written tables named there are
+# built and run against it instead, and a failing one catches it.
 # Prints per fault "caught (seed N ...)" or "missed"; exits 0 only when every
 # fault is caught. The copies and logs stay in build/line_mutants/ (the
 # copies are brought up to date file by file, so a second run builds little;
@@ -88,7 +88,7 @@ prepare() {
 }
 
 # The hand-written tables a fault's patch names on its "# Tables:" line: a
-# rule no schedule can show broken is checked by them instead.
+# rule the seeds cannot show broken is checked by them instead.
 tables_of() {
     sed -n 's/^# Tables: //p' "scripts/line_mutants/$1.patch"
 }

@@ -88,7 +88,8 @@ private slots:
 //   frame <key> <begun> <at> [copy|<text>] => answer|passed|echo|free
 //                                        a frame on the line: the copy of the running
 //                                        request's frame, or an answer carrying text
-//   spoilt <key> <begun>                 one that failed its check
+//   spoilt <key> <begun> [copy]          one that failed its check: an answer's, or
+//                                        in the length and header of the running request's frame
 //   noise <ended>                        bytes that made no frame, the last of them then
 //   taken / end / forget                 the answer taken; the request over; another line
 //   taken after others                   the answer taken, other bytes having come before it
@@ -217,6 +218,13 @@ void TestOwedAnswers::script_data()
     QTest::newRow("a frame spoilt in a try's time leaves the try possible")
         << QStringList{"begin wprot 700", "sent 0 1500", "spoilt wprot 20", "ranout 1500", "sent 1500 3000",
                        "frame wprot 1520 1530 => answer", "taken", "end", "doubt wprot => yes"};
+    // A tool reading late sees the copy begin after the frame was out; a
+    // read's answer carries data, so the request's own length and header
+    // tell the copy, and it settles no stray.
+    QTest::newRow("a read's copy spoilt, read late, is its copy: no stray settled")
+        << QStringList{"begin prot read", "sent 0 1500", "ranout 1500", "end", "begin prot read", "sent 2000 3500",
+                       "spoilt prot 2030 copy", "standing prot => 2", "maybe => no", "spoilt prot 2040",
+                       "standing prot => 1"};
     QTest::newRow("a spoilt answer settles the oldest frame of its key")
         << lateTwice + QStringList{"begin wprot 800", "sent 4000 5500", "spoilt wprot 4100", "doubt wprot => no",
                                    "frame wprot 4200 4210 => answer"};
@@ -337,7 +345,8 @@ void TestOwedAnswers::script()
         } else if (w[0] == "noise") {
             owed.noise(us(w[1]));
         } else if (w[0] == "spoilt") {
-            owed.spoilt(key(w[1]), us(w[2]));
+            const QByteArray frame = w.value(3) == "copy" ? sending : frameOf(w[1], "answer");
+            owed.spoilt(key(w[1]), bytesOf(frame), frame.size(), us(w[2]));
         } else if (w[0] == "taken") {
             owed.taken(w.size() == 1);
         } else if (w[0] == "purge") {
