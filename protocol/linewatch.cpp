@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kHeader = 8;
 // Above this rate the gap is fixed, as 3.5 characters there would be too
 // short for adapters and units to tell frames apart.
 constexpr qint32 kFixedGapAbove = 19200;
@@ -81,8 +80,8 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
     }
     m_heldAt[m_count] = now;
     m_held[m_count++] = byte;
-    if (m_count >= kHeader) {
-        const int start = m_count - kHeader;
+    if (m_count >= OwedAnswers::kHeaderBytes) {
+        const int start = m_count - OwedAnswers::kHeaderBytes;
         const int end = start + get16be(m_held + start + 6) + 10;
         if (end <= ReceiveMachine::kBufferSize)
             m_candidates.push_back({start, end});

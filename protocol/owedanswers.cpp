@@ -8,9 +8,6 @@
 
 namespace {
 
-// A register frame's unit, order, registers and data length.
-constexpr int kHeader = 8;
-
 uint8_t unitOf(OwedAnswers::Key key)
 {
     return uint8_t(key >> 24);
@@ -191,10 +188,10 @@ bool OwedAnswers::isSpoiltCopy(Key key, const uint8_t *bytes, int len, qint64 be
         open->copyDue = false;
         return true;
     }
-    if (len < kHeader || bytes[1] == ORDER_WRITE)
+    if (len < kHeaderBytes || bytes[1] == ORDER_WRITE)
         return false;
     for (Owed &o : m_owed) {
-        if (o.bytes.size() == len && std::memcmp(o.bytes.constData(), bytes, kHeader) == 0) {
+        if (o.bytes.size() == len && std::memcmp(o.bytes.constData(), bytes, kHeaderBytes) == 0) {
             o.copyDue = false;
             return true;
         }

@@ -62,6 +62,8 @@ public:
     static constexpr Key kBoot = 0xFF000000u;
     static Key keyOf(const uint8_t *frame);
     static Key keyOf(uint8_t addressByte, uint8_t order, uint16_t start);
+    // A register frame's header: unit, order, registers and data length.
+    static constexpr int kHeaderBytes = 8;
 
     enum class Kind {
         Ordinary,   // its answer is taken
