@@ -94,9 +94,10 @@ OwedAnswers::Verdict OwedAnswers::frame(Key key, const uint8_t *bytes, int len, 
     if (doubled(key) || copy) {
         if (copy)
             noteDoubled(key, original);
-        // It may be the answer of the oldest frame of its key, or of the
-        // open try: the unit is not seen late for them.
-        if (!c->open)
+        // It may be the answer of the oldest frame of its key (also the
+        // open try of a request given up), or of the open try: the unit is
+        // not seen late for them.
+        if (!c->open || !runningOne(*c))
             c->afterAnswer = true;
         const auto open = openOfRunning();
         if (open != m_owed.end() && open->key == key && begun >= open->earliest)

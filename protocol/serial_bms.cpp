@@ -61,6 +61,7 @@ qint64 Serial_BMS::writeFrame(RxMode mode, int len, const ReceiveMachine::ReplyC
     m_port->flush();
     m_line.sent(m_txBuf, len, now());
     emit sig_isSend();
+    m_lookedAt = -1;
     trace(m_txBuf, len, true);
     return at;
 }
@@ -346,8 +347,10 @@ Serial_BMS::Wait Serial_BMS::awaitQuietLine(bool abortable, bool takeReply)
         const qint64 left = until - now();
         // Right before a frame goes out the driver itself is asked: a thread
         // woken late may not have read a reply that began meanwhile.
-        if (left <= 0 && looked && !readWaiting())
+        if (left <= 0 && looked && !readWaiting()) {
+            m_lookedAt = now();
             return Wait::Quiet;
+        }
         if (left <= 0 && looked)
             continue;
         // Bytes the port holds already count before a frame goes out.

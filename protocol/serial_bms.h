@@ -82,6 +82,10 @@ public:
                       Effect effect = Effect::Value);
     // The last request's frame went out, at least once.
     bool requestSent() const { return m_requestSent; }
+    // How long ago the port's driver was last asked, right before a frame
+    // went out, and held nothing unread (us); 0 when the frame going out
+    // was not preceded by such a look.
+    qint64 sinceLookUs() const { return m_lookedAt < 0 ? 0 : now() - m_lookedAt; }
     // The plan of the questions settle() asks before a request that goes out once.
     void setQuestionPlan(const RetryPlan &plan) { m_questionPlan = plan; }
 
@@ -261,6 +265,7 @@ private:
     LineWatch m_line;
     QElapsedTimer m_clock;
     bool m_requestSent = false;
+    qint64 m_lookedAt = -1;  // the last look at a quiet line before a frame; -1: none since the last frame
     RetryPlan m_questionPlan = kRequestPlan;
     QEventLoop *m_frameWait = nullptr;
     bool m_connected = false;    // the connection is on: the port stays open between requests

@@ -225,6 +225,23 @@ LineInvariants::Run lostTryThenAnother(double replyAt, int copies, double nextAt
 // Unit 1's clock read tried twice (at 1 and 601 ms), the reply at 700 ms to
 // the first try, late, taken as the answer at 781 ms; the retry's own
 // answer lost. Then unit 2's read at `nextAt`.
+// A unit seen late (its first read answered after the try), then a read
+// whose own reply met its try whole (or spoilt) and was not taken, as the
+// tool takes for a copy one that may be, and that read's retry at `retryAt`.
+LineInvariants::Run ownReplyNotTaken(double retryAt, bool spoilt)
+{
+    LineInvariants::Run run = twoReads(700, 800);
+    run.requests[1].end = atMs(retryAt + 100);
+    run.sends << LineInvariants::Event{atMs(retryAt), 1};
+    run.frames << run.frames.last();
+    run.arrivals << atMs(retryAt);
+    run.line << BmsSimulator::LineFrame{atMs(810), atMs(890), atMs(810.5), 1};
+    if (spoilt)
+        run.spoilt = {1};
+    readAlong(&run, run.line.last());
+    return run;
+}
+
 LineInvariants::Run answeredInItsRetry(double nextAt)
 {
     LineInvariants::Run run;
@@ -357,6 +374,14 @@ void TestLineSchedules::judgesTheLine_data()
     LineInvariants::Run unread = unheard;
     unread.sends[1].unread = 3;
     QTest::newRow("a frame over another master's waiting unread in the driver") << unread << 1 << 0;
+    // The tool found the driver empty, then a busy machine held it before
+    // its write: the bytes may have come meanwhile.
+    unread.sends[1].looked = atMs(140);
+    QTest::newRow("a frame over another master's come unread while the tool was held after its look")
+        << unread << 0 << 0;
+    unread.sends[1].looked = atMs(149);
+    QTest::newRow("a frame over another master's waiting unread in the driver just after the tool's look")
+        << unread << 1 << 0;
     QTest::newRow("the line idle after the answer") << twoReads(10, 600) << 0 << 1;
     // A busy machine kept the process from running: the tool woke that late.
     const auto keptWaiting = [](double until) {
@@ -411,6 +436,12 @@ void TestLineSchedules::judgesTheLine_data()
         << answeredInItsRetry(1800) << 0 << 1;
     QTest::newRow("a unit seen late in a retry's time holds the line a try from the answer")
         << answeredInItsRetry(1500) << 0 << 0;
+    // The reply to the try itself met it whole: the unit was not late for
+    // it, whatever it did before. Spoilt, it tells the tool nothing.
+    QTest::newRow("a unit seen late holds the line after a try its own reply met no more")
+        << ownReplyNotTaken(2000, false) << 0 << 1;
+    QTest::newRow("a unit seen late holds the line after a try its own spoilt reply met")
+        << ownReplyNotTaken(2000, true) << 0 << 0;
     QTest::newRow("a unit answering on time holds the line after its try ran out no more")
         << lostTryThenAnother(10, 1, 1900) << 0 << 1;
     // What the tool saw: a reply an adapter held back behind its late copy
@@ -446,7 +477,7 @@ void TestLineSchedules::judgesTheLine()
     QFETCH(int, over);
     QFETCH(int, idle);
     QCOMPARE(LineInvariants::overAnswers(run).size(), over);
-    QCOMPARE(LineInvariants::idleAfterAnswers(run).size(), idle);
+    QCOMPARE(LineInvariants::idleAfterAnswers(run).size() + LineInvariants::idleAfterLostTries(run).size(), idle);
 }
 
 void TestLineSchedules::judgesHistoryRows_data()
@@ -608,7 +639,7 @@ void TestLineSchedules::watch()
         int unread = 0;
         if (::ioctl(int(serial->port()->handle()), FIONREAD, &unread) != 0)
             unread = 0;
-        invariants->sent(unread);
+        invariants->sent(unread, serial->sinceLookUs());
     }, Qt::DirectConnection);
     connect(serial->port(), &QSerialPort::readyRead, serial, [this] { invariants->read(); }, Qt::DirectConnection);
     connect(serial, &Serial_BMS::sig_isRead, serial, [this] {

@@ -237,6 +237,13 @@ void TestOwedAnswers::script_data()
         << QStringList{"begin wprot 12", "sent 0 1500", "end", "purge 1600", "owed => 0", "doubt wprot => yes",
                        "begin wprot 13", "sent 1600 3100", "frame wprot 1700 1710 a => passed",
                        "frame wprot 1800 1810 b => answer"};
+    // The unit is late, but a frame that may be the given-up try's answer
+    // came in its time: nothing is owed past the hold after the unit's
+    // answer at 2010 (a try held for a late unit would be owed till 4100).
+    QTest::newRow("given up, its try met by a frame in doubt that may be its answer: it holds the line for nobody")
+        << QStringList{"begin prot read", "sent 0 1500", "ranout 1500", "end", "frame prot 2000 2010 a => passed",
+                       "begin prot read", "sent 2100 3600", "end", "frame prot 2200 2210 a => passed", "purge 3700",
+                       "owed => 2110"};
     QTest::newRow("given up: an answer under way at its time's end is awaited")
         << QStringList{"begin prot read", "sent 0 1500", "end", "purge 1550 held 1490", "owed => 1500",
                        "begin live2 read", "frame prot 1490 1560 => passed"};

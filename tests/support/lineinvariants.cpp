@@ -80,11 +80,11 @@ LineInvariants::Clock::time_point LineInvariants::firstSent(int step) const
     return Clock::time_point::max();
 }
 
-void LineInvariants::sent(int unread)
+void LineInvariants::sent(int unread, qint64 sinceLookUs)
 {
     const Clock::time_point now = Clock::now();
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_sends.append({now, m_running.empty() ? -1 : m_running.back(), unread});
+    m_sends.append({now, m_running.empty() ? -1 : m_running.back(), unread, now - std::chrono::microseconds(sinceLookUs)});
 }
 
 void LineInvariants::read()
@@ -177,16 +177,19 @@ qint64 LineInvariants::reactionUs(const Run &run, int frame)
 
 // Whether the tool heard `under` as frame `frame` went out: bytes reached it
 // since that frame began and within the hold before, or waited unread in its
-// port's driver. What the simulator wrote reaches the tool only once the
-// kernel hands it over, and the tool reads it only once it runs: on a busy
-// machine either may stall. (Frames that cannot be paired with the tool's
-// writes are judged as heard.)
+// port's driver, unless the tool was held longer than the slack between its
+// last look at the driver and its write (they may have come meanwhile).
+// What the simulator wrote reaches the tool only once the kernel hands it
+// over, and the tool reads it only once it runs: on a busy machine either
+// may stall. (Frames that cannot be paired with the tool's writes are judged
+// as heard.)
 bool LineInvariants::heard(const Run &run, int frame, const BmsSimulator::LineFrame &under)
 {
     if (run.sends.size() != run.arrivals.size())
         return true;
     const Event &send = run.sends.at(frame);
-    if (send.unread > 0)
+    const qint64 heldUs = send.looked == Clock::time_point() ? 0 : us(send.at - send.looked);
+    if (send.unread > 0 && heldUs <= kReactionSlackUs)
         return true;
     const Clock::time_point from = std::max(under.firstWritten, send.at - std::chrono::microseconds(kHoldUs));
     return std::any_of(run.reads.begin(), run.reads.end(),
@@ -261,11 +264,27 @@ QStringList LineInvariants::idleAfterLostTries(const Run &run)
                                                 .arg(sentName(run, i))
                                                 .arg(lost.step + 1)
                                                 .arg(lost.unit)
-                                                .arg(at(run, ranOut)));
+                                                .arg(at(run, ranOut)),
+                                            !answeredInDoubt(run, i, ranOut));
         if (!failure.isEmpty())
             failures << failure;
     }
     return failures;
+}
+
+// Whether the try of frame `send`, which ran out at `ranOut`, was met in
+// its time by its own reply, whole, which no older frame of its key still
+// owed could claim: the tool passed a frame that may be its answer (taken
+// for a copy), and the unit was not late for it, whatever it was seen
+// doing before.
+bool LineInvariants::answeredInDoubt(const Run &run, int send, Clock::time_point ranOut)
+{
+    if (run.sends.size() != run.frames.size() || run.spoilt.contains(send))
+        return false;
+    const int unit = unitOf(run.frames.at(send));
+    return std::any_of(run.line.begin(), run.line.end(), [&](const BmsSimulator::LineFrame &f) {
+        return f.answers == send && !f.echo && replyOf(run, f, unit) && f.start < ranOut && !olderOwed(run, send, f);
+    });
 }
 
 // A try's time of `request` (the history's next record waits as long as
@@ -305,7 +324,7 @@ LineInvariants::Clock::time_point LineInvariants::tryEnd(const Run &run, int sen
 // The failure of e after `from`, when the line was settled for request
 // `settledRequest` then and frame `next` followed too late; empty when it did not.
 QString LineInvariants::idleFailure(const Run &run, Clock::time_point from, int settledRequest, int next,
-                                    const QString &after)
+                                    const QString &after, bool mayBeLate)
 {
     const Event &send = run.sends.at(next);
     if (portOpenedBetween(run, settledRequest, send.request))
@@ -316,7 +335,7 @@ QString LineInvariants::idleFailure(const Run &run, Clock::time_point from, int 
     const Clock::time_point idleFrom = following.followsAnswer ? from : std::max(from, following.posted);
     // A unit seen late while the line was idle holds it after its try that
     // ran out, as one seen before: the tool learns the lateness as it waits.
-    const bool late = seenLate(run, settled.unit, send.at);
+    const bool late = mayBeLate && seenLate(run, settled.unit, send.at);
     const qint64 lateUs = std::max(late ? tryUs(run, settledRequest) : 0, lateHoldUs(run, from, idleFrom));
     // A thread kept from running meanwhile wakes late by as much.
     const qint64 stalledUs = StallWatch::stalledUs(run.stalls, idleFrom, send.at);

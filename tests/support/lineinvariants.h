@@ -20,16 +20,19 @@
 // simulator's view of the line are judged:
 //   d  no frame starts while a frame on the line is under way that the tool
 //      heard: bytes of it reached the tool within the hold before the frame
-//      went out, or waited unread in the port's driver as it went out (a
-//      frame whose bytes stopped reaching the tool for the hold, held back
-//      by the kernel or the scheduler on a busy machine, is bytes that end
-//      no frame to it), unless it began too shortly before for the tool to
-//      have heard it;
+//      went out, or waited unread in the port's driver as it went out, the
+//      tool not held since its last look at the driver (a frame whose bytes
+//      stopped reaching the tool for the hold, held back by the kernel or
+//      the scheduler on a busy machine, is bytes that end no frame to it;
+//      bytes that reached the driver while a busy machine held the tool
+//      between its look and its write came after it looked), unless it
+//      began too shortly before for the tool to have heard it;
 //   e  after an answer settles a request, or a try runs out with no answer
 //      taken, the next frame follows within the gap and a small allowance
-//      (a try more for a unit seen answering after its try, and the time a
-//      busy machine kept this process from running), unless the port opened
-//      in between;
+//      (a try more for a unit seen answering after its try, though not
+//      after a try its own whole reply met in time, and the time a busy
+//      machine kept this process from running), unless the port opened in
+//      between;
 // and a history read's rows are judged by historyShown (c). Times are the
 // simulator's clock (steady), which both threads read.
 class LineInvariants
@@ -57,6 +60,9 @@ public:
         Clock::time_point at;
         int request = -1;
         int unread = 0;  // a frame's: bytes its port's driver held unread as it went out
+        // A frame's: when the tool last found its port's driver holding
+        // nothing before it went out; unset: as it went out.
+        Clock::time_point looked{};
     };
     // Everything judged once the line is quiet.
     struct Run {
@@ -102,8 +108,9 @@ public:
     Request request(int id) const;
     // When the step's first frame went out; max() while none has.
     Clock::time_point firstSent(int step) const;
-    // A frame went out; `unread`: bytes its port's driver held unread then.
-    void sent(int unread);
+    // A frame went out; `unread`: bytes its port's driver held unread then;
+    // `sinceLookUs`: how long before the tool last found the driver holding nothing.
+    void sent(int unread, qint64 sinceLookUs);
     // The tool read bytes off its port.
     void read();
     void answered();
@@ -143,7 +150,11 @@ private:
     static bool portOpenedBetween(const Run &run, int from, int to);
     static qint64 tryUs(const Run &run, int request);
     static Clock::time_point tryEnd(const Run &run, int send);
-    static QString idleFailure(const Run &run, Clock::time_point from, int settledRequest, int next, const QString &after);
+    // `mayBeLate`: the unit may hold the line a try more after `from` if it
+    // was seen late before.
+    static QString idleFailure(const Run &run, Clock::time_point from, int settledRequest, int next,
+                               const QString &after, bool mayBeLate = true);
+    static bool answeredInDoubt(const Run &run, int send, Clock::time_point ranOut);
 
     const int m_tryMs;
     mutable std::mutex m_mutex;

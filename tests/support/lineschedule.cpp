@@ -218,8 +218,12 @@ QVector<LineSchedule::Step> LineSchedule::drawFollowing(QRandomGenerator &random
     // Its answers come in turn, so each one asked for after the first read
     // is held back behind that read's, which comes as the last read asks first.
     const int unit = 1 + int(random.bounded(initial.size()));
+    // Half the time its last answer there comes twice: once the answers it
+    // still owed of the clock came, the question of the write after, asked
+    // of the clock, meets a copy of one of them.
     const Fault slow{BmsSimulator::Fault::Slow, 12 * tryMs + int(random.bounded(3 * tryMs))};
-    return {step(Kind::ReadClock, unit, {slow, slow, slow}), step(Kind::ReadClock, unit, {}),
+    const Fault third = random.bounded(2) ? Fault{BmsSimulator::Fault::TwoReplies, 0} : slow;
+    return {step(Kind::ReadClock, unit, {slow, slow, third}), step(Kind::ReadClock, unit, {}),
             step(Kind::ReadProtection, unit, {}), step(Kind::Write, unit, {}),
             step(Kind::ReadProtection, unit, {})};
 }
