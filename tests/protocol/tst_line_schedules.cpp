@@ -549,9 +549,11 @@ void TestLineSchedules::schedules()
         QFAIL(qPrintable(QString("seed %1: the bus stayed busy (its schedule above); replay: LINE_SEED=%1").arg(seed)));
     }
     checkHistory();
-    if (replaying())
+    // A seed of a long run that broke shows its line too: under load it may not break again.
+    const QStringList failures = judge();
+    if (replaying() || !failures.isEmpty())
         qInfo().noquote() << "the line:\n  " + traffic().join("\n  ");
-    report(judge(), took.elapsed());
+    report(failures, took.elapsed());
 }
 
 // A line for the seed, which the long run's script reads; what broke, if
@@ -1280,6 +1282,19 @@ QStringList TestLineSchedules::traffic() const
         events.insert(ms(answer.at), QString("an answer in (step %1)").arg(run.requests.value(answer.request).step + 1));
     for (const LineInvariants::Request &r : run.requests)
         events.insert(ms(r.begin), QString("step %1 begins").arg(r.step + 1));
+    // What reached the tool well after it was on the line, and when the
+    // process could not run for long.
+    constexpr auto kLong = std::chrono::milliseconds(5);
+    for (const BmsSimulator::LineFrame &line : f->sim.lineFrames()) {
+        if (line.firstWritten != Clock::time_point::max() && line.firstWritten - line.end > kLong)
+            events.insert(ms(line.firstWritten), QString("the frame on the line until %1 ms handed to the tool")
+                                                     .arg(ms(line.end), 0, 'f', 1));
+    }
+    for (const StallWatch::Stall &stall : run.stalls) {
+        if (stall.to - stall.from > kLong)
+            events.insert(ms(stall.from),
+                          QString("the process kept from running until %1 ms").arg(ms(stall.to), 0, 'f', 1));
+    }
     QStringList lines;
     for (auto e = events.begin(); e != events.end(); ++e)
         lines << QString("%1 ms: %2").arg(e.key(), 8, 'f', 1).arg(e.value());
