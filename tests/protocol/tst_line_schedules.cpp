@@ -349,6 +349,14 @@ void TestLineSchedules::judgesTheLine_data()
     QTest::newRow("the next frame after the reply") << twoReads(10, 95) << 0 << 0;
     QTest::newRow("a frame over a reply it heard") << twoReads(10, 50) << 1 << 0;
     QTest::newRow("a frame as a reply begins") << twoReads(10, 10.6) << 0 << 0;
+    // The reply doubled, back to back: its first copy taken, its second
+    // under way as the frame goes out.
+    LineInvariants::Run doubledUnder = twoReads(10, 95);
+    doubledUnder.line[0].end = atMs(170);
+    doubledUnder.line[0].copies = 2;
+    QTest::newRow("a frame over a reply's second copy, none of it heard") << doubledUnder << 0 << 0;
+    doubledUnder.reads << atMs(91) << atMs(93);
+    QTest::newRow("a frame over a reply's second copy it heard") << doubledUnder << 1 << 0;
     LineInvariants::Run foreign = twoReads(10, 150);
     foreign.line << BmsSimulator::LineFrame{atMs(100), atMs(200), atMs(100.5), -1};
     LineInvariants::Run unheard = foreign;

@@ -196,13 +196,38 @@ bool LineInvariants::heard(const Run &run, int frame, const BmsSimulator::LineFr
                        [&](Clock::time_point read) { return read >= from && read <= send.at; });
 }
 
+// A reply the unit put on the line twice or more, back to back, as its
+// copies: each is a frame of its own, which the tool hears only once bytes
+// of it come (all at once at the end when they were handed over so).
+QList<BmsSimulator::LineFrame> LineInvariants::copiesOf(const BmsSimulator::LineFrame &f)
+{
+    if (f.copies <= 1)
+        return {f};
+    const Clock::duration each = (f.end - f.start) / f.copies;
+    const bool atOnce = f.firstWritten >= f.end;
+    QList<BmsSimulator::LineFrame> copies;
+    for (int k = 0; k < f.copies; ++k) {
+        BmsSimulator::LineFrame copy = f;
+        copy.copies = 1;
+        copy.start = f.start + k * each;
+        copy.end = k + 1 == f.copies ? f.end : copy.start + each;
+        if (!atOnce)
+            copy.firstWritten = f.firstWritten + k * each;
+        copies << copy;
+    }
+    return copies;
+}
+
 QStringList LineInvariants::overAnswers(const Run &run)
 {
     QStringList failures;
+    QList<BmsSimulator::LineFrame> frames;
+    for (const BmsSimulator::LineFrame &f : run.line)
+        frames << copiesOf(f);
     for (int i = 0; i < run.arrivals.size(); ++i) {
         const qint64 allowanceUs = reactionUs(run, i);
         const Clock::time_point written = wrote(run, i);
-        for (const BmsSimulator::LineFrame &f : run.line) {
+        for (const BmsSimulator::LineFrame &f : frames) {
             // The adapter's copy of the tool's own frame is no one's frame to wait for.
             if (f.echo || f.firstWritten == Clock::time_point::max() || us(written - f.firstWritten) <= allowanceUs
                 || written >= f.end || !heard(run, i, f))

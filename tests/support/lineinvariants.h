@@ -25,8 +25,9 @@
 //      stopped reaching the tool for the hold, held back by the kernel or
 //      the scheduler on a busy machine, is bytes that end no frame to it;
 //      bytes that reached the driver while a busy machine held the tool
-//      between its look and its write came after it looked), unless it
-//      began too shortly before for the tool to have heard it;
+//      between its look and its write came after it looked; a reply
+//      doubled back to back is two frames), unless it began too shortly
+//      before for the tool to have heard it;
 //   e  after an answer settles a request, or a try runs out with no answer
 //      taken, the next frame follows within the gap and a small allowance
 //      (a try more for a unit seen answering after its try, though not
@@ -137,6 +138,7 @@ private:
     static Clock::time_point wrote(const Run &run, int frame);
     static qint64 reactionUs(const Run &run, int frame);
     static bool heard(const Run &run, int frame, const BmsSimulator::LineFrame &under);
+    static QList<BmsSimulator::LineFrame> copiesOf(const BmsSimulator::LineFrame &f);
     static qint64 quietUs(const Run &run, Clock::time_point from, Clock::time_point to);
     static QString sentName(const Run &run, int send);
     static bool seenLate(const Run &run, int unit, Clock::time_point before);
