@@ -401,6 +401,17 @@ void TestLineSchedules::judgesTheLine_data()
         << keptWaiting(450) << 0 << 0;
     QTest::newRow("the line idle after the answer longer than the tool was kept from running")
         << keptWaiting(200) << 0 << 1;
+    // The tool's own thread waited for a processor between the answer and its frame.
+    const auto toolWaited = [](qint64 waitedMs) {
+        LineInvariants::Run run = twoReads(10, 600);
+        run.answers[0].waitedUs = 5000;
+        run.sends[1].waitedUs = 5000 + waitedMs * 1000;
+        return run;
+    };
+    QTest::newRow("the line idle after the answer while the tool's thread waited to run")
+        << toolWaited(350) << 0 << 0;
+    QTest::newRow("the line idle after the answer longer than the tool's thread waited to run")
+        << toolWaited(100) << 0 << 1;
     LineInvariants::Run between = twoReads(10, 600);
     between.line << BmsSimulator::LineFrame{atMs(300), atMs(310), atMs(300.5), -1};
     QTest::newRow("idle before and after another master's frame") << between << 0 << 1;

@@ -83,8 +83,10 @@ LineInvariants::Clock::time_point LineInvariants::firstSent(int step) const
 void LineInvariants::sent(int unread, qint64 sinceLookUs)
 {
     const Clock::time_point now = Clock::now();
+    const qint64 waited = StallWatch::threadWaitedUs();
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_sends.append({now, m_running.empty() ? -1 : m_running.back(), unread, now - std::chrono::microseconds(sinceLookUs)});
+    m_sends.append({now, m_running.empty() ? -1 : m_running.back(), unread, now - std::chrono::microseconds(sinceLookUs),
+                    waited});
 }
 
 void LineInvariants::read()
@@ -97,8 +99,9 @@ void LineInvariants::read()
 void LineInvariants::answered()
 {
     const Clock::time_point now = Clock::now();
+    const qint64 waited = StallWatch::threadWaitedUs();
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_answers.append({now, m_running.empty() ? -1 : m_running.back()});
+    m_answers.append({now, m_running.empty() ? -1 : m_running.back(), 0, {}, waited});
 }
 
 void LineInvariants::told(const QString &text)
@@ -363,7 +366,8 @@ QString LineInvariants::idleFailure(const Run &run, Clock::time_point from, int 
     const bool late = mayBeLate && seenLate(run, settled.unit, send.at);
     const qint64 lateUs = std::max(late ? tryUs(run, settledRequest) : 0, lateHoldUs(run, from, idleFrom));
     // A thread kept from running meanwhile wakes late by as much.
-    const qint64 stalledUs = StallWatch::stalledUs(run.stalls, idleFrom, send.at);
+    const qint64 stalledUs = std::max(StallWatch::stalledUs(run.stalls, idleFrom, send.at),
+                                      toolWaitedUs(run, idleFrom, send));
     const qint64 boundUs = gapUs(following.baud) + kIdleAllowanceUs + lateUs + stalledUs;
     const qint64 idleUs = quietUs(run, idleFrom, send.at);
     if (idleUs <= boundUs)
@@ -510,6 +514,24 @@ bool LineInvariants::olderOwed(const Run &run, int frame, const BmsSimulator::Li
             return true;
     }
     return false;
+}
+
+// How long the tool's thread waited for a processor from its last frame or
+// answer at `from` or before until `send` went out: it may have waited so
+// in the idle time after `from` (0 where the kernel does not count it).
+qint64 LineInvariants::toolWaitedUs(const Run &run, Clock::time_point from, const Event &send)
+{
+    qint64 before = -1;
+    Clock::time_point last;
+    for (const QVector<Event> *events : {&run.sends, &run.answers}) {
+        for (const Event &e : *events) {
+            if (e.at <= from && e.at >= last && e.waitedUs >= 0) {
+                last = e.at;
+                before = e.waitedUs;
+            }
+        }
+    }
+    return before < 0 || send.waitedUs < before ? 0 : send.waitedUs - before;
 }
 
 // Whether `unit` put a reply on the line twice before `before`.

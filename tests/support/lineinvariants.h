@@ -32,8 +32,8 @@
 //      taken, the next frame follows within the gap and a small allowance
 //      (a try more for a unit seen answering after its try, though not
 //      after a try its own whole reply met in time, and the time a busy
-//      machine kept this process from running), unless the port opened in
-//      between;
+//      machine kept this process, or the tool's thread, from running),
+//      unless the port opened in between;
 // and a history read's rows are judged by historyShown (c). Times are the
 // simulator's clock (steady), which both threads read.
 class LineInvariants
@@ -64,6 +64,8 @@ public:
         // A frame's: when the tool last found its port's driver holding
         // nothing before it went out; unset: as it went out.
         Clock::time_point looked{};
+        // How long the tool's thread had waited for a processor by then (us); -1: unknown.
+        qint64 waitedUs = -1;
     };
     // Everything judged once the line is quiet.
     struct Run {
@@ -156,6 +158,7 @@ private:
     // was seen late before.
     static QString idleFailure(const Run &run, Clock::time_point from, int settledRequest, int next,
                                const QString &after, bool mayBeLate = true);
+    static qint64 toolWaitedUs(const Run &run, Clock::time_point from, const Event &send);
     static bool answeredInDoubt(const Run &run, int send, Clock::time_point ranOut);
 
     const int m_tryMs;

@@ -1,6 +1,7 @@
 #include "tests/support/stallwatch.h"
 
 #include <algorithm>
+#include <fstream>
 
 StallWatch::StallWatch() : m_thread([this] { watch(); }) {}
 
@@ -40,4 +41,14 @@ qint64 StallWatch::stalledUs(const QVector<Stall> &stalls, Clock::time_point fro
             us += std::chrono::duration_cast<std::chrono::microseconds>(end - begin).count();
     }
     return us;
+}
+
+qint64 StallWatch::threadWaitedUs()
+{
+    // Time on a processor, time waiting for one, and slices, in ns.
+    std::ifstream stat("/proc/thread-self/schedstat");
+    long long ran = 0, waited = -1;
+    if (!(stat >> ran >> waited) || waited < 0)
+        return -1;
+    return waited / 1000;
 }

@@ -29,6 +29,9 @@ public:
     QVector<Stall> stalls() const;
     // The time between `from` and `to` that `stalls` cover, in microseconds.
     static qint64 stalledUs(const QVector<Stall> &stalls, Clock::time_point from, Clock::time_point to);
+    // How long the calling thread has waited, runnable, for a processor so
+    // far, as the kernel counts it (us); -1 where it does not.
+    static qint64 threadWaitedUs();
 
 private:
     void watch();
