@@ -61,7 +61,6 @@ qint64 Serial_BMS::writeFrame(RxMode mode, int len, const ReceiveMachine::ReplyC
     m_port->flush();
     m_line.sent(m_txBuf, len, now());
     emit sig_isSend();
-    m_lookedAt = -1;
     trace(m_txBuf, len, true);
     return at;
 }
@@ -348,7 +347,7 @@ Serial_BMS::Wait Serial_BMS::awaitQuietLine(bool abortable, bool takeReply)
         // Right before a frame goes out the driver itself is asked: a thread
         // woken late may not have read a reply that began meanwhile.
         if (left <= 0 && looked && !readWaiting()) {
-            m_lookedAt = now();
+            emit sig_lineQuiet();
             return Wait::Quiet;
         }
         if (left <= 0 && looked)

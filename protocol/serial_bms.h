@@ -82,10 +82,6 @@ public:
                       Effect effect = Effect::Value);
     // The last request's frame went out, at least once.
     bool requestSent() const { return m_requestSent; }
-    // How long ago the port's driver was last asked, right before a frame
-    // went out, and held nothing unread (us); 0 when the frame going out
-    // was not preceded by such a look.
-    qint64 sinceLookUs() const { return m_lookedAt < 0 ? 0 : now() - m_lookedAt; }
     // The plan of the questions settle() asks before a request that goes out once.
     void setQuestionPlan(const RetryPlan &plan) { m_questionPlan = plan; }
 
@@ -169,6 +165,9 @@ signals:
     // The same, kept as bytes with their time: the text is made only when shown.
     void sig_trace(TraceLine line);
     void sig_isSend();
+    // The line was found quiet and the port's driver holding nothing unread:
+    // a frame may go out now.
+    void sig_lineQuiet();
     void sig_isRead();
     // A frame on the line ended with the last trace line of received bytes:
     // a reply, or any other frame the line brought.
@@ -265,7 +264,6 @@ private:
     LineWatch m_line;
     QElapsedTimer m_clock;
     bool m_requestSent = false;
-    qint64 m_lookedAt = -1;  // the last look at a quiet line before a frame; -1: none since the last frame
     RetryPlan m_questionPlan = kRequestPlan;
     QEventLoop *m_frameWait = nullptr;
     bool m_connected = false;    // the connection is on: the port stays open between requests

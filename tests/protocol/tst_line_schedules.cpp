@@ -382,13 +382,13 @@ void TestLineSchedules::judgesTheLine_data()
     LineInvariants::Run unread = unheard;
     unread.sends[1].unread = 3;
     QTest::newRow("a frame over another master's waiting unread in the driver") << unread << 1 << 0;
-    // The tool found the driver empty, then a busy machine held it before
-    // its write: the bytes may have come meanwhile.
-    unread.sends[1].looked = atMs(140);
-    QTest::newRow("a frame over another master's come unread while the tool was held after its look")
+    // The tool found the line quiet and the driver empty: what the driver
+    // showed once its frame was written came after it looked.
+    unread.sends[1].looked = atMs(149.9);
+    QTest::newRow("a frame over another master's shown by the driver only after the tool's look")
         << unread << 0 << 0;
-    unread.sends[1].looked = atMs(149);
-    QTest::newRow("a frame over another master's waiting unread in the driver just after the tool's look")
+    unread.sends[1].lookUnread = 2;
+    QTest::newRow("a frame over another master's waiting unread in the driver as the tool looked")
         << unread << 1 << 0;
     QTest::newRow("the line idle after the answer") << twoReads(10, 600) << 0 << 1;
     // A busy machine kept the process from running: the tool woke that late.
@@ -656,12 +656,14 @@ void TestLineSchedules::watch()
     Serial_BMS *serial = engine->serial();
     // What the tool could hear: when bytes reached it, and what its port's
     // driver held that it had not read as a frame went out.
-    connect(serial, &Serial_BMS::sig_isSend, serial, [this, serial] {
-        int unread = 0;
-        if (::ioctl(int(serial->port()->handle()), FIONREAD, &unread) != 0)
-            unread = 0;
-        invariants->sent(unread, serial->sinceLookUs());
-    }, Qt::DirectConnection);
+    const auto unread = [serial] {
+        int count = 0;
+        return ::ioctl(int(serial->port()->handle()), FIONREAD, &count) == 0 ? count : 0;
+    };
+    connect(serial, &Serial_BMS::sig_lineQuiet, serial, [this, unread] { invariants->looked(unread()); },
+            Qt::DirectConnection);
+    connect(serial, &Serial_BMS::sig_isSend, serial, [this, unread] { invariants->sent(unread()); },
+            Qt::DirectConnection);
     connect(serial->port(), &QSerialPort::readyRead, serial, [this] { invariants->read(); }, Qt::DirectConnection);
     connect(serial, &Serial_BMS::sig_isRead, serial, [this] {
         invariants->answered();

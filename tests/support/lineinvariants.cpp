@@ -80,13 +80,20 @@ LineInvariants::Clock::time_point LineInvariants::firstSent(int step) const
     return Clock::time_point::max();
 }
 
-void LineInvariants::sent(int unread, qint64 sinceLookUs)
+void LineInvariants::looked(int unread)
+{
+    const Clock::time_point now = Clock::now();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_look = {now, -1, unread};
+}
+
+void LineInvariants::sent(int unread)
 {
     const Clock::time_point now = Clock::now();
     const qint64 waited = StallWatch::threadWaitedUs();
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_sends.append({now, m_running.empty() ? -1 : m_running.back(), unread, now - std::chrono::microseconds(sinceLookUs),
-                    waited});
+    m_sends.append({now, m_running.empty() ? -1 : m_running.back(), unread, m_look.at, m_look.unread, waited});
+    m_look = {};
 }
 
 void LineInvariants::read()
@@ -101,7 +108,7 @@ void LineInvariants::answered()
     const Clock::time_point now = Clock::now();
     const qint64 waited = StallWatch::threadWaitedUs();
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_answers.append({now, m_running.empty() ? -1 : m_running.back(), 0, {}, waited});
+    m_answers.append({now, m_running.empty() ? -1 : m_running.back(), 0, {}, 0, waited});
 }
 
 void LineInvariants::told(const QString &text)
@@ -178,25 +185,26 @@ qint64 LineInvariants::reactionUs(const Run &run, int frame)
     return characterUs(baud) + kReactionSlackUs;
 }
 
-// Whether the tool heard `under` as frame `frame` went out: bytes reached it
-// since that frame began and within the hold before, or waited unread in its
-// port's driver, unless the tool was held longer than the slack between its
-// last look at the driver and its write (they may have come meanwhile).
-// What the simulator wrote reaches the tool only once the kernel hands it
-// over, and the tool reads it only once it runs: on a busy machine either
-// may stall. (Frames that cannot be paired with the tool's writes are judged
-// as heard.)
+// Whether the tool heard `under` before frame `frame` went out: as it last
+// found the line quiet ahead of the frame (as the frame went out, where it
+// did not look), bytes of it waited unread in its port's driver, or bytes
+// had reached it since that frame began and within the hold before. What
+// the simulator wrote reaches the tool only once the kernel hands it over,
+// and the tool reads it only once it runs: on a busy machine either may
+// stall. (Frames that cannot be paired with the tool's writes are judged as
+// heard.)
 bool LineInvariants::heard(const Run &run, int frame, const BmsSimulator::LineFrame &under)
 {
     if (run.sends.size() != run.arrivals.size())
         return true;
     const Event &send = run.sends.at(frame);
-    const qint64 heldUs = send.looked == Clock::time_point() ? 0 : us(send.at - send.looked);
-    if (send.unread > 0 && heldUs <= kReactionSlackUs)
+    const bool looked = send.looked != Clock::time_point();
+    if ((looked ? send.lookUnread : send.unread) > 0)
         return true;
-    const Clock::time_point from = std::max(under.firstWritten, send.at - std::chrono::microseconds(kHoldUs));
+    const Clock::time_point at = looked ? send.looked : send.at;
+    const Clock::time_point from = std::max(under.firstWritten, at - std::chrono::microseconds(kHoldUs));
     return std::any_of(run.reads.begin(), run.reads.end(),
-                       [&](Clock::time_point read) { return read >= from && read <= send.at; });
+                       [&](Clock::time_point read) { return read >= from && read <= at; });
 }
 
 // A reply the unit put on the line twice or more, back to back, as its

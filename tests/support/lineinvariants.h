@@ -19,15 +19,14 @@
 // a value shown) are noted too. Once the line is quiet the record and the
 // simulator's view of the line are judged:
 //   d  no frame starts while a frame on the line is under way that the tool
-//      heard: bytes of it reached the tool within the hold before the frame
-//      went out, or waited unread in the port's driver as it went out, the
-//      tool not held since its last look at the driver (a frame whose bytes
-//      stopped reaching the tool for the hold, held back by the kernel or
-//      the scheduler on a busy machine, is bytes that end no frame to it;
-//      bytes that reached the driver while a busy machine held the tool
-//      between its look and its write came after it looked; a reply
-//      doubled back to back is two frames), unless it began too shortly
-//      before for the tool to have heard it;
+//      heard: bytes of it reached the tool within the hold before it last
+//      found the line quiet ahead of the frame, or waited unread in the
+//      port's driver then (as the frame went out, where it did not look)
+//      (a frame whose bytes stopped reaching the tool for the hold, held
+//      back by the kernel or the scheduler on a busy machine, is bytes that
+//      end no frame to it; bytes the driver showed only after that look came
+//      after it; a reply doubled back to back is two frames), unless it
+//      began too shortly before for the tool to have heard it;
 //   e  after an answer settles a request, or a try runs out with no answer
 //      taken, the next frame follows within the gap and a small allowance
 //      (a try more for a unit seen answering after its try, though not
@@ -61,9 +60,11 @@ public:
         Clock::time_point at;
         int request = -1;
         int unread = 0;  // a frame's: bytes its port's driver held unread as it went out
-        // A frame's: when the tool last found its port's driver holding
-        // nothing before it went out; unset: as it went out.
+        // A frame's: when the tool last found the line quiet before it went
+        // out (unset: it did not), and the bytes its port's driver held
+        // unread then.
         Clock::time_point looked{};
+        int lookUnread = 0;
         // How long the tool's thread had waited for a processor by then (us); -1: unknown.
         qint64 waitedUs = -1;
     };
@@ -111,9 +112,11 @@ public:
     Request request(int id) const;
     // When the step's first frame went out; max() while none has.
     Clock::time_point firstSent(int step) const;
-    // A frame went out; `unread`: bytes its port's driver held unread then;
-    // `sinceLookUs`: how long before the tool last found the driver holding nothing.
-    void sent(int unread, qint64 sinceLookUs);
+    // The tool found the line quiet, a frame to go out; `unread`: bytes its
+    // port's driver held unread then.
+    void looked(int unread);
+    // A frame went out; `unread`: bytes its port's driver held unread then.
+    void sent(int unread);
     // The tool read bytes off its port.
     void read();
     void answered();
@@ -166,6 +169,7 @@ private:
     QVector<Request> m_requests;
     std::vector<int> m_running;  // the requests under way, innermost last
     QVector<Event> m_sends;
+    Event m_look;  // the tool's last look at a quiet line, for the frame it sends next
     QVector<Event> m_answers;
     QVector<Clock::time_point> m_reads;
     StallWatch m_stallWatch;
