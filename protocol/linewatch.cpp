@@ -166,7 +166,10 @@ void LineWatch::noteNoise(int end)
         return;
     if (n <= m_sent.size() && std::memcmp(m_sent.constData(), m_held + m_judged, size_t(n)) == 0)
         return;
-    m_owed.noise(m_heldAt[end - 1]);
+    // By their number they began no later than this (a character later,
+    // for the rounding of the clocks).
+    const qint64 begun = m_heldAt[end - 1] - wireUs(n) + wireUs(1);
+    m_owed.noise(m_heldAt[end - 1], std::min(begun, m_heldAt[m_judged]), m_heldAt[m_judged]);
 }
 
 void LineWatch::dropHeld()

@@ -217,8 +217,11 @@ void OwedAnswers::spoilt(Key key, const uint8_t *bytes, int len, qint64 begun)
 
 // The unit may have acted on a frame whose answer was lost so: the request
 // waiting on a question is in doubt, and the running one may be answered.
-void OwedAnswers::noise(qint64 ended)
+void OwedAnswers::noise(qint64 ended, qint64 begun, qint64 firstRead)
 {
+    const auto open = openOfRunning();
+    if (open != m_owed.end() && firstRead >= open->sentAt && begun < open->sentAt)
+        noteDoubled(open->key, begun);
     for (const Owed &o : m_owed) {
         if (o.earliest >= ended)
             continue;

@@ -109,8 +109,13 @@ public:
     // owed for a frame that could be answered before then may have been
     // among them, spoilt past knowing whose (also where they began before
     // the frame went out: stale bytes read on a port just opened, then its
-    // answer).
-    void noise(qint64 ended);
+    // answer). Where the first of them was read only once the open try's
+    // frame was out (at `firstRead`), yet they were too many to have begun
+    // after it (`begun`: their start by their number), a frame was on the
+    // line, unseen, as that frame was written, and the two spoilt each other:
+    // it may have been a copy of an answer of the try's key, whose answers
+    // are in doubt from then on.
+    void noise(qint64 ended, qint64 begun, qint64 firstRead);
     // The frame judged an Answer was taken as the running request's;
     // `alone` when nothing else came since the link's frame went out.
     void taken(bool alone = true);

@@ -240,7 +240,7 @@ Serial_BMS::Outcome Serial_BMS::tries(RxMode mode, const std::function<int()> &b
             // The try owns the line until its time is over: also when the
             // request is given up meanwhile, the next frame waits for it.
             owed.sent(at, m_line.wireUs(len), at + tryUs);
-            outcome = awaitReply(plan, abortable, retry == Retry::Draining);
+            outcome = awaitReply(plan, at, abortable, retry == Retry::Draining);
             // One that ran out with nothing taken is lost.
             if (outcome == Outcome::Failed || outcome == Outcome::Passed)
                 owed.ranOut(now());
@@ -270,17 +270,18 @@ Serial_BMS::Outcome Serial_BMS::tries(RxMode mode, const std::function<int()> &b
 // the try's time runs from the last of it, up to twice its timeout. A reply
 // that has begun when the time is up is awaited to its end, or until its
 // bytes stop coming, within the time the longest reply takes on the line.
-Serial_BMS::Outcome Serial_BMS::awaitReply(const RetryPlan &plan, bool abortable, bool draining)
+Serial_BMS::Outcome Serial_BMS::awaitReply(const RetryPlan &plan, qint64 sentAt, bool abortable, bool draining)
 {
     const int passed = m_line.owed().passed();
     const auto interrupted = [&] {
         return givenUp(abortable) ? Outcome::Aborted : !m_port->isOpen() ? Outcome::PortLost : Outcome::Failed;
     };
     const auto taken = [this] { return m_rx.refused() ? Outcome::Refused : Outcome::Accepted; };
-    // Timed by the clock: waits that overrun on a busy machine do not stretch the try.
+    // Timed by the clock from the frame's writing: waits that overrun on a
+    // busy machine, also one between the write and this wait, do not stretch the try.
     const qint64 tryUs = plan.tryUs();
-    const qint64 latest = now() + 2 * tryUs;
-    for (qint64 deadline = now() + tryUs; now() < deadline;) {
+    const qint64 latest = sentAt + 2 * tryUs;
+    for (qint64 deadline = sentAt + tryUs; now() < deadline;) {
         if (interrupted() != Outcome::Failed)
             return interrupted();
         const int others = m_rx.othersBytes();

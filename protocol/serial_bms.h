@@ -234,7 +234,7 @@ private:
     const RegisterBlock *settlingQuestion(uint8_t mAddr, OwedAnswers::Key avoid) const;
     // Waits for the try's reply; with `draining`, also until a frame of its
     // key answers another request's (Passed).
-    Outcome awaitReply(const RetryPlan &plan, bool abortable, bool draining);
+    Outcome awaitReply(const RetryPlan &plan, qint64 sentAt, bool abortable, bool draining);
     // Waits until the line is quiet enough for a frame, within the time the
     // longest frame takes on it. With `takeReply`, the last try's answer
     // arriving meanwhile ends the wait.

@@ -90,6 +90,7 @@ private slots:
 
 private:
     void setLine(const QString &line);
+    void holdAfterWrites(int ms);
     void step(const QString &step);
     bool request(const QString &words, QString *failure);
     void inject(const QStringList &words);
@@ -135,9 +136,10 @@ void TestLineTiming::cleanup()
 }
 
 // Columns of a row:
-//   line    "<baud> [two-wire] [echo] [units a,b] [try <ms>]": the rate the
-//           units answer at, byte by byte (0: at once, at 115200), and the
-//           requests' try (1500 ms unless given)
+//   line    "<baud> [two-wire] [echo] [units a,b] [try <ms>] [held <ms>]": the
+//           rate the units answer at, byte by byte (0: at once, at 115200),
+//           the requests' try (1500 ms unless given), and how long a busy
+//           machine holds the tool's thread after each frame it writes
 //   script  steps run in turn (see step())
 //   frames  every frame on the line, in order; empty: not counted
 //   told    what the user is told: the engine's texts ("!" for a critical
@@ -409,6 +411,13 @@ void TestLineTiming::rows_data()
         << QStringList{"connection on", "late 300 x1", "cut 2 clock then connection off then read 1 clock"}
         << QStringList{"R2:clock", "R1:clock"} << QStringList{readCut, clockRead}
         << QStringList{"frame 1 after reply 0", "nothing over a reply"};
+    // The tool held 80 ms after writing its frame, as a busy machine may:
+    // its try still runs from the write, so another master's frame that
+    // begins once the try is over does not stretch it.
+    QTest::newRow("held after its write, another master's frame after its try")
+        << "115200 try 400 held 80" << QStringList{"silent x1", "foreign after 430 bytes 20", "read 1 clock"}
+        << QStringList{"R1:clock", "R1:clock"} << QStringList{clockRead}
+        << QStringList{"frame 1 within 600 ms of frame 0"};
     // A request given up owns the line to the end of its try; another
     // master's frame that begins just before that end is awaited to its end.
     QTest::newRow("taken over, another master's frame under way as its try ends")
@@ -518,6 +527,14 @@ QString TestLineTiming::timeline() const
     return text;
 }
 
+// In the worker, as each frame goes out: the thread kept from running, as
+// on a busy machine, before it waits for the answer.
+void TestLineTiming::holdAfterWrites(int ms)
+{
+    connect(f->engine()->serial(), &Serial_BMS::sig_isSend, f->engine()->serial(),
+            [ms] { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }, Qt::DirectConnection);
+}
+
 void TestLineTiming::setLine(const QString &line)
 {
     const QStringList w = line.split(' ');
@@ -536,6 +553,8 @@ void TestLineTiming::setLine(const QString &line)
             tryMs = w[++i].toInt();
         else if (w[i] == "interval")
             interval = w[++i].toInt();
+        else if (w[i] == "held")
+            holdAfterWrites(w[++i].toInt());
         else
             QFAIL(qPrintable("unknown word of a line: " + w[i]));
     }

@@ -200,12 +200,15 @@ void TestLineWatch::noiseWhileAQuestionSettles_data()
     QTest::addColumn<QByteArray>("question");
     QTest::addColumn<QByteArray>("meanwhile");  // before the question's answer
     QTest::addColumn<OwedAnswers::Meanwhile>("got");
-    QTest::newRow("nothing") << write << question << QByteArray() << OwedAnswers::Meanwhile::Nothing;
-    QTest::newRow("the write's answer") << write << question << answer << OwedAnswers::Meanwhile::Answered;
+    // Whether the question's answer is taken: the question written over a
+    // frame under way may have spoilt a copy of one of its own answers.
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("nothing") << write << question << QByteArray() << OwedAnswers::Meanwhile::Nothing << true;
+    QTest::newRow("the write's answer") << write << question << answer << OwedAnswers::Meanwhile::Answered << true;
     QTest::newRow("the write's answer met by the question on the line")
-        << write << question << met << OwedAnswers::Meanwhile::InDoubt;
+        << write << question << met << OwedAnswers::Meanwhile::InDoubt << false;
     QTest::newRow("the line's copy of the question, cut short")
-        << write << question << question.left(5) << OwedAnswers::Meanwhile::Nothing;
+        << write << question << question.left(5) << OwedAnswers::Meanwhile::Nothing << true;
 }
 
 // The unit is asked a question after a write's try ran out: the write's
@@ -217,6 +220,7 @@ void TestLineWatch::noiseWhileAQuestionSettles()
     QFETCH(QByteArray, question);
     QFETCH(QByteArray, meanwhile);
     QFETCH(OwedAnswers::Meanwhile, got);
+    QFETCH(bool, taken);
     LineWatch line;
     line.setRate(115200);
     line.owed().begin(OwedAnswers::keyOf(bytesOf(write)), write, OwedAnswers::Kind::Ordinary);
@@ -226,8 +230,9 @@ void TestLineWatch::noiseWhileAQuestionSettles()
     const OwedAnswers::Running waiting = askWhileWaiting(line, question, 1600000);
     endsIn(line, meanwhile, 1600500);
     endsIn(line, kReply, 1700000);
-    QCOMPARE(line.endedVerdict(), OwedAnswers::Verdict::Answer);
-    line.answered();
+    QCOMPARE(line.endedVerdict(), taken ? OwedAnswers::Verdict::Answer : OwedAnswers::Verdict::Passed);
+    if (taken)
+        line.answered();
     line.owed().end();
     QCOMPARE(line.owed().resume(waiting), got);
 }

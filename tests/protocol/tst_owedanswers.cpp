@@ -90,7 +90,8 @@ private slots:
 //                                        request's frame, or an answer carrying text
 //   spoilt <key> <begun> [copy]          one that failed its check: an answer's, or
 //                                        in the length and header of the running request's frame
-//   noise <ended>                        bytes that made no frame, the last of them then
+//   noise <ended> [begun <at> read <at>] bytes that made no frame, the last of them then
+//                                        (begun by their number then, the first read then)
 //   taken / end / forget                 the answer taken; the request over; another line
 //   taken after others                   the answer taken, other bytes having come before it
 //   purge <now> [held <since>]           given-up requests whose time is over
@@ -260,6 +261,16 @@ void TestOwedAnswers::script_data()
         << QStringList{"begin wprot cmd", "sent 100 1600", "ranout 1600", "suspend", "begin clock1 read",
                        "sent 1700 3200", "noise 1705", "frame clock1 1720 1730 => answer", "taken", "end",
                        "resume => doubt"};
+    // Bytes read only once the write was out, too many to have begun after
+    // it: a frame was on the line as it was written, maybe a copy of an
+    // answer of its key, and the two spoilt each other.
+    QTest::newRow("bytes that made no frame, read after a try's frame went out but begun before: its key in doubt")
+        << QStringList{"begin wprot 700", "sent 1000 2500", "noise 1030 begun 990 read 1010",
+                       "frame wprot 1040 1050 => passed"};
+    // Stale bytes on a port just opened: read before the frame went out.
+    QTest::newRow("bytes that made no frame, the first read before a try's frame went out: no doubt")
+        << QStringList{"begin wprot 700", "sent 1000 2500", "noise 1030 begun 990 read 995",
+                       "frame wprot 1040 1050 => answer"};
     QTest::newRow("bytes that made no frame and ended before a try's frame was out answered none of it")
         << QStringList{"begin wprot cmd", "sent 100 1600", "noise 90", "maybe => no"};
     QTest::newRow("the waiting request's try not answered: the unit's answer to the question settles it")
@@ -350,7 +361,8 @@ void TestOwedAnswers::script()
             const QByteArray frame = w.value(4) == "copy" ? sending : frameOf(w[1], "answer" + w.value(4));
             got = verdictName(owed.frame(key(w[1]), bytesOf(frame), frame.size(), false, us(w[2]), us(w[3])));
         } else if (w[0] == "noise") {
-            owed.noise(us(w[1]));
+            const qint64 ended = us(w[1]);
+            owed.noise(ended, w.value(2) == "begun" ? us(w[3]) : ended, w.value(4) == "read" ? us(w[5]) : ended);
         } else if (w[0] == "spoilt") {
             const QByteArray frame = w.value(3) == "copy" ? sending : frameOf(w[1], "answer");
             owed.spoilt(key(w[1]), bytesOf(frame), frame.size(), us(w[2]));
