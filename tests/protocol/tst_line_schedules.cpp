@@ -461,6 +461,11 @@ void TestLineSchedules::judgesTheLine_data()
         << ownReplyNotTaken(2000, false) << 0 << 1;
     QTest::newRow("a unit seen late holds the line after a try its own spoilt reply met")
         << ownReplyNotTaken(2000, true) << 0 << 0;
+    // Its own reply held back (an adapter, a busy machine) until after the try.
+    LineInvariants::Run heldBackOwn = ownReplyNotTaken(2000, false);
+    heldBackOwn.line.last().firstWritten = atMs(1600);
+    QTest::newRow("a unit seen late holds the line after a try its own reply met, handed over after it")
+        << heldBackOwn << 0 << 0;
     QTest::newRow("a unit answering on time holds the line after its try ran out no more")
         << lostTryThenAnother(10, 1, 1900) << 0 << 1;
     // What the tool saw: a reply an adapter held back behind its late copy

@@ -309,17 +309,18 @@ QStringList LineInvariants::idleAfterLostTries(const Run &run)
 }
 
 // Whether the try of frame `send`, which ran out at `ranOut`, was met in
-// its time by its own reply, whole, which no older frame of its key still
-// owed could claim: the tool passed a frame that may be its answer (taken
-// for a copy), and the unit was not late for it, whatever it was seen
-// doing before.
+// its time by its own reply, whole, as the tool saw it (not held back past
+// the try), which no older frame of its key still owed could claim: the
+// tool passed a frame that may be its answer (taken for a copy), and the
+// unit was not late for it, whatever it was seen doing before.
 bool LineInvariants::answeredInDoubt(const Run &run, int send, Clock::time_point ranOut)
 {
     if (run.sends.size() != run.frames.size() || run.spoilt.contains(send))
         return false;
     const int unit = unitOf(run.frames.at(send));
     return std::any_of(run.line.begin(), run.line.end(), [&](const BmsSimulator::LineFrame &f) {
-        return f.answers == send && !f.echo && replyOf(run, f, unit) && f.start < ranOut && !olderOwed(run, send, f);
+        return f.answers == send && !f.echo && replyOf(run, f, unit) && f.firstWritten != Clock::time_point::max()
+               && seenBegun(f) < ranOut && !olderOwed(run, send, f);
     });
 }
 
