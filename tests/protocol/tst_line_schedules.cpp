@@ -415,6 +415,16 @@ void TestLineSchedules::judgesTheLine_data()
     LineInvariants::Run between = twoReads(10, 600);
     between.line << BmsSimulator::LineFrame{atMs(300), atMs(310), atMs(300.5), -1};
     QTest::newRow("idle before and after another master's frame") << between << 0 << 1;
+    // Frames after the answer, each a pause apart: shorter than the hold, a
+    // pause is the line's, not idle.
+    const auto paused = [](double pauseMs) {
+        LineInvariants::Run run = twoReads(10, 500);
+        for (double at = 100; at + 10 <= 310; at += 10 + pauseMs)
+            run.line << BmsSimulator::LineFrame{atMs(at), atMs(at + 10), atMs(at + 0.5), -1};
+        return run;
+    };
+    QTest::newRow("frames after the answer, pauses shorter than the hold between them") << paused(40) << 0 << 0;
+    QTest::newRow("frames after the answer, pauses as long as the hold between them") << paused(100) << 0 << 1;
     LineInvariants::Run askedLate = twoReads(10, 600);
     askedLate.requests[1].posted = atMs(590);
     QTest::newRow("the next request asked for late") << askedLate << 0 << 0;

@@ -564,7 +564,11 @@ qint64 LineInvariants::quietUs(const Run &run, Clock::time_point from, Clock::ti
     qint64 quiet = 0;
     Clock::time_point freeFrom = from;
     for (const auto &b : busy) {
-        if (b.first > freeFrom)
+        // A pause shorter than the hold between two frames is the line's,
+        // not the tool's: a unit answering its queue pauses so, and the
+        // tool holds the line that long after each of its answers.
+        const bool between = freeFrom > from && b.first - freeFrom < std::chrono::microseconds(kHoldUs);
+        if (b.first > freeFrom && !between)
             quiet += us(b.first - freeFrom);
         freeFrom = std::max(freeFrom, b.second);
     }
