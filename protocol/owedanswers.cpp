@@ -99,9 +99,7 @@ OwedAnswers::Verdict OwedAnswers::frame(Key key, const uint8_t *bytes, int len, 
         // not seen late for them.
         if (!c->open || !runningOne(*c))
             c->afterAnswer = true;
-        const auto open = openOfRunning();
-        if (open != m_owed.end() && open->key == key && begun >= open->earliest)
-            open->afterAnswer = true;
+        mayAnswerOpen(key, begun);
         if (c->request == m_suspended && m_suspendedGot == Meanwhile::Nothing)
             m_suspendedGot = Meanwhile::InDoubt;
         return Verdict::Passed;
@@ -111,10 +109,22 @@ OwedAnswers::Verdict OwedAnswers::frame(Key key, const uint8_t *bytes, int len, 
         return Verdict::Answer;
     if (key == m_running.key)
         ++m_passed;
+    // Settling a frame of another request, it is its answer only if that
+    // one was answered: else it is the open try's.
+    mayAnswerOpen(key, begun);
     consume(c, begun);
     if (key != kBoot)
         m_answering = {unitOf(key), at};
     return Verdict::Passed;
+}
+
+// A frame of `key` begun at `begun` may be the open try's answer: the unit
+// is not seen late for that try.
+void OwedAnswers::mayAnswerOpen(Key key, qint64 begun)
+{
+    const auto open = openOfRunning();
+    if (open != m_owed.end() && open->key == key && begun >= open->earliest)
+        open->afterAnswer = true;
 }
 
 // A read's answer carries data, so its copy is always the line's; a write's

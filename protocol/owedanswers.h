@@ -222,6 +222,7 @@ private:
     std::vector<Owed>::iterator openOfRunning();
     bool isEcho(const uint8_t *bytes, int len, bool lastSent, qint64 begun);
     bool isSpoiltCopy(Key key, const uint8_t *bytes, int len, qint64 begun);
+    void mayAnswerOpen(Key key, qint64 begun);
     void consume(std::vector<Owed>::iterator o, qint64 begun);
     void unitAnsweredPast(Key key, qint64 sentAt);
     void noteDoubled(Key key, qint64 at);

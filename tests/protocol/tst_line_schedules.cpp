@@ -1306,9 +1306,10 @@ QStringList TestLineSchedules::traffic() const
     QMultiMap<double, QString> events;
     const QList<QByteArray> frames = f->sim.receivedFrames();
     const QList<Clock::time_point> arrivals = f->sim.receivedArrivals();
+    const QList<BmsSimulator::LineFrame> onLine = f->sim.lineFrames();
     for (int i = 0; i < frames.size(); ++i)
         events.insert(ms(arrivals.at(i)), QString("frame %1 %2").arg(i).arg(FrameName::of(frames.at(i))));
-    for (const BmsSimulator::LineFrame &line : f->sim.lineFrames()) {
+    for (const BmsSimulator::LineFrame &line : onLine) {
         const QString what = line.echo        ? QString("the adapter's copy")
             : line.answers < 0 ? QString("another master's frame")
                                               : QString("reply to frame %1").arg(line.answers);
@@ -1321,7 +1322,7 @@ QStringList TestLineSchedules::traffic() const
     // What reached the tool well after it was on the line, and when the
     // process could not run for long.
     constexpr auto kLong = std::chrono::milliseconds(5);
-    for (const BmsSimulator::LineFrame &line : f->sim.lineFrames()) {
+    for (const BmsSimulator::LineFrame &line : onLine) {
         if (line.firstWritten != Clock::time_point::max() && line.firstWritten - line.end > kLong)
             events.insert(ms(line.firstWritten), QString("the frame on the line until %1 ms handed to the tool")
                                                      .arg(ms(line.end), 0, 'f', 1));

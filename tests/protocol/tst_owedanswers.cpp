@@ -174,6 +174,11 @@ void TestOwedAnswers::script_data()
                        "begin wprot 700", "sent 2100 3600", "frame wprot 2120 2130 => answer", "taken", "end",
                        "frame wprot 2140 2150 => free", "begin wprot 800", "sent 2200 3700",
                        "frame wprot 2220 2230 => passed", "ranout 3700", "owed => 0"};
+    // The stray's answer, or, the stray lost, the try's own: the unit was
+    // late for the stray only (its try would be held till 4100).
+    QTest::newRow("a late unit's try met by a frame settling a stray of its key holds the line for nobody")
+        << QStringList{"begin prot read", "sent 0 1500", "ranout 1500", "end", "begin prot read",
+                       "sent 2000 3500", "frame prot 2100 2110 a => passed", "ranout 3500", "owed => 0"};
     // Its answers to what it still owes may follow each other back to back.
     QTest::newRow("a unit answering the frames it owes holds the line for an answer to begin after each")
         << QStringList{"begin prot read", "sent 0 1500", "ranout 1500", "sent 1500 3000", "ranout 3000", "end",
