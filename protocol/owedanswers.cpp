@@ -1,7 +1,6 @@
 #include "protocol/owedanswers.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "core/bytes.h"
 #include "protocol/receivemachine.h"
@@ -189,9 +188,10 @@ void OwedAnswers::unitAnsweredPast(Key key, qint64 sentAt)
     eraseIf(m_seen, [&](const Seen &s) { return unitOf(s.key) == unit && s.sentBy < sentAt; });
 }
 
-// Begun before the frame was off the line, or a read's in the length and
-// header of a frame owed (a tool reading late sees the copy begin after the
-// frame was out): the line's copy of it, spoilt.
+// Begun before the frame was off the line, or a read's in the key and
+// length of a frame owed (a tool reading late sees the copy begin after the
+// frame was out; a read's answer carries data, so whatever byte of it was
+// spoilt, it is no answer): the line's copy of it, spoilt.
 bool OwedAnswers::isSpoiltCopy(Key key, const uint8_t *bytes, int len, qint64 begun)
 {
     const auto open = openOfRunning();
@@ -202,7 +202,7 @@ bool OwedAnswers::isSpoiltCopy(Key key, const uint8_t *bytes, int len, qint64 be
     if (len < kHeaderBytes || bytes[1] == ORDER_WRITE)
         return false;
     for (Owed &o : m_owed) {
-        if (o.bytes.size() == len && std::memcmp(o.bytes.constData(), bytes, kHeaderBytes) == 0) {
+        if (o.key == key && o.bytes.size() == len) {
             o.copyDue = false;
             return true;
         }

@@ -102,8 +102,8 @@ public:
     // have been answered, and stays owed (what failed may have been the
     // line's copy read late, or noise). One that began before the frame was
     // off the line is the line's copy of it, and so is a read's frame in the
-    // length and header of a frame owed, whenever it began: a read's answer
-    // carries data.
+    // key and length of a frame owed, whenever it began and whichever of its
+    // bytes was spoilt: a read's answer carries data.
     void spoilt(Key key, const uint8_t *bytes, int len, qint64 begun);
     // Bytes that made no frame came until `ended` (at the latest): an answer
     // owed for a frame that could be answered before then may have been

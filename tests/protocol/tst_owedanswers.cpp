@@ -88,8 +88,9 @@ private slots:
 //   frame <key> <begun> <at> [copy|<text>] => answer|passed|echo|free
 //                                        a frame on the line: the copy of the running
 //                                        request's frame, or an answer carrying text
-//   spoilt <key> <begun> [copy]          one that failed its check: an answer's, or
+//   spoilt <key> <begun> [copy|badcopy]  one that failed its check: an answer's, or
 //                                        in the length and header of the running request's frame
+//                                        (badcopy: its sixth byte spoilt)
 //   noise <ended> [begun <at> read <at>] bytes that made no frame, the last of them then
 //                                        (begun by their number then, the first read then)
 //   taken / end / forget                 the answer taken; the request over; another line
@@ -231,6 +232,12 @@ void TestOwedAnswers::script_data()
         << QStringList{"begin prot read", "sent 0 1500", "ranout 1500", "end", "begin prot read", "sent 2000 3500",
                        "spoilt prot 2030 copy", "standing prot => 2", "maybe => no", "spoilt prot 2040",
                        "standing prot => 1"};
+    // Its answer would be longer: the copy settles no stray and proves the
+    // unit late for none (a try held for it would be owed till 4030).
+    QTest::newRow("a read's copy spoilt in its header, read late, is its copy: no stray settled, no unit late")
+        << QStringList{"begin clock1 read", "sent 0 1500", "ranout 1500", "end", "begin clock1 read",
+                       "sent 2000 3500", "spoilt clock1 2030 badcopy", "standing clock1 => 2", "maybe => no",
+                       "ranout 3500", "owed => 0"};
     QTest::newRow("a spoilt answer settles the oldest frame of its key")
         << lateTwice + QStringList{"begin wprot 800", "sent 4000 5500", "spoilt wprot 4100", "doubt wprot => no",
                                    "frame wprot 4200 4210 => answer"};
@@ -369,7 +376,9 @@ void TestOwedAnswers::script()
             const qint64 ended = us(w[1]);
             owed.noise(ended, w.value(2) == "begun" ? us(w[3]) : ended, w.value(4) == "read" ? us(w[5]) : ended);
         } else if (w[0] == "spoilt") {
-            const QByteArray frame = w.value(3) == "copy" ? sending : frameOf(w[1], "answer");
+            QByteArray frame = w.value(3).endsWith("copy") ? sending : frameOf(w[1], "answer");
+            if (w.value(3) == "badcopy")
+                frame[5] = char(frame.at(5) ^ 0x21);
             owed.spoilt(key(w[1]), bytesOf(frame), frame.size(), us(w[2]));
         } else if (w[0] == "taken") {
             owed.taken(w.size() == 1);
