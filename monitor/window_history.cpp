@@ -67,13 +67,16 @@ void Window_History::setHistory()
 }
 
 // The result of a request the read given up by a new Read click had in
-// flight belongs to no read.
+// flight belongs to no read; the new read starts once the last is in.
 bool Window_History::ofThisRead()
 {
     pending = qMax(0, pending - 1);
     if (ignored == 0)
         return true;
-    --ignored;
+    if (--ignored == 0 && startDue) {
+        startDue = false;
+        requestRecord(0);
+    }
     return false;
 }
 
@@ -162,7 +165,10 @@ void Window_History::historyMissed(bool cut)
 }
 
 // The take-over gives up the request the read under way has in flight: its
-// result, which may come during the wait or after it, is that read's.
+// result, which may come during the wait or after it, is that read's. One
+// still queued for the worker may find the bus idle after the wait: the new
+// read is asked for only once that result is in, as asked sooner it would
+// run while that one runs, and their results would come the other way round.
 void Window_History::on_btnReadHistory_clicked()
 {
     HeldButton::disable(ui->btnReadHistory);
@@ -175,14 +181,22 @@ void Window_History::on_btnReadHistory_clicked()
         retried = false;
         ui->tabHistory->setRowCount(0);
         curRow = 0;
-        requestRecord(0);
+        startDue = ignored > 0;
+        if (!startDue)
+            requestRecord(0);
     }
     HeldButton::enable(ui->btnReadHistory);
 }
 
-void Window_History::on_btnStop_clicked()
+void Window_History::stopRead()
 {
     isStop = true;
+    startDue = false;
+}
+
+void Window_History::on_btnStop_clicked()
+{
+    stopRead();
 }
 
 int Window_History::recordRowCount() const
@@ -202,7 +216,7 @@ void Window_History::on_btnExHistory_clicked()
 
 void Window_History::on_btnClearHis_clicked()
 {
-    isStop = true;
+    stopRead();
     if (!confirmAccessCode(this, {tr("重要操作"), tr("请输入密令 5917"), tr("错误"), tr("密令错误")},
                            QLatin1String(kAccessCode)))
         return;

@@ -49,6 +49,7 @@ private slots:
 
 private:
     void requestRecord(int mode);
+    void stopRead();
     void fitColumns();
     // Rows that hold a record: all but a trailing row with only its number.
     int recordRowCount() const;
@@ -62,6 +63,7 @@ private:
     bool retried = false;   // that request has been sent a second time
     int pending = 0;        // requests asked for whose result has not come
     int ignored = 0;        // of those, the ones of a read given up
+    bool startDue = false;  // a read clicked that starts once those are in
 };
 
 #endif

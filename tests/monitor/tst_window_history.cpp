@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QTextCodec>
 #include <QtTest>
 #include <atomic>
@@ -64,6 +66,7 @@ private slots:
     void unitLaterThanEveryTry();
     void readCutByAnotherPage();
     void readClickedAgainMidway();
+    void readClickedAgainAsTheNextIsQueued();
     void busStaysBusy();
     void exportLeavesOutEmptyLastRow();
     void clear_data();
@@ -76,6 +79,8 @@ private:
     // Clicks Read and waits until the read has ended: no request runs or is
     // under way from the page.
     void readAll(int timeoutMs = 60000);
+    // Waits until the read under way has ended.
+    void readEnds(int timeoutMs = 60000);
     void waitIdle();
     // Runs `action` (in the GUI thread) when the page is about to show record `n` (from 1).
     void atRecord(int n, std::function<void()> action);
@@ -145,6 +150,11 @@ void TestWindowHistory::readAll(int timeoutMs)
     const int before = f->sim.receivedCount();
     button("btnReadHistory")->click();
     QTRY_VERIFY_WITH_TIMEOUT(f->sim.receivedCount() > before, 5000);
+    readEnds(timeoutMs);
+}
+
+void TestWindowHistory::readEnds(int timeoutMs)
+{
     QElapsedTimer clock;
     clock.start();
     int last = -1;
@@ -440,6 +450,36 @@ void TestWindowHistory::readClickedAgainMidway()
     QCOMPARE(table()->rowCount(), 6);
     rowsInOrder(5);
     QCOMPARE(texts(boxes->boxes), QStringList{"提示: 无记录"});
+}
+
+// Read clicked again while the page's request for the next record waits in
+// the worker's queue: the bus is idle, so the new read is asked for at once,
+// and would run inside the old request's wait and be dropped, its drop taken
+// for the old request's result and the old record for the new read's first.
+// The new read starts once the old request's result is in.
+void TestWindowHistory::readClickedAgainAsTheNextIsQueued()
+{
+    f->sim.setHistory(1, SimDevice::historyRecords(1, 5));
+    pace(9600);
+    auto hold = std::make_shared<std::atomic<bool>>(true);
+    atRecord(2, [this, hold] {
+        // The worker kept busy, not holding the bus, until the click is in.
+        f->post([hold] {
+            while (*hold)
+                QThread::msleep(1);
+        });
+        QTimer::singleShot(0, this, [this, hold] {
+            button("btnReadHistory")->click();
+            *hold = false;
+        });
+    });
+    button("btnReadHistory")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(*hold, false, 5000);
+    readEnds();
+    QCOMPARE(table()->rowCount(), 6);
+    rowsInOrder(5);
+    QCOMPARE(texts(boxes->boxes), QStringList{"提示: 无记录"});
+    QVERIFY(!f->events().contains("sig_historyMissed(false)"));
 }
 
 void TestWindowHistory::busStaysBusy()
