@@ -21,6 +21,9 @@ public:
     explicit TraceLine(const QString &text);
 
     bool isEmpty() const { return at < 0 && made.isEmpty(); }
+    // A line kept as bytes: whether they were sent (else received), and the bytes.
+    bool wasSent() const { return sent; }
+    const QByteArray &data() const { return bytes; }
     QString text() const;
     // The characters text() has, without making it.
     int length() const;

@@ -135,12 +135,18 @@ Clock::time_point atMs(double ms)
     return Clock::time_point() + std::chrono::microseconds(qint64(ms * 1000));
 }
 
+void sortReads(LineInvariants::Run *run)
+{
+    std::sort(run->reads.begin(), run->reads.end(),
+              [](const LineInvariants::Read &a, const LineInvariants::Read &b) { return a.at < b.at; });
+}
+
 // The tool reading `frame`'s bytes as they come, a millisecond apart.
 void readAlong(LineInvariants::Run *run, const BmsSimulator::LineFrame &frame)
 {
     for (Clock::time_point t = frame.firstWritten; t <= frame.end; t += std::chrono::milliseconds(1))
-        run->reads << t;
-    std::sort(run->reads.begin(), run->reads.end());
+        run->reads << LineInvariants::Read{t, {}};
+    sortReads(run);
 }
 
 // Two clock reads of unit 1 at 9600 baud, the second asked for with the
@@ -161,6 +167,26 @@ LineInvariants::Run twoReads(double replyAt, double nextAt)
     run.arrivals = {atMs(1), atMs(nextAt)};
     run.line = {{atMs(replyAt), atMs(replyAt + 80), atMs(replyAt + 0.5), 0}};
     readAlong(&run, run.line.first());
+    return run;
+}
+
+// twoReads(10, 95), its reply (80 bytes) followed back to back by another
+// master's frame (100 bytes, 90-190 ms) as the tool's next frame goes out;
+// the reply read whole at 91 ms, with `more` bytes after it.
+LineInvariants::Run readIntoTheNext(int more)
+{
+    LineInvariants::Run run = twoReads(10, 95);
+    QByteArray reply, other;
+    for (int i = 0; i < 80; ++i)
+        reply += char(i);
+    for (int i = 0; i < 100; ++i)
+        other += char(100 + i);
+    run.written = {reply + other};
+    run.line[0].firstByte = 0;
+    run.line[0].lastByte = 79;
+    run.line << BmsSimulator::LineFrame{atMs(90), atMs(190), atMs(90.5), -1, 1, false, 0, 80, 179};
+    run.reads = {{atMs(91), run.written[0].left(80 + more), 0, 180}};
+    LineInvariants::placeReads(&run);
     return run;
 }
 
@@ -283,7 +309,7 @@ private:
     void pageStep(int step);
     void waitForStepBefore(int step);
     void post(int step, int mode = 0);
-    void perform(int step, Clock::time_point posted, int mode);
+    void perform(int step, Clock::time_point posted, qint64 postWaitedUs, int mode);
     void request(const LineSchedule::Step &step, int mode);
     bool quiesce();
     bool waitLineQuiet();
@@ -297,6 +323,7 @@ private:
     void checkAnswer();
     void checkModel();
     void checkClock();
+    bool historyRuns() const;
     void checkHistory(bool replaced = false);
     QString historyCutOwed(int step) const;
     QStringList judge();
@@ -313,10 +340,12 @@ private:
     std::atomic<int> posted{0};
     std::atomic<int> finished{0};
     // The history read clicked last: its step, the boxes before its click,
-    // and whether its first request is still to take the read's faults.
+    // whether its first request is still to take the read's faults, and its
+    // requests asked for that have not begun.
     int historyStep = -1;
     int historyBoxes = 0;
     std::atomic<bool> freshRead{false};
+    std::atomic<int> historyQueued{0};
     QStringList historyFailures;
     // The clock reads answered, in order, for the clocks shown: the unit and
     // from when to when it answered.
@@ -355,7 +384,7 @@ void TestLineSchedules::judgesTheLine_data()
     doubledUnder.line[0].end = atMs(170);
     doubledUnder.line[0].copies = 2;
     QTest::newRow("a frame over a reply's second copy, none of it heard") << doubledUnder << 0 << 0;
-    doubledUnder.reads << atMs(91) << atMs(93);
+    doubledUnder.reads << LineInvariants::Read{atMs(91), {}} << LineInvariants::Read{atMs(93), {}};
     QTest::newRow("a frame over a reply's second copy it heard") << doubledUnder << 1 << 0;
     LineInvariants::Run foreign = twoReads(10, 150);
     foreign.line << BmsSimulator::LineFrame{atMs(100), atMs(200), atMs(100.5), -1};
@@ -370,8 +399,9 @@ void TestLineSchedules::judgesTheLine_data()
     const auto stalledFor = [&unheard](double sentAt) {
         LineInvariants::Run run = unheard;
         run.line.last().end = atMs(400);
-        run.reads << atMs(100.5) << atMs(101.5) << atMs(102.5);
-        std::sort(run.reads.begin(), run.reads.end());
+        for (double ms : {100.5, 101.5, 102.5})
+            run.reads << LineInvariants::Read{atMs(ms), {}};
+        sortReads(&run);
         run.sends[1].at = run.arrivals[1] = atMs(sentAt);
         return run;
     };
@@ -379,6 +409,12 @@ void TestLineSchedules::judgesTheLine_data()
         << stalledFor(210) << 0 << 0;
     QTest::newRow("a frame over another master's whose bytes stopped reaching the tool for less than the hold")
         << stalledFor(190) << 1 << 0;
+    // Read once the other's first byte was written, the reply's last bytes
+    // alone, or with it.
+    QTest::newRow("a frame over another master's begun back to back, read up to its first byte")
+        << readIntoTheNext(0) << 0 << 0;
+    QTest::newRow("a frame over another master's begun back to back, its first byte read")
+        << readIntoTheNext(1) << 1 << 0;
     LineInvariants::Run unread = unheard;
     unread.sends[1].unread = 3;
     QTest::newRow("a frame over another master's waiting unread in the driver") << unread << 1 << 0;
@@ -496,6 +532,17 @@ void TestLineSchedules::judgesTheLine_data()
     page.requests[1].followsAnswer = true;
     page.requests[1].posted = atMs(395);
     QTest::newRow("the history page slow to ask for the next record") << page << 0 << 1;
+    // The page's thread waited for a processor between the answer and its asking.
+    const auto pageWaited = [&page](qint64 waitedMs) {
+        LineInvariants::Run run = page;
+        run.answers[0].pageWaitedUs = 1000;
+        run.requests[1].postWaitedUs = 1000 + waitedMs * 1000;
+        return run;
+    };
+    QTest::newRow("the history page asking for the next record while its thread waited to run")
+        << pageWaited(250) << 0 << 0;
+    QTest::newRow("the history page asking for the next record later than its thread waited to run")
+        << pageWaited(50) << 0 << 1;
     page = twoReads(10, 200);
     page.requests[1].followsAnswer = true;
     page.requests[1].posted = atMs(195);
@@ -630,10 +677,12 @@ void TestLineSchedules::setUp()
     boxes.reset(new MessageBoxAnswerer);
     page.reset(new Window_History);
     invariants.reset(new LineInvariants(s.tryMs));
+    invariants->pageRunsOn(StallWatch::currentThread());
     scope.reset(new QObject);
     posted = 0;
     finished = 0;
     historyStep = -1;
+    historyQueued = 0;
     historyFailures.clear();
     clockAnswers.clear();
     writesJudged.clear();
@@ -679,7 +728,18 @@ void TestLineSchedules::watch()
             Qt::DirectConnection);
     connect(serial, &Serial_BMS::sig_isSend, serial, [this, unread] { invariants->sent(unread()); },
             Qt::DirectConnection);
-    connect(serial->port(), &QSerialPort::readyRead, serial, [this] { invariants->read(); }, Qt::DirectConnection);
+    // Where the bytes read lay in what the terminal was handed, at the latest.
+    // (The simulator outlives the worker: the fixture stops the thread first.)
+    BmsSimulator *sim = &f->sim;
+    connect(serial, &Serial_BMS::sig_trace, serial, [this, unread, sim](const TraceLine &line) {
+        if (line.wasSent())
+            return;
+        const int held = unread();
+        const BmsSimulator::Handed handed = sim->handed();
+        invariants->read(line.data(), handed.terminal, handed.bytes - held);
+    }, Qt::DirectConnection);
+    connect(serial->port(), &QIODevice::aboutToClose, serial, [this] { invariants->closed(); },
+            Qt::DirectConnection);
     connect(serial, &Serial_BMS::sig_isRead, serial, [this] {
         invariants->answered();
         checkAnswer();
@@ -707,7 +767,10 @@ void TestLineSchedules::watch()
     connect(engine, &Task_Bms::sig_setBmsTimeData, scope.get(), [this] { checkClock(); });
     connect(engine, &Task_Bms::sig_setHistory, page.get(), &Window_History::setHistory);
     connect(engine, &Task_Bms::sig_historyMissed, page.get(), &Window_History::historyMissed);
-    connect(page.get(), &Window_History::sig_getHistory, scope.get(), [this](int mode) { post(historyStep, mode); });
+    connect(page.get(), &Window_History::sig_getHistory, scope.get(), [this](int mode) {
+        ++historyQueued;
+        post(historyStep, mode);
+    });
 }
 
 // The worker runs the requests of a stretch of steps back to back; a
@@ -737,7 +800,7 @@ void TestLineSchedules::postChain(int from, int to)
     const Clock::time_point at = Clock::now();
     f->post([this, from, to, at] {
         for (int step = from; step < to; ++step)
-            perform(step, at, 0);
+            perform(step, at, -1, 0);
     });
 }
 
@@ -749,8 +812,10 @@ void TestLineSchedules::pageStep(int step)
     else
         waitForStepBefore(step);
     if (st.kind == Kind::History) {
-        // Read clicked again while the page's read runs gives that read up.
-        checkHistory(st.atMs >= 0 && s.steps.at(step - 1).kind == Kind::History);
+        // Read clicked again while the page's read runs gives that read up
+        // (what the worker handed the page before the click comes first).
+        QCoreApplication::sendPostedEvents();
+        checkHistory(historyRuns());
         historyStep = step;
         historyBoxes = boxes->boxes.size();
         freshRead = true;
@@ -789,13 +854,14 @@ void TestLineSchedules::post(int step, int mode)
 {
     ++posted;
     const Clock::time_point at = Clock::now();
-    f->post([this, step, at, mode] { perform(step, at, mode); });
+    const qint64 waited = StallWatch::threadWaitedUs();
+    f->post([this, step, at, waited, mode] { perform(step, at, waited, mode); });
 }
 
 // In the worker: one step's request, noted from its beginning to its end,
 // the units' faults for it queued as it begins (those of the step before
 // that no reply took are dropped).
-void TestLineSchedules::perform(int step, Clock::time_point posted, int mode)
+void TestLineSchedules::perform(int step, Clock::time_point posted, qint64 postWaitedUs, int mode)
 {
     const LineSchedule::Step &st = s.steps.at(step);
     LineInvariants::Request noted;
@@ -807,8 +873,11 @@ void TestLineSchedules::perform(int step, Clock::time_point posted, int mode)
     // The request for the next record goes out once and is awaited as long as three tries.
     noted.tryMs = st.kind == Kind::History && mode != 0 ? kRequestPlan.tries * s.tryMs : s.tryMs;
     noted.posted = posted;
+    noted.postWaitedUs = postWaitedUs;
     const int id = invariants->begin(noted);
     framesBefore[id] = f->sim.receivedCount();
+    if (st.kind == Kind::History)
+        --historyQueued;
     const bool readGoesOn = st.kind == Kind::History && !freshRead.exchange(false);
     if (LineSchedule::asksUnit(st.kind) && !readGoesOn) {
         f->sim.clearFaults();
@@ -1062,6 +1131,20 @@ void TestLineSchedules::checkClock()
 
 // The last history read's rows against its unit's records, once it is
 // over, or `replaced` by the page's next Read.
+// Whether the history read clicked last still runs: a request of it asked
+// for has not begun, or has not ended.
+bool TestLineSchedules::historyRuns() const
+{
+    if (historyStep < 0)
+        return false;
+    if (historyQueued > 0)
+        return true;
+    const LineInvariants::Run run = invariants->run();
+    return std::any_of(run.requests.begin(), run.requests.end(), [this](const LineInvariants::Request &r) {
+        return r.step == historyStep && r.end == Clock::time_point::max();
+    });
+}
+
 void TestLineSchedules::checkHistory(bool replaced)
 {
     if (historyStep < 0)
@@ -1171,6 +1254,8 @@ QStringList TestLineSchedules::judge()
     run.frames = f->sim.receivedFrames();
     run.arrivals = f->sim.receivedArrivals();
     run.line = f->sim.lineFrames();
+    run.written = f->sim.written();
+    LineInvariants::placeReads(&run);
     for (const BmsSimulator::AppliedFault &fault : f->sim.appliedFaults()) {
         if (fault.fault == BmsSimulator::Fault::BadCrc)
             run.spoilt.insert(fault.frame);

@@ -1,6 +1,8 @@
 #include "tests/support/lineinvariants.h"
 
+#include <QHash>
 #include <algorithm>
+#include <limits>
 
 #include "protocol/bootframe.h"
 #include "protocol/ddframe.h"
@@ -96,19 +98,27 @@ void LineInvariants::sent(int unread)
     m_look = {};
 }
 
-void LineInvariants::read()
+void LineInvariants::read(const QByteArray &bytes, int terminalThen, qint64 bound)
 {
     const Clock::time_point now = Clock::now();
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_reads.append(now);
+    m_reads.append({now, bytes, terminalThen, bound, m_closes});
+}
+
+void LineInvariants::closed()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_closes;
 }
 
 void LineInvariants::answered()
 {
     const Clock::time_point now = Clock::now();
     const qint64 waited = StallWatch::threadWaitedUs();
+    const long page = m_pageThread;
+    const qint64 pageWaited = page != 0 ? StallWatch::threadWaitedUs(page) : -1;
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_answers.append({now, m_running.empty() ? -1 : m_running.back(), 0, {}, 0, waited});
+    m_answers.append({now, m_running.empty() ? -1 : m_running.back(), 0, {}, 0, waited, pageWaited});
 }
 
 void LineInvariants::told(const QString &text)
@@ -188,7 +198,7 @@ qint64 LineInvariants::reactionUs(const Run &run, int frame)
 // Whether the tool heard `under` before frame `frame` went out: as it last
 // found the line quiet ahead of the frame (as the frame went out, where it
 // did not look), bytes of it waited unread in its port's driver, or bytes
-// had reached it since that frame began and within the hold before. What
+// of it had reached it within the hold before. What
 // the simulator wrote reaches the tool only once the kernel hands it over,
 // and the tool reads it only once it runs: on a busy machine either may
 // stall. (Frames that cannot be paired with the tool's writes are judged as
@@ -202,9 +212,58 @@ bool LineInvariants::heard(const Run &run, int frame, const BmsSimulator::LineFr
     if ((looked ? send.lookUnread : send.unread) > 0)
         return true;
     const Clock::time_point at = looked ? send.looked : send.at;
-    const Clock::time_point from = std::max(under.firstWritten, at - std::chrono::microseconds(kHoldUs));
-    return std::any_of(run.reads.begin(), run.reads.end(),
-                       [&](Clock::time_point read) { return read >= from && read <= at; });
+    const Clock::time_point from = at - std::chrono::microseconds(kHoldUs);
+    return std::any_of(run.reads.begin(), run.reads.end(), [&](const Read &read) {
+        return read.at >= from && read.at <= at && carried(read, under);
+    });
+}
+
+// Whether `read` carried bytes of `f`: by where both were in what the
+// terminal was handed, where that is known; else, by time, when it came once
+// the first of them was written (a read then may still have carried only
+// bytes before them, which the kernel handed over first).
+bool LineInvariants::carried(const Read &read, const BmsSimulator::LineFrame &f)
+{
+    if (read.from < 0 || f.firstByte < 0)
+        return read.at >= f.firstWritten;
+    return read.terminal == f.terminal && read.to > read.from && read.from <= f.lastByte && read.to > f.firstByte;
+}
+
+void LineInvariants::placeReads(Run *run)
+{
+    QHash<int, qint64> reached;  // where the reads placed in a terminal ended
+    for (int first = 0; first < run->reads.size();) {
+        const Read &head = run->reads.at(first);
+        // The opening's bytes, and the latest they can begin at: each read's
+        // bound less what the opening read up to it.
+        QByteArray bytes;
+        qint64 latest = std::numeric_limits<qint64>::max();
+        int last = first;
+        for (; last < run->reads.size() && run->reads.at(last).opening == head.opening; ++last) {
+            const Read &read = run->reads.at(last);
+            bytes += read.bytes;
+            if (read.terminalThen == head.terminalThen)
+                latest = std::min(latest, read.bound - bytes.size());
+        }
+        // Bytes a terminal held as the next took its place are still read off it.
+        for (const int terminal : {head.terminalThen, head.terminalThen - 1}) {
+            const QByteArray written = run->written.value(terminal);
+            const qint64 from = terminal == head.terminalThen ? latest : written.size();
+            const int start = bytes.isEmpty() ? -1 : written.lastIndexOf(bytes, int(std::min<qint64>(from, written.size())));
+            if (start < 0 || start < reached.value(terminal, 0))
+                continue;
+            qint64 at = start;
+            for (int i = first; i < last; ++i) {
+                Read &read = run->reads[i];
+                read.terminal = terminal;
+                read.from = at;
+                read.to = at += read.bytes.size();
+            }
+            reached[terminal] = at;
+            break;
+        }
+        first = last;
+    }
 }
 
 // A reply the unit put on the line twice or more, back to back, as its
@@ -224,6 +283,11 @@ QList<BmsSimulator::LineFrame> LineInvariants::copiesOf(const BmsSimulator::Line
         copy.end = k + 1 == f.copies ? f.end : copy.start + each;
         if (!atOnce)
             copy.firstWritten = f.firstWritten + k * each;
+        if (f.firstByte >= 0) {
+            const qint64 bytes = (f.lastByte - f.firstByte + 1) / f.copies;
+            copy.firstByte = f.firstByte + k * bytes;
+            copy.lastByte = k + 1 == f.copies ? f.lastByte : copy.firstByte + bytes - 1;
+        }
         copies << copy;
     }
     return copies;
@@ -375,8 +439,10 @@ QString LineInvariants::idleFailure(const Run &run, Clock::time_point from, int 
     const bool late = mayBeLate && seenLate(run, settled.unit, send.at);
     const qint64 lateUs = std::max(late ? tryUs(run, settledRequest) : 0, lateHoldUs(run, from, idleFrom));
     // A thread kept from running meanwhile wakes late by as much.
+    // (A request asked for by the page as the answer came runs after the
+    // page's thread, then the tool's, got a processor.)
     const qint64 stalledUs = std::max(StallWatch::stalledUs(run.stalls, idleFrom, send.at),
-                                      toolWaitedUs(run, idleFrom, send));
+                                      toolWaitedUs(run, idleFrom, send) + pageWaitedUs(run, from, following));
     const qint64 boundUs = gapUs(following.baud) + kIdleAllowanceUs + lateUs + stalledUs;
     const qint64 idleUs = quietUs(run, idleFrom, send.at);
     if (idleUs <= boundUs)
@@ -528,6 +594,19 @@ bool LineInvariants::olderOwed(const Run &run, int frame, const BmsSimulator::Li
 // How long the tool's thread waited for a processor from its last frame or
 // answer at `from` or before until `send` went out: it may have waited so
 // in the idle time after `from` (0 where the kernel does not count it).
+// How long the page's thread waited for a processor between the answer at
+// `from` and its asking for `following`; 0 when unknown or it did not ask then.
+qint64 LineInvariants::pageWaitedUs(const Run &run, Clock::time_point from, const Request &following)
+{
+    if (!following.followsAnswer || following.postWaitedUs < 0)
+        return 0;
+    const auto answer = std::find_if(run.answers.rbegin(), run.answers.rend(),
+                                     [&](const Event &a) { return a.at <= from; });
+    if (answer == run.answers.rend() || answer->pageWaitedUs < 0 || following.postWaitedUs < answer->pageWaitedUs)
+        return 0;
+    return following.postWaitedUs - answer->pageWaitedUs;
+}
+
 qint64 LineInvariants::toolWaitedUs(const Run &run, Clock::time_point from, const Event &send)
 {
     qint64 before = -1;

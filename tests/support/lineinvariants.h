@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -31,7 +32,8 @@
 //      taken, the next frame follows within the gap and a small allowance
 //      (a try more for a unit seen answering after its try, though not
 //      after a try its own whole reply met in time, and the time a busy
-//      machine kept this process, or the tool's thread, from running),
+//      machine kept this process, or the tool's threads (its worker, and
+//      the page asking for the next record), from running),
 //      unless the port opened in between;
 // and a history read's rows are judged by historyShown (c). Times are the
 // simulator's clock (steady), which both threads read.
@@ -54,6 +56,9 @@ public:
         Clock::time_point begin;
         Clock::time_point end = Clock::time_point::max();
         QStringList told;             // what the tool told the user while it ran
+        // How long the page's thread had waited for a processor as it asked
+        // (us; -1: unknown), for a request that follows an answer.
+        qint64 postWaitedUs = -1;
     };
     // A frame the tool wrote, or an answer it took, with the request running then (-1: none).
     struct Event {
@@ -67,6 +72,23 @@ public:
         int lookUnread = 0;
         // How long the tool's thread had waited for a processor by then (us); -1: unknown.
         qint64 waitedUs = -1;
+        // An answer's: the same of the page's thread (pageRunsOn()).
+        qint64 pageWaitedUs = -1;
+    };
+    // Bytes the tool read off its port, and where they were in what the
+    // simulator's terminals were handed: as the tool read them, the last of
+    // them lay no further than `bound` in terminal `terminalThen` (what it
+    // was handed less what the port's driver held); `opening` counts the
+    // times the port closed before. Placed by placeReads() (-1: not placed).
+    struct Read {
+        Clock::time_point at;
+        QByteArray bytes;
+        int terminalThen = 0;
+        qint64 bound = 0;
+        int opening = 0;
+        int terminal = -1;
+        qint64 from = -1;
+        qint64 to = -1;  // past its last byte
     };
     // Everything judged once the line is quiet.
     struct Run {
@@ -74,7 +96,8 @@ public:
         QVector<Request> requests;
         QVector<Event> sends;
         QVector<Event> answers;
-        QVector<Clock::time_point> reads;      // when the tool read bytes off its port
+        QVector<Read> reads;                   // in order
+        QList<QByteArray> written;             // the simulator's: what each terminal was handed
         QVector<StallWatch::Stall> stalls;     // when this process was kept from running
         QList<QByteArray> frames;              // the simulator's: what the tool sent
         QList<Clock::time_point> arrivals;     // when each reached the simulator
@@ -100,6 +123,8 @@ public:
     static constexpr qint64 kIdleAllowanceUs = 200000;
 
     explicit LineInvariants(int tryMs) : m_tryMs(tryMs) {}
+    // The thread the page that asks for the next record runs on (StallWatch::currentThread()).
+    void pageRunsOn(long thread) { m_pageThread = thread; }
 
     // When the tool can have seen `reply` begin: an adapter that hands the
     // line's bytes over in order holds a reply back behind a copy it was late with.
@@ -117,8 +142,10 @@ public:
     void looked(int unread);
     // A frame went out; `unread`: bytes its port's driver held unread then.
     void sent(int unread);
-    // The tool read bytes off its port.
-    void read();
+    // The tool read `bytes` off its port (see Read).
+    void read(const QByteArray &bytes, int terminalThen, qint64 bound);
+    // The tool's port closed: what it held unread is gone.
+    void closed();
     void answered();
     // A message the tool showed the user, told of the running request.
     void told(const QString &text);
@@ -127,6 +154,10 @@ public:
     QStringList failures() const;
     Run run() const;
 
+    // Places the reads of `run` in what the terminals were handed: those of
+    // one opening of the port are one stretch of a terminal's bytes, found by
+    // their bytes, the latest that their bounds allow.
+    static void placeReads(Run *run);
     static QStringList overAnswers(const Run &run);       // d
     static QStringList idleAfterAnswers(const Run &run);  // e
     static QStringList idleAfterLostTries(const Run &run);  // e
@@ -143,6 +174,7 @@ private:
     static Clock::time_point wrote(const Run &run, int frame);
     static qint64 reactionUs(const Run &run, int frame);
     static bool heard(const Run &run, int frame, const BmsSimulator::LineFrame &under);
+    static bool carried(const Read &read, const BmsSimulator::LineFrame &f);
     static QList<BmsSimulator::LineFrame> copiesOf(const BmsSimulator::LineFrame &f);
     static qint64 quietUs(const Run &run, Clock::time_point from, Clock::time_point to);
     static QString sentName(const Run &run, int send);
@@ -162,16 +194,19 @@ private:
     static QString idleFailure(const Run &run, Clock::time_point from, int settledRequest, int next,
                                const QString &after, bool mayBeLate = true);
     static qint64 toolWaitedUs(const Run &run, Clock::time_point from, const Event &send);
+    static qint64 pageWaitedUs(const Run &run, Clock::time_point from, const Request &following);
     static bool answeredInDoubt(const Run &run, int send, Clock::time_point ranOut);
 
     const int m_tryMs;
+    std::atomic<long> m_pageThread{0};
     mutable std::mutex m_mutex;
     QVector<Request> m_requests;
     std::vector<int> m_running;  // the requests under way, innermost last
     QVector<Event> m_sends;
     Event m_look;  // the tool's last look at a quiet line, for the frame it sends next
     QVector<Event> m_answers;
-    QVector<Clock::time_point> m_reads;
+    QVector<Read> m_reads;
+    int m_closes = 0;
     StallWatch m_stallWatch;
     QStringList m_failures;
 };

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 StallWatch::StallWatch() : m_thread([this] { watch(); }) {}
 
@@ -43,12 +46,18 @@ qint64 StallWatch::stalledUs(const QVector<Stall> &stalls, Clock::time_point fro
     return us;
 }
 
-qint64 StallWatch::threadWaitedUs()
+qint64 StallWatch::threadWaitedUs(long thread)
 {
     // Time on a processor, time waiting for one, and slices, in ns.
-    std::ifstream stat("/proc/thread-self/schedstat");
+    std::ifstream stat(thread == 0 ? std::string("/proc/thread-self/schedstat")
+                                   : "/proc/self/task/" + std::to_string(thread) + "/schedstat");
     long long ran = 0, waited = -1;
     if (!(stat >> ran >> waited) || waited < 0)
         return -1;
     return waited / 1000;
+}
+
+long StallWatch::currentThread()
+{
+    return long(::syscall(SYS_gettid));
 }

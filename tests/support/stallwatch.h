@@ -29,9 +29,12 @@ public:
     QVector<Stall> stalls() const;
     // The time between `from` and `to` that `stalls` cover, in microseconds.
     static qint64 stalledUs(const QVector<Stall> &stalls, Clock::time_point from, Clock::time_point to);
-    // How long the calling thread has waited, runnable, for a processor so
-    // far, as the kernel counts it (us); -1 where it does not.
-    static qint64 threadWaitedUs();
+    // How long a thread of this process (0: the calling one) has waited,
+    // runnable, for a processor so far, as the kernel counts it (us); -1
+    // where it does not.
+    static qint64 threadWaitedUs(long thread = 0);
+    // The calling thread, as threadWaitedUs() names it.
+    static long currentThread();
 
 private:
     void watch();

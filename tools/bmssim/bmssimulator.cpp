@@ -103,6 +103,10 @@ bool BmsSimulator::start()
 // discipline from echoing or translating bytes.
 bool BmsSimulator::openTerminal()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_written.append(QByteArray());
+    }
     m_master = posix_openpt(O_RDWR | O_NOCTTY);
     if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
         return false;
@@ -543,6 +547,18 @@ QList<BmsSimulator::LineFrame> BmsSimulator::lineFrames() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_lineFrames;
+}
+
+QList<QByteArray> BmsSimulator::written() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_written;
+}
+
+BmsSimulator::Handed BmsSimulator::handed() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return {int(m_written.size()) - 1, m_written.last().size()};
 }
 
 void BmsSimulator::clearReceived()
@@ -993,7 +1009,7 @@ void BmsSimulator::schedule(const QByteArray &bytes, Clock::time_point start, in
         return;
     }
     for (int i = 0; i < bytes.size(); ++i)
-        m_out.push_back({begin + wireTime(i + 1), bytes.mid(i, 1), i == 0 ? frame : -1});
+        m_out.push_back({begin + wireTime(i + 1), bytes.mid(i, 1), frame});
 }
 
 int BmsSimulator::noteLineFrame(Clock::time_point start, Clock::time_point end, int answers, int copies)
@@ -1029,25 +1045,51 @@ void BmsSimulator::echo(QByteArray frame, Clock::time_point start)
         const Clock::time_point due = start + (m_paceBytes ? wireTime(i + 1) : wireTime(frame.size()));
         const auto at = std::upper_bound(m_out.begin(), m_out.end(), due,
                                          [](Clock::time_point t, const Outgoing &o) { return t < o.due; });
-        m_out.insert(at, {due, frame.mid(i, 1), i == first ? noted : -1});
+        m_out.insert(at, {due, frame.mid(i, 1), noted});
     }
 }
 
 // Everything due goes out in one write. A unit answers in turn: a reply a
 // fault delays holds back those queued behind it. The frames begun are
-// noted once their first bytes can be read.
+// noted once their first bytes can be read, with where their bytes went.
 void BmsSimulator::writeDue()
 {
     const Clock::time_point now = Clock::now();
     if (now >= m_heldUntil)
         m_heldFrom = Clock::time_point::max();
     QByteArray due;
-    QList<int> begun;
+    struct Placed {
+        int frame;
+        int from;  // its bytes in `due`
+        int to;
+    };
+    QList<Placed> placed;
     while (!m_out.empty() && m_out.front().due <= now && m_out.front().due <= m_heldFrom) {
+        if (m_out.front().frame >= 0)
+            placed.append({m_out.front().frame, int(due.size()), int(due.size() + m_out.front().bytes.size())});
         due += m_out.front().bytes;
-        if (m_out.front().firstOf >= 0)
-            begun.append(m_out.front().firstOf);
         m_out.pop_front();
+    }
+    if (due.isEmpty())
+        return;
+    // Where the bytes go is noted before they are written: a reader that
+    // already has them finds them there.
+    QList<int> begun;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const qint64 base = m_written.last().size();
+        m_written.last() += due;
+        for (const Placed &p : placed) {
+            if (p.frame < m_lineFrameBase || p.frame - m_lineFrameBase >= m_lineFrames.size())
+                continue;
+            LineFrame &f = m_lineFrames[p.frame - m_lineFrameBase];
+            if (f.firstByte < 0) {
+                f.terminal = m_written.size() - 1;
+                f.firstByte = base + p.from;
+                begun.append(p.frame);
+            }
+            f.lastByte = base + p.to - 1;
+        }
     }
     writeAll(due);
     if (begun.isEmpty())
@@ -1055,7 +1097,7 @@ void BmsSimulator::writeDue()
     const Clock::time_point written = Clock::now();
     std::lock_guard<std::mutex> lock(m_mutex);
     for (int frame : begun) {
-        if (frame >= m_lineFrameBase)
+        if (frame >= m_lineFrameBase && frame - m_lineFrameBase < m_lineFrames.size())
             m_lineFrames[frame - m_lineFrameBase].firstWritten = written;
     }
 }

@@ -213,8 +213,23 @@ public:
         int answers;                     // the receivedFrames() index it answers; -1: another master's
         int copies = 1;                  // the reply as many times over, back to back
         bool echo = false;               // an echoing adapter's copy of a frame the tool sent
+        // Where its bytes went in what the terminal was handed (written()):
+        // the terminal, and its first and last byte there (-1 until written).
+        int terminal = 0;
+        qint64 firstByte = -1;
+        qint64 lastByte = -1;
     };
     QList<LineFrame> lineFrames() const;
+    // Every byte each terminal was handed, in order: the first terminal's
+    // first; the one the port name leads to now is the last.
+    QList<QByteArray> written() const;
+    // The terminal the port name leads to now (its index in written()), and
+    // the bytes it was handed so far.
+    struct Handed {
+        int terminal;
+        qint64 bytes;
+    };
+    Handed handed() const;
     void clearReceived();
 
 private:
@@ -242,12 +257,12 @@ private:
         QByteArray raw;
     };
 
-    // Bytes for the tool, written once they are due; the first bytes of a
-    // line frame name it (-1: none).
+    // Bytes for the tool, written once they are due, and the line frame they
+    // are of (-1: none).
     struct Outgoing {
         Clock::time_point due;
         QByteArray bytes;
-        int firstOf = -1;
+        int frame = -1;
     };
     struct Foreign {
         QByteArray frame;
@@ -338,6 +353,7 @@ private:
     QList<Clock::time_point> m_replyEnds;
     QList<LineFrame> m_lineFrames;
     int m_lineFrameBase = 0;  // line frames cleared before the first of m_lineFrames
+    QList<QByteArray> m_written;  // what each terminal was handed
     QList<QByteArray> m_overReplies;
     std::deque<Foreign> m_foreign;  // to go on the line when due, in order
     SerialBootLoader m_boot;
