@@ -170,6 +170,28 @@ LineInvariants::Run twoReads(double replyAt, double nextAt)
     return run;
 }
 
+// Unit 1's clock read sent at 1 ms (tries of 600) and given up at 1650,
+// while another master's frames, 80 ms each and 20 ms apart, fill the line
+// from 100 ms on; its own reply at `replyAt` in their place (to 1300 ms, or
+// after them); unit 1's next read at 2000 ms.
+LineInvariants::Run answeredAmidTraffic(double replyAt)
+{
+    LineInvariants::Run run;
+    run.tryMs = 600;
+    run.requests = {{0, 1, 9600, false, false, 0, atMs(0), atMs(0), atMs(1650), {}},
+                    {1, 1, 9600, false, false, 0, atMs(1650), atMs(1650), atMs(2100), {}}};
+    run.sends = {{atMs(1), 0}, {atMs(2000), 1}};
+    const QByteArray read = BmsSimulator::frame(0, ORDER_READ, Map::clock.start, Map::clock.end, QByteArray());
+    run.frames = {read, read};
+    run.arrivals = {atMs(1), atMs(2000)};
+    for (double at = 100; at < 1300; at += 100) {
+        if (at != replyAt)
+            run.line << BmsSimulator::LineFrame{atMs(at), atMs(at + 80), atMs(at + 0.5), -1};
+    }
+    run.line << BmsSimulator::LineFrame{atMs(replyAt), atMs(replyAt + 80), atMs(replyAt + 0.5), 0};
+    return run;
+}
+
 // twoReads(10, 95), its reply (80 bytes) followed back to back by another
 // master's frame (100 bytes, 90-190 ms) as the tool's next frame goes out;
 // the reply read whole at 91 ms, with `more` bytes after it.
@@ -512,6 +534,12 @@ void TestLineSchedules::judgesTheLine_data()
     heldBackOwn.line.last().firstWritten = atMs(1600);
     QTest::newRow("a unit seen late holds the line after a try its own reply met, handed over after it")
         << heldBackOwn << 0 << 0;
+    // Others' traffic stretches a try to twice its time at most: a reply
+    // that began later, as the traffic went on, was late.
+    QTest::newRow("a unit seen late holds the line after a try its own reply met amid others' traffic no more")
+        << answeredAmidTraffic(1100) << 0 << 1;
+    QTest::newRow("a unit holds the line a try after its try its own reply began past, others' traffic going on")
+        << answeredAmidTraffic(1300) << 0 << 0;
     QTest::newRow("a unit answering on time holds the line after its try ran out no more")
         << lostTryThenAnother(10, 1, 1900) << 0 << 1;
     // What the tool saw: a reply an adapter held back behind its late copy

@@ -365,7 +365,7 @@ QStringList LineInvariants::idleAfterLostTries(const Run &run)
                                                 .arg(lost.step + 1)
                                                 .arg(lost.unit)
                                                 .arg(at(run, ranOut)),
-                                            !answeredInDoubt(run, i, ranOut));
+                                            !answeredInDoubt(run, i));
         if (!failure.isEmpty())
             failures << failure;
     }
@@ -376,15 +376,18 @@ QStringList LineInvariants::idleAfterLostTries(const Run &run)
 // its time by its own reply, whole, as the tool saw it (not held back past
 // the try), which no older frame of its key still owed could claim: the
 // tool passed a frame that may be its answer (taken for a copy), and the
-// unit was not late for it, whatever it was seen doing before.
-bool LineInvariants::answeredInDoubt(const Run &run, int send, Clock::time_point ranOut)
+// unit was not late for it, whatever it was seen doing before. Its time is
+// the try's own, stretched by traffic: a reply that began only as others'
+// frames went on past twice the try is late.
+bool LineInvariants::answeredInDoubt(const Run &run, int send)
 {
     if (run.sends.size() != run.frames.size() || run.spoilt.contains(send))
         return false;
     const int unit = unitOf(run.frames.at(send));
+    const Clock::time_point over = tryEnd(run, send, false);
     return std::any_of(run.line.begin(), run.line.end(), [&](const BmsSimulator::LineFrame &f) {
         return f.answers == send && !f.echo && replyOf(run, f, unit) && f.firstWritten != Clock::time_point::max()
-               && seenBegun(f) < ranOut && !olderOwed(run, send, f);
+               && seenBegun(f) < over && !olderOwed(run, send, f);
     });
 }
 
@@ -396,10 +399,10 @@ qint64 LineInvariants::tryUs(const Run &run, int request)
     return qint64(r.tryMs > 0 ? r.tryMs : run.tryMs) * 1000;
 }
 
-// When the try of frame `send` was over at the latest: its time from the
-// frame, stretched (to twice its time at most) by the traffic that met it,
-// and a frame under way then awaited to its end and the hold after it.
-LineInvariants::Clock::time_point LineInvariants::tryEnd(const Run &run, int send)
+// When the try of frame `send` was over: its time from the frame, stretched
+// (to twice its time at most) by the traffic that met it; `awaited` (at the
+// latest): with a frame under way then awaited to its end and the hold after it.
+LineInvariants::Clock::time_point LineInvariants::tryEnd(const Run &run, int send, bool awaited)
 {
     const Request &r = run.requests.at(run.sends.at(send).request);
     const auto tryTime = std::chrono::milliseconds(r.tryMs > 0 ? r.tryMs : run.tryMs);
@@ -411,8 +414,9 @@ LineInvariants::Clock::time_point LineInvariants::tryEnd(const Run &run, int sen
         for (const BmsSimulator::LineFrame &f : run.line) {
             if (f.start >= end || f.end <= from)
                 continue;
-            const Clock::time_point until = std::max(std::min(latest, f.end + tryTime),
-                                                     f.end + std::chrono::microseconds(kIdleAllowanceUs));
+            const Clock::time_point stretchedTo = std::min(latest, f.end + tryTime);
+            const Clock::time_point until
+                = awaited ? std::max(stretchedTo, f.end + std::chrono::microseconds(kIdleAllowanceUs)) : stretchedTo;
             if (until > end) {
                 end = until;
                 stretched = true;

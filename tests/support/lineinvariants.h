@@ -188,14 +188,14 @@ private:
     static bool answeredInTry(const Run &run, int send);
     static bool portOpenedBetween(const Run &run, int from, int to);
     static qint64 tryUs(const Run &run, int request);
-    static Clock::time_point tryEnd(const Run &run, int send);
+    static Clock::time_point tryEnd(const Run &run, int send, bool awaited = true);
     // `mayBeLate`: the unit may hold the line a try more after `from` if it
     // was seen late before.
     static QString idleFailure(const Run &run, Clock::time_point from, int settledRequest, int next,
                                const QString &after, bool mayBeLate = true);
     static qint64 toolWaitedUs(const Run &run, Clock::time_point from, const Event &send);
     static qint64 pageWaitedUs(const Run &run, Clock::time_point from, const Request &following);
-    static bool answeredInDoubt(const Run &run, int send, Clock::time_point ranOut);
+    static bool answeredInDoubt(const Run &run, int send);
 
     const int m_tryMs;
     std::atomic<long> m_pageThread{0};
