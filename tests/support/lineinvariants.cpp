@@ -249,7 +249,8 @@ void LineInvariants::placeReads(Run *run)
         for (const int terminal : {head.terminalThen, head.terminalThen - 1}) {
             const QByteArray written = run->written.value(terminal);
             const qint64 from = terminal == head.terminalThen ? latest : written.size();
-            const int start = bytes.isEmpty() ? -1 : written.lastIndexOf(bytes, int(std::min<qint64>(from, written.size())));
+            const int start
+                = bytes.isEmpty() ? -1 : written.lastIndexOf(bytes, int(std::min<qint64>(from, written.size())));
             if (start < 0 || start < reached.value(terminal, 0))
                 continue;
             qint64 at = start;
@@ -595,9 +596,6 @@ bool LineInvariants::olderOwed(const Run &run, int frame, const BmsSimulator::Li
     return false;
 }
 
-// How long the tool's thread waited for a processor from its last frame or
-// answer at `from` or before until `send` went out: it may have waited so
-// in the idle time after `from` (0 where the kernel does not count it).
 // How long the page's thread waited for a processor between the answer at
 // `from` and its asking for `following`; 0 when unknown or it did not ask then.
 qint64 LineInvariants::pageWaitedUs(const Run &run, Clock::time_point from, const Request &following)
@@ -611,6 +609,9 @@ qint64 LineInvariants::pageWaitedUs(const Run &run, Clock::time_point from, cons
     return following.postWaitedUs - answer->pageWaitedUs;
 }
 
+// How long the tool's thread waited for a processor from its last frame or
+// answer at `from` or before until `send` went out: it may have waited so
+// in the idle time after `from` (0 where the kernel does not count it).
 qint64 LineInvariants::toolWaitedUs(const Run &run, Clock::time_point from, const Event &send)
 {
     qint64 before = -1;
