@@ -70,6 +70,7 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
 {
     m_lastAt = now;
     m_lastByteAt = now;
+    m_readLeft = std::max(0, m_readLeft - 1);
     m_settled = false;
     m_heard = true;
     m_ended = OwedAnswers::Verdict::Free;
@@ -96,8 +97,9 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
                                  && std::memcmp(m_sent.constData(), frame, size_t(m_sent.size())) == 0;
             purge(now);
             noteNoise(c.start);
-            m_ended = m_owed.frame(OwedAnswers::keyOf(frame), frame, c.end - c.start, ownCopy, begunAt(c.start, now),
-                                   now);
+            const int len = c.end - c.start;
+            m_ended = m_owed.frame(OwedAnswers::keyOf(frame), frame, len, ownCopy, begunAt(c.start, now),
+                                   now - m_readLate - wireUs(len + m_readLeft), now);
             m_alone = m_alone && c.start == 0 && m_ended == OwedAnswers::Verdict::Answer;
             settle(m_ended != OwedAnswers::Verdict::Echo);
             return true;
@@ -112,6 +114,12 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
                                       [this](const Candidate &c) { return c.end == m_count; }),
                        m_candidates.end());
     return false;
+}
+
+void LineWatch::readTogether(int bytes, qint64 lateUs)
+{
+    m_readLeft = bytes;
+    m_readLate = lateUs;
 }
 
 qint64 LineWatch::begunAt(int start, qint64 now) const

@@ -38,6 +38,12 @@ public:
     // The gap between frames: 3.5 characters, 1750 us above 19200 baud.
     qint64 gapUs() const;
 
+    // The next `bytes` fed were read together, up to `lateUs` after they
+    // came (a thread kept from running reads late). What an adapter hands
+    // over at once may have been on the line before: a frame ending among
+    // them may have begun as early as their coming less the time its bytes
+    // and those after it in the read take on the line.
+    void readTogether(int bytes, qint64 lateUs);
     // Takes one byte that arrived at `now`; true when it ends a frame of the
     // register protocol.
     bool feed(uint8_t byte, qint64 now);
@@ -99,6 +105,8 @@ private:
     bool m_settled = true;     // the last thing on the line ended a frame
     bool m_heard = false;      // the line was listened to since the port opened
     bool m_alone = true;       // nothing but the answer came since the link's frame went out
+    qint64 m_readLate = 0;     // of the bytes read together now
+    int m_readLeft = 0;        // of them, those not fed yet
     OwedAnswers m_owed;
     OwedAnswers::Verdict m_ended = OwedAnswers::Verdict::Free;
     QByteArray m_sent;

@@ -65,7 +65,7 @@ std::vector<OwedAnswers::Owed>::iterator OwedAnswers::openOfRunning()
 }
 
 OwedAnswers::Verdict OwedAnswers::frame(Key key, const uint8_t *bytes, int len, bool lastSent, qint64 begun,
-                                        qint64 at)
+                                        qint64 soonest, qint64 at)
 {
     if (isEcho(bytes, len, lastSent, begun))
         return Verdict::Echo;
@@ -87,9 +87,10 @@ OwedAnswers::Verdict OwedAnswers::frame(Key key, const uint8_t *bytes, int len, 
     }
     // It may be a copy of an answer given before: it settles nothing. So
     // may one that would be the running request's answer, in the bytes of a
-    // frame that came once its frame was out: that one may have been its
-    // answer, and this its copy.
-    const bool copy = original >= 0 && (!runningOne(*c) || original >= c->firstSentAt);
+    // frame that came once its frame was out (that one may have been its
+    // answer, and this its copy), or that may have begun before its frame
+    // was off the line.
+    const bool copy = original >= 0 && (!runningOne(*c) || original >= c->firstSentAt || soonest < c->earliest);
     if (doubled(key) || copy) {
         if (copy)
             noteDoubled(key, original);
@@ -99,6 +100,10 @@ OwedAnswers::Verdict OwedAnswers::frame(Key key, const uint8_t *bytes, int len, 
         if (!c->open || !runningOne(*c))
             c->afterAnswer = true;
         mayAnswerOpen(key, begun);
+        // Begun once the running request's frame was out, it may be its
+        // answer: an action is not sent again on it.
+        if (runningOne(*c) && begun >= c->earliest)
+            m_maybeAnswered = c->request;
         if (c->request == m_suspended && m_suspendedGot == Meanwhile::Nothing)
             m_suspendedGot = Meanwhile::InDoubt;
         return Verdict::Passed;

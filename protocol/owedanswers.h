@@ -31,7 +31,9 @@
 //   copy of that one (its count would hide a frame lost on the line), and
 //   the frame it would settle may still be answered; or where it would be
 //   the running request's answer and the frame before came once its frame
-//   was out: that one may have been its answer.
+//   was out: that one may have been its answer; or where it may have begun
+//   before the oldest frame it would answer was off the line (read late, a
+//   copy that came back to back with the frame before looks begun later).
 // - So a request whose key is in doubt is settled first (doubtFor()): the
 //   unit's answer to a request no standing frame can answer proves everything
 //   sent before it over.
@@ -92,10 +94,11 @@ public:
     void sent(qint64 at, qint64 wireUs, qint64 until);
     // Others' traffic delays the answer to the open try: it may come until `until`.
     void extend(qint64 until);
-    // A register frame of `key` that began at `begun` ended at `at`; `bytes`
-    // its `len` bytes, `lastSent` when they are those of the frame the link
-    // sent last (a console frame among them).
-    Verdict frame(Key key, const uint8_t *bytes, int len, bool lastSent, qint64 begun, qint64 at);
+    // A register frame of `key` that began at `begun` at the latest, and at
+    // `soonest` at the earliest, ended at `at`; `bytes` its `len` bytes,
+    // `lastSent` when they are those of the frame the link sent last (a
+    // console frame among them).
+    Verdict frame(Key key, const uint8_t *bytes, int len, bool lastSent, qint64 begun, qint64 soonest, qint64 at);
     // A frame that failed its check, its `len` bytes at `bytes` (its header
     // whole), begun at `begun`: the oldest frame of its key it may answer is
     // settled, its answer lost; where that is the running try, the try may

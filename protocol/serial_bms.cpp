@@ -1,5 +1,6 @@
 #include "protocol/serial_bms.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
@@ -281,6 +282,7 @@ Serial_BMS::Outcome Serial_BMS::awaitReply(const RetryPlan &plan, qint64 sentAt,
     // busy machine, also one between the write and this wait, do not stretch the try.
     const qint64 tryUs = plan.tryUs();
     const qint64 latest = sentAt + 2 * tryUs;
+    watchSleeps();
     for (qint64 deadline = sentAt + tryUs; now() < deadline;) {
         if (interrupted() != Outcome::Failed)
             return interrupted();
@@ -326,6 +328,7 @@ Serial_BMS::Wait Serial_BMS::awaitQuietLine(bool abortable, bool takeReply)
 {
     m_line.setRate(m_port->baudRate(), now());
     m_line.listen(now());
+    watchSleeps();
     // Bytes that keep coming hold the line for no longer than the longest
     // frame after an answer still owed may begin (also one a unit answering
     // its queue of them may begin next): a frame under way as that time ends
@@ -364,10 +367,12 @@ Serial_BMS::Wait Serial_BMS::awaitQuietLine(bool abortable, bool takeReply)
         const auto sooner = [&] { return (takeReply && replied()) || std::min(m_line.freeAt(), bound()) < until; };
         // The last fraction of a millisecond is slept: the event loop's
         // timers count whole milliseconds.
-        if (left >= 1000)
+        if (left >= 1000) {
             waitEvents(int(left / 1000), sooner, &m_frameWait);
-        else
+        } else {
             QThread::usleep(unsigned(left));
+            m_sleptUs += left;
+        }
         looked = false;
     }
 }
@@ -384,6 +389,7 @@ void Serial_BMS::onReadyRead()
 {
     const QByteArray chunk = m_port->readAll();
     const qint64 at = now();
+    m_line.readTogether(chunk.size(), readLateUs(at));
     const auto *bytes = reinterpret_cast<const uint8_t *>(chunk.constData());
     int traced = 0;
     for (int i = 0; i < chunk.size(); ++i) {
@@ -416,6 +422,8 @@ void Serial_BMS::onReadyRead()
     }
     if (traced < chunk.size())
         trace(bytes + traced, chunk.size() - traced, false);
+    // What comes next is read as late as the thread is kept from it from now.
+    driverHolds();
 }
 
 void Serial_BMS::sendData(QByteArray frame)
@@ -646,12 +654,47 @@ bool Serial_BMS::watchLineAgain()
 
 bool Serial_BMS::readWaiting()
 {
-    int count = 0;
-    if (::ioctl(int(m_port->handle()), FIONREAD, &count) != 0 || count <= 0)
+    if (!driverHolds())
         return false;
     const qint64 before = m_line.lastByteAt();
     m_port->waitForReadyRead(0);
     return m_line.lastByteAt() != before;
+}
+
+bool Serial_BMS::driverHolds()
+{
+    int count = 0;
+    if (::ioctl(int(m_port->handle()), FIONREAD, &count) != 0 || count > 0)
+        return count > 0;
+    m_emptyAt = now();
+    m_timeAtEmpty = ThreadTime::now();
+    m_sleptUs = 0;
+    return false;
+}
+
+// The bytes came after the driver was last seen empty. A thread asleep as
+// they came woke at once, so what kept it from reading them is its running
+// and its waiting for a processor since, and its sleeps that no byte ends.
+qint64 Serial_BMS::readLateUs(qint64 at) const
+{
+    const ThreadTime time = ThreadTime::now();
+    if (!time.known())
+        return 0;
+    const qint64 busy = m_timeAtEmpty.known() ? time.busyUs() - m_timeAtEmpty.busyUs() + m_sleptUs : at;
+    return std::max<qint64>(0, std::min(at - m_emptyAt, busy));
+}
+
+// The driver is looked at each time this thread's event loop is about to
+// sleep: whatever the port is handed then wakes it.
+void Serial_BMS::watchSleeps()
+{
+    QAbstractEventDispatcher *loop = QAbstractEventDispatcher::instance();
+    if (loop == m_sleepsWatched || loop == nullptr)
+        return;
+    if (m_sleepsWatched != nullptr)
+        disconnect(m_sleepsWatched, &QAbstractEventDispatcher::aboutToBlock, this, nullptr);
+    m_sleepsWatched = loop;
+    connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [this] { driverHolds(); }, Qt::DirectConnection);
 }
 
 bool Serial_BMS::lineWorks() const

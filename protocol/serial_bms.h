@@ -12,11 +12,13 @@
 #include <QElapsedTimer>
 
 #include "platform/devicenode.h"
+#include "platform/threadtime.h"
 #include "protocol/linewatch.h"
 #include "protocol/owedanswers.h"
 #include "protocol/receivemachine.h"
 #include "protocol/traceline.h"
 
+class QAbstractEventDispatcher;
 class QEventLoop;
 struct RegisterBlock;
 
@@ -252,6 +254,15 @@ private:
     // Reads what the driver holds that the port has not read yet; true when
     // it brought bytes.
     bool readWaiting();
+    // Whether the driver holds bytes the port has not read; when it holds
+    // none, whatever is read after came after now (readLateUs()).
+    bool driverHolds();
+    // How late bytes read at `at` may have been taken up: since the driver
+    // was last seen holding none, for no longer than this thread ran and
+    // waited for a processor (0 where the kernel does not count that).
+    qint64 readLateUs(qint64 at) const;
+    // Has the driver looked at whenever this thread's event loop sleeps.
+    void watchSleeps();
     // Switches the port's watch for bytes on again; false when it has none.
     bool watchLineAgain();
 
@@ -266,6 +277,10 @@ private:
     bool m_requestSent = false;
     RetryPlan m_questionPlan = kRequestPlan;
     QEventLoop *m_frameWait = nullptr;
+    qint64 m_emptyAt = 0;       // the driver last seen holding nothing
+    ThreadTime m_timeAtEmpty;   // this thread's time then
+    qint64 m_sleptUs = 0;       // slept since, woken by no byte
+    QAbstractEventDispatcher *m_sleepsWatched = nullptr;
     bool m_connected = false;    // the connection is on: the port stays open between requests
     bool m_settingsChanged = false;  // changed while a request ran: the next one reopens
     // The port or rate was changed: what is owed changes when the port really

@@ -54,7 +54,7 @@ wait
 took=$(( $(date +%s) - started ))
 
 results="$logs/results"
-grep -h -o -E 'seed [0-9]+ (kept every invariant|broke [a-g,]+) \([0-9.]+ s\)' "$logs"/*.log | sort -n -k2 >"$results" || true
+grep -h -o -E 'seed [0-9]+ (kept every invariant|broke [a-z,]+) \([0-9.]+ s\)' "$logs"/*.log | sort -n -k2 >"$results" || true
 echo "seeds run: $first to $last ($seeds seeds, $jobs processes, ${took} s)"
 awk 'match($0, /\([0-9.]+ s\)$/) { t += substr($0, RSTART + 1, RLENGTH - 4); n++ }
      END { if (n) printf "a seed took %.1f s on average (%d with a result)\n", t / n, n }' "$results"

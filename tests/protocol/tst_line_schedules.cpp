@@ -448,6 +448,17 @@ void TestLineSchedules::judgesTheLine_data()
     unread.sends[1].lookUnread = 2;
     QTest::newRow("a frame over another master's waiting unread in the driver as the tool looked")
         << unread << 1 << 0;
+    // The driver is counted a moment after the tool looked: what was handed
+    // over in that moment, or while the process was kept from running
+    // then, came after the tool's look.
+    LineInvariants::Run handedAsLooked = unread;
+    handedAsLooked.sends[1].looked = atMs(101.5);
+    QTest::newRow("a frame over another master's handed over as the tool looked") << handedAsLooked << 0 << 0;
+    handedAsLooked.sends[1].looked = atMs(110);
+    QTest::newRow("a frame over another master's handed over before the tool looked") << handedAsLooked << 1 << 0;
+    handedAsLooked.stalls = {{atMs(101), atMs(109)}};
+    QTest::newRow("a frame over another master's handed over as the tool looked, kept from running")
+        << handedAsLooked << 0 << 0;
     QTest::newRow("the line idle after the answer") << twoReads(10, 600) << 0 << 1;
     // A busy machine kept the process from running: the tool woke that late.
     const auto keptWaiting = [](double until) {

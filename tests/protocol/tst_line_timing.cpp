@@ -91,6 +91,7 @@ private slots:
 private:
     void setLine(const QString &line);
     void holdAfterWrites(int ms);
+    void spinAfterWrites(int ms);
     void step(const QString &step);
     bool request(const QString &words, QString *failure);
     void inject(const QStringList &words);
@@ -136,10 +137,11 @@ void TestLineTiming::cleanup()
 }
 
 // Columns of a row:
-//   line    "<baud> [two-wire] [echo] [units a,b] [try <ms>] [held <ms>]": the
-//           rate the units answer at, byte by byte (0: at once, at 115200),
-//           the requests' try (1500 ms unless given), and how long a busy
-//           machine holds the tool's thread after each frame it writes
+//   line    "<baud> [two-wire] [echo] [units a,b] [try <ms>] [held|spun <ms>]":
+//           the rate the units answer at, byte by byte (0: at once, at
+//           115200), the requests' try (1500 ms unless given), and how long a
+//           busy machine holds the tool's thread after each frame it writes
+//           (asleep, or running other work)
 //   script  steps run in turn (see step())
 //   frames  every frame on the line, in order; empty: not counted
 //   told    what the user is told: the engine's texts ("!" for a critical
@@ -282,6 +284,12 @@ void TestLineTiming::rows_data()
     QTest::newRow("history: a record's copy read only once the next was asked for is no next record")
         << "9600 two-wire try 600" << QStringList{"readlate x1", "history"} << QStringList{"H0", "H1"}
         << QStringList{"unit 1 red", cut} << QStringList{"rows 1", "records 1"};
+    // Read 60 ms late, the copy looks begun after the question was off the
+    // line; the thread's own time since it last found the driver empty says
+    // it may have begun before.
+    QTest::newRow("history: a record's copy read late once the next was asked for is no next record")
+        << "0 two-wire try 600 spun 60" << QStringList{"readlate x1", "history"} << QStringList{"H0", "H1"}
+        << QStringList{"unit 1 red", cut} << QStringList{"rows 1", "records 1"};
     QTest::newRow("history: read again after a lost answer, the port opened for each request")
         << "9600 try 600" << QStringList{"silent x1", "history", "history"}
         << QStringList{"H0", "H0", "R1:clock", "H1", "H1", "H1", "H1", "H1"} + sixRecords
@@ -354,6 +362,15 @@ void TestLineTiming::rows_data()
         << QStringList{"校准成功", "unit 1 red",
                        "!校准未确认：BMS00 没有应答。\n它可能已经执行了这次校准，也可能没有。请看它现在的读数，需要时再校准。"}
         << QStringList{"reg 1 2100 = 1000"};
+    // The second calibration's answer, in the bytes of the first's, is read
+    // late enough to have begun before its frame was out: it may be its
+    // answer or the first's copy, so it is not sent again.
+    QTest::newRow("calibration answered in the bytes of the one before, read late")
+        << "0 spun 20" << QStringList{"calibrate 2100 1000", "calibrate 2100 2000"}
+        << QStringList{"W2100=1000", "W2100=2000"}
+        << QStringList{"校准成功", "unit 1 red",
+                       "!校准未确认：BMS00 没有应答。\n它可能已经执行了这次校准，也可能没有。请看它现在的读数，需要时再校准。"}
+        << QStringList{"reg 1 2100 = 2000"};
     // The calibration's frame is lost on the line: the unit answers the
     // question before its retry (twice), and that answer is no answer of
     // the calibration, which goes out again.
@@ -535,6 +552,19 @@ void TestLineTiming::holdAfterWrites(int ms)
             [ms] { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }, Qt::DirectConnection);
 }
 
+// The same, the thread kept running other work: as the kernel counts it,
+// the tool was kept from reading.
+void TestLineTiming::spinAfterWrites(int ms)
+{
+    connect(f->engine()->serial(), &Serial_BMS::sig_isSend, f->engine()->serial(),
+            [ms] {
+                const Clock::time_point until = Clock::now() + std::chrono::milliseconds(ms);
+                while (Clock::now() < until) {
+                }
+            },
+            Qt::DirectConnection);
+}
+
 void TestLineTiming::setLine(const QString &line)
 {
     const QStringList w = line.split(' ');
@@ -555,6 +585,8 @@ void TestLineTiming::setLine(const QString &line)
             interval = w[++i].toInt();
         else if (w[i] == "held")
             holdAfterWrites(w[++i].toInt());
+        else if (w[i] == "spun")
+            spinAfterWrites(w[++i].toInt());
         else
             QFAIL(qPrintable("unknown word of a line: " + w[i]));
     }

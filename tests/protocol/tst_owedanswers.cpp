@@ -85,9 +85,10 @@ private slots:
 //   begin <key> <question> [handshake]   a request begins: it sends the key's frame carrying the question
 //   sent <at> <until>                    one of its tries went out (10 ms on the line)
 //   ranout <at> / extend <until>         its open try ran out; others' traffic lets its answer come until then
-//   frame <key> <begun> <at> [copy|<text>] => answer|passed|echo|free
+//   frame <key> <begun> <at> [copy|<text>] [late <ms>] => answer|passed|echo|free
 //                                        a frame on the line: the copy of the running
 //                                        request's frame, or an answer carrying text
+//                                        (read up to that long after it came)
 //   spoilt <key> <begun> [copy|badcopy]  one that failed its check: an answer's, or
 //                                        in the length and header of the running request's frame
 //                                        (badcopy: its sixth byte spoilt)
@@ -143,6 +144,19 @@ void TestOwedAnswers::script_data()
     QTest::newRow("the same bytes as an answer before the question went out may answer it")
         << QStringList{"begin clock1 read", "sent 0 1500", "frame clock1 20 30 x => answer", "taken", "end",
                        "begin clock1 read", "sent 2000 3500", "frame clock1 2100 2110 x => answer"};
+    // Read late, the same bytes may be the one before's copy, come back to
+    // back with it as the next frame went out: they are in doubt, and so is
+    // what follows of the key; read late by less, they began after the
+    // frame was off the line.
+    const QStringList readLateAfter = {"begin clock1 read", "sent 0 1500", "frame clock1 20 30 x => answer", "taken",
+                                       "end", "begin clock1 read", "sent 2000 3500"};
+    QTest::newRow("an answer in the bytes of the one before, read late enough to have begun before its frame was out")
+        << readLateAfter + QStringList{"frame clock1 2100 2110 x late 95 => passed", "maybe => yes",
+                                       "doubt clock1 => yes", "frame clock1 2120 2130 y => passed"};
+    QTest::newRow("an answer in the bytes of the one before, read late, yet begun after its frame was out")
+        << readLateAfter + QStringList{"frame clock1 2100 2110 x late 80 => answer"};
+    QTest::newRow("an answer in other bytes than the one before, read late, is its answer")
+        << readLateAfter + QStringList{"frame clock1 2100 2110 y late 95 => answer"};
     // A tool woken late reads a copy of the record before only once its next
     // question went out: its length on the line shows it began before.
     QTest::newRow("a frame begun before the try was off the line is no answer to it: its key is in doubt")
@@ -371,7 +385,9 @@ void TestOwedAnswers::script()
             owed.extend(us(w[1]));
         } else if (w[0] == "frame") {
             const QByteArray frame = w.value(4) == "copy" ? sending : frameOf(w[1], "answer" + w.value(4));
-            got = verdictName(owed.frame(key(w[1]), bytesOf(frame), frame.size(), false, us(w[2]), us(w[3])));
+            const qint64 late = w.value(5) == "late" ? us(w[6]) : 0;
+            got = verdictName(
+                owed.frame(key(w[1]), bytesOf(frame), frame.size(), false, us(w[2]), us(w[2]) - late, us(w[3])));
         } else if (w[0] == "noise") {
             const qint64 ended = us(w[1]);
             owed.noise(ended, w.value(2) == "begun" ? us(w[3]) : ended, w.value(4) == "read" ? us(w[5]) : ended);

@@ -209,7 +209,14 @@ bool LineInvariants::heard(const Run &run, int frame, const BmsSimulator::LineFr
         return true;
     const Event &send = run.sends.at(frame);
     const bool looked = send.looked != Clock::time_point();
-    if ((looked ? send.lookUnread : send.unread) > 0)
+    if (!looked && send.unread > 0)
+        return true;
+    // The driver's count at a look is taken a moment after the tool's own
+    // look (longer where this process was kept from running): bytes handed
+    // over in that moment came after the tool looked.
+    if (looked && send.lookUnread > 0
+        && us(send.looked - under.firstWritten)
+               > kReactionSlackUs + StallWatch::stalledUs(run.stalls, under.firstWritten, send.looked))
         return true;
     const Clock::time_point at = looked ? send.looked : send.at;
     const Clock::time_point from = at - std::chrono::microseconds(kHoldUs);

@@ -26,7 +26,10 @@
 //      (a frame whose bytes stopped reaching the tool for the hold, held
 //      back by the kernel or the scheduler on a busy machine, is bytes that
 //      end no frame to it; bytes the driver showed only after that look came
-//      after it; a reply doubled back to back is two frames), unless it
+//      after it, as did bytes handed over within the reaction slack, or
+//      while this process was kept from running, before the driver was
+//      counted, a moment after the tool's own look; a reply doubled back to
+//      back is two frames), unless it
 //      began too shortly before for the tool to have heard it;
 //   e  after an answer settles a request, or a try runs out with no answer
 //      taken, the next frame follows within the gap and a small allowance

@@ -1,10 +1,10 @@
 #include "tests/support/stallwatch.h"
 
 #include <algorithm>
-#include <fstream>
-#include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include "platform/threadtime.h"
 
 StallWatch::StallWatch() : m_thread([this] { watch(); }) {}
 
@@ -48,13 +48,7 @@ qint64 StallWatch::stalledUs(const QVector<Stall> &stalls, Clock::time_point fro
 
 qint64 StallWatch::threadWaitedUs(long thread)
 {
-    // Time on a processor, time waiting for one, and slices, in ns.
-    std::ifstream stat(thread == 0 ? std::string("/proc/thread-self/schedstat")
-                                   : "/proc/self/task/" + std::to_string(thread) + "/schedstat");
-    long long ran = 0, waited = -1;
-    if (!(stat >> ran >> waited) || waited < 0)
-        return -1;
-    return waited / 1000;
+    return ThreadTime::waitedBy(thread);
 }
 
 long StallWatch::currentThread()
