@@ -209,6 +209,7 @@ Serial_BMS::Outcome Serial_BMS::tries(RxMode mode, const std::function<int()> &b
     OwedAnswers &owed = m_line.owed();
     const OwedAnswers::Key key = mode == RX_RQ ? OwedAnswers::keyOf(m_txBuf) : OwedAnswers::kBoot;
     const uint8_t mAddr = uint8_t(m_txBuf[0] + 1);
+    const bool write = mode == RX_RQ && m_txBuf[1] == ORDER_WRITE;
     // Each answer another request's frame took is one frame fewer that may
     // still come before this one's own: the question goes out again at once.
     int drains = retry == Retry::Draining ? owed.standing(key) : 0;
@@ -227,6 +228,18 @@ Serial_BMS::Outcome Serial_BMS::tries(RxMode mode, const std::function<int()> &b
                 return Outcome::Failed;
             if (const std::optional<Outcome> outcome = settleBeforeRetry(mAddr, key, plan))
                 return *outcome;
+            len = build();
+            settled = true;
+        }
+        // A Set's answers came in doubt (a frame in the bytes of the one
+        // before it, read late): so would the retry's, until the unit has
+        // answered a question sent after them.
+        if (attempt > 0 && retry == Retry::Freely && write && owed.doubled(key)) {
+            const OwedAnswers::Running waiting = owed.suspend();
+            const bool answered = settle(mAddr, key, plan);
+            owed.resume(waiting);
+            if (!answered)
+                return givenUp(abortable) ? Outcome::Aborted : Outcome::Failed;
             len = build();
             settled = true;
         }

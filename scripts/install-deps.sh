@@ -12,6 +12,7 @@ packages=(
     xvfb xauth fonts-noto-cjk
     binutils srecord imagemagick zlib1g-dev
     python3 python3-openpyxl
+    ccache
 )
 # A serial terminal users already run: the start-up benchmark's yardstick.
 if [ "${1:-}" = "--bench" ]; then

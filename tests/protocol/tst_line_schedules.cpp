@@ -319,6 +319,8 @@ private slots:
     void judgesTheLine();
     void judgesHistoryRows_data();
     void judgesHistoryRows();
+    void judgesLateAlike_data();
+    void judgesLateAlike();
     void schedules_data();
     void schedules();
     void cleanup();
@@ -633,6 +635,49 @@ void TestLineSchedules::judgesHistoryRows()
     QFETCH(QString, owed);
     QFETCH(int, failures);
     QCOMPARE(LineInvariants::historyShown(rows, records, toldCut, owed).size(), failures);
+}
+
+// Two writes of one register at 115200 baud (1.4 ms on the line), each
+// answered 1.5 ms after it went out in the same bytes (a write's answer carries no value); the second
+// answer read `readMs` after its frame went out, the tool's thread having run
+// and waited `keptMs` since its look before that frame.
+void TestLineSchedules::judgesLateAlike_data()
+{
+    QTest::addColumn<double>("readMs");
+    QTest::addColumn<double>("keptMs");
+    QTest::addColumn<bool>("late");
+
+    QTest::newRow("read at once") << 2.5 << 0.1 << false;
+    QTest::newRow("read late, the thread asleep until the answer came") << 30.0 << 0.1 << false;
+    QTest::newRow("read late, the thread kept from it") << 30.0 << 29.0 << true;
+    QTest::newRow("read a little late, the thread kept from it that long") << 3.0 << 0.6 << false;
+}
+
+void TestLineSchedules::judgesLateAlike()
+{
+    QFETCH(double, readMs);
+    QFETCH(double, keptMs);
+    QFETCH(bool, late);
+    const QByteArray write = BmsSimulator::frame(0, ORDER_WRITE, 0x1806, 0x1807, QByteArray(6, '\x01'));
+    const QByteArray answer = BmsSimulator::frame(0, ORDER_WRITE, 0x1806, 0x1807, QByteArray());
+    LineInvariants::Run run;
+    run.frames = {write, write};
+    run.written = {answer + answer};
+    const qint64 n = answer.size();
+    run.line = {{atMs(1.5), atMs(2.4), atMs(2.4), 0, 1, false, 0, 0, n - 1},
+                {atMs(101.5), atMs(102.4), atMs(102.4), 1, 1, false, 0, n, 2 * n - 1}};
+    run.sends = {{atMs(0), 0}, {atMs(100), 1}};
+    run.sends[1].lookBusyUs = 1000;
+    LineInvariants::Read read{atMs(100 + readMs), answer};
+    read.terminal = 0;
+    read.from = n;
+    read.to = 2 * n;
+    read.busyUs = 1000 + qint64(keptMs * 1000);
+    run.reads = {read};
+    QCOMPARE(LineInvariants::lateAlike(run, 1, 115200), late);
+    // Other bytes than the answer before are told apart however late.
+    run.written[0][int(n) + 4] = char(run.written[0][int(n) + 4] ^ 1);
+    QVERIFY(!LineInvariants::lateAlike(run, 1, 115200));
 }
 
 void TestLineSchedules::cleanup()
@@ -1000,6 +1045,11 @@ bool TestLineSchedules::quiesce()
     while (!deadline.hasExpired()) {
         if (!f->waitIdle(int(deadline.remainingTime())))
             return false;
+        if (posted != finished || g_config.linkState != LINK_IDLE)
+            continue;
+        // What the worker handed over as it finished its last request (a
+        // history record) reaches the page first: the page may ask for more.
+        QCoreApplication::sendPostedEvents();
         if (posted == finished && g_config.linkState == LINK_IDLE)
             return true;
     }
@@ -1269,6 +1319,14 @@ QString TestLineSchedules::historyCutOwed(int step) const
                                         [frame](const BmsSimulator::LineFrame &l) { return l.answers == frame; });
         if (reply == line.end() || reply->start - arrivals.at(frame) > waitMs)
             return QString("frame %1 got no reply in the time the tool waits for it").arg(frame);
+        LineInvariants::Run judged = run;
+        judged.frames = frames;
+        judged.line = line;
+        judged.written = f->sim.written();
+        LineInvariants::placeReads(&judged);
+        if (LineInvariants::lateAlike(judged, frame, run.requests.at(run.sends.at(frame).request).baud))
+            return QString("the reply to frame %1, in the bytes of the one before, read too late to tell it "
+                           "from that one's copy").arg(frame);
     }
     for (const BmsSimulator::AppliedFault &fault : f->sim.appliedFaults()) {
         if (own.contains(fault.frame) && fault.fault != BmsSimulator::Fault::Slow)
@@ -1399,7 +1457,8 @@ bool TestLineSchedules::answeredAlone(const LineInvariants::Run &run, int reques
     const auto reply = std::find_if(run.line.begin(), run.line.end(),
                                     [frame](const BmsSimulator::LineFrame &l) { return l.answers == frame; });
     if (faulty || reply == run.line.end() || reply->copies != 1
-        || LineInvariants::seenBegun(*reply) - run.arrivals.at(frame) > std::chrono::milliseconds(s.tryMs / 2))
+        || LineInvariants::seenBegun(*reply) - run.arrivals.at(frame) > std::chrono::milliseconds(s.tryMs / 2)
+        || LineInvariants::lateAlike(run, frame, run.requests.at(request).baud))
         return false;
     const auto wire = std::chrono::microseconds(qint64(run.frames.at(frame).size()) * 10 * 1000000
                                                 / std::max(1, run.requests.at(request).baud));

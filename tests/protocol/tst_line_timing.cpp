@@ -371,6 +371,12 @@ void TestLineTiming::rows_data()
         << QStringList{"校准成功", "unit 1 red",
                        "!校准未确认：BMS00 没有应答。\n它可能已经执行了这次校准，也可能没有。请看它现在的读数，需要时再校准。"}
         << QStringList{"reg 1 2100 = 2000"};
+    // The same of a Set: it goes out again once the unit answered its clock,
+    // and that retry's answer, no longer in doubt, is taken.
+    QTest::newRow("a write answered in the bytes of the one before, read late")
+        << "0 spun 20" << QStringList{"write 1806 12", "write 1806 13"}
+        << QStringList{"W1806=12", "W1806=13", "R1:clock", "W1806=13"} << QStringList{done, done}
+        << QStringList{"reg 1 1806 = 13"};
     // The calibration's frame is lost on the line: the unit answers the
     // question before its retry (twice), and that answer is no answer of
     // the calibration, which goes out again.

@@ -163,6 +163,10 @@ void TestOwedAnswers::script_data()
         << QStringList{"begin history next", "sent 0 1500", "frame history 20 30 r3 => answer", "taken", "end",
                        "begin history next", "sent 40 1540", "frame history 45 60 r3 => free",
                        "doubt history => yes", "frame history 70 80 r4 => passed"};
+    QTest::newRow("a frame in other bytes begun before the try was off the line is no answer to it")
+        << QStringList{"begin history next", "sent 0 1500", "frame history 20 30 r3 => answer", "taken", "end",
+                       "begin history next", "sent 40 1540", "frame history 45 60 r9 => free",
+                       "doubt history => yes"};
     QTest::newRow("a waiting action's frame in the bytes of the answer before: in doubt, not answered")
         << QStringList{"begin wprot 700", "sent 0 1500", "frame wprot 20 30 => answer", "taken", "end",
                        "begin wprot 800", "sent 100 1600", "ranout 1600", "suspend", "begin clock1 read",

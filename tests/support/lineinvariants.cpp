@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "protocol/bootframe.h"
+#include "platform/threadtime.h"
 #include "protocol/ddframe.h"
 #include "tests/support/framename.h"
 
@@ -85,8 +86,10 @@ LineInvariants::Clock::time_point LineInvariants::firstSent(int step) const
 void LineInvariants::looked(int unread)
 {
     const Clock::time_point now = Clock::now();
+    const ThreadTime time = ThreadTime::now();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_look = {now, -1, unread};
+    m_look.lookBusyUs = time.known() ? time.busyUs() : -1;
 }
 
 void LineInvariants::sent(int unread)
@@ -95,14 +98,54 @@ void LineInvariants::sent(int unread)
     const qint64 waited = StallWatch::threadWaitedUs();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_sends.append({now, m_running.empty() ? -1 : m_running.back(), unread, m_look.at, m_look.unread, waited});
+    m_sends.last().lookBusyUs = m_look.lookBusyUs;
     m_look = {};
 }
 
 void LineInvariants::read(const QByteArray &bytes, int terminalThen, qint64 bound)
 {
     const Clock::time_point now = Clock::now();
+    const ThreadTime time = ThreadTime::now();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_reads.append({now, bytes, terminalThen, bound, m_closes});
+    m_reads.last().busyUs = time.known() ? time.busyUs() : -1;
+}
+
+bool LineInvariants::lateAlike(const Run &run, int frame, int baud)
+{
+    const auto replyTo = [&run](int f) {
+        return std::find_if(run.line.begin(), run.line.end(),
+                            [f](const BmsSimulator::LineFrame &l) { return l.answers == f && !l.echo; });
+    };
+    const auto bytesOf = [&run](const BmsSimulator::LineFrame &l) {
+        return l.firstByte < 0 ? QByteArray()
+                               : run.written.value(l.terminal).mid(int(l.firstByte), int(l.lastByte - l.firstByte + 1));
+    };
+    const auto reply = replyTo(frame);
+    if (reply == run.line.end() || reply->copies != 1 || bytesOf(*reply).isEmpty() || frame >= run.sends.size())
+        return false;
+    // The reply before to a frame of its kind.
+    const QByteArray kind = run.frames.value(frame).left(4);
+    bool alike = false;
+    for (int f = frame - 1; f >= 0; --f) {
+        const auto before = replyTo(f);
+        if (run.frames.value(f).left(4) != kind || before == run.line.end())
+            continue;
+        const QByteArray bytes = bytesOf(*before);
+        alike = bytes.endsWith(bytesOf(*reply));
+        break;
+    }
+    const auto read = std::find_if(run.reads.begin(), run.reads.end(), [&](const Read &r) {
+        return r.terminal == reply->terminal && r.from <= reply->lastByte && r.to > reply->lastByte;
+    });
+    const Event &send = run.sends.at(frame);
+    if (!alike || read == run.reads.end())
+        return false;
+    const auto wireUs = [baud](qint64 bytes) { return bytes * 10 * 1000000 / std::max(1, baud); };
+    const qint64 kept = read->busyUs >= 0 && send.lookBusyUs >= 0 ? read->busyUs - send.lookBusyUs
+                                                                  : us(read->at - send.at);
+    const qint64 soonest = us(read->at - send.at) - kept - wireUs(reply->lastByte - reply->firstByte + 1);
+    return soonest < wireUs(run.frames.at(frame).size());
 }
 
 void LineInvariants::closed()

@@ -77,6 +77,9 @@ public:
         qint64 waitedUs = -1;
         // An answer's: the same of the page's thread (pageRunsOn()).
         qint64 pageWaitedUs = -1;
+        // A frame's: how long the tool's thread had run and waited for a
+        // processor by its look (us; -1: unknown or no look).
+        qint64 lookBusyUs = -1;
     };
     // Bytes the tool read off its port, and where they were in what the
     // simulator's terminals were handed: as the tool read them, the last of
@@ -92,6 +95,7 @@ public:
         int terminal = -1;
         qint64 from = -1;
         qint64 to = -1;  // past its last byte
+        qint64 busyUs = -1;  // the tool's thread's running and waiting by then
     };
     // Everything judged once the line is quiet.
     struct Run {
@@ -170,6 +174,12 @@ public:
     // the read, empty when nothing did.
     static QStringList historyShown(const QList<QStringList> &rows, const QList<QStringList> &records, bool toldCut,
                                     const QString &owed);
+    // Whether the reply to `frame`, in the very bytes of the reply before it
+    // to a frame of its kind (unit, order, register), was read too late for
+    // the tool to tell it from that one's copy come back to back with it:
+    // by the time the tool's thread ran and waited since its look before the
+    // frame, it may have begun before the frame was off the line.
+    static bool lateAlike(const Run &run, int frame, int baud);
 
 private:
     static qint64 us(Clock::duration d);
