@@ -350,6 +350,7 @@ private:
     bool historyRuns() const;
     void checkHistory(bool replaced = false);
     QString historyCutOwed(int step) const;
+    LineInvariants::Run judgedRun() const;
     QStringList judge();
     void report(const QStringList &failures, qint64 tookMs);
     void printSchedule() const;
@@ -638,9 +639,10 @@ void TestLineSchedules::judgesHistoryRows()
 }
 
 // Two writes of one register at 115200 baud (1.4 ms on the line), each
-// answered 1.5 ms after it went out in the same bytes (a write's answer carries no value); the second
-// answer read `readMs` after its frame went out, the tool's thread having run
-// and waited `keptMs` since its look before that frame.
+// answered 1.5 ms after it went out in the same bytes (a write's answer
+// carries no value); the second answer read `readMs` after its frame went
+// out, the tool's thread having run and waited `keptMs` since its look
+// before that frame.
 void TestLineSchedules::judgesLateAlike_data()
 {
     QTest::addColumn<double>("readMs");
@@ -1290,10 +1292,10 @@ void TestLineSchedules::checkHistory(bool replaced)
 // take-over, the line changed). Empty when nothing did.
 QString TestLineSchedules::historyCutOwed(int step) const
 {
-    const LineInvariants::Run run = invariants->run();
-    const QList<QByteArray> frames = f->sim.receivedFrames();
-    const QList<Clock::time_point> arrivals = f->sim.receivedArrivals();
-    const QList<BmsSimulator::LineFrame> line = f->sim.lineFrames();
+    const LineInvariants::Run run = judgedRun();
+    const QList<QByteArray> &frames = run.frames;
+    const QList<Clock::time_point> &arrivals = run.arrivals;
+    const QList<BmsSimulator::LineFrame> &line = run.line;
     if (run.sends.size() != frames.size())
         return "the tool's frames and the simulator's cannot be paired (a port lost)";
     Clock::time_point from = Clock::time_point::max(), to;
@@ -1319,12 +1321,7 @@ QString TestLineSchedules::historyCutOwed(int step) const
                                         [frame](const BmsSimulator::LineFrame &l) { return l.answers == frame; });
         if (reply == line.end() || reply->start - arrivals.at(frame) > waitMs)
             return QString("frame %1 got no reply in the time the tool waits for it").arg(frame);
-        LineInvariants::Run judged = run;
-        judged.frames = frames;
-        judged.line = line;
-        judged.written = f->sim.written();
-        LineInvariants::placeReads(&judged);
-        if (LineInvariants::lateAlike(judged, frame, run.requests.at(run.sends.at(frame).request).baud))
+        if (LineInvariants::lateAlike(run, frame, run.requests.at(run.sends.at(frame).request).baud))
             return QString("the reply to frame %1, in the bytes of the one before, read too late to tell it "
                            "from that one's copy").arg(frame);
     }
@@ -1345,7 +1342,8 @@ QString TestLineSchedules::historyCutOwed(int step) const
     return QString();
 }
 
-QStringList TestLineSchedules::judge()
+// The worker's record with the simulator's view of the line, its reads placed.
+LineInvariants::Run TestLineSchedules::judgedRun() const
 {
     LineInvariants::Run run = invariants->run();
     run.frames = f->sim.receivedFrames();
@@ -1357,6 +1355,12 @@ QStringList TestLineSchedules::judge()
         if (fault.fault == BmsSimulator::Fault::BadCrc)
             run.spoilt.insert(fault.frame);
     }
+    return run;
+}
+
+QStringList TestLineSchedules::judge()
+{
+    const LineInvariants::Run run = judgedRun();
     return invariants->failures() + historyFailures + LineInvariants::overAnswers(run)
            + LineInvariants::idleAfterAnswers(run) + LineInvariants::idleAfterLostTries(run) + actedTwice(run)
            + answeredUntold(run);

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "protocol/bootframe.h"
 #include "platform/threadtime.h"
+#include "protocol/bootframe.h"
 #include "protocol/ddframe.h"
 #include "tests/support/framename.h"
 
@@ -138,9 +138,9 @@ bool LineInvariants::lateAlike(const Run &run, int frame, int baud)
     const auto read = std::find_if(run.reads.begin(), run.reads.end(), [&](const Read &r) {
         return r.terminal == reply->terminal && r.from <= reply->lastByte && r.to > reply->lastByte;
     });
-    const Event &send = run.sends.at(frame);
     if (!alike || read == run.reads.end())
         return false;
+    const Event &send = run.sends.at(frame);
     const auto wireUs = [baud](qint64 bytes) { return bytes * 10 * 1000000 / std::max(1, baud); };
     const qint64 kept = read->busyUs >= 0 && send.lookBusyUs >= 0 ? read->busyUs - send.lookBusyUs
                                                                   : us(read->at - send.at);
