@@ -169,6 +169,10 @@ void LineWatch::sent(const uint8_t *frame, int len, qint64 now)
 // lost so. The line's copy of the link's frame cut short is no such bytes.
 void LineWatch::noteNoise(int end)
 {
+    // What was judged a frame spoilt on the line runs into this one: it was
+    // none, and its bytes are as any others.
+    if (m_judged > end)
+        m_judged = 0;
     const int n = end - m_judged;
     if (n <= 0)
         return;
@@ -196,8 +200,10 @@ void LineWatch::restart()
 void LineWatch::opened(qint64 at)
 {
     m_heard = true;
+    // A frame under way as the port closed goes on: the hold after bytes
+    // that ended none runs from the opening, until the line is heard quiet.
+    m_settled = m_settled || at - m_lastAt >= kHoldUs;
     m_lastAt = at;
-    m_settled = true;
 }
 
 void LineWatch::listen(qint64 now)

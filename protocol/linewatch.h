@@ -70,7 +70,8 @@ public:
     // on, and the line is listened to afresh before the next frame.
     void restart();
     // The port opened at `at`: the line is listened to from then for the gap
-    // before the first frame, as another master's frame may be under way.
+    // before the first frame, as another master's frame may be under way
+    // (for the hold, where bytes that ended no frame came lately).
     void opened(qint64 at);
     // The same for a port opened without a word: listened to from `now`.
     void listen(qint64 now);

@@ -51,6 +51,7 @@ private slots:
     void spoiltAnswer();
     void noiseWhileAQuestionSettles_data();
     void noiseWhileAQuestionSettles();
+    void staleBytesBeforeASpoiltAnswer_data();
     void staleBytesBeforeASpoiltAnswer();
     void listenedToAfterOpening();
     void longestFrameAfterARateChange();
@@ -237,25 +238,48 @@ void TestLineWatch::noiseWhileAQuestionSettles()
     QCOMPARE(line.owed().resume(waiting), got);
 }
 
-// The tail of a frame cut at its start (left in a port just opened) lies
-// before a command's answer, which comes spoilt: nothing makes a frame until
-// the question's answer, and those bytes came on after the command was out,
-// so its answer may have been among them: it is neither done nor sent again.
+void TestLineWatch::staleBytesBeforeASpoiltAnswer_data()
+{
+    const QByteArray command = BmsSimulator::frame(0, 0x79, 0x290E, 0x290E, QByteArray::fromHex("5a02"));
+    QTest::addColumn<QByteArray>("stale");  // held as the command goes out
+    QTest::addColumn<QByteArray>("copy");   // the line's copy of the command
+    QTest::addColumn<bool>("echoes");       // the line hands the question back too
+    // The tail of a frame cut at its start, left in a port just opened.
+    QTest::newRow("the tail of a frame") << command.mid(3) << QByteArray() << false;
+    // A frame cut at its end, whose count runs past the command's copy (cut
+    // at its start) and its spoilt answer into the question's copy: checked
+    // there, it fails, and takes what it spans for one frame spoilt on the
+    // line; the question's copy ending inside it shows it was none.
+    QByteArray cut = BmsSimulator::frame(0, 0x01, 0x000B, 0x000B, QByteArray(28, 0x55)).left(15);
+    QTest::newRow("a frame cut at its end, counting into the question's copy")
+        << cut << command.mid(4) << true;
+}
+
+// Stale bytes lie before a command's answer, which comes spoilt: nothing
+// makes a frame until the question's, and bytes came on after the command
+// was out, so its answer may have been among them: it is neither done nor
+// sent again.
 void TestLineWatch::staleBytesBeforeASpoiltAnswer()
 {
+    QFETCH(QByteArray, stale);
+    QFETCH(QByteArray, copy);
+    QFETCH(bool, echoes);
     const QByteArray command = BmsSimulator::frame(0, 0x79, 0x290E, 0x290E, QByteArray::fromHex("5a02"));
     const QByteArray question = BmsSimulator::frame(0, 0x78, 0x2800, 0x280F, QByteArray());
     QByteArray spoilt = BmsSimulator::frame(0, 0x79, 0x290E, 0x290E, QByteArray());
     spoilt[spoilt.size() - 1] = char(spoilt[spoilt.size() - 1] ^ 0x5A);
     LineWatch line;
     line.setRate(115200);
-    endsIn(line, command.mid(3), 900000);
+    endsIn(line, stale, 900000);
     line.owed().begin(OwedAnswers::keyOf(bytesOf(command)), command, OwedAnswers::Kind::Ordinary);
     line.sent(bytesOf(command), command.size(), 1000000);
     line.owed().sent(1000000, line.wireUs(command.size()), 1600000);
+    endsIn(line, copy, 1001500);
     endsIn(line, spoilt, 1100000);
     line.owed().ranOut(1600000);
     const OwedAnswers::Running waiting = askWhileWaiting(line, question, 1600000);
+    if (echoes)
+        endsIn(line, question, 1601500);
     endsIn(line, kReply, 1700000);
     QCOMPARE(line.endedVerdict(), OwedAnswers::Verdict::Answer);
     line.answered();
@@ -266,7 +290,8 @@ void TestLineWatch::staleBytesBeforeASpoiltAnswer()
 // Before the first frame on a port just opened, the line is listened to for
 // the gap from the opening: another master's frame may be on it. A byte
 // heard since is what counts then; a port opened without a word is listened
-// to from the first look.
+// to from the first look. One closed as a frame came is held after as any
+// line whose last bytes ended no frame.
 void TestLineWatch::listenedToAfterOpening()
 {
     LineWatch line;
@@ -283,6 +308,13 @@ void TestLineWatch::listenedToAfterOpening()
     QCOMPARE(line.freeAt(), 4000000 + line.gapUs());
     line.listen(4500000);
     QCOMPARE(line.freeAt(), 4000000 + line.gapUs());
+    // Closed on a frame under way and opened again at once: it goes on.
+    endsIn(line, kReply.left(3), 5000000);
+    line.restart();
+    line.opened(5005000);
+    QCOMPARE(line.freeAt(), 5005000 + LineWatch::kHoldUs);
+    endsIn(line, kReply.mid(3), 5010000);
+    QCOMPARE(line.freeAt(), 5010000 + LineWatch::kHoldUs);
 }
 
 // A frame sent at the slower rate before may still be under way after the
