@@ -728,7 +728,7 @@ void BmsSimulator::handleFrame(const QByteArray &frame, Clock::time_point arriva
     // Paced, the tool's frames take their wire time one after the other; the
     // unit answers once the request is off the line.
     const Clock::time_point start = std::max(arrival, m_requestsFree);
-    const Clock::time_point end = start + wireTime(frame.size());
+    const Clock::time_point end = start + wireTime(frame.size(), paceRate());
     m_requestsFree = end;
     const bool over = overReply(start, end);
     const bool lost = over && m_twoWire;
@@ -976,10 +976,18 @@ void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte, Clock::time_
     }
 }
 
-BmsSimulator::Clock::duration BmsSimulator::wireTime(qint64 bytes) const
+// The rate bytes go at now. Where it follows the tool's port, a frame takes
+// the rate it began at to its end, and its bytes are due by that alone: the
+// tool closing and opening its port meanwhile changes the terminal's rate
+// for a moment.
+int BmsSimulator::paceRate() const
 {
     const int set = m_paceFollowsPort && m_paceBaud > 0 ? lineRate() : 0;
-    const int baud = set > 0 ? set : m_paceBaud > 0 ? int(m_paceBaud) : lineRate();
+    return set > 0 ? set : m_paceBaud > 0 ? int(m_paceBaud) : lineRate();
+}
+
+BmsSimulator::Clock::duration BmsSimulator::wireTime(qint64 bytes, int baud)
+{
     if (baud <= 0)
         return Clock::duration::zero();
     return std::chrono::microseconds(bytes * 10 * 1000000 / baud);
@@ -998,7 +1006,8 @@ void BmsSimulator::schedule(const QByteArray &bytes, Clock::time_point start, in
     const Clock::time_point begin
         = std::max(start, m_lineFree + (queued ? std::chrono::milliseconds(m_queuePauseMs) : Clock::duration::zero()));
     m_lineLastFrom = bytes.at(0);
-    m_lineFree = begin + wireTime(bytes.size());
+    const int baud = paceRate();
+    m_lineFree = begin + wireTime(bytes.size(), baud);
     const int frame = noteLineFrame(begin, m_lineFree, answers, copies);
     // The replies of the last second are all a frame arriving now can meet.
     while (!m_transmissions.empty() && m_transmissions.front().end < Clock::now() - std::chrono::seconds(1))
@@ -1009,7 +1018,7 @@ void BmsSimulator::schedule(const QByteArray &bytes, Clock::time_point start, in
         return;
     }
     for (int i = 0; i < bytes.size(); ++i)
-        m_out.push_back({begin + wireTime(i + 1), bytes.mid(i, 1), frame});
+        m_out.push_back({begin + wireTime(i + 1, baud), bytes.mid(i, 1), frame});
 }
 
 int BmsSimulator::noteLineFrame(Clock::time_point start, Clock::time_point end, int answers, int copies)
@@ -1039,10 +1048,11 @@ void BmsSimulator::echo(QByteArray frame, Clock::time_point start)
         return;
     // Under the lock: the copy is on the line's record too.
     const int noted = m_lineFrameBase + int(m_lineFrames.size());
-    m_lineFrames.append({start + wireTime(first), start + wireTime(frame.size()), Clock::time_point::max(), -1, 1,
-                         true});
+    const int baud = paceRate();
+    m_lineFrames.append({start + wireTime(first, baud), start + wireTime(frame.size(), baud),
+                         Clock::time_point::max(), -1, 1, true});
     for (int i = first; i < frame.size(); ++i) {
-        const Clock::time_point due = start + (m_paceBytes ? wireTime(i + 1) : wireTime(frame.size()));
+        const Clock::time_point due = start + wireTime(m_paceBytes ? i + 1 : frame.size(), baud);
         const auto at = std::upper_bound(m_out.begin(), m_out.end(), due,
                                          [](Clock::time_point t, const Outgoing &o) { return t < o.due; });
         m_out.insert(at, {due, frame.mid(i, 1), noted});

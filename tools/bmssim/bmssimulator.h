@@ -288,7 +288,8 @@ private:
     QByteArray buildReply(Unit &unit, const QByteArray &request);
     int lineRate() const;
     void sendReply(QByteArray reply, uint8_t addressByte, Clock::time_point requestEnd, int answers);
-    Clock::duration wireTime(qint64 bytes) const;
+    int paceRate() const;
+    static Clock::duration wireTime(qint64 bytes, int baud);
     void schedule(const QByteArray &bytes, Clock::time_point start, int answers, int copies = 1);
     int noteLineFrame(Clock::time_point start, Clock::time_point end, int answers, int copies);
     void sendDueForeign();
