@@ -125,11 +125,10 @@ bool LineInvariants::lateAlike(const Run &run, int frame, int baud)
     if (reply == run.line.end() || reply->copies != 1 || bytesOf(*reply).isEmpty() || frame >= run.sends.size())
         return false;
     // The reply before to a frame of its kind.
-    const QByteArray kind = run.frames.value(frame).left(4);
     bool alike = false;
     for (int f = frame - 1; f >= 0; --f) {
         const auto before = replyTo(f);
-        if (run.frames.value(f).left(4) != kind || before == run.line.end())
+        if (!sameKey(run, f, frame) || before == run.line.end())
             continue;
         const QByteArray bytes = bytesOf(*before);
         alike = bytes.endsWith(bytesOf(*reply));
