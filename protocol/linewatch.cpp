@@ -70,7 +70,6 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
 {
     m_lastAt = now;
     m_lastByteAt = now;
-    m_readLeft = std::max(0, m_readLeft - 1);
     m_settled = false;
     m_heard = true;
     m_ended = OwedAnswers::Verdict::Free;
@@ -87,25 +86,24 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
         if (end <= ReceiveMachine::kBufferSize)
             m_candidates.push_back({start, end});
     }
+    // In the order they start: the frame the line began with first.
+    std::vector<Candidate> ending;
     for (const Candidate &c : m_candidates) {
-        if (c.end != m_count)
-            continue;
-        const uint8_t *frame = m_held + c.start;
-        const uint16_t crc = dataCheck_Crc16_Modebus(frame, c.end - c.start - 2);
-        if (m_held[c.end - 2] == uint8_t(crc) && m_held[c.end - 1] == uint8_t(crc >> 8)) {
-            const bool ownCopy = m_sent.size() == c.end - c.start
-                                 && std::memcmp(m_sent.constData(), frame, size_t(m_sent.size())) == 0;
-            purge(now);
-            noteNoise(c.start);
-            const int len = c.end - c.start;
-            m_ended = m_owed.frame(OwedAnswers::keyOf(frame), frame, len, ownCopy, begunAt(c.start, now),
-                                   now - m_readLate - wireUs(len + m_readLeft), now);
-            m_alone = m_alone && c.start == 0 && m_ended == OwedAnswers::Verdict::Answer;
-            settle(m_ended != OwedAnswers::Verdict::Echo);
+        if (c.end == m_count)
+            ending.push_back(c);
+    }
+    for (const Candidate &c : ending) {
+        if (checks(c)) {
+            if (leadPending(c)) {
+                m_inner.push_back(c);
+                continue;
+            }
+            judge(c, now);
             return true;
         }
-        if (c.start == 0) {
-            m_owed.spoilt(OwedAnswers::keyOf(frame), frame, c.end - c.start, begunAt(0, now));
+        if (c.start == 0 && m_inner.empty()) {
+            const uint8_t *frame = m_held + c.start;
+            m_owed.spoilt(OwedAnswers::keyOf(frame), frame, c.end - c.start, begunAt(c), now);
             m_judged = c.end;
             m_alone = false;
         }
@@ -113,33 +111,74 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
     m_candidates.erase(std::remove_if(m_candidates.begin(), m_candidates.end(),
                                       [this](const Candidate &c) { return c.end == m_count; }),
                        m_candidates.end());
+    // The frame the line began with did not end as one: a frame found inside it is.
+    if (!m_inner.empty() && !leadPending(m_inner.front())) {
+        judge(m_inner.front(), m_heldAt[m_inner.front().end - 1]);
+        return true;
+    }
     return false;
 }
 
-void LineWatch::readTogether(int bytes, qint64 lateUs)
+bool LineWatch::flush(qint64 now)
 {
-    m_readLeft = bytes;
-    m_readLate = lateUs;
+    if (m_inner.empty() || now - m_lastByteAt < kHoldUs)
+        return false;
+    m_ended = OwedAnswers::Verdict::Free;
+    const Candidate c = m_inner.front();
+    m_candidates.erase(std::remove_if(m_candidates.begin(), m_candidates.end(),
+                                      [&c](const Candidate &o) { return o.start < c.start; }),
+                       m_candidates.end());
+    judge(c, m_heldAt[c.end - 1]);
+    return true;
 }
 
-qint64 LineWatch::begunAt(int start, qint64 now) const
+bool LineWatch::checks(const Candidate &c) const
 {
-    return std::min(m_heldAt[start], now - wireUs(m_count - start));
+    const uint8_t *frame = m_held + c.start;
+    const uint16_t crc = dataCheck_Crc16_Modebus(frame, c.end - c.start - 2);
+    return m_held[c.end - 2] == uint8_t(crc) && m_held[c.end - 1] == uint8_t(crc >> 8);
+}
+
+// The frame the line began with opens with a unit and one of the orders of
+// the register protocol; bytes that do not are noise, whatever length they
+// seem to give.
+bool LineWatch::leadPending(const Candidate &c) const
+{
+    const uint8_t order = m_held[1];
+    const bool lead = order == ORDER_MASTER || order == ORDER_SLAVE || order == ORDER_READ || order == ORDER_WRITE;
+    return c.start > 0 && lead && std::any_of(m_candidates.begin(), m_candidates.end(), [&](const Candidate &o) {
+        return o.start == 0 && o.end > c.end && o.end > m_count;
+    });
+}
+
+// What was held up to the frame's end is over; the line is settled once
+// nothing is held behind it. The line's copy of the link's own frame is no
+// answer: one is still to come.
+void LineWatch::judge(const Candidate &c, qint64 at)
+{
+    const uint8_t *frame = m_held + c.start;
+    const int len = c.end - c.start;
+    const bool ownCopy = m_sent.size() == len && std::memcmp(m_sent.constData(), frame, size_t(len)) == 0;
+    purge(at);
+    noteNoise(c.start);
+    m_endedFrame = QByteArray(reinterpret_cast<const char *>(frame), len);
+    m_ended = m_owed.frame(OwedAnswers::keyOf(frame), frame, len, ownCopy, begunAt(c), at);
+    m_alone = m_alone && c.start == 0 && m_ended == OwedAnswers::Verdict::Answer;
+    dropHeld(c.end);
+    if (m_ended != OwedAnswers::Verdict::Echo && m_count == 0)
+        m_settled = true;
+}
+
+qint64 LineWatch::begunAt(const Candidate &c) const
+{
+    return std::min(m_heldAt[c.start], m_heldAt[c.end - 1] - wireUs(c.end - c.start - 1));
 }
 
 void LineWatch::frameEnded(qint64 now, bool answer)
 {
     m_owed.bootFrame(answer, now);
-    settle(true);
-}
-
-// What was held ends with a frame. The line's copy of the link's own frame
-// is no answer: one is still to come.
-void LineWatch::settle(bool answered)
-{
     dropHeld();
-    if (answered)
-        m_settled = true;
+    m_settled = true;
 }
 
 void LineWatch::answered()
@@ -158,6 +197,7 @@ void LineWatch::purge(qint64 now)
 void LineWatch::sent(const uint8_t *frame, int len, qint64 now)
 {
     m_sent = QByteArray(reinterpret_cast<const char *>(frame), len);
+    m_owed.wrote(m_sent);
     m_alone = m_count == 0;
     m_lastAt = now + wireUs(len);
     m_settled = false;
@@ -166,7 +206,8 @@ void LineWatch::sent(const uint8_t *frame, int len, qint64 now)
 
 // Bytes before a frame, or that filled the buffer, made no frame: an answer
 // met on the line by another frame (the link's own, sent as it began) is
-// lost so. The line's copy of the link's frame cut short is no such bytes.
+// lost so. The line's copy of the link's frame cut short, at its end or at
+// its start, is no such bytes.
 void LineWatch::noteNoise(int end)
 {
     // What was judged a frame spoilt on the line runs into this one: it was
@@ -176,19 +217,31 @@ void LineWatch::noteNoise(int end)
     const int n = end - m_judged;
     if (n <= 0)
         return;
-    if (n <= m_sent.size() && std::memcmp(m_sent.constData(), m_held + m_judged, size_t(n)) == 0)
+    const uint8_t *bytes = m_held + m_judged;
+    if (n <= m_sent.size()
+        && (std::memcmp(m_sent.constData(), bytes, size_t(n)) == 0
+            || std::memcmp(m_sent.constData() + m_sent.size() - n, bytes, size_t(n)) == 0))
         return;
-    // By their number they began no later than this (a character later,
-    // for the rounding of the clocks).
-    const qint64 begun = m_heldAt[end - 1] - wireUs(n) + wireUs(1);
-    m_owed.noise(m_heldAt[end - 1], std::min(begun, m_heldAt[m_judged]), m_heldAt[m_judged]);
+    m_owed.noise(m_heldAt[end - 1]);
 }
 
-void LineWatch::dropHeld()
+void LineWatch::dropHeld(int end)
 {
-    m_count = 0;
-    m_judged = 0;
-    m_candidates.clear();
+    const int kept = m_count - end;
+    std::memmove(m_held, m_held + end, size_t(kept));
+    std::memmove(m_heldAt, m_heldAt + end, size_t(kept) * sizeof(qint64));
+    m_count = kept;
+    m_judged = std::max(0, m_judged - end);
+    const auto shift = [end](std::vector<Candidate> &list) {
+        list.erase(std::remove_if(list.begin(), list.end(), [end](const Candidate &c) { return c.start < end; }),
+                   list.end());
+        for (Candidate &c : list) {
+            c.start -= end;
+            c.end -= end;
+        }
+    };
+    shift(m_candidates);
+    shift(m_inner);
 }
 
 void LineWatch::restart()

@@ -38,18 +38,21 @@ public:
     // The gap between frames: 3.5 characters, 1750 us above 19200 baud.
     qint64 gapUs() const;
 
-    // The next `bytes` fed were read together, up to `lateUs` after they
-    // came (a thread kept from running reads late). What an adapter hands
-    // over at once may have been on the line before: a frame ending among
-    // them may have begun as early as their coming less the time its bytes
-    // and those after it in the read take on the line.
-    void readTogether(int bytes, qint64 lateUs);
-    // Takes one byte that arrived at `now`; true when it ends a frame of the
-    // register protocol.
+    // Takes one byte that arrived at `now`; true when a frame of the register
+    // protocol was judged with it: one that ends with it, or one found
+    // before inside bytes the line began with, now that they made no longer
+    // frame. Frames are found outermost first: a frame inside bytes that
+    // may still complete the frame the line began with (after a quiet line
+    // or a frame) is judged only once that one cannot.
     bool feed(uint8_t byte, qint64 now);
-    // What the frame that ended with the last byte fed is to the running
-    // request; Free for none.
+    // What the frame judged with the last byte fed (or by flush()) is to the
+    // running request; Free for none.
     OwedAnswers::Verdict endedVerdict() const { return m_ended; }
+    // That frame's bytes.
+    const QByteArray &endedFrame() const { return m_endedFrame; }
+    // Bytes that stopped for the hold can no longer complete the frame the
+    // line began with: a frame found inside them is judged; true when one was.
+    bool flush(qint64 now);
     // A frame of the boot protocol, which the link's receive machine framed,
     // ended with the last byte, at `now`; `answer` when the machine took it
     // for the running request's.
@@ -84,16 +87,25 @@ public:
     qint64 owedUntil() const { return m_owed.owedUntil(); }
 
 private:
-    void settle(bool answered);
-    void dropHeld();
+    struct Candidate {
+        int start;
+        int end;
+    };
+    // The frame from `c.start` to `c.end` is judged; `at` when it ended.
+    void judge(const Candidate &c, qint64 at);
+    bool checks(const Candidate &c) const;
+    // A longer frame the line began with may still end past `c`.
+    bool leadPending(const Candidate &c) const;
+    // Drops the held bytes before `end`; what follows stays held.
+    void dropHeld(int end);
+    void dropHeld() { dropHeld(m_count); }
     // The held bytes up to `end` that no frame took, as noise.
     void noteNoise(int end);
     static qint64 gapAt(qint32 baud);
     bool slowerMayCome(qint64 now) const;
-    // When the held frame from `start`, ending now at `now`, began on the
-    // line, at the latest: its first byte's arrival, or its wire time before
-    // its last byte's.
-    qint64 begunAt(int start, qint64 now) const;
+    // When the held frame `c` began on the line, at the latest: its first
+    // byte's arrival, or its wire time before its last byte's.
+    qint64 begunAt(const Candidate &c) const;
 
     qint32 m_baud = 9600;
     bool m_rateSet = false;
@@ -106,10 +118,9 @@ private:
     bool m_settled = true;     // the last thing on the line ended a frame
     bool m_heard = false;      // the line was listened to since the port opened
     bool m_alone = true;       // nothing but the answer came since the link's frame went out
-    qint64 m_readLate = 0;     // of the bytes read together now
-    int m_readLeft = 0;        // of them, those not fed yet
     OwedAnswers m_owed;
     OwedAnswers::Verdict m_ended = OwedAnswers::Verdict::Free;
+    QByteArray m_endedFrame;
     QByteArray m_sent;
     // The bytes since the last frame ended, and for each place a frame may
     // start whose header is in, where it would end.
@@ -117,11 +128,10 @@ private:
     qint64 m_heldAt[ReceiveMachine::kBufferSize] = {};
     int m_count = 0;
     int m_judged = 0;  // the held bytes a frame spoilt on the line took
-    struct Candidate {
-        int start;
-        int end;
-    };
     std::vector<Candidate> m_candidates;
+    // Whole frames found inside the frame the line began with, while that
+    // one may still end: judged once it cannot.
+    std::vector<Candidate> m_inner;
 };
 
 #endif

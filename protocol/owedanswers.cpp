@@ -4,18 +4,37 @@
 
 #include "core/bytes.h"
 #include "protocol/receivemachine.h"
+#include "protocol/register_map.h"
 
 namespace {
 
-uint8_t unitOf(OwedAnswers::Key key)
-{
-    return uint8_t(key >> 24);
-}
+// The link's frames whose copies the line may still hand back.
+constexpr size_t kLatelySent = 8;
 
 template <class Vector, class Pred>
 void eraseIf(Vector &v, Pred pred)
 {
     v.erase(std::remove_if(v.begin(), v.end(), pred), v.end());
+}
+
+bool isRead(const QByteArray &frame)
+{
+    return frame.size() > 1 && uint8_t(frame[1]) != ORDER_WRITE;
+}
+
+// A request asks with no data, or only with what it asks for: a write
+// carries its tag and words, a history read the record it wants; answers
+// carry what was asked, or nothing (a write's).
+bool looksLikeRequest(const uint8_t *frame, int len)
+{
+    if (len < OwedAnswers::kHeaderBytes)
+        return false;
+    const uint16_t data = get16be(frame + 6);
+    if (frame[1] == ORDER_WRITE)
+        return data >= 4;
+    if (frame[1] == ORDER_READ && get16be(frame + 2) == RegisterMap::history.start)
+        return data == 2;
+    return data == 0;
 }
 
 } // namespace
@@ -33,18 +52,20 @@ OwedAnswers::Key OwedAnswers::keyOf(uint8_t addressByte, uint8_t order, uint16_t
 void OwedAnswers::begin(Key key, const QByteArray &frame, Kind kind)
 {
     m_running = {++m_requests, true, key, frame, kind};
-    m_passed = 0;
 }
 
-// An answer cannot begin before the frame is off the line; a character's
-// time is left for the rounding of the two ends' clocks.
-void OwedAnswers::sent(qint64 at, qint64 wireUs, qint64 until)
+void OwedAnswers::wrote(const QByteArray &frame)
+{
+    m_lately.push_back({frame, m_echo != Echo::No});
+    if (m_lately.size() > kLatelySent)
+        m_lately.pop_front();
+}
+
+void OwedAnswers::sent(qint64 at, qint64 until)
 {
     if (!m_running.running)
         return;
-    const qint64 character = wireUs / std::max(1, int(m_running.frame.size()));
-    m_owed.push_back({m_running.request, m_running.key, m_running.frame, at, at, at + wireUs - character, until,
-                      until - at, 1, true, m_echo != Echo::No, false});
+    m_owed.push_back({m_running.request, m_running.key, m_running.frame, at, at, until, until - at, 1, true, false});
 }
 
 void OwedAnswers::extend(qint64 until)
@@ -65,115 +86,128 @@ std::vector<OwedAnswers::Owed>::iterator OwedAnswers::openOfRunning()
 }
 
 OwedAnswers::Verdict OwedAnswers::frame(Key key, const uint8_t *bytes, int len, bool lastSent, qint64 begun,
-                                        qint64 soonest, qint64 at)
+                                        qint64 at)
 {
-    if (isEcho(bytes, len, lastSent, begun))
-        return Verdict::Echo;
     const QByteArray got(reinterpret_cast<const char *>(bytes), len);
-    const auto c = oldest(key);
-    // A copy ends with the original: once the unit answered a frame sent
-    // after the one the original answered, no copy of it can come.
-    const qint64 original = originalOf(key, got);
-    // Begun before the open try's frame was off the line (a tool woken late
-    // reads it only after its frame went out), it answers none sent since;
-    // nothing older of its key is owed.
-    if (c == m_owed.end() || (c->open && begun < c->earliest)) {
-        // Answering nothing owed, what it may be a copy of went out before
-        // it ended: `at` bounds that.
-        noteDoubled(key, original < 0 ? at : original);
-        if (original < 0)
-            noteSeen(key, got, at);
+    if (isEcho(got, lastSent))
+        return Verdict::Echo;
+    noteHeard(key, at, false);
+    const bool ours = std::any_of(m_owed.begin(), m_owed.end(),
+                                  [&got](const Owed &o) { return o.request != 0 && o.bytes == got; });
+    if (!ours && looksLikeRequest(bytes, len)) {
+        otherMastersRequest(key, got, at);
         return Verdict::Free;
     }
-    // It may be a copy of an answer given before: it settles nothing. So
-    // may one that would be the running request's answer, in the bytes of a
-    // frame that came once its frame was out (that one may have been its
-    // answer, and this its copy), or that may have begun before its frame
-    // was off the line.
-    const bool copy = original >= 0 && (!runningOne(*c) || original >= c->firstSentAt || soonest < c->earliest);
-    if (doubled(key) || copy) {
-        if (copy)
-            noteDoubled(key, original);
-        // It may be the answer of the oldest frame of its key (also the
-        // open try of a request given up), or of the open try: the unit is
-        // not seen late for them.
-        if (!c->open || !runningOne(*c))
-            c->afterAnswer = true;
-        mayAnswerOpen(key, begun);
-        // Begun once the running request's frame was out, it may be its
-        // answer: an action is not sent again on it.
-        if (runningOne(*c) && begun >= c->earliest)
-            m_maybeAnswered = c->request;
-        if (c->request == m_suspended && m_suspendedGot == Meanwhile::Nothing)
-            m_suspendedGot = Meanwhile::InDoubt;
-        return Verdict::Passed;
+    const auto c = oldest(key);
+    const qint64 original = originalOf(key, got);
+    if (c == m_owed.end()) {
+        // A copy of the key's last frame, or another master's answer: further
+        // copies of it may come until the unit answers a later frame.
+        noteDoubled(key, original < 0 ? at : original);
+        if (original < 0) {
+            noteSeen(key, got, at);
+            m_otherMasterAt = at;
+        }
+        return Verdict::Free;
     }
+    // In the bytes of the key's last frame it may be its copy: a read takes
+    // it all the same (the same values); answers alike are left in doubt,
+    // and so is a stray another request left (its count would hide a frame
+    // lost on the line).
+    const bool alike = runningOne(*c) ? m_running.kind != Kind::Read : true;
+    if ((original >= 0 && alike) || (runningOne(*c) && alike && othersRequestAfter(*c)))
+        return inDoubt(c, key, original);
     noteSeen(key, got, newestSent(key));
-    if (runningOne(*c))
+    if (runningOne(*c)) {
+        // What came first in the write's own bytes was then the line's copy.
+        if (m_copied == m_running.request && got != m_running.frame)
+            m_echo = Echo::Yes;
         return Verdict::Answer;
-    if (key == m_running.key)
-        ++m_passed;
-    // Settling a frame of another request, it is its answer only if that
-    // one was answered: else it is the open try's.
-    mayAnswerOpen(key, begun);
-    consume(c, begun);
+    }
+    // Settling a frame of another request (or of another master), it is
+    // its answer only if that one was answered: else it is the open try's.
+    mayAnswerOpen(key);
+    consume(c, begun, at);
     if (key != kBoot)
         m_answering = {unitOf(key), at};
     return Verdict::Passed;
 }
 
-// A frame of `key` begun at `begun` may be the open try's answer: the unit
-// is not seen late for that try.
-void OwedAnswers::mayAnswerOpen(Key key, qint64 begun)
+// A frame of `key` that may be an answer of `o` or of another frame (a
+// copy, another master's): nothing is settled by it. The unit is not seen
+// late for `o`, nor for the open try; the running request may have been
+// answered, and is not acted on again.
+OwedAnswers::Verdict OwedAnswers::inDoubt(std::vector<Owed>::iterator o, Key key, qint64 original)
 {
-    const auto open = openOfRunning();
-    if (open != m_owed.end() && open->key == key && begun >= open->earliest)
-        open->afterAnswer = true;
+    if (original >= 0)
+        noteDoubled(key, original);
+    o->mayHaveBeenAnswered = true;
+    mayAnswerOpen(key);
+    if (runningOne(*o))
+        m_maybeAnswered = m_inDoubt = o->request;
+    if (o->request == m_suspended && m_suspendedGot == Meanwhile::Nothing)
+        m_suspendedGot = Meanwhile::InDoubt;
+    return Verdict::Passed;
 }
 
-// A read's answer carries data, so its copy is always the line's; a write's
-// copy is the line's when it began before the write was off the line, or,
-// on a line that echoes, when it is the first after the write went out.
-// Otherwise it is the unit's answer in the write's own bytes.
-bool OwedAnswers::isEcho(const uint8_t *bytes, int len, bool lastSent, qint64 begun)
+bool OwedAnswers::othersRequestAfter(const Owed &o) const
 {
-    const QByteArray copy = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), len);
-    const bool read = len > 1 && bytes[1] != ORDER_WRITE;
-    for (Owed &o : m_owed) {
-        if (o.bytes == copy && (read || begun < o.earliest)) {
+    const auto at = std::find_if(m_owed.begin(), m_owed.end(), [&o](const Owed &x) { return &x == &o; });
+    return std::any_of(at, m_owed.end(), [&o](const Owed &x) { return x.request == 0 && x.key == o.key; });
+}
+
+// Another master's request: its answer comes before the unit's answer to
+// anything sent after it. It holds the line for nobody.
+void OwedAnswers::otherMastersRequest(Key key, const QByteArray &frame, qint64 at)
+{
+    m_otherMasterAt = at;
+    m_owed.push_back({0, key, frame, at, at, at, 0, 1, false, true});
+}
+
+void OwedAnswers::mayAnswerOpen(Key key)
+{
+    const auto open = openOfRunning();
+    if (open != m_owed.end() && open->key == key)
+        open->mayHaveBeenAnswered = true;
+}
+
+// A read's answer carries data, so its exact copy is always the line's; a
+// write's is the line's the first time after each time it went out, unless
+// the line is known not to echo: told only by coming first, it may have
+// been the answer. The link's last frame, owed nothing, is a console frame.
+bool OwedAnswers::isEcho(const QByteArray &frame, bool lastSent)
+{
+    const bool read = isRead(frame);
+    for (Sent &s : m_lately) {
+        if (s.bytes != frame || !(read || (s.copyDue && m_echo != Echo::No)))
+            continue;
+        if (read)
             m_echo = Echo::Yes;
-            o.copyDue = false;
-            return true;
-        }
+        else if (m_running.running && m_running.frame == frame)
+            m_maybeAnswered = m_copied = m_running.request;
+        s.copyDue = false;
+        return true;
     }
-    for (Owed &o : m_owed) {
-        if (o.bytes == copy && o.copyDue && m_echo != Echo::No) {
-            o.copyDue = false;
-            m_maybeAnswered = o.request;
-            return true;
-        }
-    }
-    // The link's last frame, owed nothing: a console frame.
-    return lastSent && std::none_of(m_owed.begin(), m_owed.end(), [&copy](const Owed &o) { return o.bytes == copy; });
+    return lastSent && std::none_of(m_owed.begin(), m_owed.end(), [&frame](const Owed &o) { return o.bytes == frame; });
 }
 
 // The frame answered `o` or a later frame of its key: `o` is settled, and so
 // is everything its unit was sent before it. The lateness it proves is the
 // least it may have: after the newest of its key that ran out, as the older
 // ones may have been lost.
-void OwedAnswers::consume(std::vector<Owed>::iterator o, qint64 begun)
+void OwedAnswers::consume(std::vector<Owed>::iterator o, qint64 begun, qint64 at)
 {
     const Key key = o->key;
     const qint64 past = o->firstSentAt;
-    if (!o->open && !o->afterAnswer) {
+    if (!o->open && !o->mayHaveBeenAnswered) {
         qint64 newest = o->until;
         for (const Owed &x : m_owed) {
-            if (x.key == key && !x.open)
+            if (x.key == key && !x.open && x.request != 0)
                 newest = std::max(newest, x.until);
         }
-        noteLate(key, begun - newest);
+        noteLate(key, std::min(begun, at) - newest);
     }
-    if (o->request == m_suspended)
+    if (o->request == m_suspended && o->request != 0)
         m_suspendedGot = Meanwhile::Answered;
     if (--o->count == 0)
         m_owed.erase(o);
@@ -193,52 +227,55 @@ void OwedAnswers::unitAnsweredPast(Key key, qint64 sentAt)
     eraseIf(m_seen, [&](const Seen &s) { return unitOf(s.key) == unit && s.sentBy < sentAt; });
 }
 
-// Begun before the frame was off the line, or a read's in the key and
-// length of a frame owed (a tool reading late sees the copy begin after the
-// frame was out; a read's answer carries data, so whatever byte of it was
-// spoilt, it is no answer): the line's copy of it, spoilt.
-bool OwedAnswers::isSpoiltCopy(Key key, const uint8_t *bytes, int len, qint64 begun)
+// A read's copy spoilt is known by the read's key and length (its answer
+// carries data, so is longer); a write's by its key and length while its
+// first copy is due.
+bool OwedAnswers::isSpoiltCopy(Key key, const uint8_t *bytes, int len)
 {
-    const auto open = openOfRunning();
-    if (open != m_owed.end() && open->key == key && begun < open->earliest) {
-        open->copyDue = false;
-        return true;
-    }
-    if (len < kHeaderBytes || bytes[1] == ORDER_WRITE)
+    if (len < kHeaderBytes)
         return false;
-    for (Owed &o : m_owed) {
-        if (o.key == key && o.bytes.size() == len) {
-            o.copyDue = false;
-            return true;
-        }
+    const bool read = bytes[1] != ORDER_WRITE;
+    for (Sent &s : m_lately) {
+        if (s.bytes.size() != len || keyOf(bytesOf(s.bytes)) != key || !(read || (s.copyDue && m_echo != Echo::No)))
+            continue;
+        s.copyDue = false;
+        return true;
     }
     return false;
 }
 
-void OwedAnswers::spoilt(Key key, const uint8_t *bytes, int len, qint64 begun)
+void OwedAnswers::spoilt(Key key, const uint8_t *bytes, int len, qint64 begun, qint64 at)
 {
-    if (isSpoiltCopy(key, bytes, len, begun))
+    if (isSpoiltCopy(key, bytes, len))
         return;
     const auto c = oldest(key);
-    if (c == m_owed.end() || doubled(key) || (c->open && begun < c->earliest))
+    if (c == m_owed.end()) {
+        noise(at);
         return;
-    // The running try's answer, spoilt, or the line's copy read late, or
-    // noise: the unit may have acted, and the try's answer may still come.
-    if (c->open && runningOne(*c))
+    }
+    // The running request's answer, spoilt, or a copy, or noise: the unit
+    // may have acted, and the try's answer may still come.
+    if (runningOne(*c)) {
+        c->mayHaveBeenAnswered = true;
         m_maybeAnswered = c->request;
-    else
-        consume(c, begun);
+        return;
+    }
+    if (doubled(key) || seen(key)) {
+        c->mayHaveBeenAnswered = true;
+        if (c->request == m_suspended && m_suspendedGot == Meanwhile::Nothing)
+            m_suspendedGot = Meanwhile::InDoubt;
+        return;
+    }
+    consume(c, begun, at);
 }
 
 // The unit may have acted on a frame whose answer was lost so: the request
 // waiting on a question is in doubt, and the running one may be answered.
-void OwedAnswers::noise(qint64 ended, qint64 begun, qint64 firstRead)
+void OwedAnswers::noise(qint64 ended)
 {
-    const auto open = openOfRunning();
-    if (open != m_owed.end() && firstRead >= open->sentAt && begun < open->sentAt)
-        noteDoubled(open->key, begun);
+    m_noiseAt = ended;
     for (const Owed &o : m_owed) {
-        if (o.earliest >= ended)
+        if (o.firstSentAt >= ended)
             continue;
         if (o.request == m_suspended && m_suspendedGot == Meanwhile::Nothing)
             m_suspendedGot = Meanwhile::InDoubt;
@@ -266,15 +303,18 @@ void OwedAnswers::taken(bool alone)
         const auto open = openOfRunning();
         if (open != m_owed.end()) {
             open->open = false;
-            open->afterAnswer = true;
+            open->mayHaveBeenAnswered = true;
         }
     }
     // Its copy would have come before it: the line does not echo, where
     // nothing else came since the frame went out (a copy spoilt or cut short
     // is no frame).
-    if (alone && m_echo == Echo::Unknown && m_running.frame.size() > 1
-        && uint8_t(m_running.frame[1]) != ORDER_WRITE)
+    if (alone && m_echo == Echo::Unknown && isRead(m_running.frame))
         m_echo = Echo::No;
+    for (Heard &h : m_heard) {
+        if (h.unit == unitOf(m_running.key))
+            h.provenAt = h.anyAt;
+    }
     unitAnsweredPast(m_running.key, past);
 }
 
@@ -285,7 +325,7 @@ void OwedAnswers::bootFrame(bool answer, qint64 at)
     const auto c = std::find_if(m_owed.begin(), m_owed.end(),
                                 [this](const Owed &o) { return o.key == kBoot && !(o.open && runningOne(o)); });
     if (c != m_owed.end())
-        consume(c, at);
+        consume(c, at, at);
 }
 
 void OwedAnswers::ranOut(qint64 now)
@@ -317,8 +357,9 @@ void OwedAnswers::mergeEnded()
             continue;
         for (size_t j = i + 1; j < m_owed.size();) {
             const Owed &o = m_owed[j];
-            // One left by an answer holds the line for nobody: kept apart.
-            if (!ended(o) || o.key != into.key || o.bytes != into.bytes || o.afterAnswer != into.afterAnswer) {
+            // One a frame may have answered holds the line for nobody: kept apart.
+            if (!ended(o) || o.key != into.key || o.bytes != into.bytes
+                || o.mayHaveBeenAnswered != into.mayHaveBeenAnswered) {
                 ++j;
                 continue;
             }
@@ -326,7 +367,6 @@ void OwedAnswers::mergeEnded()
             into.sentAt = std::max(into.sentAt, o.sentAt);
             into.until = std::max(into.until, o.until);
             into.tryUs = std::max(into.tryUs, o.tryUs);
-            into.copyDue = into.copyDue || o.copyDue;
             into.request = o.request;
             m_owed.erase(m_owed.begin() + std::ptrdiff_t(j));
         }
@@ -356,6 +396,10 @@ void OwedAnswers::forget()
     m_doubled.clear();
     m_seen.clear();
     m_late.clear();
+    m_heard.clear();
+    m_lately.clear();
+    m_noiseAt = 0;
+    m_otherMasterAt = 0;
 }
 
 void OwedAnswers::rateChanged(qint64 now)
@@ -409,6 +453,21 @@ void OwedAnswers::noteSeen(Key key, const QByteArray &bytes, qint64 sentBy)
     m_seen.push_back({key, bytes, sentBy});
 }
 
+void OwedAnswers::noteHeard(Key key, qint64 at, bool proven)
+{
+    if (key == kBoot)
+        return;
+    for (Heard &h : m_heard) {
+        if (h.unit == unitOf(key)) {
+            h.anyAt = at;
+            if (proven)
+                h.provenAt = at;
+            return;
+        }
+    }
+    m_heard.push_back({unitOf(key), proven ? at : 0, at});
+}
+
 qint64 OwedAnswers::originalOf(Key key, const QByteArray &bytes) const
 {
     for (const Seen &s : m_seen) {
@@ -429,15 +488,28 @@ qint64 OwedAnswers::newestSent(Key key) const
     return newest;
 }
 
-bool OwedAnswers::doubtFor(Key key) const
+bool OwedAnswers::doubtFor(Key key, Kind kind) const
 {
+    if (kind == Kind::Handshake)
+        return false;
     return doubled(key)
-           || std::any_of(m_owed.begin(), m_owed.end(), [&](const Owed &o) { return o.key == key && !runningOne(o); });
+           || std::any_of(m_owed.begin(), m_owed.end(), [&](const Owed &o) { return o.key == key && !runningOne(o); })
+           || (kind == Kind::Alike && seen(key));
+}
+
+bool OwedAnswers::unfitQuestion(Key key) const
+{
+    return doubled(key) || seen(key) || standing(key) > 0;
 }
 
 bool OwedAnswers::doubled(Key key) const
 {
     return std::any_of(m_doubled.begin(), m_doubled.end(), [key](const Doubled &d) { return d.key == key; });
+}
+
+bool OwedAnswers::seen(Key key) const
+{
+    return std::any_of(m_seen.begin(), m_seen.end(), [key](const Seen &s) { return s.key == key; });
 }
 
 int OwedAnswers::standing(Key key) const
@@ -448,6 +520,17 @@ int OwedAnswers::standing(Key key) const
             n += o.count;
     }
     return n;
+}
+
+bool OwedAnswers::noiseSince(uint8_t unit) const
+{
+    if (m_noiseAt <= 0)
+        return false;
+    for (const Heard &h : m_heard) {
+        if (h.unit == unit)
+            return m_noiseAt > h.provenAt;
+    }
+    return true;
 }
 
 void OwedAnswers::noteLate(Key key, qint64 us)
@@ -478,7 +561,7 @@ qint64 OwedAnswers::owedUntil() const
 {
     qint64 until = 0;
     const bool answering = m_answering.at > 0 && std::any_of(m_owed.begin(), m_owed.end(), [this](const Owed &o) {
-        return !o.open && !runningOne(o) && unitOf(o.key) == m_answering.unit;
+        return !o.open && !runningOne(o) && o.request != 0 && unitOf(o.key) == m_answering.unit;
     });
     if (answering)
         until = m_answering.at + kAnswerBeginsUs;
@@ -487,7 +570,7 @@ qint64 OwedAnswers::owedUntil() const
             until = std::max(until, o.until);
             continue;
         }
-        const qint64 late = o.afterAnswer ? 0 : lateness(o.key);
+        const qint64 late = o.mayHaveBeenAnswered ? 0 : lateness(o.key);
         if (late > 0)
             until = std::max(until, o.until + std::min(late, o.tryUs));
     }
@@ -496,5 +579,6 @@ qint64 OwedAnswers::owedUntil() const
 
 bool OwedAnswers::sentBefore(qint64 at) const
 {
-    return std::any_of(m_owed.begin(), m_owed.end(), [at](const Owed &o) { return o.firstSentAt < at; });
+    return std::any_of(m_owed.begin(), m_owed.end(),
+                       [at](const Owed &o) { return o.request != 0 && o.firstSentAt < at; });
 }

@@ -3,56 +3,68 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <deque>
 #include <vector>
 
-// What the link knows of the answers its frames may still bring, on rules
-// that hold whatever the timing. A unit answers the frames it received in the
-// order it received them, and a copy of an answer comes before its answer to
-// any later frame; nothing tells a lost answer from a late one. So:
+// What the link knows of the answers its frames may still bring. It rests
+// on four premises and nothing else:
 //
-// - A frame may still be answered from the moment it went out until the unit
-//   is seen to have answered past it. No clock ends that: a try that ran out
-//   with nothing begun stays a possible stray of its key (unit, order, start
-//   register) until the unit answers a frame sent after it, or the line is
-//   another one (forget(); another rate is the same units: rateChanged()).
-// - A frame of a key is the answer to one of the frames of that key that may
-//   still be answered; the oldest of them is settled by it (it was answered,
-//   or lost), and so is everything the unit was sent before that one. Only
-//   when every such frame is the running request's is the frame its answer:
-//   an answer is never taken while another request's frame of its key may
-//   still be answered (it is passed over, and the request waits on). When the
-//   answer may have been an earlier try's, the open try stays possible in
-//   its turn.
-// - A frame of a key with nothing owed (the unit answered a frame twice, or
-//   another master asked) leaves its key in doubt until the unit answers a
-//   frame sent after it: a further copy may come till then, and nothing tells
-//   it from an answer. So does a frame in the very bytes of the key's frame
-//   before, where it would settle a frame of another request: it may be a
-//   copy of that one (its count would hide a frame lost on the line), and
-//   the frame it would settle may still be answered; or where it would be
-//   the running request's answer and the frame before came once its frame
-//   was out: that one may have been its answer; or where it may have begun
-//   before the oldest frame it would answer was off the line (read late, a
-//   copy that came back to back with the frame before looks begun later).
-// - So a request whose key is in doubt is settled first (doubtFor()): the
-//   unit's answer to a request no standing frame can answer proves everything
-//   sent before it over.
+//   P1. A unit answers the frames it received in the order it received them,
+//       each at most once.
+//   P2. A copy of an answer (a unit or an adapter answering twice) comes
+//       before the unit's answer to any later frame.
+//   P3. Any frame may be lost, spoilt or late; no clock bounds how late.
+//   P4. The port may hand bytes over faster than the set rate, or late and in
+//       bursts: when a frame began is never known from when it was read.
+//
+// A key is a frame's unit, order and start register, which its answer
+// repeats. From the premises:
+//
+// - A frame stands (may still be answered) from its sending until its answer
+//   is taken, or until the unit answers a frame sent after it (P1), or the
+//   line is another one. No clock ends it (P3): a try that ran out stays a
+//   possible stray of its key.
+// - A copy can only be of the unit's last answer: once the unit answers a
+//   later frame no copy of an earlier answer can come (P2).
+// - A frame of a key answers the oldest frame of that key that stands (the
+//   older ones were lost), and settles everything its unit was sent before.
+//   It is the running request's answer when that oldest frame is the
+//   request's own; else it is passed over, and the request waits on.
+// - It is taken however soon it came (P4). A read's answer in the very
+//   bytes of the unit's last answer may be its copy, but carries the same
+//   values: it is taken. The answer of a request whose answers are alike
+//   (a write's, an action's: they carry no value; a history record: two may
+//   be alike) is taken only where no copy can come: such a request does not
+//   go out while its unit's last answer is of its key (doubtFor()), and a
+//   frame of it in the bytes of the key's last frame is passed in doubt.
+// - A frame of a key that nothing stands for (the unit answered twice,
+//   another master asked) may be followed by copies: its key stays in doubt
+//   until the unit answers a later frame.
+// - Another master's request heard whole stands for its key like a frame of
+//   the link's own: its answer comes before the unit's answer to anything
+//   sent after it (P1). Bytes that made no frame may have been one, to any
+//   unit (noiseSince()). A request of the key whose answers are alike, met
+//   by another master's request of it in its try, is in doubt: its own frame
+//   may have been lost, and the answer be the other's.
+// - So a request of a key in doubt goes out only once its unit answered a
+//   question nothing standing can answer (another block); that answer
+//   proves everything sent to it before over (P1).
 // - The line's copy of a frame (an echoing adapter) is no answer: a read's
-//   copy never is (its answer carries data), nor a copy that began before the
-//   frame was off the line; on a line known to echo, the first copy of a
-//   write after it went out is its echo. A write's answer in its own bytes is
-//   told apart only once the line is known (echoUnknown()).
-// - A unit seen answering a frame another request owed may answer the next
-//   it owes right after: the line is held for the time an answer takes to
-//   begin after each, while it owes any.
+//   exact copy never is (its answer carries data); a write's exact copy is
+//   the line's on a line that echoes, the first after each time it went out,
+//   or while that is not known; on a line known not to echo it is the unit's
+//   answer in the write's own bytes. A read's copy shows the line echoes, and
+//   so does a write's that an answer in other bytes followed; a read
+//   answered with nothing before it shows it does not.
 // - A unit seen answering after its try ran out has the line held after each
 //   of its tries that runs out, for the lateness seen and no longer than the
-//   try, so its answers do not meet the next frame; not after a try in whose
-//   time a frame of its key came that may be its answer, nor after the
-//   oldest of a key such a frame may have answered. Correctness never rests
-//   on this hold.
-// - The boot loader's answer to a handshake settles every handshake: one that
-//   was not yet running owes nothing for those sent before it started.
+//   try, so its answers do not meet the next frame; not after a try a frame
+//   of its key came for that may have been its answer. A unit that answered
+//   a frame another request owed may answer the next right after: the line
+//   is held for the time an answer takes to begin after each, while it owes
+//   any. Only the line's pace rests on these holds, never what is taken.
+// - The boot loader's answer to a handshake settles every handshake: one
+//   that was not yet running owes nothing for those sent before it started.
 //
 // Times are the link's microseconds.
 class OwedAnswers
@@ -64,17 +76,19 @@ public:
     static constexpr Key kBoot = 0xFF000000u;
     static Key keyOf(const uint8_t *frame);
     static Key keyOf(uint8_t addressByte, uint8_t order, uint16_t start);
+    static uint8_t unitOf(Key key) { return uint8_t(key >> 24); }
     // A register frame's header: unit, order, registers and data length.
     static constexpr int kHeaderBytes = 8;
 
     enum class Kind {
-        Ordinary,   // its answer is taken
+        Read,       // its answer carries the values asked for
+        Alike,      // its answers are alike: a write, an action, a history record
         Handshake,  // the boot loader may have started after the first tries
     };
     // What a frame that ended is to the running request.
     enum class Verdict {
         Answer,  // it answers the running request
-        Passed,  // it answers a frame of another request, or may be a copy
+        Passed,  // it answers another frame, or may be a copy
         Echo,    // the line's copy of a frame sent
         Free,    // nothing was owed it
     };
@@ -84,41 +98,34 @@ public:
         bool running = false;
         Key key = kBoot;
         QByteArray frame;
-        Kind kind = Kind::Ordinary;
+        Kind kind = Kind::Read;
     };
 
     // A request begins: `frame` is what each of its tries sends.
     void begin(Key key, const QByteArray &frame, Kind kind);
-    // A try went out at `at`; `wireUs` its time on the line, its answer
-    // awaited until `until`.
-    void sent(qint64 at, qint64 wireUs, qint64 until);
+    // The link wrote `frame` (a try, or a console frame): the line's copy of
+    // it may come back.
+    void wrote(const QByteArray &frame);
+    // The running request's try went out at `at`, its answer awaited until `until`.
+    void sent(qint64 at, qint64 until);
     // Others' traffic delays the answer to the open try: it may come until `until`.
     void extend(qint64 until);
-    // A register frame of `key` that began at `begun` at the latest, and at
-    // `soonest` at the earliest, ended at `at`; `bytes` its `len` bytes,
+    // A register frame of `key` ended at `at`, its `len` bytes at `bytes`,
+    // begun at `begun` at the latest (that bounds only the line's holds);
     // `lastSent` when they are those of the frame the link sent last (a
     // console frame among them).
-    Verdict frame(Key key, const uint8_t *bytes, int len, bool lastSent, qint64 begun, qint64 soonest, qint64 at);
-    // A frame that failed its check, its `len` bytes at `bytes` (its header
-    // whole), begun at `begun`: the oldest frame of its key it may answer is
-    // settled, its answer lost; where that is the running try, the try may
-    // have been answered, and stays owed (what failed may have been the
-    // line's copy read late, or noise). One that began before the frame was
-    // off the line is the line's copy of it, and so is a read's frame in the
-    // key and length of a frame owed, whenever it began and whichever of its
-    // bytes was spoilt: a read's answer carries data.
-    void spoilt(Key key, const uint8_t *bytes, int len, qint64 begun);
-    // Bytes that made no frame came until `ended` (at the latest): an answer
-    // owed for a frame that could be answered before then may have been
-    // among them, spoilt past knowing whose (also where they began before
-    // the frame went out: stale bytes read on a port just opened, then its
-    // answer). Where the first of them was read only once the open try's
-    // frame was out (at `firstRead`), yet they were too many to have begun
-    // after it (`begun`: their start by their number), a frame was on the
-    // line, unseen, as that frame was written, and the two spoilt each other:
-    // it may have been a copy of an answer of the try's key, whose answers
-    // are in doubt from then on.
-    void noise(qint64 ended, qint64 begun, qint64 firstRead);
+    Verdict frame(Key key, const uint8_t *bytes, int len, bool lastSent, qint64 begun, qint64 at);
+    // A frame that failed its check ended at `at`, its `len` bytes at
+    // `bytes` (its header whole), begun at `begun`. The line's copy of a
+    // frame owed, spoilt, is known by its key and length. Else it settles the
+    // oldest frame of its key; where that is the running try, the try may
+    // have been answered, and stays owed. One of a key nothing owes (its
+    // header may be what was spoilt) is as bytes that made no frame.
+    void spoilt(Key key, const uint8_t *bytes, int len, qint64 begun, qint64 at);
+    // Bytes that made no frame came until `ended`: an answer to a frame sent
+    // before then may have been among them, spoilt past knowing whose, and
+    // so may another master's request.
+    void noise(qint64 ended);
     // The frame judged an Answer was taken as the running request's;
     // `alone` when nothing else came since the link's frame went out.
     void taken(bool alone = true);
@@ -133,7 +140,7 @@ public:
     enum class Meanwhile {
         Nothing,
         Answered,  // a frame of it was answered
-        InDoubt,   // a frame came that may be its answer or a copy of an earlier one
+        InDoubt,   // a frame came that may be its answer or another's
     };
     // Another request runs while this one waits: its state, for resume().
     Running suspend();
@@ -150,21 +157,28 @@ public:
     // ran out.
     void purge(qint64 now, qint64 heldSince);
 
-    // An answer of `key` may come that is no answer to a request sent now:
-    // a frame of another request of the key may still be answered, or the
-    // unit answered one twice.
-    bool doubtFor(Key key) const;
-    // The key's answers may be copies of an earlier one.
-    bool doubled(Key key) const;
+    // An answer of `key` to a request of `kind` sent now may be no answer
+    // to it: another frame of the key stands, a frame of it came with nothing
+    // owed, or (for answers alike) the unit's last answer is of the key.
+    bool doubtFor(Key key, Kind kind) const;
+    // A question of `key` would prove nothing: a frame of it stands, a copy
+    // of an answer of it may come, or another master asked it.
+    bool unfitQuestion(Key key) const;
     // Frames of `key` that may still be answered.
     int standing(Key key) const;
-    // Frames of the running request's key that answered another request
-    // since it began: each proves the unit answered past one more of them.
-    int passed() const { return m_passed; }
+    // Bytes that made no frame came since the unit last answered a frame
+    // beyond doubt: they may have held another master's request to it.
+    bool noiseSince(uint8_t unit) const;
+    // Another master was heard since `at` (its request, or an answer that
+    // nothing owed).
+    bool otherMasterSince(qint64 at) const { return m_otherMasterAt >= at && m_otherMasterAt > 0; }
     // A frame came in the running request's time that may have been its
-    // answer: its copy told from an answer only by coming first after it
-    // went out, or a frame that failed its check.
+    // answer: a frame in doubt, the line's copy told from an answer only by
+    // coming first, or a frame that failed its check.
     bool maybeAnswered() const { return m_running.running && m_maybeAnswered == m_running.request; }
+    // Of them, a whole frame of its key that may be its answer or another's
+    // (a copy, another master's): the unit answered something.
+    bool answeredInDoubt() const { return m_running.running && m_inDoubt == m_running.request; }
     // Whether the line hands frames back is not known yet.
     bool echoUnknown() const { return m_echo == Echo::Unknown; }
     bool lineEchoes() const { return m_echo == Echo::Yes; }
@@ -177,23 +191,26 @@ public:
     static constexpr qint64 kAnswerBeginsUs = 100000;
 
 private:
-    // A frame that may still be answered: a try that is open, or one that
-    // ran out (a possible stray); strays of requests over that asked the
-    // same are kept as one, counted.
+    // A frame that may still be answered: a try of the link's that is open,
+    // or one that ran out (a possible stray), or another master's request
+    // (request 0). Strays of requests over that asked the same are kept as
+    // one, counted.
     struct Owed {
         quint64 request;
         Key key;
         QByteArray bytes;
         qint64 firstSentAt;  // of the oldest it stands for
         qint64 sentAt;       // of the newest
-        qint64 earliest;     // its answer begins no sooner
         qint64 until;        // open: its time; ran out: when
         qint64 tryUs;        // the try's own time, for the hold
         int count;
         bool open;
-        bool copyDue;        // the line's copy of it may still come
-        bool afterAnswer;    // left by an answer that may have been an earlier try's, or met by a frame that may be its own
+        // A frame came that may have been its answer: the unit is not seen
+        // late for it, and it holds the line for nobody.
+        bool mayHaveBeenAnswered;
     };
+    // A key a frame came for with nothing owed: copies of it may follow
+    // until its unit answers a frame sent after `seenAt`.
     struct Doubled {
         Key key;
         qint64 seenAt;
@@ -216,6 +233,18 @@ private:
         uint8_t unit = 0;
         qint64 at = 0;
     };
+    // When a unit last answered a frame beyond doubt, and sent any frame.
+    struct Heard {
+        uint8_t unit;
+        qint64 provenAt;
+        qint64 anyAt;
+    };
+    // A frame the link sent lately, whose line copy may still come back
+    // after nothing is owed for it any more.
+    struct Sent {
+        QByteArray bytes;
+        bool copyDue;
+    };
     enum class Echo { Unknown, Yes, No };
 
     bool runningOne(const Owed &o) const { return m_running.running && o.request == m_running.request; }
@@ -223,16 +252,22 @@ private:
     bool ended(const Owed &o) const { return !o.open && !runningOne(o) && o.request != m_suspended; }
     std::vector<Owed>::iterator oldest(Key key);
     std::vector<Owed>::iterator openOfRunning();
-    bool isEcho(const uint8_t *bytes, int len, bool lastSent, qint64 begun);
-    bool isSpoiltCopy(Key key, const uint8_t *bytes, int len, qint64 begun);
-    void mayAnswerOpen(Key key, qint64 begun);
-    void consume(std::vector<Owed>::iterator o, qint64 begun);
+    bool isEcho(const QByteArray &frame, bool lastSent);
+    bool isSpoiltCopy(Key key, const uint8_t *bytes, int len);
+    bool othersRequestAfter(const Owed &o) const;
+    void otherMastersRequest(Key key, const QByteArray &frame, qint64 at);
+    Verdict inDoubt(std::vector<Owed>::iterator o, Key key, qint64 original);
+    void mayAnswerOpen(Key key);
+    void consume(std::vector<Owed>::iterator o, qint64 begun, qint64 at);
     void unitAnsweredPast(Key key, qint64 sentAt);
     void noteDoubled(Key key, qint64 at);
     void noteSeen(Key key, const QByteArray &bytes, qint64 sentBy);
+    void noteHeard(Key key, qint64 at, bool proven);
     // The sentBy of the key's last frame when it is in these very bytes; -1 for none.
     qint64 originalOf(Key key, const QByteArray &bytes) const;
     qint64 newestSent(Key key) const;
+    bool doubled(Key key) const;
+    bool seen(Key key) const;
     void lose(Owed &o, qint64 at);
     void mergeEnded();
     void noteLate(Key key, qint64 us);
@@ -242,13 +277,18 @@ private:
     std::vector<Doubled> m_doubled;
     std::vector<Seen> m_seen;
     std::vector<Late> m_late;
+    std::vector<Heard> m_heard;
+    std::deque<Sent> m_lately;  // the link's last frames, newest last
     Answering m_answering;
     quint64 m_requests = 0;
     Running m_running;
     quint64 m_suspended = 0;      // the request waiting while another runs
     quint64 m_maybeAnswered = 0;  // the request of maybeAnswered()
+    quint64 m_inDoubt = 0;        // the request of answeredInDoubt()
+    quint64 m_copied = 0;         // the request whose exact copy the line handed back
     Meanwhile m_suspendedGot = Meanwhile::Nothing;
-    int m_passed = 0;
+    qint64 m_noiseAt = 0;         // the last bytes that made no frame ended then
+    qint64 m_otherMasterAt = 0;   // another master last heard then
     Echo m_echo = Echo::Unknown;
 };
 

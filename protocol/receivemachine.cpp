@@ -40,6 +40,17 @@ bool ReceiveMachine::feed(uint8_t byte)
     return done;
 }
 
+bool ReceiveMachine::offer(const uint8_t *frame, int len)
+{
+    if (m_complete || m_mode != RX_RQ || len > kBufferSize || checkFrame(frame, len) != FrameCheck::Complete
+        || !take(judge(frame, len)))
+        return false;
+    std::memcpy(m_buf, frame, size_t(len));
+    m_count = 0;
+    m_complete = true;
+    return true;
+}
+
 uint8_t ReceiveMachine::startByte() const
 {
     switch (m_mode) {

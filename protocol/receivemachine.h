@@ -58,6 +58,10 @@ public:
     // Takes one byte; true when it completed this request's reply. Takes nothing
     // more once a frame is complete, until the next expect().
     bool feed(uint8_t byte);
+    // A register frame the line's watch found whole where this machine did
+    // not (inside bytes that made no longer frame): judged as any frame, and
+    // taken as the reply when it is one. True when it completed the reply.
+    bool offer(const uint8_t *frame, int len);
 
     bool complete() const { return m_complete; }
     // The complete frame refuses the frame sent.

@@ -1,6 +1,5 @@
 #include "protocol/serial_bms.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
@@ -97,6 +96,8 @@ bool Serial_BMS::sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, 
 {
     // What is told of the request is of this one, also when it cannot go out.
     m_requestSent = false;
+    m_unanswered = Unanswered::No;
+    m_since = now();
     if (!m_port->isOpen())
         return false;
     if (len > kMaxRequestData || (len > 0 && data == nullptr))
@@ -106,84 +107,111 @@ bool Serial_BMS::sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, 
     if (awaitQuietLine(true, false) != Wait::Quiet)
         return false;
     const OwedAnswers::Key key = OwedAnswers::keyOf(uint8_t(mAddr - 1), order, startAddr);
+    const OwedAnswers::Kind kind
+        = order != ORDER_WRITE && effect == Effect::Value ? OwedAnswers::Kind::Read : OwedAnswers::Kind::Alike;
     // The question is asked as the request is, or as the engine's requests
     // are where the request goes out once (the history's next record).
-    if (m_line.owed().doubtFor(key) && !settle(mAddr, key, plan.tries > 1 ? plan : m_questionPlan))
+    if (m_line.owed().doubtFor(key, kind) && !settle(mAddr, key, plan.tries > 1 ? plan : m_questionPlan))
         return false;
     const auto build = [=] { return buildRequest(mAddr, order, startAddr, endAddr, len, data); };
     // Only what answers this request is looked at; a reply short of what the
     // request needs is no answer: the try goes on.
+    m_answeredInDoubt = false;
+    // A whole answer in doubt is an answer all the same: its unit is not silent.
     const auto check = [this, whole](const uint8_t *frame) {
-        if (m_line.endedVerdict() != OwedAnswers::Verdict::Answer)
-            return ReceiveMachine::Verdict::Other;
         const bool take = !whole || whole(frame) == Judged::Take;
+        if (m_line.endedVerdict() != OwedAnswers::Verdict::Answer) {
+            m_answeredInDoubt = m_answeredInDoubt || (take && m_line.owed().answeredInDoubt());
+            return ReceiveMachine::Verdict::Other;
+        }
         return take ? ReceiveMachine::Verdict::Reply : ReceiveMachine::Verdict::Other;
     };
-    const Retry retry = effect == Effect::Action ? Retry::AfterProof : Retry::Freely;
-    return exchange(RX_RQ, build, plan, true, check, OwedAnswers::Kind::Ordinary, retry) == Outcome::Accepted;
+    return exchange(RX_RQ, build, plan, true, check, kind, effect) == Outcome::Accepted;
 }
 
-// A question whose answers came in doubt meanwhile can settle nothing (each
-// would pass as a copy): the other is asked in its place.
+// Where noise came since the unit last answered beyond doubt, it may have
+// been another master's request to it, answered before anything asked after
+// it: the first question's answer may be that one's, and a second question,
+// of another block, proves what the first cannot.
 bool Serial_BMS::settle(uint8_t mAddr, OwedAnswers::Key avoid, const RetryPlan &plan)
 {
-    while (const RegisterBlock *question = settlingQuestion(mAddr, avoid)) {
+    const bool sent = m_requestSent;
+    OwedAnswers::Key asked = avoid;
+    for (int questions = m_line.owed().noiseSince(uint8_t(mAddr - 1)) ? 2 : 1; questions > 0; --questions) {
+        const RegisterBlock *question = settlingQuestion(mAddr, avoid, asked);
+        if (!question) {
+            m_unanswered = Unanswered::OtherMaster;
+            return false;
+        }
         const RegisterBlock block = *question;
+        asked = OwedAnswers::keyOf(uint8_t(mAddr - 1), ORDER_READ, block.start);
         const auto build = [=] { return buildRequest(mAddr, ORDER_READ, block.start, block.end, 0, nullptr); };
         const auto check = [this](const uint8_t *) {
             return m_line.endedVerdict() == OwedAnswers::Verdict::Answer ? ReceiveMachine::Verdict::Reply
                                                                            : ReceiveMachine::Verdict::Other;
         };
-        if (exchange(RX_RQ, build, plan, true, check, OwedAnswers::Kind::Ordinary, Retry::Draining)
-            == Outcome::Accepted)
-            return true;
-        if (!m_line.owed().doubled(OwedAnswers::keyOf(uint8_t(mAddr - 1), ORDER_READ, block.start)))
+        const Outcome outcome = exchange(RX_RQ, build, plan, true, check, OwedAnswers::Kind::Read, Effect::Value);
+        m_requestSent = sent;
+        if (outcome != Outcome::Accepted) {
+            if (outcome == Outcome::Failed && m_port->isOpen())
+                m_unanswered = Unanswered::Question;
             return false;
-    }
-    return false;
-}
-
-// The question: a block every unit answers, whose answers are no copies of
-// earlier ones; the one with the fewest frames standing costs least.
-const RegisterBlock *Serial_BMS::settlingQuestion(uint8_t mAddr, OwedAnswers::Key avoid) const
-{
-    const OwedAnswers &owed = m_line.owed();
-    const RegisterBlock *question = nullptr;
-    int fewest = 0;
-    for (const RegisterBlock *block : {&RegisterMap::clock, &RegisterMap::version}) {
-        const OwedAnswers::Key key = OwedAnswers::keyOf(uint8_t(mAddr - 1), ORDER_READ, block->start);
-        if (key == avoid || owed.doubled(key))
-            continue;
-        if (!question || owed.standing(key) < fewest) {
-            question = block;
-            fewest = owed.standing(key);
         }
     }
-    return question;
+    return true;
 }
 
-std::optional<Serial_BMS::Outcome> Serial_BMS::settleBeforeRetry(uint8_t mAddr, OwedAnswers::Key key,
-                                                                 const RetryPlan &plan)
+// The question: a block of the unit nothing standing can answer, the
+// shortest first.
+const RegisterBlock *Serial_BMS::settlingQuestion(uint8_t mAddr, OwedAnswers::Key avoid,
+                                                  OwedAnswers::Key asked) const
+{
+    static const RegisterBlock *const blocks[] = {&RegisterMap::clock,  &RegisterMap::version, &RegisterMap::capacity,
+                                                  &RegisterMap::module, &RegisterMap::pack,    &RegisterMap::live,
+                                                  &RegisterMap::protection};
+    for (const RegisterBlock *block : blocks) {
+        const OwedAnswers::Key key = OwedAnswers::keyOf(uint8_t(mAddr - 1), ORDER_READ, block->start);
+        if (key != avoid && key != asked && !m_line.owed().unfitQuestion(key))
+            return block;
+    }
+    return nullptr;
+}
+
+// Before a try goes out again. A read goes at once: any answer of it is its
+// own. A write or history record whose answer came in doubt goes once a
+// question proved the doubt over; an action goes only once a question was
+// answered without its own answer having come meanwhile, and never after a
+// frame that may have been its answer. Accepted when its answer came while
+// the question was asked; none when the try may go out.
+std::optional<Serial_BMS::Outcome> Serial_BMS::beforeRetry(uint8_t mAddr, OwedAnswers::Key key,
+                                                           const RetryPlan &plan, Effect effect, bool *settled)
 {
     OwedAnswers &owed = m_line.owed();
+    const bool action = effect == Effect::Action;
+    if (action && owed.maybeAnswered())
+        return Outcome::Failed;
+    if (!action && !owed.answeredInDoubt())
+        return std::nullopt;
     const OwedAnswers::Running waiting = owed.suspend();
-    const bool settled = settle(mAddr, key, plan);
+    const bool proven = settle(mAddr, key, plan);
     const OwedAnswers::Meanwhile meanwhile = owed.resume(waiting);
-    if (meanwhile == OwedAnswers::Meanwhile::Answered)
+    // A record that came meanwhile was passed over: the first record is asked again.
+    if (meanwhile == OwedAnswers::Meanwhile::Answered && effect != Effect::Record)
         return Outcome::Accepted;
     if (givenUp(true))
         return Outcome::Aborted;
-    // A frame that may be the try's answer or a copy of an earlier one came
-    // meanwhile: nothing tells whether the unit acted, so it is neither told
-    // done nor asked to act again.
-    if (!settled || meanwhile == OwedAnswers::Meanwhile::InDoubt)
+    // A frame that may be the try's answer or another's came meanwhile:
+    // nothing tells whether the unit acted, so it is neither told done nor
+    // asked to act again.
+    if (!proven || (action && meanwhile == OwedAnswers::Meanwhile::InDoubt))
         return Outcome::Failed;
+    *settled = true;
     return std::nullopt;
 }
 
 Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, const std::function<int()> &build, const RetryPlan &plan,
                                          bool abortable, const ReceiveMachine::ReplyCheck &check,
-                                         OwedAnswers::Kind kind, Retry retry)
+                                         OwedAnswers::Kind kind, Effect effect)
 {
     if (plan.tries <= 0)
         return Outcome::Failed;
@@ -196,52 +224,31 @@ Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, const std::function<int()>
     const OwedAnswers::Key key = mode == RX_RQ ? OwedAnswers::keyOf(m_txBuf) : OwedAnswers::kBoot;
     OwedAnswers &owed = m_line.owed();
     owed.begin(key, QByteArray(reinterpret_cast<const char *>(m_txBuf), len), kind);
-    const Outcome outcome = tries(mode, build, len, plan, abortable, check, retry);
+    const Outcome outcome = tries(mode, build, len, plan, abortable, check, effect);
     owed.end();
     return outcome;
 }
 
 Serial_BMS::Outcome Serial_BMS::tries(RxMode mode, const std::function<int()> &build, int len,
                                       const RetryPlan &plan, bool abortable, const ReceiveMachine::ReplyCheck &check,
-                                      Retry retry)
+                                      Effect effect)
 {
     const qint64 tryUs = plan.tryUs();
     OwedAnswers &owed = m_line.owed();
     const OwedAnswers::Key key = mode == RX_RQ ? OwedAnswers::keyOf(m_txBuf) : OwedAnswers::kBoot;
     const uint8_t mAddr = uint8_t(m_txBuf[0] + 1);
-    const bool write = mode == RX_RQ && m_txBuf[1] == ORDER_WRITE;
-    // Each answer another request's frame took is one frame fewer that may
-    // still come before this one's own: the question goes out again at once.
-    int drains = retry == Retry::Draining ? owed.standing(key) : 0;
+    const bool read = mode == RX_RQ && m_txBuf[1] != ORDER_WRITE && effect == Effect::Value;
     Wait wait = Wait::Quiet;
     bool again = false;
     for (int attempt = 0; attempt < plan.tries; ++attempt) {
-        if (retry == Retry::Draining && again && owed.doubled(key))
-            return Outcome::Failed;
         // What the receive side holds after the question is its answer: an
         // answer to the try that ran out came while it was asked, if at all.
         bool settled = false;
-        if (attempt > 0 && retry == Retry::AfterProof) {
-            // An answer may have come that could not be told as one (taken
-            // for the line's copy, or spoilt): sent again, it might act twice.
-            if (owed.maybeAnswered())
-                return Outcome::Failed;
-            if (const std::optional<Outcome> outcome = settleBeforeRetry(mAddr, key, plan))
+        if (attempt > 0 && mode == RX_RQ && !read) {
+            if (const std::optional<Outcome> outcome = beforeRetry(mAddr, key, plan, effect, &settled))
                 return *outcome;
-            len = build();
-            settled = true;
-        }
-        // A Set's answers came in doubt (a frame in the bytes of the one
-        // before it, read late): so would the retry's, until the unit has
-        // answered a question sent after them.
-        if (attempt > 0 && retry == Retry::Freely && write && owed.doubled(key)) {
-            const OwedAnswers::Running waiting = owed.suspend();
-            const bool answered = settle(mAddr, key, plan);
-            owed.resume(waiting);
-            if (!answered)
-                return givenUp(abortable) ? Outcome::Aborted : Outcome::Failed;
-            len = build();
-            settled = true;
+            if (settled)
+                len = build();
         }
         if (again)
             wait = awaitQuietLine(abortable, !settled);
@@ -249,14 +256,13 @@ Serial_BMS::Outcome Serial_BMS::tries(RxMode mode, const std::function<int()> &b
         if (wait == Wait::Quiet) {
             const qint64 at = writeFrame(mode, len, check, again);
             again = true;
-            if (retry != Retry::Draining)
-                m_requestSent = true;
+            m_requestSent = true;
             // The try owns the line until its time is over: also when the
             // request is given up meanwhile, the next frame waits for it.
-            owed.sent(at, m_line.wireUs(len), at + tryUs);
-            outcome = awaitReply(plan, at, abortable, retry == Retry::Draining);
+            owed.sent(at, at + tryUs);
+            outcome = awaitReply(plan, at, abortable);
             // One that ran out with nothing taken is lost.
-            if (outcome == Outcome::Failed || outcome == Outcome::Passed)
+            if (outcome == Outcome::Failed)
                 owed.ranOut(now());
         } else {
             outcome = wait == Wait::Reply ? Outcome::Accepted : wait == Wait::Aborted ? Outcome::Aborted
@@ -264,14 +270,10 @@ Serial_BMS::Outcome Serial_BMS::tries(RxMode mode, const std::function<int()> &b
         }
         switch (outcome) {
         case Outcome::Accepted:
-            return outcome;
         case Outcome::Aborted:
+            return outcome;
         case Outcome::PortLost:
-            return outcome == Outcome::Aborted ? outcome : Outcome::Failed;
-        case Outcome::Passed:
-            if (drains-- > 0)
-                --attempt;
-            break;
+            return Outcome::Failed;
         case Outcome::Failed:
         case Outcome::Refused:
             break;
@@ -284,9 +286,8 @@ Serial_BMS::Outcome Serial_BMS::tries(RxMode mode, const std::function<int()> &b
 // the try's time runs from the last of it, up to twice its timeout. A reply
 // that has begun when the time is up is awaited to its end, or until its
 // bytes stop coming, within the time the longest reply takes on the line.
-Serial_BMS::Outcome Serial_BMS::awaitReply(const RetryPlan &plan, qint64 sentAt, bool abortable, bool draining)
+Serial_BMS::Outcome Serial_BMS::awaitReply(const RetryPlan &plan, qint64 sentAt, bool abortable)
 {
-    const int passed = m_line.owed().passed();
     const auto interrupted = [&] {
         return givenUp(abortable) ? Outcome::Aborted : !m_port->isOpen() ? Outcome::PortLost : Outcome::Failed;
     };
@@ -295,16 +296,13 @@ Serial_BMS::Outcome Serial_BMS::awaitReply(const RetryPlan &plan, qint64 sentAt,
     // busy machine, also one between the write and this wait, do not stretch the try.
     const qint64 tryUs = plan.tryUs();
     const qint64 latest = sentAt + 2 * tryUs;
-    watchSleeps();
     for (qint64 deadline = sentAt + tryUs; now() < deadline;) {
         if (interrupted() != Outcome::Failed)
             return interrupted();
         const int others = m_rx.othersBytes();
         waitForFrame(int((std::min(deadline - now(), qint64(plan.interval) * 1000) + 999) / 1000));
-        if (m_rx.complete())
+        if (m_rx.complete() || flushLine())
             return taken();
-        if (draining && m_line.owed().passed() != passed)
-            return Outcome::Passed;
         // Others' traffic that began once the try was over does not stretch
         // it: a wait that overran on a busy machine reads it late.
         const int more = m_rx.othersBytes() - others;
@@ -317,7 +315,7 @@ Serial_BMS::Outcome Serial_BMS::awaitReply(const RetryPlan &plan, qint64 sentAt,
     // busy machine may not have read them yet.
     const auto looked = [this] {
         QCoreApplication::processEvents();
-        return m_rx.complete();
+        return m_rx.complete() || flushLine();
     };
     if (looked())
         return taken();
@@ -331,7 +329,7 @@ Serial_BMS::Outcome Serial_BMS::awaitReply(const RetryPlan &plan, qint64 sentAt,
         if (left() <= 0)
             return Outcome::Failed;
         waitForFrame(int((left() + 999) / 1000));
-        if (m_rx.complete())
+        if (m_rx.complete() || flushLine())
             return taken();
     }
     return Outcome::Failed;
@@ -341,7 +339,6 @@ Serial_BMS::Wait Serial_BMS::awaitQuietLine(bool abortable, bool takeReply)
 {
     m_line.setRate(m_port->baudRate(), now());
     m_line.listen(now());
-    watchSleeps();
     // Bytes that keep coming hold the line for no longer than the longest
     // frame after an answer still owed may begin (also one a unit answering
     // its queue of them may begin next): a frame under way as that time ends
@@ -359,6 +356,8 @@ Serial_BMS::Wait Serial_BMS::awaitQuietLine(bool abortable, bool takeReply)
         if (takeReply && replied())
             return Wait::Reply;
         m_line.purge(now());
+        if (flushLine() && takeReply)
+            continue;
         const qint64 until = std::min(m_line.freeAt(), bound());
         const qint64 left = until - now();
         // Right before a frame goes out the driver itself is asked: a thread
@@ -384,7 +383,6 @@ Serial_BMS::Wait Serial_BMS::awaitQuietLine(bool abortable, bool takeReply)
             waitEvents(int(left / 1000), sooner, &m_frameWait);
         } else {
             QThread::usleep(unsigned(left));
-            m_sleptUs += left;
         }
         looked = false;
     }
@@ -402,7 +400,6 @@ void Serial_BMS::onReadyRead()
 {
     const QByteArray chunk = m_port->readAll();
     const qint64 at = now();
-    m_line.readTogether(chunk.size(), readLateUs(at));
     const auto *bytes = reinterpret_cast<const uint8_t *>(chunk.constData());
     int traced = 0;
     for (int i = 0; i < chunk.size(); ++i) {
@@ -410,7 +407,7 @@ void Serial_BMS::onReadyRead()
         bool reply = false;
         if (!m_rx.complete()) {
             const int passed = m_rx.framesPassed();
-            reply = m_rx.feed(bytes[i]);
+            reply = m_rx.feed(bytes[i]) || (ended && offerJudged());
             // The watch frames the register protocol itself; a frame of the
             // boot protocol ends where the machine says.
             if ((reply || m_rx.framesPassed() != passed) && !ended) {
@@ -435,8 +432,6 @@ void Serial_BMS::onReadyRead()
     }
     if (traced < chunk.size())
         trace(bytes + traced, chunk.size() - traced, false);
-    // What comes next is read as late as the thread is kept from it from now.
-    driverHolds();
 }
 
 void Serial_BMS::sendData(QByteArray frame)
@@ -677,37 +672,29 @@ bool Serial_BMS::readWaiting()
 bool Serial_BMS::driverHolds()
 {
     int count = 0;
-    if (::ioctl(int(m_port->handle()), FIONREAD, &count) != 0 || count > 0)
-        return count > 0;
-    m_emptyAt = now();
-    m_timeAtEmpty = ThreadTime::now();
-    m_sleptUs = 0;
-    return false;
+    return ::ioctl(int(m_port->handle()), FIONREAD, &count) == 0 && count > 0;
 }
 
-// The bytes came after the driver was last seen empty. A thread asleep as
-// they came woke at once, so what kept it from reading them is its running
-// and its waiting for a processor since, and its sleeps that no byte ends.
-qint64 Serial_BMS::readLateUs(qint64 at) const
+// A frame the line's watch judged the running request's answer that the
+// receive side did not take (found inside bytes that made no longer frame,
+// once they could not) is offered to it.
+bool Serial_BMS::offerJudged()
 {
-    const ThreadTime time = ThreadTime::now();
-    if (!time.known())
-        return 0;
-    const qint64 busy = m_timeAtEmpty.known() ? time.busyUs() - m_timeAtEmpty.busyUs() + m_sleptUs : at;
-    return std::max<qint64>(0, std::min(at - m_emptyAt, busy));
+    if (m_rx.mode() != RX_RQ || m_line.endedVerdict() != OwedAnswers::Verdict::Answer || m_rx.complete())
+        return false;
+    const QByteArray &frame = m_line.endedFrame();
+    return m_rx.offer(bytesOf(frame), frame.size());
 }
 
-// The driver is looked at each time this thread's event loop is about to
-// sleep: whatever the port is handed then wakes it.
-void Serial_BMS::watchSleeps()
+// Bytes that stopped for the hold: a frame found inside them is judged now,
+// and taken when it is the running request's answer.
+bool Serial_BMS::flushLine()
 {
-    QAbstractEventDispatcher *loop = QAbstractEventDispatcher::instance();
-    if (loop == m_sleepsWatched || loop == nullptr)
-        return;
-    if (m_sleepsWatched != nullptr)
-        disconnect(m_sleepsWatched, &QAbstractEventDispatcher::aboutToBlock, this, nullptr);
-    m_sleepsWatched = loop;
-    connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [this] { driverHolds(); }, Qt::DirectConnection);
+    if (!m_line.flush(now()) || !offerJudged())
+        return false;
+    m_line.answered();
+    emit sig_isRead();
+    return true;
 }
 
 bool Serial_BMS::lineWorks() const

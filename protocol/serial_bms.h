@@ -12,13 +12,11 @@
 #include <QElapsedTimer>
 
 #include "platform/devicenode.h"
-#include "platform/threadtime.h"
 #include "protocol/linewatch.h"
 #include "protocol/owedanswers.h"
 #include "protocol/receivemachine.h"
 #include "protocol/traceline.h"
 
-class QAbstractEventDispatcher;
 class QEventLoop;
 struct RegisterBlock;
 
@@ -60,8 +58,9 @@ public:
     enum class Judged { Take, Short };
     using WholeCheck = std::function<Judged(const uint8_t *frame)>;
     // What a frame does each time it lands: sets or reads a value, which the
-    // same frame again leaves as it is, or acts (a command, a calibration).
-    enum class Effect { Value, Action };
+    // same frame again leaves as it is; acts (a command, a calibration); or
+    // reads a record, two of which may be alike in every byte (the history).
+    enum class Effect { Value, Action, Record };
 
     // One register request with wait and retry; mAddr is the bus address 1..64.
     // True when a verified reply echoing address, order and start register
@@ -78,12 +77,26 @@ public:
     // frame can answer (settle()), and the request goes out once it answered;
     // when it does not, the request does not go out. An Action's try that ran
     // out goes out again only once the unit answered such a question without
-    // having answered that try meanwhile (which would have been its answer).
+    // having answered that try meanwhile (which would have been its answer);
+    // a write's or record's whose answer came in doubt, once such a question
+    // ended the doubt.
     bool sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                       const uint8_t *data, int tries, int timeout, int interval, const WholeCheck &whole = nullptr,
                       Effect effect = Effect::Value);
     // The last request's frame went out, at least once.
     bool requestSent() const { return m_requestSent; }
+    // Why the last request was not sent where a question was owed before it.
+    enum class Unanswered {
+        No,           // no question was left unanswered
+        Question,     // the question asked before it went out unanswered
+        OtherMaster,  // another master asks every block the unit could be asked
+    };
+    Unanswered unanswered() const { return m_unanswered; }
+    // Since the last request began, another master was heard on the line.
+    bool otherMasterHeard() const { return m_line.owed().otherMasterSince(m_since); }
+    // A whole answer of the last request's key came that may have been its
+    // answer or another's: its unit answered something.
+    bool answeredInDoubt() const { return m_answeredInDoubt; }
     // The plan of the questions settle() asks before a request that goes out once.
     void setQuestionPlan(const RetryPlan &plan) { m_questionPlan = plan; }
 
@@ -185,19 +198,11 @@ private slots:
     void onPortError(QSerialPort::SerialPortError error);
 
 private:
-    // Passed: the try's frame of the key was answered by another request's
-    // frame of it (settle() asks again at once).
-    enum class Outcome { Accepted, Refused, Failed, Aborted, PortLost, Passed };
+    enum class Outcome { Accepted, Refused, Failed, Aborted, PortLost };
     // What ended the wait for a quiet line.
     enum class Wait { Quiet, Reply, Aborted, PortLost };
     // What the next opening of the port is to the line before.
     enum class LineChange { None, Rate, Port };
-    // How an exchange goes out again after a try that ran out.
-    enum class Retry {
-        Freely,      // at once
-        AfterProof,  // an Action: once settle() shows its try was not answered
-        Draining,    // settle()'s own question: at once also after each answer another request's frame took
-    };
 
     // Microseconds on the link's clock: the line's gaps are finer than a millisecond.
     qint64 now() const { return m_clock.nsecsElapsed() / 1000; }
@@ -216,27 +221,29 @@ private:
     // transmit buffer (returning its length), and it is sent up to the plan's
     // tries, each polling timeout / interval times for a frame that `check`
     // takes for the reply. A refusal ends its try at once. `kind` says what
-    // its answers owe the line (OwedAnswers).
+    // its answers owe the line (OwedAnswers), `effect` what a try does.
     Outcome exchange(RxMode mode, const std::function<int()> &build, const RetryPlan &plan, bool abortable,
-                     const ReceiveMachine::ReplyCheck &check,
-                     OwedAnswers::Kind kind = OwedAnswers::Kind::Ordinary, Retry retry = Retry::Freely);
+                     const ReceiveMachine::ReplyCheck &check, OwedAnswers::Kind kind = OwedAnswers::Kind::Read,
+                     Effect effect = Effect::Value);
     // The tries of the exchange, its frame of `len` bytes built.
     Outcome tries(RxMode mode, const std::function<int()> &build, int len, const RetryPlan &plan, bool abortable,
-                  const ReceiveMachine::ReplyCheck &check, Retry retry);
-    // Before a retry of an Action: the running request waits while the unit
-    // is asked to settle. Accepted when the try was answered meanwhile,
+                  const ReceiveMachine::ReplyCheck &check, Effect effect);
+    // Before a retry of a request whose answers are alike: the running
+    // request waits while the unit is asked a question where that is owed
+    // (`*settled` then). Accepted when the try was answered meanwhile,
     // Failed when nothing settled, Aborted; none when the retry may go out.
-    std::optional<Outcome> settleBeforeRetry(uint8_t mAddr, OwedAnswers::Key key, const RetryPlan &plan);
+    std::optional<Outcome> beforeRetry(uint8_t mAddr, OwedAnswers::Key key, const RetryPlan &plan, Effect effect,
+                                       bool *settled);
     // Asks unit mAddr something no frame standing on the line can answer (a
-    // read of its clock or version block, not of `avoid`), until it answers
-    // beyond doubt: everything sent to it before is then over. False when it
-    // does not answer, or when no such question is left.
+    // read of a block that is not `avoid`) until it answers beyond doubt:
+    // everything sent to it before is then over. False when it does not
+    // answer, or when another master asks every block (unanswered() says).
     bool settle(uint8_t mAddr, OwedAnswers::Key avoid, const RetryPlan &plan);
-    // The block settle() asks next; none when every one is `avoid` or in doubt.
-    const RegisterBlock *settlingQuestion(uint8_t mAddr, OwedAnswers::Key avoid) const;
-    // Waits for the try's reply; with `draining`, also until a frame of its
-    // key answers another request's (Passed).
-    Outcome awaitReply(const RetryPlan &plan, qint64 sentAt, bool abortable, bool draining);
+    // The block settle() asks next, neither `avoid` nor `asked`; none when
+    // every block is in doubt.
+    const RegisterBlock *settlingQuestion(uint8_t mAddr, OwedAnswers::Key avoid, OwedAnswers::Key asked) const;
+    // Waits for the try's reply.
+    Outcome awaitReply(const RetryPlan &plan, qint64 sentAt, bool abortable);
     // Waits until the line is quiet enough for a frame, within the time the
     // longest frame takes on it. With `takeReply`, the last try's answer
     // arriving meanwhile ends the wait.
@@ -254,15 +261,14 @@ private:
     // Reads what the driver holds that the port has not read yet; true when
     // it brought bytes.
     bool readWaiting();
-    // Whether the driver holds bytes the port has not read; when it holds
-    // none, whatever is read after came after now (readLateUs()).
+    // Whether the driver holds bytes the port has not read.
     bool driverHolds();
-    // How late bytes read at `at` may have been taken up: since the driver
-    // was last seen holding none, for no longer than this thread ran and
-    // waited for a processor (0 where the kernel does not count that).
-    qint64 readLateUs(qint64 at) const;
-    // Has the driver looked at whenever this thread's event loop sleeps.
-    void watchSleeps();
+    // Offers the frame the line's watch judged last to the receive side
+    // when it is the running request's answer; true when taken.
+    bool offerJudged();
+    // Has the line's watch judge what stopped short of a longer frame for
+    // the hold; true when that was the running request's answer.
+    bool flushLine();
     // Switches the port's watch for bytes on again; false when it has none.
     bool watchLineAgain();
 
@@ -277,10 +283,9 @@ private:
     bool m_requestSent = false;
     RetryPlan m_questionPlan = kRequestPlan;
     QEventLoop *m_frameWait = nullptr;
-    qint64 m_emptyAt = 0;       // the driver last seen holding nothing
-    ThreadTime m_timeAtEmpty;   // this thread's time then
-    qint64 m_sleptUs = 0;       // slept since, woken by no byte
-    QAbstractEventDispatcher *m_sleepsWatched = nullptr;
+    Unanswered m_unanswered = Unanswered::No;
+    qint64 m_since = 0;          // the last request began
+    bool m_answeredInDoubt = false;
     bool m_connected = false;    // the connection is on: the port stays open between requests
     bool m_settingsChanged = false;  // changed while a request ran: the next one reopens
     // The port or rate was changed: what is owed changes when the port really

@@ -266,9 +266,9 @@ void Task_Bms::slot_sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, 
 }
 
 bool Task_Bms::sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
-                         const uint8_t *data, const RetryPlan &plan)
+                         const uint8_t *data, const RetryPlan &plan, Serial_BMS::Effect effect)
 {
-    const bool ok = exchange(mAddr, order, startAddr, endAddr, len, data, plan);
+    const bool ok = exchange(mAddr, order, startAddr, endAddr, len, data, plan, effect);
     tellLink(mAddr, ok);
     if (ok)
         decodeReply();
@@ -278,7 +278,7 @@ bool Task_Bms::sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint1
 // A request given up for a page's take-over found nothing out about the unit.
 void Task_Bms::tellLink(uint8_t mAddr, bool ok)
 {
-    if (ok || !requestAborted())
+    if (ok || (!requestAborted() && !m_serial->answeredInDoubt()))
         emit sig_setBmsLinkStatus(mAddr, ok);
 }
 
@@ -329,7 +329,7 @@ void Task_Bms::reportWrite(Write result, uint8_t mAddr, const WriteKind &kind)
             emit sig_showInfomation(tr(kind.done));
         break;
     case Write::Unanswered:
-        emit sig_showCritical(tr("%1未确认：%2 没有应答。\n%3").arg(tr(kind.name), unit, tr(kind.check)));
+        emit sig_showCritical(tr("%1未确认：%2。\n%3").arg(tr(kind.name), unconfirmedReason(unit), tr(kind.check)));
         break;
     case Write::NotSent:
         if (!kind.retried && !QThread::currentThread()->isInterruptionRequested())
@@ -342,9 +342,34 @@ QString Task_Bms::notSentReason() const
 {
     if (requestAborted())
         return tr("被其他操作打断，请重新操作");
-    if (!m_serial->port()->isOpen())
-        return tr("串口没有打开");
-    return tr("它没有应答");
+    switch (m_serial->unanswered()) {
+    case Serial_BMS::Unanswered::OtherMaster:
+        return otherMasterText();
+    case Serial_BMS::Unanswered::Question:
+        return tr("它没有应答");
+    case Serial_BMS::Unanswered::No:
+        break;
+    }
+    return tr("串口没有打开");
+}
+
+// A write that went out and whose answer could not be told: the unit was
+// silent, or what it sent proved nothing.
+QString Task_Bms::unconfirmedReason(const QString &unit) const
+{
+    if (m_serial->otherMasterHeard())
+        return otherMasterText();
+    if (m_serial->answeredInDoubt())
+        return tr("%1 的应答无法确认").arg(unit);
+    return tr("%1 没有应答").arg(unit);
+}
+
+// Frames of another master on the line: what it was answered cannot be told
+// from the tool's own answers.
+QString Task_Bms::otherMasterText()
+{
+    return tr("总线上还有另一台主机在通信（并机系统的主机或另一个工具），无法确认应答。"
+              "请断开或停下另一台主机后重新操作");
 }
 
 Task_Bms::Write Task_Bms::confirmedWrite(uint8_t mAddr, uint16_t startAddr, uint16_t endAddr, uint16_t len,
@@ -612,7 +637,7 @@ void Task_Bms::task_firstOpenComPoll()
             // An exchange given up on request asked nobody.
             if (requestAborted())
                 return;
-            emit sig_setBmsLinkStatus(uint8_t(address), false);
+            tellLink(uint8_t(address), false);
         }
         m_scanFrom = 1;
     });
@@ -740,7 +765,8 @@ void Task_Bms::task_getHistory(int mode)
         put16be(m_request, uint16_t(mode));
         const bool moves = mode != 0;
         const RetryPlan plan = moves ? RetryPlan{1, m_plan.tries * m_plan.timeout, m_plan.interval} : m_plan;
-        missed = !sendOrder(g_config.curAddr, ORDER_READ, Map::history.start, Map::history.end, 2, m_request, plan);
+        missed = !sendOrder(g_config.curAddr, ORDER_READ, Map::history.start, Map::history.end, 2, m_request, plan,
+                            Serial_BMS::Effect::Record);
         // Another page took the bus over, or the unit may have moved on.
         cut = requestAborted() || (moves && m_serial->requestSent());
     });

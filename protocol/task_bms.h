@@ -190,7 +190,7 @@ private:
                   const uint8_t *data);
     // The exchange of slot_sendOrder; true when a verified reply was decoded.
     bool sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,
-                   const uint8_t *data, const RetryPlan &plan);
+                   const uint8_t *data, const RetryPlan &plan, Serial_BMS::Effect effect = Serial_BMS::Effect::Value);
 
     // What became of a write.
     enum class Write {
@@ -204,7 +204,11 @@ private:
     void reportWrite(Write result, uint8_t mAddr, const WriteKind &kind);
     // Why a write did not go out, in the user's words.
     QString notSentReason() const;
-    // sig_setBmsLinkStatus, unless the request was given up without an answer.
+    QString unconfirmedReason(const QString &unit) const;
+    static QString otherMasterText();
+    // sig_setBmsLinkStatus, unless the request was given up without an
+    // answer, or its unit sent frames it could not be told by (a unit that
+    // answered is never shown silent).
     void tellLink(uint8_t mAddr, bool ok);
     // A page's read of the block at `startAddr` the take-over of another action ended is told.
     void tellReadCut(bool answered, uint16_t startAddr);

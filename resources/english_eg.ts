@@ -762,10 +762,22 @@ They must match the firmware of the BMS. Send them?</translation>
         <translation>, </translation>
     </message>
     <message>
-        <source>%1未确认：%2 没有应答。
+        <source>%1未确认：%2。
 %3</source>
-        <translation>%1 not confirmed: %2 did not answer.
+        <translation>%1 not confirmed: %2.
 %3</translation>
+    </message>
+    <message>
+        <source>%1 没有应答</source>
+        <translation>%1 did not answer</translation>
+    </message>
+    <message>
+        <source>%1 的应答无法确认</source>
+        <translation>the answer of %1 could not be told from another frame</translation>
+    </message>
+    <message>
+        <source>总线上还有另一台主机在通信（并机系统的主机或另一个工具），无法确认应答。请断开或停下另一台主机后重新操作</source>
+        <translation>Another master is talking on the bus (a parallel system's master or another tool), so answers cannot be confirmed. Disconnect or stop the other master, then try again</translation>
     </message>
     <message>
         <source>%1没有发送到 %2：%3</source>

@@ -179,7 +179,13 @@ QList<QByteArray> TestUnusableProfile::newFrames()
 
 QList<QByteArray> TestUnusableProfile::sentBeforeARead()
 {
+    // Leaving the calibration page sends the exit word (after a question, as
+    // the unit's last answer was to the entry): it goes out before the read.
+    const bool inCalibration = m_sim.adjMode(1);
     child<QToolButton>("btnXNCS")->click();
+    if (inCalibration && !QTest::qWaitFor([&] { return !m_sim.adjMode(1) && g_config.linkState.load() == LINK_IDLE; },
+                                          20000))
+        qWarning("the exit word did not go out");
     child<QPushButton>("btnReadArg")->click();
     QList<QByteArray> frames;
     const auto readSeen = [&] {

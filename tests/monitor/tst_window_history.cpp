@@ -91,8 +91,12 @@ private:
     QStringList cellsOfRow(int row) const;
     // The table holds records 1 to `rows` of the simulated history, in order.
     void rowsInOrder(int rows);
-    // The requests for the next record that went out: each moves the unit on.
+    // The requests for a record that went out (the first or the next), and
+    // for the next alone: each of those moves the unit on.
+    int recordRequests() const;
     int nextRecordRequests() const;
+    // The next record's request gets `fault`, not the question asked before it.
+    void faultOnRecord(BmsSimulator::Fault fault, int times = 1, int param = 0);
     // The line passes the unit's bytes one by one at `baud`, and loses a
     // frame sent over a reply.
     void pace(int baud);
@@ -209,6 +213,22 @@ void TestWindowHistory::rowsInOrder(int rows)
         QCOMPARE(table()->item(row, 2)->text(), QString("2024/5/7 %1:3:5").arg(9 + row));
 }
 
+int TestWindowHistory::recordRequests() const
+{
+    int count = 0;
+    for (const QByteArray &frame : f->sim.receivedFrames())
+        count += get16be(reinterpret_cast<const uint8_t *>(frame.constData()) + 2) == RegisterMap::history.start;
+    return count;
+}
+
+// The unit is asked a question (its clock) before each next record: a fault
+// meant for the record is injected behind an answer on time.
+void TestWindowHistory::faultOnRecord(BmsSimulator::Fault fault, int times, int param)
+{
+    f->sim.injectFault(BmsSimulator::Fault::Slow, 1, 0);
+    f->sim.injectFault(fault, times, param);
+}
+
 int TestWindowHistory::nextRecordRequests() const
 {
     int count = 0;
@@ -231,7 +251,7 @@ void TestWindowHistory::readStopsAt500Rows()
     f->sim.setHistory(1, SimDevice::historyRecords(1, 600));
     readAll(180000);
     QCOMPARE(table()->rowCount(), Window_History::kMaxRows);
-    QCOMPARE(f->sim.receivedCount(), Window_History::kMaxRows);
+    QCOMPARE(recordRequests(), Window_History::kMaxRows);
     QCOMPARE(table()->item(499, 0)->text(), QString("500"));
     // Record 499 (from 0) is 499 hours after the first, 2024-05-07 09:03:05.
     QCOMPARE(table()->item(499, 2)->text(), QString("2024/5/28 4:3:5"));
@@ -255,7 +275,7 @@ void TestWindowHistory::noMoreRecords()
     QCOMPARE(table()->rowCount(), 6);
     QCOMPARE(cellsOfRow(5).first(), QString("6"));
     QCOMPARE(cellsOfRow(5).mid(1).join(""), QString());
-    QCOMPARE(f->sim.receivedCount(), 6);
+    QCOMPARE(recordRequests(), 6);
     QCOMPARE(texts(boxes->boxes), QStringList{"提示: 无记录"});
     const QStringList events = {"1-系统启动", "33-单体过压告警", "65-单体过压保护", "37-充电过流告警", "9-满充校准"};
     for (int row = 0; row < 5; ++row) {
@@ -280,7 +300,7 @@ void TestWindowHistory::stopEndsAfterRecordInFlight()
     atRecord(3, [this] { button("btnStop")->click(); });
     readAll();
     QCOMPARE(table()->rowCount(), 3);
-    QCOMPARE(f->sim.receivedCount(), 3);
+    QCOMPARE(recordRequests(), 3);
     QCOMPARE(texts(boxes->boxes), QStringList());
 }
 
@@ -304,13 +324,13 @@ void TestWindowHistory::recordThatDoesNotCome()
     QFETCH(QStringList, shown);
     f->sim.setHistory(1, SimDevice::historyRecords(1, 20));
     atRecord(3, [this, stop] {
-        f->sim.injectFault(BmsSimulator::Fault::Silence, 100);
+        faultOnRecord(BmsSimulator::Fault::Silence, 100);
         if (stop)
             stopWhenSent();
     });
     readAll(30000);
     QCOMPARE(table()->rowCount(), 3);
-    QCOMPARE(f->sim.receivedCount(), frames);
+    QCOMPARE(recordRequests(), frames);
     QCOMPARE(texts(boxes->boxes), shown);
 }
 
@@ -371,10 +391,10 @@ void TestWindowHistory::lateUnit()
 void TestWindowHistory::nextRecordLostIsNotAskedAgain()
 {
     f->sim.setHistory(1, SimDevice::historyRecords(1, 5));
-    atRecord(2, [this] { f->sim.injectFault(BmsSimulator::Fault::BadCrc, 1); });
+    atRecord(2, [this] { faultOnRecord(BmsSimulator::Fault::BadCrc); });
     readAll();
     QCOMPARE(table()->rowCount(), 2);
-    QCOMPARE(f->sim.receivedCount(), 3);
+    QCOMPARE(recordRequests(), 3);
     QCOMPARE(texts(boxes->boxes), QStringList{"读取记录: " + kInterrupted});
 }
 
@@ -391,7 +411,7 @@ void TestWindowHistory::unitLaterThanEveryTry()
     f->sim.setHistory(1, records);
     pace(9600);
     // The unit moves on to record 3, its answer not yet on the line.
-    atRecord(2, [this] { f->sim.injectFault(BmsSimulator::Fault::Silence, 1); });
+    atRecord(2, [this] { faultOnRecord(BmsSimulator::Fault::Silence); });
     readAll();
     QCOMPARE(table()->rowCount(), 2);
     rowsInOrder(2);
@@ -415,12 +435,14 @@ void TestWindowHistory::readCutByAnotherPage()
 {
     f->sim.setHistory(1, SimDevice::historyRecords(1, 5));
     pace(2400);
-    atRecord(2, [this] { f->sim.injectFault(BmsSimulator::Fault::Slow, 1, 700); });
-    // In the worker, as the frame goes out: what a take-over asks of the request.
+    atRecord(2, [this] { faultOnRecord(BmsSimulator::Fault::Slow, 1, 700); });
+    // In the worker, as the frame goes out: what a take-over asks of the
+    // request (the fifth frame: the first record, then a question before
+    // each next one).
     auto sent = std::make_shared<std::atomic<int>>(0);
     connect(f->engine()->serial(), &Serial_BMS::sig_isSend, f->engine()->serial(), [sent] {
         uint16_t busy = LINK_BUSY;
-        if (++*sent == 3 && g_config.linkState.compare_exchange_strong(busy, LINK_ABORT))
+        if (++*sent == 5 && g_config.linkState.compare_exchange_strong(busy, LINK_ABORT))
             g_config.takeovers.fetch_add(1);
     }, Qt::DirectConnection);
     button("btnReadHistory")->click();
@@ -433,8 +455,8 @@ void TestWindowHistory::readCutByAnotherPage()
     QCOMPARE(table()->rowCount(), 2);
     rowsInOrder(2);
     QCOMPARE(texts(boxes->boxes), QStringList{"读取记录: " + kInterrupted});
-    QCOMPARE(f->sim.receivedCount(), 4);
-    QVERIFY(f->sim.receivedTimes().last() > f->sim.replyEnds().at(2));
+    QCOMPARE(f->sim.receivedCount(), 6);
+    QVERIFY(f->sim.receivedTimes().last() > f->sim.replyEnds().at(4));
     QCOMPARE(f->sim.framesOverReplies(), QList<QByteArray>());
 }
 
@@ -443,9 +465,9 @@ void TestWindowHistory::readCutByAnotherPage()
 void TestWindowHistory::readClickedAgainMidway()
 {
     f->sim.setHistory(1, SimDevice::historyRecords(1, 5));
-    atRecord(2, [this] { f->sim.injectFault(BmsSimulator::Fault::Slow, 1, 300); });
+    atRecord(2, [this] { faultOnRecord(BmsSimulator::Fault::Slow, 1, 300); });
     button("btnReadHistory")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(f->sim.receivedCount(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(recordRequests(), 3, 10000);
     readAll();
     QCOMPARE(table()->rowCount(), 6);
     rowsInOrder(5);
@@ -564,7 +586,7 @@ void TestWindowHistory::clearDuringReadStopsIt()
     atRecord(2, [this] { button("btnClearHis")->click(); });
     readAll();
     QCOMPARE(table()->rowCount(), 2);
-    QCOMPARE(f->sim.receivedCount(), 2);
+    QCOMPARE(recordRequests(), 2);
     QCOMPARE(texts(boxes->boxes), QStringList{"错误: 密令错误"});
     QCOMPARE(f->sim.historyCount(1), 50);
 }

@@ -122,8 +122,8 @@ void TestLineTiming::init()
     before.clear();
     // Counted, and the row's faults injected, ahead of the page's own slot.
     connect(f->engine(), &Task_Bms::sig_setHistory, this, [this] {
-        if (onRecord.contains(++recordsSeen))
-            inject(onRecord.take(recordsSeen));
+        for (const QString &fault : onRecord.take(++recordsSeen))
+            inject(fault.split(' '));
     });
 }
 
@@ -163,7 +163,15 @@ void TestLineTiming::rows_data()
     const QString unconfirmed = "!设置未确认：BMS00 没有应答。\n它可能已经收到这次设置，也可能没有。请读取参数，看它现在的值。";
     const QString noRecord = "box 提示: 无记录";
     const QString cut = "box 读取记录: 历史记录读取中断，表中的记录不完整，请重新读取";
-    const QStringList sixRecords = {"H0", "H1", "H1", "H1", "H1", "H1"};
+    // The next record is asked once the unit answered a question: the
+    // record before may be copied until then (two records may be alike).
+    const auto nextRecords = [](int n) {
+        QStringList frames;
+        for (int i = 0; i < n; ++i)
+            frames << "R1:clock" << "H1";
+        return frames;
+    };
+    const QStringList sixRecords = QStringList{"R1:clock", "H0"} + nextRecords(5);
 
     // A unit that answers a write 2 s late (its try is 1.5 s) gets it twice
     // and answers both. The first answer comes in the retry's try: the
@@ -264,11 +272,10 @@ void TestLineTiming::rows_data()
 
     // History reads (tries of 600 ms, the next record awaited 1.8 s).
     // A lost or spoilt answer costs its try; the next record follows the retry's.
-    // The retry's own answer may still come: the unit is asked its clock
-    // before the next record.
+    // The unit is asked its clock before each next record.
     QTest::newRow("history: the first record's answer lost")
         << "9600 try 600" << QStringList{"silent x1", "history"}
-        << QStringList{"H0", "H0", "R1:clock", "H1", "H1", "H1", "H1", "H1"} << QStringList{noRecord}
+        << QStringList{"H0", "H0"} + nextRecords(5) << QStringList{noRecord}
         << QStringList{"rows 6", "records 5", "frame 1 within 900 ms of frame 0", "frame 2 within 300 ms of reply 0",
                        "frame 3 within 300 ms of reply 1"};
     // The spoilt frame may not have been the first try's answer (the line's
@@ -276,38 +283,35 @@ void TestLineTiming::rows_data()
     // so the next record is asked once the unit answered its clock.
     QTest::newRow("history: the first record's answer spoilt")
         << "9600 try 600" << QStringList{"badcrc x1", "history"}
-        << QStringList{"H0", "H0", "R1:clock", "H1", "H1", "H1", "H1", "H1"} << QStringList{noRecord}
+        << QStringList{"H0", "H0"} + nextRecords(5) << QStringList{noRecord}
         << QStringList{"rows 6", "records 5", "frame 1 within 900 ms of frame 0", "frame 2 within 300 ms of reply 1"};
     // A busy machine reads the second copy of the first record only once it
-    // asked for the next, which is lost over that copy: the copy began before
-    // the question was off the line, so it is no answer to it.
-    QTest::newRow("history: a record's copy read only once the next was asked for is no next record")
-        << "9600 two-wire try 600" << QStringList{"readlate x1", "history"} << QStringList{"H0", "H1"}
-        << QStringList{"unit 1 red", cut} << QStringList{"rows 1", "records 1"};
-    // Read 60 ms late, the copy looks begun after the question was off the
-    // line; the thread's own time since it last found the driver empty says
-    // it may have begun before.
-    QTest::newRow("history: a record's copy read late once the next was asked for is no next record")
-        << "0 two-wire try 600 spun 60" << QStringList{"readlate x1", "history"} << QStringList{"H0", "H1"}
-        << QStringList{"unit 1 red", cut} << QStringList{"rows 1", "records 1"};
+    // asked its clock, which is lost over that copy: the copy answers nothing
+    // owed, the clock is asked again, and the read goes on.
+    QTest::newRow("history: a record's copy read only once the question went out is no next record")
+        << "9600 two-wire try 600" << QStringList{"readlate x1", "history"}
+        << QStringList{"H0", "R1:clock"} + nextRecords(5) << QStringList{noRecord}
+        << QStringList{"rows 6", "records 5"};
+    QTest::newRow("history: a record's copy read late once the question went out is no next record")
+        << "0 two-wire try 600 spun 60" << QStringList{"readlate x1", "history"}
+        << QStringList{"H0"} + nextRecords(5) << QStringList{noRecord} << QStringList{"rows 6", "records 5"};
     QTest::newRow("history: read again after a lost answer, the port opened for each request")
         << "9600 try 600" << QStringList{"silent x1", "history", "history"}
-        << QStringList{"H0", "H0", "R1:clock", "H1", "H1", "H1", "H1", "H1"} + sixRecords
-        << QStringList{noRecord, noRecord}
+        << QStringList{"H0", "H0"} + nextRecords(5) + sixRecords << QStringList{noRecord, noRecord}
         << QStringList{"rows 6", "records 5", "frame 2 within 300 ms of reply 0"};
     QTest::newRow("history: cut by a lost next record, read again")
-        << "9600 try 600" << QStringList{"on record 2: silent x1", "history", "history"} << QStringList()
+        << "9600 try 600" << QStringList{"on record 2: late 0 x1 then silent x1", "history", "history"} << QStringList()
         << QStringList{"unit 1 red", cut, noRecord} << QStringList{"rows 6", "records 5", "count H1 = 7"};
     // The late answer comes while the first record is asked for again.
     QTest::newRow("history: a next record later than every try, read again")
-        << "9600 two-wire try 600" << QStringList{"on record 2: late 2100 x1", "history", "history"}
+        << "9600 two-wire try 600" << QStringList{"on record 2: late 0 x1 then late 2100 x1", "history", "history"}
         << QStringList() << QStringList{"unit 1 red", cut, noRecord}
         << QStringList{"rows 6", "records 5", "count H1 = 7", "nothing over a reply"};
     // The end of the records comes later than the request's wait: the read
     // is cut, and when it is read again the late end, which answers another
     // question, is not taken for the first record.
     QTest::newRow("history: the end of the records later than every try, read again")
-        << "9600 two-wire try 600" << QStringList{"on record 5: late 2100 x1", "history", "history"}
+        << "9600 two-wire try 600" << QStringList{"on record 5: late 0 x1 then late 2100 x1", "history", "history"}
         << QStringList() << QStringList{"unit 1 red", cut, noRecord}
         << QStringList{"rows 6", "records 5", "count H0 = 2", "nothing over a reply"};
     QTest::newRow("history: every answer later than a try")
@@ -315,25 +319,22 @@ void TestLineTiming::rows_data()
         << QStringList{"rows 6", "records 5", "count H1 = 5", "nothing over a reply"};
     // Every answer comes after the try it answers: the first record's request
     // fails, and before it goes out again the unit is asked its clock, in
-    // whose time the strays come: they answer nothing asked. Those answers
-    // are alike in every byte, so each after the first may be a copy of it:
-    // the clock is asked again once more before the request. The first
-    // record is shown once. The clock's second answer comes during the wait
-    // for the second record, which runs from the end of that traffic: the
-    // record's answer comes within it, beyond doubt, and is shown; the read
-    // is cut where the third record's answer comes after its wait. Whether
-    // the first record's second request sends a third try first turns on
-    // how late a busy machine sent its first: its frames are not counted.
+    // whose time the strays come: they answer nothing asked. Each record
+    // after is asked once the unit answered its clock; the answers of the
+    // clock's tries that ran out come in the record's wait, which runs from
+    // the end of that traffic, so the record's own comes within it, beyond
+    // doubt. Every record is shown once. How many frames go out turns on how
+    // late a busy machine sent them: they are not counted.
     QTest::newRow("history: every answer later than all the tries of a request")
         << "9600 two-wire try 600" << QStringList{"late 2100 x100", "history"} << QStringList()
-        << QStringList{"unit 1 red", "unit 1 red", cut}
-        << QStringList{"rows 2", "records 2", "records distinct", "count R1:clock = 5", "count H1 = 2",
-                       "nothing over a reply"};
+        << QStringList{"unit 1 red", noRecord}
+        << QStringList{"rows 6", "records 5", "records distinct", "nothing over a reply"};
     QTest::newRow("history: taken over as the next record is asked for, its answer late")
         << "2400 two-wire try 600"
-        << QStringList{"on record 2: late 700 x1", "take over at frame 3", "history", "read 1 protection"}
-        << QStringList{"H0", "H1", "H1", "R1:protection"} << QStringList{"读取保护参数成功", cut}
-        << QStringList{"rows 2", "records 2", "frame 3 after reply 2", "frame 3 within 300 ms of reply 2",
+        << QStringList{"on record 2: late 0 x1 then late 700 x1", "take over at frame 5", "history",
+                       "read 1 protection"}
+        << QStringList{"H0"} + nextRecords(2) + QStringList{"R1:protection"} << QStringList{"读取保护参数成功", cut}
+        << QStringList{"rows 2", "records 2", "frame 5 after reply 4", "frame 5 within 300 ms of reply 4",
                        "nothing over a reply"};
 
     // A command or calibration acts as it lands: a try that ran out goes out
@@ -362,20 +363,17 @@ void TestLineTiming::rows_data()
         << QStringList{"校准成功", "unit 1 red",
                        "!校准未确认：BMS00 没有应答。\n它可能已经执行了这次校准，也可能没有。请看它现在的读数，需要时再校准。"}
         << QStringList{"reg 1 2100 = 1000"};
-    // The second calibration's answer, in the bytes of the first's, is read
-    // late enough to have begun before its frame was out: it may be its
-    // answer or the first's copy, so it is not sent again.
+    // The second calibration's answer would be in the bytes of the first's,
+    // which the unit may still copy: it goes out once the unit answered its
+    // clock, and its answer, however late it is read, is beyond doubt.
     QTest::newRow("calibration answered in the bytes of the one before, read late")
         << "0 spun 20" << QStringList{"calibrate 2100 1000", "calibrate 2100 2000"}
-        << QStringList{"W2100=1000", "W2100=2000"}
-        << QStringList{"校准成功", "unit 1 red",
-                       "!校准未确认：BMS00 没有应答。\n它可能已经执行了这次校准，也可能没有。请看它现在的读数，需要时再校准。"}
+        << QStringList{"W2100=1000", "R1:clock", "W2100=2000"} << QStringList{"校准成功", "校准成功"}
         << QStringList{"reg 1 2100 = 2000"};
-    // The same of a Set: it goes out again once the unit answered its clock,
-    // and that retry's answer, no longer in doubt, is taken.
+    // The same of a Set.
     QTest::newRow("a write answered in the bytes of the one before, read late")
         << "0 spun 20" << QStringList{"write 1806 12", "write 1806 13"}
-        << QStringList{"W1806=12", "W1806=13", "R1:clock", "W1806=13"} << QStringList{done, done}
+        << QStringList{"W1806=12", "R1:clock", "W1806=13"} << QStringList{done, done}
         << QStringList{"reg 1 1806 = 13"};
     // The calibration's frame is lost on the line: the unit answers the
     // question before its retry (twice), and that answer is no answer of
@@ -401,8 +399,8 @@ void TestLineTiming::rows_data()
     // is asked depends on when its answer meets the late ones.)
     QTest::newRow("a write answered after all its tries, the next done, a Set again lost")
         << "9600 try 549"
-        << QStringList{"late 1700 x1", "late 1600 x1", "late 1500 x1", "write 1806 11 then write 1806 12", "unheard x3",
-                       "write 1806 13"}
+        << QStringList{"late 1700 x1", "late 1600 x1", "late 1500 x1", "write 1806 11 then write 1806 12",
+                       "late 0 x1", "unheard x3", "write 1806 13"}
         << QStringList()
         << QStringList{"unit 1 red", unconfirmed, done, "unit 1 red", unconfirmed}
         << QStringList{"count W1806=11 = 3", "count W1806=12 = 1", "count W1806=13 = 3", "reg 1 1806 = 12",
@@ -411,7 +409,8 @@ void TestLineTiming::rows_data()
     // byte, each answered beyond doubt, are each shown, read after read.
     QTest::newRow("history: records alike, read twice")
         << "9600 try 600" << QStringList{"records 1 3 alike", "history", "history"}
-        << QStringList{"H0", "H1", "H1", "H1", "H0", "H1", "H1", "H1"} << QStringList{noRecord, noRecord}
+        << QStringList{"H0"} + nextRecords(3) + QStringList{"R1:clock", "H0"} + nextRecords(3)
+        << QStringList{noRecord, noRecord}
         << QStringList{"rows 4", "rows alike 3"};
 
     // Take-overs and other lines.
@@ -611,7 +610,7 @@ void TestLineTiming::setLine(const QString &line)
 //   late <ms> x<n> | silent x<n> | badcrc x<n> | doubled x<n> | unheard x<n>
 //       the next n answers begin late, do not come, fail their check, come
 //       twice; the next n frames are lost on the line
-//   on record <n>: <fault>          the fault once record n is shown
+//   on record <n>: <fault>[ then <fault>]   the faults, in turn, once record n is shown
 //   copy of frame <i> late <ms>     the echo of frame i comes back late
 //   copy spoilt and late <ms>       the echo of the next frame comes back spoilt, late
 //   boot after <ms>                 the unit enters its boot loader then
@@ -628,7 +627,7 @@ void TestLineTiming::step(const QString &step)
     const QStringList w = step.split(' ');
     if (w.size() >= 5 && w[0] == "on" && w[1] == "record" && w[2].endsWith(':')) {
         QVERIFY2(kFaults.contains(w[3]), qPrintable("unknown fault: " + step));
-        onRecord[w[2].chopped(1).toInt()] = w.mid(3);
+        onRecord[w[2].chopped(1).toInt()] = w.mid(3).join(' ').split(" then ");
     } else if (w.size() == 6 && w[0] == "copy" && w[1] == "of" && w[4] == "late") {
         f->sim.delayEcho(w[3].toInt(), w[5].toInt());
     } else if (w.size() == 5 && w[0] == "copy" && w[1] == "spoilt" && w[3] == "late") {

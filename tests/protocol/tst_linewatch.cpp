@@ -24,14 +24,18 @@ QList<int> endsIn(LineWatch &line, const QByteArray &bytes, qint64 now = 0)
 OwedAnswers::Running askWhileWaiting(LineWatch &line, const QByteArray &question, qint64 at)
 {
     const OwedAnswers::Running waiting = line.owed().suspend();
-    line.owed().begin(OwedAnswers::keyOf(bytesOf(question)), question, OwedAnswers::Kind::Ordinary);
+    line.owed().begin(OwedAnswers::keyOf(bytesOf(question)), question, OwedAnswers::Kind::Read);
     line.sent(bytesOf(question), question.size(), at);
-    line.owed().sent(at, line.wireUs(question.size()), at + 600000);
+    line.owed().sent(at, at + 600000);
     return waiting;
 }
 
 const QByteArray kReply = BmsSimulator::frame(0, 0x78, 0x2800, 0x280F, QByteArray::fromHex("07ea000c000f"));
 const QByteArray kOther = BmsSimulator::frame(4, 0x78, 0x1000, 0x10A0, QByteArray(160, 0));
+// A whole frame with a valid check, and a reply whose data hold it (as a
+// reading may happen to make one).
+const QByteArray kInner = BmsSimulator::frame(5, 0x78, 0x2800, 0x2801, QByteArray(1, 0x33));
+const QByteArray kHolding = BmsSimulator::frame(0, 0x78, 0x1000, 0x1010, QByteArray(5, 0x11) + kInner);
 
 } // namespace
 
@@ -43,6 +47,7 @@ class TestLineWatch : public QObject
 private slots:
     void frameEnds_data();
     void frameEnds();
+    void innerFrameOfBytesThatStopped();
     void gapAtTheRate_data();
     void gapAtTheRate();
     void ownCopyIsNoAnswer();
@@ -70,6 +75,15 @@ void TestLineWatch::frameEnds_data()
     spoilt[20] = char(spoilt[20] ^ 0x01);
     QTest::newRow("a frame with a bad CRC, then a reply") << spoilt + kReply << QList<int>{o + r};
     QTest::newRow("a reply cut short") << kReply.left(r - 1) << QList<int>{};
+    QTest::newRow("a reply whose data hold a whole frame") << kHolding << QList<int>{kHolding.size()};
+    QTest::newRow("noise whose bytes seem to open a long frame, then a reply")
+        << QByteArray::fromHex("00ff3a") + kReply << QList<int>{3 + r};
+    // The frame the line began with fails its check at its end: the frame
+    // inside it is judged there.
+    QByteArray spoiltHolding = kHolding;
+    spoiltHolding[spoiltHolding.size() - 1] = char(spoiltHolding.back() ^ 0x01);
+    QTest::newRow("a spoilt reply whose data hold a whole frame")
+        << spoiltHolding + kReply << QList<int>{spoiltHolding.size(), spoiltHolding.size() + r};
 }
 
 void TestLineWatch::frameEnds()
@@ -78,6 +92,22 @@ void TestLineWatch::frameEnds()
     QFETCH(QList<int>, ends);
     LineWatch line;
     QCOMPARE(endsIn(line, bytes), ends);
+}
+
+// Bytes that open a frame of the register protocol and stop short of it can
+// no longer complete it once they stopped for the hold: the frame inside
+// them is judged then, not before.
+void TestLineWatch::innerFrameOfBytesThatStopped()
+{
+    LineWatch line;
+    line.setRate(115200);
+    const QByteArray cut = kHolding.left(kHolding.size() - 2);
+    QCOMPARE(endsIn(line, cut, 1000000), QList<int>{});
+    QVERIFY(!line.flush(1000000 + LineWatch::kHoldUs - 1));
+    QVERIFY(line.flush(1000000 + LineWatch::kHoldUs));
+    QCOMPARE(line.endedFrame(), kInner);
+    QVERIFY(!line.flush(1000000 + 2 * LineWatch::kHoldUs));
+    QCOMPARE(endsIn(line, kReply, 1200000), QList<int>{kReply.size()});
 }
 
 void TestLineWatch::gapAtTheRate_data()
@@ -130,9 +160,9 @@ void TestLineWatch::owedAnswer()
     const QByteArray request = BmsSimulator::frame(0, 0x78, 0x2800, 0x280F, QByteArray());
     LineWatch line;
     line.setRate(9600);
-    line.owed().begin(OwedAnswers::keyOf(bytesOf(request)), request, OwedAnswers::Kind::Ordinary);
+    line.owed().begin(OwedAnswers::keyOf(bytesOf(request)), request, OwedAnswers::Kind::Read);
     line.sent(bytesOf(request), request.size(), 1000000);
-    line.owed().sent(1000000, line.wireUs(request.size()), 3000000);
+    line.owed().sent(1000000, 3000000);
     QCOMPARE(line.freeAt(), 3000000);
     endsIn(line, request, 1010000);
     QCOMPARE(line.endedVerdict(), OwedAnswers::Verdict::Echo);
@@ -173,18 +203,18 @@ void TestLineWatch::spoiltAnswer()
     const OwedAnswers::Key key = OwedAnswers::keyOf(bytesOf(request));
     LineWatch line;
     line.setRate(9600);
-    line.owed().begin(key, request, OwedAnswers::Kind::Ordinary);
-    line.owed().sent(1000000, line.wireUs(request.size()), 2500000);
+    line.owed().begin(key, request, OwedAnswers::Kind::Read);
+    line.owed().sent(1000000, 2500000);
     endsIn(line, first, 1100000);
     line.owed().ranOut(2500000);
-    line.owed().sent(2500000, line.wireUs(request.size()), 4000000);
+    line.owed().sent(2500000, 4000000);
     endsIn(line, kReply, 2600000);
     QCOMPARE(line.endedVerdict(), OwedAnswers::Verdict::Answer);
     line.answered();
     line.owed().end();
     QCOMPARE(line.owedUntil(), 0);
-    line.owed().begin(key, request, OwedAnswers::Kind::Ordinary);
-    line.owed().sent(2700000, line.wireUs(request.size()), 4200000);
+    line.owed().begin(key, request, OwedAnswers::Kind::Read);
+    line.owed().sent(2700000, 4200000);
     endsIn(line, kReply, 2800000);
     QCOMPARE(line.endedVerdict() == OwedAnswers::Verdict::Answer ? QString("answer") : QString("passed"), later);
 }
@@ -201,39 +231,37 @@ void TestLineWatch::noiseWhileAQuestionSettles_data()
     QTest::addColumn<QByteArray>("question");
     QTest::addColumn<QByteArray>("meanwhile");  // before the question's answer
     QTest::addColumn<OwedAnswers::Meanwhile>("got");
-    // Whether the question's answer is taken: the question written over a
-    // frame under way may have spoilt a copy of one of its own answers.
-    QTest::addColumn<bool>("taken");
-    QTest::newRow("nothing") << write << question << QByteArray() << OwedAnswers::Meanwhile::Nothing << true;
-    QTest::newRow("the write's answer") << write << question << answer << OwedAnswers::Meanwhile::Answered << true;
+    QTest::newRow("nothing") << write << question << QByteArray() << OwedAnswers::Meanwhile::Nothing;
+    QTest::newRow("the write's answer") << write << question << answer << OwedAnswers::Meanwhile::Answered;
     QTest::newRow("the write's answer met by the question on the line")
-        << write << question << met << OwedAnswers::Meanwhile::InDoubt << false;
+        << write << question << met << OwedAnswers::Meanwhile::InDoubt;
     QTest::newRow("the line's copy of the question, cut short")
-        << write << question << question.left(5) << OwedAnswers::Meanwhile::Nothing << true;
+        << write << question << question.left(5) << OwedAnswers::Meanwhile::Nothing;
+    QTest::newRow("the line's copy of the question, cut at its start")
+        << write << question << question.mid(4) << OwedAnswers::Meanwhile::Nothing;
 }
 
 // The unit is asked a question after a write's try ran out: the write's
 // answer may still come before the question's. Bytes that make no frame may
 // have been that answer: the write is in doubt, neither done nor sent again.
+// The question's own answer is taken: nothing standing can be confused with it.
 void TestLineWatch::noiseWhileAQuestionSettles()
 {
     QFETCH(QByteArray, write);
     QFETCH(QByteArray, question);
     QFETCH(QByteArray, meanwhile);
     QFETCH(OwedAnswers::Meanwhile, got);
-    QFETCH(bool, taken);
     LineWatch line;
     line.setRate(115200);
-    line.owed().begin(OwedAnswers::keyOf(bytesOf(write)), write, OwedAnswers::Kind::Ordinary);
+    line.owed().begin(OwedAnswers::keyOf(bytesOf(write)), write, OwedAnswers::Kind::Read);
     line.sent(bytesOf(write), write.size(), 1000000);
-    line.owed().sent(1000000, line.wireUs(write.size()), 1600000);
+    line.owed().sent(1000000, 1600000);
     line.owed().ranOut(1600000);
     const OwedAnswers::Running waiting = askWhileWaiting(line, question, 1600000);
     endsIn(line, meanwhile, 1600500);
     endsIn(line, kReply, 1700000);
-    QCOMPARE(line.endedVerdict(), taken ? OwedAnswers::Verdict::Answer : OwedAnswers::Verdict::Passed);
-    if (taken)
-        line.answered();
+    QCOMPARE(line.endedVerdict(), OwedAnswers::Verdict::Answer);
+    line.answered();
     line.owed().end();
     QCOMPARE(line.owed().resume(waiting), got);
 }
@@ -271,9 +299,9 @@ void TestLineWatch::staleBytesBeforeASpoiltAnswer()
     LineWatch line;
     line.setRate(115200);
     endsIn(line, stale, 900000);
-    line.owed().begin(OwedAnswers::keyOf(bytesOf(command)), command, OwedAnswers::Kind::Ordinary);
+    line.owed().begin(OwedAnswers::keyOf(bytesOf(command)), command, OwedAnswers::Kind::Read);
     line.sent(bytesOf(command), command.size(), 1000000);
-    line.owed().sent(1000000, line.wireUs(command.size()), 1600000);
+    line.owed().sent(1000000, 1600000);
     endsIn(line, copy, 1001500);
     endsIn(line, spoilt, 1100000);
     line.owed().ranOut(1600000);
@@ -349,9 +377,9 @@ void TestLineWatch::slowerRateWhileItsFramesAreOwed()
     LineWatch line;
     line.setRate(9600, 0);
     const qint64 slow = line.longestFrameUs(0);
-    line.owed().begin(OwedAnswers::keyOf(bytesOf(request)), request, OwedAnswers::Kind::Ordinary);
+    line.owed().begin(OwedAnswers::keyOf(bytesOf(request)), request, OwedAnswers::Kind::Read);
     line.sent(bytesOf(request), request.size(), 0);
-    line.owed().sent(0, line.wireUs(request.size()), 1500000);
+    line.owed().sent(0, 1500000);
     line.owed().ranOut(1500000);
     line.owed().end();
     line.setRate(115200, 2000000);

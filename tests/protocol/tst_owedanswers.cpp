@@ -1,9 +1,10 @@
 // The line's account of the answers its frames may still bring: which frame
 // answers the running request, what a try that ran out leaves behind, what
 // ends a doubt (only the unit's answer to a later frame, or another line),
-// what the line's copies are, and how long the line is held. Each row is a
-// script of what went out and came in, with what must follow; times in
-// milliseconds.
+// what the line's copies are, what another master's frames leave, which
+// blocks may be asked to settle a doubt, and how long the line is held. Each
+// row is a script of what went out and came in, with what must follow;
+// times in milliseconds.
 #include <QtTest>
 
 #include "core/bytes.h"
@@ -13,7 +14,8 @@
 namespace {
 
 // The register frames of the scripts: unit 1's protection block read and
-// written, its live block, clock and history record; unit 2's live block.
+// written, its live block, clock, version, capacity block and history
+// record; unit 2's live block.
 struct FrameKey {
     uint8_t unit;
     uint8_t order;
@@ -24,7 +26,8 @@ FrameKey keyNamed(const QString &name)
 {
     static const QMap<QString, FrameKey> keys = {
         {"prot", {0, ORDER_READ, 0x1800}},   {"wprot", {0, ORDER_WRITE, 0x1800}}, {"live1", {0, ORDER_READ, 0x1000}},
-        {"clock1", {0, ORDER_READ, 0x2800}}, {"history", {0, ORDER_READ, 0x4000}}, {"live2", {1, ORDER_READ, 0x1000}}};
+        {"clock1", {0, ORDER_READ, 0x2800}}, {"version1", {0, ORDER_READ, 0x2810}}, {"cap1", {0, ORDER_READ, 0x2000}},
+        {"history", {0, ORDER_READ, 0x4000}}, {"live2", {1, ORDER_READ, 0x1000}}};
     return keys.value(name);
 }
 
@@ -36,15 +39,31 @@ OwedAnswers::Key key(const QString &name)
     return OwedAnswers::keyOf(k.unit, k.order, k.start);
 }
 
-// A frame of the key carrying `text`: what a request sends, or an answer.
-QByteArray frameOf(const QString &name, const QString &text)
+// What a request of the key is: a write's and a history record's answers are alike.
+OwedAnswers::Kind kindOf(const QString &name)
+{
+    return name == "wprot" || name == "history" ? OwedAnswers::Kind::Alike : OwedAnswers::Kind::Read;
+}
+
+// A frame of the key with its header: a request (a write carries its tag and
+// `text`, a history read two bytes of it, any other read nothing) or an
+// answer (a read's carries data, a write's `text` alone, mostly nothing).
+QByteArray frameOf(const QString &name, const QString &text, bool request)
 {
     const FrameKey k = keyNamed(name);
-    QByteArray frame(4, 0);
-    frame[0] = char(k.unit);
-    frame[1] = char(k.order);
-    put16be(reinterpret_cast<uint8_t *>(frame.data()) + 2, k.start);
-    return frame + text.toLatin1();
+    QByteArray data = text.toLatin1();
+    if (request)
+        data = k.order == ORDER_WRITE ? "TAG" + data : name == "history" ? data.left(2) : QByteArray();
+    else if (k.order != ORDER_WRITE)
+        data = "answer" + data;
+    QByteArray frame(8, 0);
+    auto *bytes = reinterpret_cast<uint8_t *>(frame.data());
+    bytes[0] = k.unit;
+    bytes[1] = k.order;
+    put16be(bytes + 2, k.start);
+    put16be(bytes + 4, uint16_t(k.start + data.size()));
+    put16be(bytes + 6, uint16_t(data.size()));
+    return frame + data;
 }
 
 QString verdictName(OwedAnswers::Verdict v)
@@ -68,9 +87,6 @@ QString yes(bool b)
     return b ? "yes" : "no";
 }
 
-// Every frame of the scripts takes 10 ms on the line.
-constexpr qint64 kWireUs = 10000;
-
 } // namespace
 
 class TestOwedAnswers : public QObject
@@ -82,25 +98,28 @@ private slots:
 };
 
 // Steps, each "what => expected":
-//   begin <key> <question> [handshake]   a request begins: it sends the key's frame carrying the question
-//   sent <at> <until>                    one of its tries went out (10 ms on the line)
+//   begin <key> <text> [handshake]       a request begins: it sends the key's frame carrying the text
+//   sent <at> <until>                    one of its tries went out
 //   ranout <at> / extend <until>         its open try ran out; others' traffic lets its answer come until then
-//   frame <key> <begun> <at> [copy|<text>] [late <ms>] => answer|passed|echo|free
+//   frame <key> <begun> <at> [copy|<text>] => answer|passed|echo|free
 //                                        a frame on the line: the copy of the running
 //                                        request's frame, or an answer carrying text
-//                                        (read up to that long after it came)
+//   request <key> <at> => free           another master's request of the key (not in the tool's bytes)
 //   spoilt <key> <begun> [copy|badcopy]  one that failed its check: an answer's, or
 //                                        in the length and header of the running request's frame
 //                                        (badcopy: its sixth byte spoilt)
-//   noise <ended> [begun <at> read <at>] bytes that made no frame, the last of them then
-//                                        (begun by their number then, the first read then)
+//   noise <ended>                        bytes that made no frame, the last of them then
 //   taken / end / forget                 the answer taken; the request over; another line
 //   taken after others                   the answer taken, other bytes having come before it
 //   purge <now> [held <since>]           given-up requests whose time is over
 //   suspend / resume => yes|no|doubt     another request runs meanwhile; whether the waiting one was answered
-//                                        (doubt: a frame came that may be its answer or a copy)
+//                                        (doubt: a frame came that may be its answer or another's)
 //   doubt <key> => yes|no                an answer of the key to a request sent now may be no answer to it
+//   question <key> => fit|unfit          a read of the key would prove what was sent before over
 //   maybe => yes|no                      a frame came that may have been the running request's answer
+//   indoubt => yes|no                    of them, a whole frame of its key that may be its answer or another's
+//   other => yes|no                      another master was heard
+//   noisy <unit> => yes|no               bytes that made no frame came since the unit last answered beyond doubt
 //   standing <key> => n                  frames of the key that may still be answered
 //   echo => unknown|yes|no               what the line is known to do with copies
 //   owed => <until>                      the latest an owed answer may begin, 0: none
@@ -111,6 +130,9 @@ void TestOwedAnswers::script_data()
     // try's answer comes in the retry's time.
     const QStringList lateTwice = {"begin wprot 700", "sent 0 1500", "ranout 1500", "sent 1500 3000",
                                    "frame wprot 2000 2010 => answer", "taken", "end"};
+    // A read answered, and the same block asked again.
+    const QStringList askedAgain = {"begin clock1 read", "sent 0 1500", "frame clock1 20 30 x => answer", "taken",
+                                    "end", "begin clock1 read", "sent 2000 3500"};
 
     QTest::newRow("answered at once: nothing more owed, no doubt after")
         << QStringList{"begin prot read", "sent 0 1500", "frame prot 20 30 => answer", "taken", "end", "owed => 0",
@@ -120,6 +142,10 @@ void TestOwedAnswers::script_data()
                        "frame prot 1520 1530 => answer", "taken", "end", "owed => 0"};
     QTest::newRow("an answer that comes as the request waits to go out again is its own")
         << QStringList{"begin prot read", "sent 0 1500", "ranout 1500", "frame prot 1550 1560 => answer"};
+    // The port may hand bytes over faster than the set rate: when a frame
+    // began says nothing of what it answers.
+    QTest::newRow("an answer that came as soon as its frame went out is taken")
+        << QStringList{"begin prot read", "sent 100 1600", "frame prot 100 100 => answer"};
     // The answer taken may have been the first try's: the retry's own may
     // still come, and no clock ends that.
     QTest::newRow("the retry's own answer may still come: its key is in doubt, whatever the time")
@@ -127,7 +153,7 @@ void TestOwedAnswers::script_data()
                                    "doubt wprot => yes", "owed => 0"};
     QTest::newRow("a stray of another request is passed over, the request's own answer taken")
         << lateTwice + QStringList{"begin wprot 800", "sent 4000 5500", "frame wprot 4100 4110 b => passed",
-                                   "doubt wprot => no", "frame wprot 4200 4210 c => answer"};
+                                   "standing wprot => 1", "frame wprot 4200 4210 c => answer"};
     // A write's answers are alike in every byte: the same bytes again may be
     // the stray's answer or a copy of the one taken, which the unit may
     // still send (its count would hide the lost first try).
@@ -135,38 +161,40 @@ void TestOwedAnswers::script_data()
         << lateTwice + QStringList{"frame wprot 2100 2110 => passed", "doubt wprot => yes", "standing wprot => 1",
                                    "begin clock1 read", "sent 2200 3700", "frame clock1 2300 2310 => answer",
                                    "taken", "end", "doubt wprot => no", "standing wprot => 0"};
-    // The first settled the stray, or the stray was lost and it was the
-    // question's answer: the second may be its copy.
-    QTest::newRow("the same bytes twice after a question went out: the second is no answer to it")
-        << QStringList{"begin clock1 read", "sent 0 1500", "ranout 1500", "end", "begin clock1 read",
-                       "sent 2000 3500", "frame clock1 2100 2110 x => passed", "frame clock1 2120 2130 x => passed",
-                       "doubt clock1 => yes", "frame clock1 2200 2210 y => passed"};
-    QTest::newRow("the same bytes as an answer before the question went out may answer it")
-        << QStringList{"begin clock1 read", "sent 0 1500", "frame clock1 20 30 x => answer", "taken", "end",
-                       "begin clock1 read", "sent 2000 3500", "frame clock1 2100 2110 x => answer"};
-    // Read late, the same bytes may be the one before's copy, come back to
-    // back with it as the next frame went out: they are in doubt, and so is
-    // what follows of the key; read late by less, they began after the
-    // frame was off the line.
-    const QStringList readLateAfter = {"begin clock1 read", "sent 0 1500", "frame clock1 20 30 x => answer", "taken",
-                                       "end", "begin clock1 read", "sent 2000 3500"};
-    QTest::newRow("an answer in the bytes of the one before, read late enough to have begun before its frame was out")
-        << readLateAfter + QStringList{"frame clock1 2100 2110 x late 95 => passed", "maybe => yes",
-                                       "doubt clock1 => yes", "frame clock1 2120 2130 y => passed"};
-    QTest::newRow("an answer in the bytes of the one before, read late, yet begun after its frame was out")
-        << readLateAfter + QStringList{"frame clock1 2100 2110 x late 80 => answer"};
-    QTest::newRow("an answer in other bytes than the one before, read late, is its answer")
-        << readLateAfter + QStringList{"frame clock1 2100 2110 y late 95 => answer"};
-    // A tool woken late reads a copy of the record before only once its next
-    // question went out: its length on the line shows it began before.
-    QTest::newRow("a frame begun before the try was off the line is no answer to it: its key is in doubt")
+    // A read's answer carries what it asked for: a copy of the one before
+    // shows the same values. A pack at rest answers so every time.
+    QTest::newRow("a read's answer in the bytes of the one before is taken")
+        << askedAgain + QStringList{"frame clock1 2000 2010 x => answer", "taken", "end", "doubt clock1 => no"};
+    QTest::newRow("a read's retries in the bytes of the answer before are taken")
+        << askedAgain + QStringList{"ranout 3500", "sent 3500 5000", "frame clock1 3600 3610 x => answer"};
+    QTest::newRow("a read's answer in other bytes than the one before is its answer")
+        << askedAgain + QStringList{"frame clock1 2000 2010 y => answer"};
+    // Two history records may be alike: a record in the bytes of the one
+    // before may be its copy, so the next is asked only once the unit
+    // answered a later frame.
+    QTest::newRow("a history record answered: the next waits for an answer to a later frame")
         << QStringList{"begin history next", "sent 0 1500", "frame history 20 30 r3 => answer", "taken", "end",
-                       "begin history next", "sent 40 1540", "frame history 45 60 r3 => free",
-                       "doubt history => yes", "frame history 70 80 r4 => passed"};
-    QTest::newRow("a frame in other bytes begun before the try was off the line is no answer to it")
+                       "doubt history => yes", "begin clock1 read", "sent 40 1540", "frame clock1 50 60 => answer",
+                       "taken", "end", "doubt history => no", "begin history next", "sent 70 1570",
+                       "frame history 80 90 r3 => answer"};
+    QTest::newRow("a history record in the bytes of the one before, asked at once, is in doubt")
         << QStringList{"begin history next", "sent 0 1500", "frame history 20 30 r3 => answer", "taken", "end",
-                       "begin history next", "sent 40 1540", "frame history 45 60 r9 => free",
-                       "doubt history => yes"};
+                       "begin history next", "sent 40 1540", "frame history 45 60 r3 => passed", "maybe => yes",
+                       "indoubt => yes", "doubt history => yes", "frame history 70 80 r4 => answer"};
+    QTest::newRow("a history record in other bytes is the answer however soon it came")
+        << QStringList{"begin history next", "sent 0 1500", "frame history 20 30 r3 => answer", "taken", "end",
+                       "begin history next", "sent 40 1540", "frame history 40 41 r9 => answer"};
+    // A write's answer carries no value: a copy of it cannot be told from the
+    // answer of the next write of the register.
+    QTest::newRow("a write answered: the register is written again only once the unit answered a later frame")
+        << QStringList{"begin wprot 700", "sent 0 1500", "frame wprot 20 30 => answer", "taken", "end",
+                       "doubt wprot => yes", "begin live1 read", "sent 40 1540", "frame live1 50 60 => answer",
+                       "taken", "end", "doubt wprot => no", "begin wprot 800", "sent 70 1570",
+                       "frame wprot 80 90 => answer"};
+    QTest::newRow("a write's answer in the bytes of the one before, asked at once, is in doubt")
+        << QStringList{"begin wprot 700", "sent 0 1500", "frame wprot 20 30 => answer", "taken", "end",
+                       "begin wprot 800", "sent 40 1540", "frame wprot 50 60 => passed", "maybe => yes",
+                       "indoubt => yes"};
     QTest::newRow("a waiting action's frame in the bytes of the answer before: in doubt, not answered")
         << QStringList{"begin wprot 700", "sent 0 1500", "frame wprot 20 30 => answer", "taken", "end",
                        "begin wprot 800", "sent 100 1600", "ranout 1600", "suspend", "begin clock1 read",
@@ -216,9 +244,6 @@ void TestOwedAnswers::script_data()
     QTest::newRow("another unit's answer ends nothing")
         << QStringList{"begin wprot 700", "sent 0 1500", "ranout 1500", "end", "begin live2 read",
                        "sent 1600 3100", "frame live2 1610 1620 => answer", "taken", "end", "doubt wprot => yes"};
-    QTest::newRow("writes answered in turn leave no doubt")
-        << QStringList{"begin wprot 700", "sent 0 1500", "frame wprot 20 30 => answer", "taken", "end",
-                       "doubt wprot => no", "begin wprot 800", "sent 40 1540", "frame wprot 60 70 => answer"};
     // A copy may come until the unit answers a frame sent after it.
     QTest::newRow("a unit that answered twice: its key in doubt, a frame of it settles nothing, until a later answer")
         << QStringList{"begin wprot 700", "sent 0 1500", "frame wprot 20 30 => answer", "taken", "end",
@@ -238,27 +263,32 @@ void TestOwedAnswers::script_data()
         << QStringList{"begin prot read", "sent 0 1500", "frame prot 20 30 => answer", "taken", "echo => no"};
     QTest::newRow("another unit's frame is no answer")
         << QStringList{"begin prot read", "sent 0 1500", "frame live2 50 60 => free", "frame prot 60 70 => answer"};
-    // What failed its check may have been the try's copy, read late, or
-    // noise: the try's own answer may still come after the retry's.
+    // What failed its check may have been the try's answer, or a copy: the
+    // try's own answer may still come after the retry's.
     QTest::newRow("a frame spoilt in a try's time leaves the try possible")
-        << QStringList{"begin wprot 700", "sent 0 1500", "spoilt wprot 20", "ranout 1500", "sent 1500 3000",
-                       "frame wprot 1520 1530 => answer", "taken", "end", "doubt wprot => yes"};
-    // A tool reading late sees the copy begin after the frame was out; a
-    // read's answer carries data, so the request's own length and header
-    // tell the copy, and it settles no stray.
-    QTest::newRow("a read's copy spoilt, read late, is its copy: no stray settled")
+        << QStringList{"begin wprot 700", "sent 0 1500", "spoilt wprot 20", "maybe => yes", "indoubt => no",
+                       "ranout 1500", "sent 1500 3000", "frame wprot 1520 1530 => answer", "taken", "end",
+                       "standing wprot => 1"};
+    // Its header may be what was spoilt: it may have been any frame's answer.
+    QTest::newRow("a spoilt frame of a key nothing owes may have answered the running try")
+        << QStringList{"begin wprot cmd", "sent 0 1500", "spoilt live2 20", "maybe => yes", "noisy 1 => yes"};
+    // A read's answer carries data, so the request's own length and header
+    // tell its copy, and it settles no stray.
+    QTest::newRow("a read's copy spoilt is its copy: no stray settled")
         << QStringList{"begin prot read", "sent 0 1500", "ranout 1500", "end", "begin prot read", "sent 2000 3500",
                        "spoilt prot 2030 copy", "standing prot => 2", "maybe => no", "spoilt prot 2040",
                        "standing prot => 1"};
     // Its answer would be longer: the copy settles no stray and proves the
     // unit late for none (a try held for it would be owed till 4030).
-    QTest::newRow("a read's copy spoilt in its header, read late, is its copy: no stray settled, no unit late")
+    QTest::newRow("a read's copy spoilt in its header is its copy: no stray settled, no unit late")
         << QStringList{"begin clock1 read", "sent 0 1500", "ranout 1500", "end", "begin clock1 read",
                        "sent 2000 3500", "spoilt clock1 2030 badcopy", "standing clock1 => 2", "maybe => no",
                        "ranout 3500", "owed => 0"};
     QTest::newRow("a spoilt answer settles the oldest frame of its key")
-        << lateTwice + QStringList{"begin wprot 800", "sent 4000 5500", "spoilt wprot 4100", "doubt wprot => no",
-                                   "frame wprot 4200 4210 => answer"};
+        << QStringList{"begin prot read", "sent 0 1500", "ranout 1500", "end", "begin prot read", "sent 2000 3500",
+                       "spoilt prot 2100", "standing prot => 1", "doubt prot => no", "frame prot 2200 2210 => answer"};
+    QTest::newRow("a spoilt frame that may be a copy of the key's last settles nothing")
+        << lateTwice + QStringList{"spoilt wprot 3100", "standing wprot => 1"};
 
     // Requests given up for a take-over.
     QTest::newRow("given up: its try owns the line until its time, and its answer passes")
@@ -291,15 +321,8 @@ void TestOwedAnswers::script_data()
         << QStringList{"begin wprot cmd", "sent 100 1600", "ranout 1600", "suspend", "begin clock1 read",
                        "sent 1700 3200", "noise 1705", "frame clock1 1720 1730 => answer", "taken", "end",
                        "resume => doubt"};
-    // Bytes read only once the write was out, too many to have begun after
-    // it: a frame was on the line as it was written, maybe a copy of an
-    // answer of its key, and the two spoilt each other.
-    QTest::newRow("bytes that made no frame, read after a try's frame went out but begun before: its key in doubt")
-        << QStringList{"begin wprot 700", "sent 1000 2500", "noise 1030 begun 990 read 1010",
-                       "frame wprot 1040 1050 => passed"};
-    // Stale bytes on a port just opened: read before the frame went out.
-    QTest::newRow("bytes that made no frame, the first read before a try's frame went out: no doubt")
-        << QStringList{"begin wprot 700", "sent 1000 2500", "noise 1030 begun 990 read 995",
+    QTest::newRow("bytes that made no frame in a write's time may have answered it; its answer is still taken")
+        << QStringList{"begin wprot 700", "sent 1000 2500", "noise 1030", "maybe => yes", "indoubt => no",
                        "frame wprot 1040 1050 => answer"};
     QTest::newRow("bytes that made no frame and ended before a try's frame was out answered none of it")
         << QStringList{"begin wprot cmd", "sent 100 1600", "noise 90", "maybe => no"};
@@ -320,13 +343,54 @@ void TestOwedAnswers::script_data()
                        "sent 4600 6100", "frame history 5000 5010 a => passed",
                        "frame history 5020 5030 b => answer"};
 
+    // What may settle a doubt: a read of a block nothing stands on.
+    QTest::newRow("a block with a frame standing, or whose answer may be copied, settles nothing")
+        << QStringList{"question clock1 => fit", "begin clock1 read", "sent 0 1500", "ranout 1500", "end",
+                       "question clock1 => unfit", "question version1 => fit", "begin version1 read",
+                       "sent 1600 3100", "frame version1 1610 1620 v => answer", "taken", "end",
+                       "question clock1 => fit", "question version1 => unfit", "begin cap1 read", "sent 3200 4700",
+                       "frame cap1 3210 3220 c => answer", "taken", "end", "question version1 => fit"};
+    // A unit gone while asked its clock and version: both stand; a block it
+    // was never asked settles them.
+    QTest::newRow("a unit back after strays on the clock and version blocks: another block may be asked")
+        << QStringList{"begin clock1 read", "sent 0 1500", "ranout 1500", "end", "begin version1 read",
+                       "sent 1600 3100", "ranout 3100", "end", "question clock1 => unfit", "question version1 => unfit",
+                       "question cap1 => fit", "begin cap1 read", "sent 3200 4700", "frame clock1 3210 3220 t => passed",
+                       "frame version1 3230 3240 v => passed", "frame cap1 3250 3260 c => answer", "taken", "end",
+                       "question clock1 => fit", "standing version1 => 0"};
+
+    // Another master on the line.
+    QTest::newRow("another master's request stands for its key until its answer")
+        << QStringList{"other => no", "request clock1 100 => free", "other => yes", "doubt clock1 => yes",
+                       "question clock1 => unfit", "frame clock1 200 210 t => passed", "doubt clock1 => no",
+                       "standing clock1 => 0"};
+    QTest::newRow("another master's request answered before the tool's, the tool's answer taken after it")
+        << QStringList{"request clock1 100 => free", "begin clock1 read", "sent 150 1650",
+                       "frame clock1 200 210 t => passed", "frame clock1 220 230 u => answer"};
+    // Its own frame may have been lost, and the answer be the other's.
+    QTest::newRow("a write met by another master's request of its register in its time is in doubt")
+        << QStringList{"begin wprot 700", "sent 0 1500", "request wprot 100 => free",
+                       "frame wprot 200 210 => passed", "maybe => yes", "indoubt => yes"};
+    QTest::newRow("a read met by another master's request of its block in its time takes the first answer")
+        << QStringList{"begin clock1 read", "sent 0 1500", "request clock1 100 => free",
+                       "frame clock1 200 210 t => answer"};
+    QTest::newRow("an answer nothing owed, in other bytes, is another master's")
+        << QStringList{"frame clock1 100 110 t => free", "other => yes", "doubt clock1 => yes"};
+    QTest::newRow("bytes that made no frame may have held another master's request, until the unit answers")
+        << QStringList{"noisy 1 => no", "noise 100", "noisy 1 => yes", "noisy 2 => yes", "begin clock1 read",
+                       "sent 200 1700", "frame clock1 210 220 => answer", "taken", "end", "noisy 1 => no",
+                       "noisy 2 => yes"};
+
     // The line's copies.
     QTest::newRow("a read's copy is always the line's, and tells that the line echoes")
         << QStringList{"echo => unknown", "begin prot read", "sent 0 1500", "frame prot 50 60 copy => echo",
                        "echo => yes", "frame prot 70 80 => answer"};
-    QTest::newRow("a write's copy begun before it was off the line is the line's")
-        << QStringList{"begin wprot 700", "sent 0 1500", "frame wprot 2 8 copy => echo", "echo => yes",
-                       "frame wprot 20 30 copy => answer"};
+    QTest::newRow("on a line not known yet, a write's first copy is the line's, a second its answer in its bytes")
+        << QStringList{"begin wprot 700", "sent 0 1500", "frame wprot 2 8 copy => echo", "echo => unknown",
+                       "frame wprot 20 30 copy => answer", "echo => unknown"};
+    QTest::newRow("a write's copy followed by an answer in other bytes shows the line echoes")
+        << QStringList{"begin wprot 700", "sent 0 1500", "frame wprot 2 8 copy => echo", "echo => unknown",
+                       "frame wprot 20 30 => answer", "echo => yes"};
     QTest::newRow("on a line that echoes, the first copy of a write after it went out is the line's")
         << QStringList{"begin prot read", "sent 0 1500", "frame prot 2 8 copy => echo", "frame prot 20 30 => answer",
                        "taken", "end", "begin wprot 700", "sent 100 1600", "frame wprot 130 140 copy => echo",
@@ -336,11 +400,11 @@ void TestOwedAnswers::script_data()
     QTest::newRow("on a line that echoes, a write's copy told only by order may have been its answer")
         << QStringList{"begin prot read", "sent 0 1500", "frame prot 2 8 copy => echo", "frame prot 20 30 => answer",
                        "taken", "end", "begin wprot 700", "sent 100 1600", "maybe => no",
-                       "frame wprot 130 140 copy => echo", "maybe => yes", "ranout 1600", "end",
+                       "frame wprot 130 140 copy => echo", "maybe => yes", "indoubt => no", "ranout 1600", "end",
                        "begin wprot 800", "sent 1700 3200", "maybe => no"};
-    QTest::newRow("on a line that echoes, a spoilt copy begun before the write was off the line is its copy")
+    QTest::newRow("on a line that echoes, a write's spoilt copy is its copy")
         << QStringList{"begin prot read", "sent 0 1500", "frame prot 2 8 copy => echo", "frame prot 20 30 => answer",
-                       "taken", "end", "begin wprot 700", "sent 100 1600", "spoilt wprot 102",
+                       "taken", "end", "begin wprot 700", "sent 100 1600", "spoilt wprot 102 copy",
                        "frame wprot 130 140 copy => answer", "maybe => no"};
     QTest::newRow("a frame that failed its check in a try's time may have been its answer")
         << QStringList{"begin wprot 700", "sent 0 1500", "maybe => no", "spoilt wprot 40", "maybe => yes",
@@ -353,6 +417,9 @@ void TestOwedAnswers::script_data()
                        "taken", "end", "begin wprot 700", "sent 100 1600", "ranout 1600", "sent 1600 3100",
                        "frame wprot 1610 1620 copy => echo", "frame wprot 1630 1640 copy => echo",
                        "frame wprot 1650 1660 copy => answer"};
+    QTest::newRow("a read's copy that comes once nothing is owed for it is still the line's")
+        << QStringList{"begin prot read", "sent 0 1500", "frame prot 20 30 => answer", "taken", "end",
+                       "frame prot 40 50 copy => echo", "other => no"};
 
     // The forced upgrade's handshake goes out every 100 ms while the unit is
     // powered up: its boot loader answers the last one it heard.
@@ -372,34 +439,39 @@ void TestOwedAnswers::script()
     OwedAnswers owed;
     OwedAnswers::Running waiting;
     QByteArray sending;
+    QString sendingKey;
     for (const QString &step : steps) {
         const QStringList parts = step.split(" => ");
         const QStringList w = parts.first().split(' ');
         const QString expected = parts.value(1);
         QString got;
         if (w[0] == "begin") {
-            sending = w[1] == "boot" ? w[2].toLatin1() : frameOf(w[1], w[2]);
-            owed.begin(key(w[1]), sending,
-                       w.value(3) == "handshake" ? OwedAnswers::Kind::Handshake : OwedAnswers::Kind::Ordinary);
+            sendingKey = w[1];
+            sending = w[1] == "boot" ? w[2].toLatin1() : frameOf(w[1], w[2], true);
+            const OwedAnswers::Kind kind = w.value(3) == "handshake" ? OwedAnswers::Kind::Handshake : kindOf(w[1]);
+            owed.begin(key(w[1]), sending, kind);
         } else if (w[0] == "sent") {
-            owed.sent(us(w[1]), kWireUs, us(w[2]));
+            owed.wrote(sending);
+            owed.sent(us(w[1]), us(w[2]));
         } else if (w[0] == "ranout") {
             owed.ranOut(us(w[1]));
         } else if (w[0] == "extend") {
             owed.extend(us(w[1]));
         } else if (w[0] == "frame") {
-            const QByteArray frame = w.value(4) == "copy" ? sending : frameOf(w[1], "answer" + w.value(4));
-            const qint64 late = w.value(5) == "late" ? us(w[6]) : 0;
-            got = verdictName(
-                owed.frame(key(w[1]), bytesOf(frame), frame.size(), false, us(w[2]), us(w[2]) - late, us(w[3])));
+            const QByteArray frame = w.value(4) == "copy" ? sending : frameOf(w[1], w.value(4), false);
+            got = verdictName(owed.frame(key(w[1]), bytesOf(frame), frame.size(), false, us(w[2]), us(w[3])));
+        } else if (w[0] == "request") {
+            // Asking for more than the tool does, it is no copy of the tool's.
+            QByteArray frame = frameOf(w[1], "other", true);
+            put16be(reinterpret_cast<uint8_t *>(frame.data()) + 4, uint16_t(keyNamed(w[1]).start + 100));
+            got = verdictName(owed.frame(key(w[1]), bytesOf(frame), frame.size(), false, us(w[2]), us(w[2])));
         } else if (w[0] == "noise") {
-            const qint64 ended = us(w[1]);
-            owed.noise(ended, w.value(2) == "begun" ? us(w[3]) : ended, w.value(4) == "read" ? us(w[5]) : ended);
+            owed.noise(us(w[1]));
         } else if (w[0] == "spoilt") {
-            QByteArray frame = w.value(3).endsWith("copy") ? sending : frameOf(w[1], "answer");
+            QByteArray frame = w.value(3).endsWith("copy") ? sending : frameOf(w[1], QString(), false);
             if (w.value(3) == "badcopy")
                 frame[5] = char(frame.at(5) ^ 0x21);
-            owed.spoilt(key(w[1]), bytesOf(frame), frame.size(), us(w[2]));
+            owed.spoilt(key(w[1]), bytesOf(frame), frame.size(), us(w[2]), us(w[2]) + 10000);
         } else if (w[0] == "taken") {
             owed.taken(w.size() == 1);
         } else if (w[0] == "purge") {
@@ -415,8 +487,16 @@ void TestOwedAnswers::script()
             got = meanwhile == OwedAnswers::Meanwhile::InDoubt ? "doubt" : yes(meanwhile == OwedAnswers::Meanwhile::Answered);
         } else if (w[0] == "maybe") {
             got = yes(owed.maybeAnswered());
+        } else if (w[0] == "indoubt") {
+            got = yes(owed.answeredInDoubt());
         } else if (w[0] == "doubt") {
-            got = yes(owed.doubtFor(key(w[1])));
+            got = yes(owed.doubtFor(key(w[1]), kindOf(w[1])));
+        } else if (w[0] == "question") {
+            got = owed.unfitQuestion(key(w[1])) ? "unfit" : "fit";
+        } else if (w[0] == "other") {
+            got = yes(owed.otherMasterSince(0));
+        } else if (w[0] == "noisy") {
+            got = yes(owed.noiseSince(uint8_t(w[1].toInt() - 1)));
         } else if (w[0] == "standing") {
             got = QString::number(owed.standing(key(w[1])));
         } else if (w[0] == "echo") {

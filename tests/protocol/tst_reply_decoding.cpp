@@ -683,8 +683,10 @@ void TestReplyDecoding::shortReplyIsNoRead_data()
     QTest::newRow("clock, 11 bytes") << int(Clock) << 11 << notAnswering << tries;
     QTest::newRow("debug, 10 bytes") << int(Debug) << 10 << notAnswering << tries;
     QTest::newRow("DV, 1 byte") << int(Dv) << 1 << notAnswering << tries;
+    // Its second reply, in the very bytes of the first, may be that one's
+    // copy (two records may be alike): a question before its third try.
     QTest::newRow("history, 50 bytes") << int(History) << 50 << notAnswering + QStringList{"sig_historyMissed(false)"}
-                                       << tries;
+                                       << tries + 1;
     QTest::newRow("master, 100 bytes") << int(Master) << 100 << notAnswering << tries;
     QTest::newRow("slave, 77 bytes: a bar code cut short") << int(Slave) << 77 << notAnswering << tries;
 }
@@ -702,7 +704,7 @@ void TestReplyDecoding::shortReplyIsNoRead()
     SimDevice::install(f->sim, 1);
     f->shortenRequestPlan();
     std::memset(r.record, 0xAA, r.size);
-    f->sim.injectFault(BmsSimulator::Fault::ShortData, kRequestPlan.tries, length);
+    f->sim.injectFault(BmsSimulator::Fault::ShortData, frames, length);
     f->run([this, &r] { r.request(f->engine()); });
 
     QCOMPARE(f->events(), events);

@@ -274,28 +274,32 @@ void TestSerialBms::echoingLine_data()
     QTest::addColumn<QString>("bms");       // how the unit answers the write
     QTest::addColumn<bool>("written");
     QTest::addColumn<QStringList>("frames");  // on the line, from the write on
+    QTest::addColumn<bool>("learnt");         // the line is known to echo afterwards
 
     const QStringList once = {"W1800=258"};
     const QStringList thrice = {"W1800=258", "W1800=258", "W1800=258"};
-    QTest::newRow("echo, read taught it, BMS answers") << true << true << "answers" << true << once;
-    QTest::newRow("echo, read taught it, BMS silent") << true << true << "silent" << false << thrice;
-    QTest::newRow("echo, BMS answers with the request's bytes") << true << true << "own bytes" << true << once;
-    QTest::newRow("no echo, BMS answers with the request's bytes") << false << true << "own bytes" << true << once;
-    // On a line not known yet, a copy in the write's own bytes that began
-    // after the write was off the line may be the adapter's: it is taken for
-    // that, and the write is not told done.
-    QTest::newRow("echo not learnt yet, BMS silent") << true << false << "silent" << false << thrice;
-    QTest::newRow("echo not learnt yet, BMS answers") << true << false << "answers" << true << once;
+    QTest::newRow("echo, read taught it, BMS answers") << true << true << "answers" << true << once << true;
+    QTest::newRow("echo, read taught it, BMS silent") << true << true << "silent" << false << thrice << true;
+    QTest::newRow("echo, BMS answers with the request's bytes")
+        << true << true << "own bytes" << true << once << true;
+    QTest::newRow("no echo, BMS answers with the request's bytes")
+        << false << true << "own bytes" << true << once << false;
+    // On a line not known yet, the first copy in the write's own bytes may be
+    // the adapter's: it is taken for that, and the write is not told done by
+    // it. Copies alone never tell the line echoes (the unit may answer twice
+    // in the write's bytes); an answer in other bytes after the copy does.
+    QTest::newRow("echo not learnt yet, BMS silent") << true << false << "silent" << false << thrice << false;
+    QTest::newRow("echo not learnt yet, BMS answers") << true << false << "answers" << true << once << true;
     QTest::newRow("echo not learnt yet, BMS answers with the request's bytes")
-        << true << false << "own bytes" << true << once;
+        << true << false << "own bytes" << true << once << false;
     QTest::newRow("no echo, not learnt yet, BMS answers with the request's bytes")
-        << false << false << "own bytes" << false << thrice;
+        << false << false << "own bytes" << false << thrice << false;
 }
 
 // An adapter that hands the request back: a read skips its copy and waits on
-// within the try; a write's copy, which begins before the write is off the
-// line, is no answer either, so a silent BMS is no success while a BMS
-// answering with the request's own bytes still is. The line runs at its
+// within the try; a write's copy, which comes before the unit's answer, is
+// no answer either, so a silent BMS is no success while a BMS answering with
+// the request's own bytes still is. The line runs at its
 // rate, byte by byte, as an adapter hands a copy back: at 2400 baud a write
 // takes 67 ms, far more than a loaded machine takes to read what came.
 void TestSerialBms::echoingLine()
@@ -305,6 +309,7 @@ void TestSerialBms::echoingLine()
     QFETCH(QString, bms);
     QFETCH(bool, written);
     QFETCH(QStringList, frames);
+    QFETCH(bool, learnt);
     m_sim->setLineEcho(echo);
     m_sim->setPacingBaud(2400, BmsSimulator::Pacing::Bytes);
     m_link->setPortSettings(m_sim->portName(), "2400");
@@ -335,7 +340,7 @@ void TestSerialBms::echoingLine()
     for (const QByteArray &frame : m_sim->receivedFrames())
         names << FrameName::of(frame);
     QCOMPARE(names, frames);
-    QCOMPARE(m_link->lineEchoes(), echo);
+    QCOMPARE(m_link->lineEchoes(), learnt);
 }
 
 // An adapter that turns round late hands the request back without its first

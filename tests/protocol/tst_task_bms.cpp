@@ -639,6 +639,9 @@ void TestTaskBms::lateHistoryRecordNotTakenTwice()
     QCOMPARE(record(0), 1);
     QCOMPARE(record(1), 33);
 
+    // The next record is asked only once the unit answered a question: the
+    // record before may be copied until then.
+    f->sim.injectFault(BmsSimulator::Fault::Slow, 1, 0);
     f->sim.injectFault(BmsSimulator::Fault::Slow, 1, kLaterThanEveryTryMs);
     QCOMPARE(record(1), -1);
     QCOMPARE(f->events().filter("sig_historyMissed").join(' '), QString("sig_historyMissed(true)"));
