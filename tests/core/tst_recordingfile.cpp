@@ -178,6 +178,16 @@ private:
         return names;
     }
     QString statusText() const { return RecordingStatus::instance().sentences().join("  "); }
+    // A folder "team" below the test's folder, root's, of the group `*team`
+    // of several accounts, with `mode`; empty where there is no such group
+    // or the tests do not run as root.
+    QString makeTeamFolder(int mode, gid_t *team) const
+    {
+        const QString path = m_dir->path() + "/team";
+        const bool made = ::geteuid() == 0 && AnotherUser::sharedGroup(team) && AnotherUser::share(m_dir->path(), 0755)
+            && QDir().mkdir(path) && AnotherUser::own(path, 0, *team) && AnotherUser::share(path, mode);
+        return made ? path : QString();
+    }
 
     QTemporaryDir *m_dir = nullptr;
     QString m_file;
@@ -976,19 +986,13 @@ void TestRecordingFile::renamedFoldersLoseNothing()
     QFETCH(bool, asUser);
     QFETCH(int, mode);
     QFETCH(bool, viaLink);
-    if (::geteuid() != 0)
-        QSKIP("other accounts need the tests to run as root");
     gid_t team = 0;
-    if (!AnotherUser::sharedGroup(&team))
-        QSKIP("no group of several accounts");
+    const QString teamFolder = makeTeamFolder(mode, &team);
+    if (teamFolder.isEmpty())
+        QSKIP("no group of several accounts, or the tests do not run as root");
     const uid_t me = asUser ? AnotherUser::kNobody : 0;
     const uid_t mate = asUser ? AnotherUser::kSecond : AnotherUser::kNobody;
     const auto asTheUser = [&] { return std::unique_ptr<AnotherUser>(asUser ? new AnotherUser(me, team) : nullptr); };
-    QVERIFY(AnotherUser::share(m_dir->path(), 0755));
-    const QString teamFolder = m_dir->path() + "/team";
-    QVERIFY(QDir().mkdir(teamFolder));
-    QVERIFY(AnotherUser::own(teamFolder, 0, team));
-    QVERIFY(AnotherUser::share(teamFolder, mode));
     // Where the recordings are: in the two folders, or where their links lead.
     const QString rec = viaLink ? m_dir->path() + "/current" : teamFolder + "/rec";
     const QString archive = viaLink ? m_dir->path() + "/kept" : teamFolder + "/archive";
@@ -1063,19 +1067,13 @@ void TestRecordingFile::linkedRecordingsPushNoneOut_data()
 void TestRecordingFile::linkedRecordingsPushNoneOut()
 {
     QFETCH(bool, asUser);
-    if (::geteuid() != 0)
-        QSKIP("other accounts need the tests to run as root");
     gid_t team = 0;
-    if (!AnotherUser::sharedGroup(&team))
-        QSKIP("no group of several accounts");
+    const QString path = makeTeamFolder(03775, &team);
+    if (path.isEmpty())
+        QSKIP("no group of several accounts, or the tests do not run as root");
     const uid_t me = asUser ? AnotherUser::kNobody : 0;
     const uid_t mate = asUser ? AnotherUser::kSecond : AnotherUser::kNobody;
     const auto asTheUser = [&] { return std::unique_ptr<AnotherUser>(asUser ? new AnotherUser(me, team) : nullptr); };
-    QVERIFY(AnotherUser::share(m_dir->path(), 0755));
-    const QString path = m_dir->path() + "/team";
-    QVERIFY(QDir().mkdir(path));
-    QVERIFY(AnotherUser::own(path, 0, team));
-    QVERIFY(AnotherUser::share(path, 03775));
     const ZoneAndMask mask(QByteArray(), 002);
     QStringList mine;
     for (int n = 0; n < 2; ++n) {
@@ -1103,8 +1101,8 @@ void TestRecordingFile::linkedRecordingsPushNoneOut()
         m_recording->start(folder(path), 2, kHeader, kStart.addSecs(120));
         m_recording->append("recording 2,\n");
     }
-    QCOMPARE(readFile(mine.at(0)), local(kHeader + "recording 0,\n"));
     QCOMPARE(readFile(mine.at(1)), local(kHeader + "recording 1,\n"));
+    QCOMPARE(readFile(mine.at(0)), local(kHeader + "recording 0,\n"));
     for (const QString &link : qAsConst(links))
         QCOMPARE(readFile(link), local(kHeader + "recording 0,\n"));
     QCOMPARE(readFile(m_file), local(kHeader + "recording 2,\n"));

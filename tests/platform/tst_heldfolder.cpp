@@ -62,53 +62,56 @@ struct Accounts {
     gid_t empty = 0;  // no account is in
     QMap<QString, uid_t> owners;
     QMap<QString, gid_t> groups;
-    const char *skip = "";
 };
 
 // The tool run by root, or by an ordinary user with a group of its own
-// (`asUser`), and the accounts the folders and links `made` name.
-Accounts accountsFor(bool asUser, const QStringList &made)
+// (`asUser`), and the accounts the folders and links `made` name. Empty
+// when there are, else why the case cannot be made here.
+QString accountsFor(bool asUser, const QStringList &made, Accounts *a)
 {
-    Accounts a;
     const bool others = made.join(' ').contains(QRegularExpression(":other|:system|>other|>system|:private|:team|:empty|acl"));
     if (!asRoot() && (asUser || others))
-        a.skip = "other users' files need the tests to run as root";
-    else if (asUser && !AnotherUser::withPrivateGroup(&a.me, &a.myGroup))
-        a.skip = "no account with a group of its own to run the tool as";
-    else if (others && !AnotherUser::sharedGroup(&a.team))
-        a.skip = "no group of several accounts";
-    else if (made.join(' ').contains(":empty") && !AnotherUser::emptyGroup(&a.empty))
-        a.skip = "no group that no account is in";
-    a.other = asUser ? AnotherUser::kSecond : AnotherUser::kNobody;
-    a.owners = {{"own", a.me}, {"other", a.other}, {"system", 0}};
-    a.groups = {{"own", a.myGroup}, {"other", a.other}, {"system", 0}};
-    return a;
+        return "other users' files need the tests to run as root";
+    if (asUser && !AnotherUser::withPrivateGroup(&a->me, &a->myGroup))
+        return "no account with a group of its own to run the tool as";
+    if (others && !AnotherUser::sharedGroup(&a->team))
+        return "no group of several accounts";
+    if (made.join(' ').contains(":empty") && !AnotherUser::emptyGroup(&a->empty))
+        return "no group that no account is in";
+    a->other = asUser ? AnotherUser::kSecond : AnotherUser::kNobody;
+    a->owners = {{"own", a->me}, {"other", a->other}, {"system", 0}};
+    a->groups = {{"own", a->myGroup}, {"other", a->other}, {"system", 0}};
+    return QString();
 }
 
 // Makes, below `base`, "path:mode:owner[:kind]" folders (owner "own",
 // "other" or "system"; kind "private", the owner's group as it is anyway,
 // "team" or "empty", the group; "acl" or "masked acl", an access list
 // letting the other account write, or its mask taking that back) and
-// "name>target>owner" links (to "rel:" a relative target). Empty when made,
+// "name>target>owner" links (to "rel:" a relative target), for the tool run
+// by root or by a user (`asUser`), whose accounts go to *a. Empty when made,
 // else what went wrong, or "skip: " and why it cannot be made here.
-QString make(const QString &base, const Accounts &a, const QStringList &folders, const QStringList &links)
+QString make(const QString &base, bool asUser, const QStringList &folders, const QStringList &links, Accounts *a)
 {
+    const QString skip = accountsFor(asUser, folders + links, a);
+    if (!skip.isEmpty())
+        return "skip: " + skip;
     const auto at = [&base](const QString &relative) { return base + "/" + relative; };
     for (const QString &folder : folders) {
         const QStringList parts = folder.split(':');
         const QString kind = parts.value(3);
-        const gid_t group = kind == "team" ? a.team : kind == "empty" ? a.empty : a.groups.value(parts.at(2));
-        if (!QDir().mkpath(at(parts.at(0))) || !AnotherUser::own(at(parts.at(0)), a.owners.value(parts.at(2)), group)
+        const gid_t group = kind == "team" ? a->team : kind == "empty" ? a->empty : a->groups.value(parts.at(2));
+        if (!QDir().mkpath(at(parts.at(0))) || !AnotherUser::own(at(parts.at(0)), a->owners.value(parts.at(2)), group)
             // After the owner: a change of owner drops the set-group-id bit.
             || !AnotherUser::share(at(parts.at(0)), parts.at(1).toInt(nullptr, 8)))
             return "not made: " + folder;
-        if (kind.endsWith("acl") && !AccessList::letWrite(at(parts.at(0)), a.other, kind == "masked acl"))
+        if (kind.endsWith("acl") && !AccessList::letWrite(at(parts.at(0)), a->other, kind == "masked acl"))
             return "skip: the file system keeps no access lists";
     }
     for (const QString &made : links) {
         const QStringList parts = made.split('>');
         const QString target = parts.at(1).startsWith("rel:") ? parts.at(1).mid(4) : at(parts.at(1));
-        if (!QFile::link(target, at(parts.at(0))) || !AnotherUser::own(at(parts.at(0)), a.owners.value(parts.at(2))))
+        if (!QFile::link(target, at(parts.at(0))) || !AnotherUser::own(at(parts.at(0)), a->owners.value(parts.at(2))))
             return "not made: " + made;
     }
     return QString();
@@ -310,10 +313,8 @@ void TestHeldFolder::followsOnlyLinksNoOneElsePlaced()
     QFETCH(QString, link);
     QFETCH(QString, owner);
     QFETCH(QStringList, absent);
-    const Accounts accounts = accountsFor(asUser, folders + links);
-    if (*accounts.skip)
-        QSKIP(accounts.skip);
-    const QString made = make(m_dir->path(), accounts, folders, links);
+    Accounts accounts;
+    const QString made = make(m_dir->path(), asUser, folders, links, &accounts);
     if (made.startsWith("skip: "))
         QSKIP(qPrintable(made.mid(6)));
     QVERIFY2(made.isEmpty(), qPrintable(made));
@@ -484,10 +485,8 @@ void TestHeldFolder::provesThePath()
     QFETCH(QString, open);
     QFETCH(QString, unproven);
     QVERIFY(AnotherUser::share(m_dir->path(), 0755));
-    const Accounts accounts = accountsFor(asUser, folders + links);
-    if (*accounts.skip)
-        QSKIP(accounts.skip);
-    const QString made = make(m_dir->path(), accounts, folders, links);
+    Accounts accounts;
+    const QString made = make(m_dir->path(), asUser, folders, links, &accounts);
     if (made.startsWith("skip: "))
         QSKIP(qPrintable(made.mid(6)));
     QVERIFY2(made.isEmpty(), qPrintable(made));
