@@ -412,14 +412,14 @@ void TestStartUp::nothingDeletedWhereOthersMayChangeTheFolder()
     }
     Instance instance(work);
     QVERIFY(instance.started());
+    for (const QString &file : qAsConst(earlier))
+        QCOMPARE(bytesOf(file), QByteArray("header,\nline,\n"));
     QCOMPARE(instance.report.value("status"),
              QString("旧的实时数据文件不删除（此文件夹不只您可更改；请改选自身及上级都只有您可更改的文件夹）：%1  "
                      "旧的并机数据文件不删除（此文件夹不只您可更改；请改选自身及上级都只有您可更改的文件夹）：%1")
                  .arg(shared));
     QVERIFY(instance.record());
     QVERIFY(instance.end());
-    for (const QString &file : qAsConst(earlier))
-        QCOMPARE(bytesOf(file), QByteArray("header,\nline,\n"));
     checkRecording(instance.report.value("real"), 1);
     checkRecording(instance.report.value("poll"), 1);
 }
