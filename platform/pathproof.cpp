@@ -62,20 +62,16 @@ void PathProof::prove(int folder)
 // in *checked), else the reason the one left in *at fails.
 int PathProof::climb(int *at, QList<Key> *checked) const
 {
-    struct stat top;
-    if (::stat("/", &top) != 0)
-        return errno;
     for (;;) {
         struct stat st;
         if (::fstat(*at, &st) != 0)
             return errno;
-        if (m_proven.contains(keyOf(st)))
+        // ".." of the root is the root itself.
+        if (m_proven.contains(keyOf(st)) || (!checked->isEmpty() && checked->last() == keyOf(st)))
             return 0;
         if (othersMayChange(*at, st))
             return FileError::kOthersMayChange;
         checked->append(keyOf(st));
-        if (keyOf(st) == keyOf(top))
-            return 0;
         const int parent = ::openat(*at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (parent < 0)
             return errno;
