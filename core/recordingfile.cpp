@@ -78,9 +78,13 @@ FolderLock::State RecordingFile::holdFolder(int *why, HeldFolder::RefusedLink *l
 
 void RecordingFile::rotate(int maxFiles)
 {
+    RecordingStatus &status = RecordingStatus::instance();
+    QString unproven;
     int why = 0;
-    if (!m_folder.rotate(m_held, maxFiles, &why))
-        RecordingStatus::instance().reportUndeleted(m_which, folderPath(), why);
+    if (!m_held.pathProven(&unproven, &why))
+        status.reportUnproven(m_which, unproven, why);
+    else if (!m_folder.rotate(m_held, maxFiles, &why))
+        status.reportUndeleted(m_which, folderPath(), why);
 }
 
 void RecordingFile::write(const QString &line)

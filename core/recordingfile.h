@@ -38,7 +38,9 @@
 // why. A second instance of the tool finds the folder in use, records
 // nothing there and deletes none of its files; it says so through
 // RecordingStatus until a recording is started elsewhere. Old files are
-// deleted only under a working lock, and only the user's own recordings.
+// deleted only under a working lock, only the user's own recordings, and
+// only where the folder's path is proven; elsewhere RecordingStatus says
+// which folder others may change.
 class RecordingFile
 {
 public:

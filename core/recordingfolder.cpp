@@ -2,12 +2,10 @@
 
 #include <QDir>
 #include <QList>
-#include <QPair>
 #include <QRegularExpression>
 
 #include <algorithm>
-
-#include "platform/heldfolder.h"
+#include <tuple>
 
 namespace {
 
@@ -53,20 +51,31 @@ bool RecordingFolder::isOwnFileName(const QString &name) const
 
 bool RecordingFolder::ownFiles(const HeldFolder &folder, QStringList *names, int *why) const
 {
-    QStringList files;
+    QList<HeldFolder::OwnFile> files;
     const bool listed = folder.ownFiles(&files, why);
+    *names = oldestFirst(files);
+    return listed;
+}
+
+QStringList RecordingFolder::oldestFirst(const QList<HeldFolder::OwnFile> &files) const
+{
+    // By when each was made, never by the local time a name tells: the
+    // autumn hour comes twice, and earlier versions named files ahead of
+    // their time. Files without that time go first, so none outranks a
+    // newer recording; they, and files made at one moment, go by the
+    // name's time and counter.
     const QRegularExpression pattern = ownName(m_prefix, m_timeFormat);
-    QList<QPair<QPair<QString, int>, QString>> own;  // (time, counter), name
-    for (const QString &name : qAsConst(files)) {
-        const QRegularExpressionMatch match = pattern.match(name);
+    QList<std::tuple<qint64, QString, int, QString>> own;
+    for (const HeldFolder::OwnFile &file : files) {
+        const QRegularExpressionMatch match = pattern.match(file.name);
         if (match.hasMatch())
-            own.append({{match.captured(1), match.captured(2).toInt()}, name});
+            own.append({file.born, match.captured(1), match.captured(2).toInt(), file.name});
     }
     std::sort(own.begin(), own.end());
-    names->clear();
+    QStringList names;
     for (const auto &file : qAsConst(own))
-        names->append(file.second);
-    return listed;
+        names.append(std::get<3>(file));
+    return names;
 }
 
 bool RecordingFolder::rotate(const HeldFolder &folder, int maxFiles, int *why) const

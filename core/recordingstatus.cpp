@@ -39,6 +39,11 @@ const char *const unguardedTexts[] = {
     QT_TRANSLATE_NOOP("RecordingStatus", "旧的并机数据文件不删除（文件夹不支持文件锁，文件数不受限制）：%1"),
 };
 
+const char *const unprovenTexts[] = {
+    QT_TRANSLATE_NOOP("RecordingStatus", "旧的实时数据文件不删除（%1；请改选自身及上级都只有您可更改的文件夹）：%2"),
+    QT_TRANSLATE_NOOP("RecordingStatus", "旧的并机数据文件不删除（%1；请改选自身及上级都只有您可更改的文件夹）：%2"),
+};
+
 QString folderOf(const QString &path)
 {
     // It never reads empty, so the sentence always names a place.
@@ -120,6 +125,11 @@ void RecordingStatus::reportUnguarded(Recording which, const QString &folder)
     note(which, Note::Unguarded, folder, 0);
 }
 
+void RecordingStatus::reportUnproven(Recording which, const QString &folder, int why)
+{
+    note(which, Note::Unproven, folder, why);
+}
+
 void RecordingStatus::note(Recording which, Note note, const QString &folder, int why)
 {
     State &state = m_states[which];
@@ -196,8 +206,15 @@ QString RecordingStatus::lostSentence(Recording which) const
 QString RecordingStatus::noteSentence(Recording which) const
 {
     const State &state = m_states[which];
-    if (state.note == Note::Undeleted)
+    switch (state.note) {
+    case Note::Undeleted:
         return tr(undeletedTexts[which]).arg(FileError::of(state.noteWhy), state.noteFolder);
+    case Note::Unproven:
+        return tr(unprovenTexts[which]).arg(FileError::of(state.noteWhy), state.noteFolder);
+    case Note::None:
+    case Note::Unguarded:
+        break;
+    }
     return tr(unguardedTexts[which]).arg(state.noteFolder);
 }
 

@@ -45,6 +45,10 @@ public:
     void reportUndeleted(Recording which, const QString &folder, int why);
     // `folder` has no locks: no old recording is deleted there.
     void reportUnguarded(Recording which, const QString &folder);
+    // The path of a recording folder is not proven: no old recording is
+    // deleted there, because of `folder` (the recording folder or one above
+    // it) for the reason `why`.
+    void reportUnproven(Recording which, const QString &folder, int why);
     bool failing(Recording which) const;
     // What there is to tell, one sentence each, translated now; none while
     // every file works and nothing is left to tell.
@@ -55,7 +59,7 @@ signals:
 
 private:
     enum class Problem { None, Unwritable, InUse, Unlockable, RefusedLink };
-    enum class Note { None, Undeleted, Unguarded };
+    enum class Note { None, Undeleted, Unguarded, Unproven };
     struct Failure {
         Problem problem = Problem::None;
         QString folder;

@@ -46,7 +46,9 @@ QString FileError::of(int errnum)
     case kLink:
         return tr("是符号链接");
     case kSharedFolderLink:
-        return tr("符号链接所在的文件夹他人可写入");
+        return tr("符号链接所在的文件夹不只您可写入");
+    case kOthersMayChange:
+        return tr("此文件夹不只您可更改");
     default:
         return tr("系统错误（代码 %1）").arg(errnum);
     }

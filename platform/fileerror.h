@@ -17,7 +17,8 @@ public:
         kNotRegular = -1,  // a device, a named pipe or a folder where a file was expected
         kReadOnly = -2,    // a file its owner made read-only
         kLink = -3,        // a symbolic link where a file the tool adds to was expected
-        kSharedFolderLink = -4, // on the way to a folder, a symbolic link in a folder others may write
+        kSharedFolderLink = -4, // on the way to a folder, a symbolic link in a folder not only this user may write
+        kOthersMayChange = -5,  // a folder that someone besides this user and root may rename, move or replace
     };
 
     // The reason a system call failed with `errnum` (an errno value), or

@@ -2,8 +2,9 @@
 #define FOLDERWRITERS_H
 
 // Who may write a folder besides this user and the system (root): its owner
-// when that is another account, its group unless only this user and root
-// are in it (a user's private group), everyone, or an entry of its access
+// when that is another account, its group unless this user or root is in it
+// and no other account is (a user's private group; who may act as a group
+// no account is in cannot be told), everyone, or an entry of its access
 // list (a POSIX ACL) naming another account or such a group. A sticky bit
 // changes nothing: it keeps others from removing or replacing a name, not
 // from adding one, so anyone may move a link into /tmp.

@@ -15,6 +15,7 @@
 #include "platform/accounts.h"
 #include "platform/fileerror.h"
 #include "platform/folderwriters.h"
+#include "platform/pathproof.h"
 
 namespace {
 
@@ -77,13 +78,15 @@ bool targetOf(int link, QByteArray *target, int *why)
 }
 
 // The walk to the folder: the folder reached so far (-1 once it failed),
-// where it stands as the user would write it, and the names still to go.
+// where it stands as the user would write it, the names still to go, and
+// the proof of every folder it passed.
 struct Walk {
     int dir = -1;
     QByteArray where;
     QList<Step> steps;
     int links = 0;
     bool made = false;
+    PathProof proof;
 };
 
 // Starts the walk again at the root, for a link's absolute target.
@@ -156,8 +159,9 @@ int takeStep(Walk *walk, HeldFolder::RefusedLink *refused)
 // following it and looked at through that descriptor: a folder is entered, a
 // link followed only where no one else may write the folder it stands in,
 // and the path's own last name made when missing. -1, with *why, when none
-// (and *refused, for a link refused, which).
-int openChecked(const QByteArray &path, int *why, HeldFolder::RefusedLink *refused)
+// (and *refused, for a link refused, which). *proof: of every folder the
+// walk looked in, and of the folder reached.
+int openChecked(const QByteArray &path, int *why, HeldFolder::RefusedLink *refused, PathProof *proof)
 {
     Walk walk;
     walk.dir = openStart(path.startsWith('/'));
@@ -168,6 +172,7 @@ int openChecked(const QByteArray &path, int *why, HeldFolder::RefusedLink *refus
     if (!walk.steps.isEmpty())
         walk.steps.last().ownLast = true;
     while (!walk.steps.isEmpty()) {
+        walk.proof.prove(walk.dir);
         const int reason = takeStep(&walk, refused);
         if (reason != 0) {
             if (walk.dir >= 0)
@@ -175,7 +180,27 @@ int openChecked(const QByteArray &path, int *why, HeldFolder::RefusedLink *refus
             return noFolder(reason, why);
         }
     }
+    walk.proof.prove(walk.dir);
+    *proof = walk.proof;
     return walk.dir;
+}
+
+// One of the user's own files: a regular file this user owns, linked
+// nowhere else (another user may link to a file they can read and write).
+bool isOwnFile(const struct stat &st)
+{
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+}
+
+// When the file `name` of the open folder `fd` was made, in ms since the
+// epoch; 0 where the file system keeps no such time.
+qint64 bornAt(int fd, const char *name)
+{
+    struct statx stx;
+    if (::statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BTIME, &stx) != 0
+        || (stx.stx_mask & STATX_BTIME) == 0)
+        return 0;
+    return qMax<qint64>(0, qint64(stx.stx_btime.tv_sec) * 1000 + stx.stx_btime.tv_nsec / 1000000);
 }
 
 // Calls `take` with the folder open for reading and each name in it; false,
@@ -219,6 +244,8 @@ HeldFolder &HeldFolder::operator=(HeldFolder &&other) noexcept
         m_fd = std::exchange(other.m_fd, -1);
         m_device = other.m_device;
         m_inode = other.m_inode;
+        m_unproven = other.m_unproven;
+        m_unprovenAt = other.m_unprovenAt;
     }
     return *this;
 }
@@ -229,9 +256,12 @@ bool HeldFolder::open(const QString &path, int *why, RefusedLink *link)
     if (path.isEmpty())
         return fail(ENOENT, why);
     RefusedLink refused;
-    m_fd = openChecked(QFile::encodeName(path), why, &refused);
+    PathProof proof;
+    m_fd = openChecked(QFile::encodeName(path), why, &refused, &proof);
     if (link)
         *link = refused;
+    m_unproven = proof.why();
+    m_unprovenAt = proof.where();
     struct stat st;
     if (m_fd >= 0 && ::fstat(m_fd, &st) != 0) {
         fail(errno, why);
@@ -263,16 +293,24 @@ bool HeldFolder::namedBy(const QString &path) const
         && quint64(st.st_ino) == m_inode;
 }
 
-bool HeldFolder::ownFiles(QStringList *names, int *why) const
+bool HeldFolder::pathProven(QString *where, int *why) const
 {
-    names->clear();
-    const uid_t me = ::geteuid();
+    if (where)
+        *where = m_unprovenAt;
+    if (m_unproven != 0)
+        return fail(m_unproven, why);
+    return isOpen() || fail(EBADF, why);
+}
+
+bool HeldFolder::ownFiles(QList<OwnFile> *files, int *why) const
+{
+    files->clear();
     return listFolder(
         m_fd,
-        [names, me](int fd, const char *name) {
+        [files](int fd, const char *name) {
             struct stat st;
-            if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == me)
-                names->append(QFile::decodeName(name));
+            if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && isOwnFile(st))
+                files->append({QFile::decodeName(name), bornAt(fd, name)});
         },
         why);
 }
@@ -285,8 +323,8 @@ bool HeldFolder::names(QStringList *names, int *why) const
 
 bool HeldFolder::removeOwnFile(const QString &name, int *why) const
 {
-    if (!isOpen())
-        return fail(EBADF, why);
+    if (!pathProven(nullptr, why))
+        return false;
     const QByteArray native = QFile::encodeName(name);
     struct stat st;
     if (::fstatat(m_fd, native.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -295,7 +333,7 @@ bool HeldFolder::removeOwnFile(const QString &name, int *why) const
         return fail(FileError::kLink, why);
     if (!S_ISREG(st.st_mode))
         return fail(FileError::kNotRegular, why);
-    if (st.st_uid != ::geteuid())
+    if (!isOwnFile(st))
         return fail(EPERM, why);
     return ::unlinkat(m_fd, native.constData(), 0) == 0 || fail(errno, why);
 }

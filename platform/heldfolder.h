@@ -1,6 +1,7 @@
 #ifndef HELDFOLDER_H
 #define HELDFOLDER_H
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -15,9 +16,22 @@
 // following it, so nothing swapped meanwhile hands over another's target. A
 // missing folder is made only where the way to it holds no refused link,
 // never through one.
+//
+// Files are deleted in it only where its path is proven (PathProof): every
+// folder the way to it passed, and every folder above it, is one no one
+// else may change, so no one else could have renamed a folder of the user's
+// into its place. Only the user's own files count and go: regular files
+// this user owns with a single link, never one another user linked to.
 class HeldFolder
 {
 public:
+    // One of the user's own files in it; `born` is when it was made (ms
+    // since the epoch, as the file system keeps it), 0 where it keeps none.
+    struct OwnFile {
+        QString name;
+        qint64 born = 0;
+    };
+
     // A link refused on the way: where it stands, as a path, and the name of
     // the account that owns it when that is not this user.
     struct RefusedLink {
@@ -46,22 +60,28 @@ public:
     // True when `path`, as the system follows it, names the folder held: it
     // is there still, and nothing is done anywhere else through it.
     bool namedBy(const QString &path) const;
+    // True when files may be deleted in it; else false, with *where the
+    // folder that failed and *why the reason (FileError::of()).
+    bool pathProven(QString *where = nullptr, int *why = nullptr) const;
 
-    // The names of the regular files in the folder that this user owns;
-    // links, other users' files and what is no file are left out. False,
-    // with *why, when the folder cannot be listed.
-    bool ownFiles(QStringList *names, int *why = nullptr) const;
+    // The user's own files in the folder: regular files this user owns with
+    // a single link; links, other users' files, files linked elsewhere too
+    // and what is no file are left out. False, with *why, when the folder
+    // cannot be listed.
+    bool ownFiles(QList<OwnFile> *files, int *why = nullptr) const;
     // The names of everything in the folder, whatever it is; false, with
     // *why, when the folder cannot be listed.
     bool names(QStringList *names, int *why = nullptr) const;
-    // Deletes the file `name` of the folder, provided it still is a regular
-    // file this user owns; false, with *why, otherwise.
+    // Deletes the file `name` of the folder, provided its path is proven and
+    // it still is one of the user's own files; false, with *why, otherwise.
     bool removeOwnFile(const QString &name, int *why = nullptr) const;
 
 private:
     int m_fd = -1;
     quint64 m_device = 0;
     quint64 m_inode = 0;
+    int m_unproven = 0;  // why its path is not proven; 0 when it is
+    QString m_unprovenAt;
 };
 
 #endif

@@ -339,8 +339,12 @@
         <translation>是符号链接</translation>
     </message>
     <message>
-        <source>符号链接所在的文件夹他人可写入</source>
-        <translation>符号链接所在的文件夹他人可写入</translation>
+        <source>符号链接所在的文件夹不只您可写入</source>
+        <translation>符号链接所在的文件夹不只您可写入</translation>
+    </message>
+    <message>
+        <source>此文件夹不只您可更改</source>
+        <translation>此文件夹不只您可更改</translation>
     </message>
 </context>
 <context>
@@ -657,6 +661,14 @@
     <message>
         <source>旧的并机数据文件不删除（文件夹不支持文件锁，文件数不受限制）：%1</source>
         <translation>旧的并机数据文件不删除（文件夹不支持文件锁，文件数不受限制）：%1</translation>
+    </message>
+    <message>
+        <source>旧的实时数据文件不删除（%1；请改选自身及上级都只有您可更改的文件夹）：%2</source>
+        <translation>旧的实时数据文件不删除（%1；请改选自身及上级都只有您可更改的文件夹）：%2</translation>
+    </message>
+    <message>
+        <source>旧的并机数据文件不删除（%1；请改选自身及上级都只有您可更改的文件夹）：%2</source>
+        <translation>旧的并机数据文件不删除（%1；请改选自身及上级都只有您可更改的文件夹）：%2</translation>
     </message>
     <message>
         <source>另一个运行中的本工具正在此文件夹中记录</source>

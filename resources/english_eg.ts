@@ -339,8 +339,12 @@ the unreadable bytes that were read will not be written back. The text will take
         <translation>It is a symbolic link</translation>
     </message>
     <message>
-        <source>符号链接所在的文件夹他人可写入</source>
-        <translation>Link in a folder others can write</translation>
+        <source>符号链接所在的文件夹不只您可写入</source>
+        <translation>Link in a folder not yours alone</translation>
+    </message>
+    <message>
+        <source>此文件夹不只您可更改</source>
+        <translation>This folder is not yours alone</translation>
     </message>
 </context>
 <context>
@@ -657,6 +661,14 @@ They must match the firmware of the BMS. Send them?</translation>
     <message>
         <source>旧的并机数据文件不删除（文件夹不支持文件锁，文件数不受限制）：%1</source>
         <translation>Old parallel data files are not deleted (the folder has no file locks, so the file count is not kept): %1</translation>
+    </message>
+    <message>
+        <source>旧的实时数据文件不删除（%1；请改选自身及上级都只有您可更改的文件夹）：%2</source>
+        <translation>Old real-time data files are kept (%1; use a folder only you can change, parents too): %2</translation>
+    </message>
+    <message>
+        <source>旧的并机数据文件不删除（%1；请改选自身及上级都只有您可更改的文件夹）：%2</source>
+        <translation>Old parallel data files are kept (%1; use a folder only you can change, parents too): %2</translation>
     </message>
     <message>
         <source>另一个运行中的本工具正在此文件夹中记录</source>

@@ -14,6 +14,7 @@
 #include "platform/folderlock.h"
 #include "tests/support/accesslist.h"
 #include "tests/support/anotheruser.h"
+#include "tests/support/birthclock.h"
 #include "tests/support/lockfailure.h"
 #include "tests/support/readonlyguard.h"
 #include "tests/support/nonregularfiles.h"
@@ -36,6 +37,13 @@ const QString kHeader = "当前时间,BMS地址,\n";
 QString noLocksText(const QString &folder)
 {
     return QString("旧的实时数据文件不删除（文件夹不支持文件锁，文件数不受限制）：%1").arg(folder);
+}
+
+// What a recording says at its start where no one but the user and root may
+// change `folder` is not so: it deletes no old recording.
+QString unprovenText(const QString &folder)
+{
+    return QString("旧的实时数据文件不删除（此文件夹不只您可更改；请改选自身及上级都只有您可更改的文件夹）：%1").arg(folder);
 }
 
 // The account's name as the system's list has it, or its number.
@@ -66,6 +74,33 @@ QStringList contentsOf(const QString &folder)
         contents << name + ": " + QString::fromLocal8Bit(readFile(dir.filePath(name)));
     return contents;
 }
+
+// The time zone and the file mode mask of the process while it lives.
+class ZoneAndMask
+{
+public:
+    ZoneAndMask(const QByteArray &zone, mode_t mask)
+        : m_hadZone(qEnvironmentVariableIsSet("TZ")), m_zone(qgetenv("TZ")), m_mask(::umask(mask))
+    {
+        if (!zone.isEmpty())
+            qputenv("TZ", zone);
+        ::tzset();
+    }
+    ~ZoneAndMask()
+    {
+        if (m_hadZone)
+            qputenv("TZ", m_zone);
+        else
+            qunsetenv("TZ");
+        ::tzset();
+        ::umask(m_mask);
+    }
+
+private:
+    bool m_hadZone;
+    QByteArray m_zone;
+    mode_t m_mask;
+};
 
 // Files may grow to at most `bytes` while it lives; a longer write fails with
 // EFBIG instead of ending the process.
@@ -124,6 +159,12 @@ private slots:
     void noNameAheadOfItsTime();
     void commonSetups_data();
     void commonSetups();
+    void renamedFoldersLoseNothing_data();
+    void renamedFoldersLoseNothing();
+    void linkedRecordingsPushNoneOut_data();
+    void linkedRecordingsPushNoneOut();
+    void oldestByWhenMade_data();
+    void oldestByWhenMade();
 
 private:
     RecordingFolder folder(const QString &path) const { return RecordingFolder(path, kPrefix, kFormat); }
@@ -137,6 +178,16 @@ private:
         return names;
     }
     QString statusText() const { return RecordingStatus::instance().sentences().join("  "); }
+    // A folder "team" below the test's folder, root's, of the group `*team`
+    // of several accounts, with `mode`; empty where there is no such group
+    // or the tests do not run as root.
+    QString makeTeamFolder(int mode, gid_t *team) const
+    {
+        const QString path = m_dir->path() + "/team";
+        const bool made = ::geteuid() == 0 && AnotherUser::sharedGroup(team) && AnotherUser::share(m_dir->path(), 0755)
+            && QDir().mkdir(path) && AnotherUser::own(path, 0, *team) && AnotherUser::share(path, mode);
+        return made ? path : QString();
+    }
 
     QTemporaryDir *m_dir = nullptr;
     QString m_file;
@@ -444,7 +495,8 @@ void TestRecordingFile::namesAnotherUserPlantedCostNoLine_data()
 // or put a link or a file of theirs in place of the file in use: nothing is
 // written where a link points or to their file, nothing is made there, and
 // no line is lost: each name taken is passed over within the line, and the
-// first free one holds it, header first. Nothing is told: nothing went wrong.
+// first free one holds it, header first. Nothing is told, but where others
+// may rename what is in the folder: there no old recording is deleted.
 void TestRecordingFile::namesAnotherUserPlantedCostNoLine()
 {
     QFETCH(bool, asUser);
@@ -455,7 +507,7 @@ void TestRecordingFile::namesAnotherUserPlantedCostNoLine()
     if (::geteuid() != 0)
         QSKIP("another user needs the tests to run as root");
     const uid_t me = asUser ? AnotherUser::kNobody : 0;
-    QVERIFY(AnotherUser::share(m_dir->path()));
+    QVERIFY(AnotherUser::share(m_dir->path(), 01777));  // as /tmp is
     const QString path = m_dir->path() + "/shared";
     QVERIFY(QDir().mkdir(path));
     QVERIFY(AnotherUser::share(path, mode));
@@ -517,8 +569,9 @@ void TestRecordingFile::namesAnotherUserPlantedCostNoLine()
     }
     QCOMPARE(m_file, coming.at(names));
     QCOMPARE(readFile(m_file), local(kHeader + "line 0,\nline 1,\nline 2,\n"));
-    QCOMPARE(statusText(), QString());
-    QCOMPARE(changed.count(), 0);
+    const bool sticky = mode & 01000;
+    QCOMPARE(statusText(), sticky ? QString() : unprovenText(path));
+    QCOMPARE(changed.count(), sticky ? 0 : 1);
     QCOMPARE(readFile(secret), QByteArray("the user's own,\n"));
     QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"secret"});
     const QString kind = planted == "pipe" ? "pipe" : planted.endsWith("file") ? "file" : "link";
@@ -609,7 +662,7 @@ void TestRecordingFile::nothingDoneWhereALinkOthersPlacedLeads()
     const uid_t me = asUser ? AnotherUser::kNobody : 0;
     const uid_t them = asUser ? AnotherUser::kSecond : AnotherUser::kNobody;
     const auto asTheUser = [&] { return std::unique_ptr<AnotherUser>(asUser ? new AnotherUser(me) : nullptr); };
-    QVERIFY(AnotherUser::share(m_dir->path()));
+    QVERIFY(AnotherUser::share(m_dir->path(), 01777));  // as /tmp is
     const QString folderPath = m_dir->path() + "/shared";
     {
         const AnotherUser maker(shared == "the user's sticky" ? me : shared.startsWith("their") ? them : 0);
@@ -675,9 +728,12 @@ void TestRecordingFile::nothingDoneWhereALinkOthersPlacedLeads()
     QCOMPARE(contentsOf(trap), QStringList());
     const QString owner = by == "own" ? QString() : by == "system" ? QString("root") : accountName(them);
     const QString place = owner.isEmpty() ? linked : QString("%1（%2 的符号链接）").arg(linked, owner);
+    // Started before the swap, in a folder all may write, it deleted nothing.
+    const QString started = swapped ? "  " + unprovenText(folderPath) : QString();
     QCOMPARE(statusText(),
-             QString("实时数据未记录（符号链接所在的文件夹他人可写入；请改选文件夹本身，或只有您可写入的文件夹中的链接）：%1")
-                 .arg(place));
+             QString("实时数据未记录（符号链接所在的文件夹不只您可写入；请改选文件夹本身，或只有您可写入的文件夹中的链接）：%1")
+                     .arg(place)
+                 + started);
     QCOMPARE(changed.count(), 1);
     // The link gone and the folder back where it was (in their own folder,
     // one they made for the user): recording goes on in its file, or begins
@@ -697,7 +753,8 @@ void TestRecordingFile::nothingDoneWhereALinkOthersPlacedLeads()
         m_recording->append("fourth,\n");
     }
     QCOMPARE(readFile(m_file), local(kHeader + (swapped ? "first,\n" : "") + "fourth,\n"));
-    QCOMPARE(statusText(), QString("实时数据曾未能记录（符号链接所在的文件夹他人可写入；丢失 2 行）：%1").arg(place));
+    QCOMPARE(statusText(),
+             QString("实时数据曾未能记录（符号链接所在的文件夹不只您可写入；丢失 2 行）：%1").arg(place) + started);
 }
 
 // Old recordings in a folder that became read-only (its lock file still
@@ -754,7 +811,7 @@ void TestRecordingFile::noNameAheadOfItsTime()
     const uid_t me = asUser ? AnotherUser::kNobody : 0;
     const uid_t them = asUser ? AnotherUser::kSecond : AnotherUser::kNobody;
     const auto asTheUser = [&] { return std::unique_ptr<AnotherUser>(asUser ? new AnotherUser(me) : nullptr); };
-    QVERIFY(AnotherUser::share(m_dir->path()));
+    QVERIFY(AnotherUser::share(m_dir->path(), 01777));  // as /tmp is
     const QString path = m_dir->path() + "/shared";
     QVERIFY(QDir().mkdir(path));
     QVERIFY(AnotherUser::share(path, mode));
@@ -797,11 +854,16 @@ void TestRecordingFile::noNameAheadOfItsTime()
         const auto user = asTheUser();
         kept = ownFiles(path);
     }
-    QCOMPARE(kept, (QStringList{QFileInfo(mine.at(1)).fileName(), QFileInfo(mine.at(2)).fileName()}));
+    // Where others may rename what is in the folder, none goes.
+    const bool sticky = mode & 01000;
+    QStringList expected;
+    for (const QString &file : sticky ? mine.mid(1) : mine)
+        expected << QFileInfo(file).fileName();
+    QCOMPARE(kept, expected);
     QCOMPARE(readFile(mine.at(1)), local(kHeader + "3 s later,\n"));
     QCOMPARE(mine.at(0), recording.fileFor(kStart, names + 1));
     QCOMPARE(mine.at(1), recording.fileFor(kStart.addSecs(3)));
-    QCOMPARE(statusText(), QString());
+    QCOMPARE(statusText(), sticky ? QString() : unprovenText(path));
 }
 
 void TestRecordingFile::commonSetups_data()
@@ -825,7 +887,9 @@ void TestRecordingFile::commonSetups_data()
 // choice and followed; a link in a team folder (2775, a group of several)
 // or in a folder whose access list lets another user write is refused, and
 // so is a user's own link in their folder with the tool run as root from it,
-// told as that user's link. Refused, nothing is done where it leads.
+// told as that user's link. Refused, nothing is done where it leads; that
+// user's folder chosen itself, the tool run as root records there but
+// deletes nothing of theirs.
 void TestRecordingFile::commonSetups()
 {
     QFETCH(bool, asUser);
@@ -879,7 +943,7 @@ void TestRecordingFile::commonSetups()
     QCOMPARE(contentsOf(target), before);
     const QString place = linkOwner == me ? link : QString("%1（%2 的符号链接）").arg(link, accountName(linkOwner));
     QCOMPARE(statusText(),
-             QString("实时数据未记录（符号链接所在的文件夹他人可写入；请改选文件夹本身，或只有您可写入的文件夹中的链接）：%1")
+             QString("实时数据未记录（符号链接所在的文件夹不只您可写入；请改选文件夹本身，或只有您可写入的文件夹中的链接）：%1")
                  .arg(place));
     // Choosing the folder itself records there.
     QVERIFY(QFile::remove(link));
@@ -889,6 +953,220 @@ void TestRecordingFile::commonSetups()
         m_recording->append("again,\n");
     }
     QCOMPARE(readFile(m_file), local(kHeader + "again,\n"));
+    QCOMPARE(statusText(), owner == me ? QString() : unprovenText(target));
+}
+
+void TestRecordingFile::renamedFoldersLoseNothing_data()
+{
+    QTest::addColumn<bool>("asUser");  // the tool run by an ordinary user, else by root
+    QTest::addColumn<int>("mode");     // of the team folder (root's, of the team's group)
+    QTest::addColumn<bool>("viaLink"); // the path chosen is the user's own link in `rec`, else `rec`
+    for (const bool asUser : {false, true}) {
+        const QString as = asUser ? ", tool run by a user" : ", tool run by root";
+        for (const bool viaLink : {false, true}) {
+            const QString form = viaLink ? ", the user's link in it chosen" : ", the folder chosen";
+            QTest::newRow(qPrintable("team folder 2775" + form + as)) << asUser << 02775 << viaLink;
+            QTest::newRow(qPrintable("folder all may write 0777" + form + as)) << asUser << 0777 << viaLink;
+            QTest::newRow(qPrintable("sticky team folder 3775" + form + as)) << asUser << 03775 << viaLink;
+        }
+    }
+}
+
+// A team folder holds the user's folders `rec` (chosen) and `archive` (five
+// earlier recordings); a teammate, who may rename entries there though not
+// write inside them, runs `mv rec rec.x; mv archive rec`. The next start
+// (file count 2) records where the path now leads, but deletes nothing:
+// where the folder stands, others may change, and the red line says so,
+// naming that folder. The same where the path chosen is the user's own link
+// in `rec` (each of the two folders holds one, to a folder of the user's
+// elsewhere). In a sticky team folder the rename fails, and the recording's
+// own folder is kept to its count.
+void TestRecordingFile::renamedFoldersLoseNothing()
+{
+    QFETCH(bool, asUser);
+    QFETCH(int, mode);
+    QFETCH(bool, viaLink);
+    gid_t team = 0;
+    const QString teamFolder = makeTeamFolder(mode, &team);
+    if (teamFolder.isEmpty())
+        QSKIP("no group of several accounts, or the tests do not run as root");
+    const uid_t me = asUser ? AnotherUser::kNobody : 0;
+    const uid_t mate = asUser ? AnotherUser::kSecond : AnotherUser::kNobody;
+    const auto asTheUser = [&] { return std::unique_ptr<AnotherUser>(asUser ? new AnotherUser(me, team) : nullptr); };
+    // Where the recordings are: in the two folders, or where their links lead.
+    const QString rec = viaLink ? m_dir->path() + "/current" : teamFolder + "/rec";
+    const QString archive = viaLink ? m_dir->path() + "/kept" : teamFolder + "/archive";
+    const auto write = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write("header,\nline,\n") > 0;
+    };
+    const QStringList earlier{"实时数据-2024_04_30_08_00_00.csv", "实时数据-2024_05_31_08_00_00.csv"};
+    QStringList archived;
+    if (viaLink) {
+        // The user's own folders elsewhere, where only the user may write.
+        for (const QString &made : {rec, archive})
+            QVERIFY(QDir().mkdir(made) && AnotherUser::own(made, me));
+    }
+    {
+        const auto user = asTheUser();
+        for (const QString &made : {teamFolder + "/rec", teamFolder + "/archive"})
+            QVERIFY(QDir().mkdir(made));
+        if (viaLink) {
+            QVERIFY(QFile::link(rec, teamFolder + "/rec/data"));
+            QVERIFY(QFile::link(archive, teamFolder + "/archive/data"));
+        }
+        for (const QString &name : earlier)
+            QVERIFY(write(rec + "/" + name));
+        for (int day = 1; day <= 5; ++day) {
+            archived << QString("实时数据-2024_05_0%1_08_00_00.csv").arg(day);
+            QVERIFY(write(archive + "/" + archived.last()));
+        }
+    }
+    bool renamed = false;
+    {
+        const AnotherUser teammate(mate, team);
+        QVERIFY(teammate.switched());
+        renamed = QDir().rename(teamFolder + "/rec", teamFolder + "/rec.x")
+            && QDir().rename(teamFolder + "/archive", teamFolder + "/rec");
+    }
+    const bool sticky = mode & 01000;
+    QCOMPARE(renamed, !sticky);
+    {
+        const auto user = asTheUser();
+        m_recording->start(folder(teamFolder + (viaLink ? "/rec/data" : "/rec")), 2, kHeader, kStart);
+        m_recording->append("line,\n");
+    }
+    // Where the two are now, and what each holds.
+    const QString archiveNow = viaLink || !renamed ? archive : teamFolder + "/rec";
+    const QString recNow = viaLink || !renamed ? rec : teamFolder + "/rec.x";
+    const QString made = QFileInfo(m_file).fileName();
+    QStringList archiveHolds = archived;
+    QStringList recHolds = earlier;
+    if (sticky)
+        recHolds = QStringList{earlier.last(), made};
+    else
+        archiveHolds << made;
+    QCOMPARE(QDir(archiveNow).entryList(QDir::Files, QDir::Name), archiveHolds);
+    QCOMPARE(QDir(recNow).entryList(QDir::Files, QDir::Name), recHolds);
+    QCOMPARE(readFile((sticky ? recNow : archiveNow) + "/" + made), local(kHeader + "line,\n"));
+    QCOMPARE(statusText(), sticky ? QString() : unprovenText(teamFolder));
+}
+
+void TestRecordingFile::linkedRecordingsPushNoneOut_data()
+{
+    QTest::addColumn<bool>("asUser");  // the tool run by an ordinary user, else by root
+    QTest::newRow("tool run by root") << false;
+    QTest::newRow("tool run by a user") << true;
+}
+
+// In a set-group-id and sticky team folder, with the user's umask 002 (the
+// recordings 0664, of the team's group), a teammate hard-links recording A
+// under names of the far future. A file linked elsewhere too is no longer
+// the user's own recording: neither it nor its links count, so the next
+// start (file count 2) deletes nothing, and B, never linked, stays.
+void TestRecordingFile::linkedRecordingsPushNoneOut()
+{
+    QFETCH(bool, asUser);
+    gid_t team = 0;
+    const QString path = makeTeamFolder(03775, &team);
+    if (path.isEmpty())
+        QSKIP("no group of several accounts, or the tests do not run as root");
+    const uid_t me = asUser ? AnotherUser::kNobody : 0;
+    const uid_t mate = asUser ? AnotherUser::kSecond : AnotherUser::kNobody;
+    const auto asTheUser = [&] { return std::unique_ptr<AnotherUser>(asUser ? new AnotherUser(me, team) : nullptr); };
+    const ZoneAndMask mask(QByteArray(), 002);
+    QStringList mine;
+    for (int n = 0; n < 2; ++n) {
+        const auto user = asTheUser();
+        m_recording->start(folder(path), 2, kHeader, kStart.addSecs(60 * n));
+        m_recording->append(QString("recording %1,\n").arg(n));
+        mine << m_file;
+    }
+    struct stat a;
+    QCOMPARE(::stat(QFile::encodeName(mine.first()).constData(), &a), 0);
+    QCOMPARE(a.st_mode & 07777, mode_t(0664));
+    QCOMPARE(a.st_gid, team);
+    QStringList links;
+    {
+        const AnotherUser teammate(mate, team);
+        QVERIFY(teammate.switched());
+        for (int counter = 0; counter < 3; ++counter) {
+            links << folder(path).fileFor(QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59)), counter);
+            QCOMPARE(::link(QFile::encodeName(mine.first()).constData(), QFile::encodeName(links.last()).constData()),
+                     0);
+        }
+    }
+    {
+        const auto user = asTheUser();
+        m_recording->start(folder(path), 2, kHeader, kStart.addSecs(120));
+        m_recording->append("recording 2,\n");
+    }
+    QCOMPARE(readFile(mine.at(1)), local(kHeader + "recording 1,\n"));
+    QCOMPARE(readFile(mine.at(0)), local(kHeader + "recording 0,\n"));
+    for (const QString &link : qAsConst(links))
+        QCOMPARE(readFile(link), local(kHeader + "recording 0,\n"));
+    QCOMPARE(readFile(m_file), local(kHeader + "recording 2,\n"));
+    QCOMPARE(statusText(), QString());
+}
+
+void TestRecordingFile::oldestByWhenMade_data()
+{
+    QTest::addColumn<bool>("asUser");        // the tool run by an ordinary user, else by root
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QStringList>("earlier");  // an earlier version's recordings, made first
+    QTest::addColumn<QStringList>("starts");   // the recordings' starts, UTC
+    QTest::addColumn<QStringList>("kept");     // after the last start, with a file count of 2
+    for (const bool asUser : {false, true}) {
+        const QString as = asUser ? ", tool run by a user" : ", tool run by root";
+        // Europe/Berlin's rule: the clocks go back from 03:00 to 02:00 on the
+        // last Sunday of October. Made at 00:50, 01:10 and 01:30 UTC.
+        QTest::newRow(qPrintable("the autumn hour, Europe/Berlin" + as))
+            << asUser << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3") << QStringList()
+            << QStringList{"2024-10-27T00:50:00Z", "2024-10-27T01:10:00Z", "2024-10-27T01:30:00Z"}
+            << QStringList{"实时数据-2024_10_27_02_10_00.csv", "实时数据-2024_10_27_02_30_00.csv"};
+        // The version before passed over a thousand taken names to later
+        // seconds: made at 12:00, its name tells 12:16:40.
+        QTest::newRow(qPrintable("an earlier version's name ahead of its time" + as))
+            << asUser << QByteArray("UTC0") << QStringList{"实时数据-2024_06_01_12_16_40.csv"}
+            << QStringList{"2024-06-01T12:05:00Z", "2024-06-01T12:10:00Z"}
+            << QStringList{"实时数据-2024_06_01_12_05_00.csv", "实时数据-2024_06_01_12_10_00.csv"};
+    }
+}
+
+// Rotation deletes the recording made first, whatever the local time in the
+// names tells: a name of the hour the autumn change repeats, or one an
+// earlier version gave ahead of its time, never outranks a newer recording.
+void TestRecordingFile::oldestByWhenMade()
+{
+    QFETCH(bool, asUser);
+    QFETCH(QByteArray, zone);
+    QFETCH(QStringList, earlier);
+    QFETCH(QStringList, starts);
+    QFETCH(QStringList, kept);
+    if (asUser && ::geteuid() != 0)
+        QSKIP("another user needs the tests to run as root");
+    const uid_t me = asUser ? AnotherUser::kNobody : 0;
+    const auto asTheUser = [&] { return std::unique_ptr<AnotherUser>(asUser ? new AnotherUser(me) : nullptr); };
+    const ZoneAndMask zoned(zone, 022);
+    QVERIFY(AnotherUser::share(m_dir->path(), 0755));
+    const QString path = m_dir->path() + "/dataReal";
+    QVERIFY(QDir().mkdir(path) && AnotherUser::own(path, me));
+    const auto user = asTheUser();
+    for (const QString &name : qAsConst(earlier)) {
+        QFile f(path + "/" + name);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("header,\nearlier,\n") > 0);
+        f.close();
+        if (!BirthClock::passBirthOf(f.fileName()))
+            QSKIP("the file system keeps no birth times");
+    }
+    for (const QString &start : qAsConst(starts)) {
+        m_recording->start(folder(path), 2, kHeader, QDateTime::fromString(start, Qt::ISODate).toLocalTime());
+        m_recording->append(start + ",\n");
+        if (!BirthClock::passBirthOf(m_file))
+            QSKIP("the file system keeps no birth times");
+    }
+    QCOMPARE(ownFiles(path), kept);
+    QCOMPARE(readFile(path + "/" + kept.last()), local(kHeader + starts.last() + ",\n"));
     QCOMPARE(statusText(), QString());
 }
 
@@ -907,15 +1185,15 @@ void TestRecordingFile::plantedNamesPushNoRecordingOut_data()
 
 // Another user plants, once, ten names dated 2099 that recordings would have,
 // in a folder shared with the user: start after start, the user's newest
-// recordings stay (as many as the file count), and nothing of the other
-// user's goes.
+// recordings stay (as many as the file count; all of them where others may
+// rename what is in the folder), and nothing of the other user's goes.
 void TestRecordingFile::plantedNamesPushNoRecordingOut()
 {
     QFETCH(int, mode);
     QFETCH(QString, planted);
     if (::geteuid() != 0)
         QSKIP("another user's files need the tests to run as root");
-    QVERIFY(AnotherUser::share(m_dir->path()));
+    QVERIFY(AnotherUser::share(m_dir->path(), 01777));  // as /tmp is
     const QString path = m_dir->path() + "/shared";
     QVERIFY(QDir().mkdir(path));
     QVERIFY(AnotherUser::share(path, mode));
@@ -939,14 +1217,15 @@ void TestRecordingFile::plantedNamesPushNoRecordingOut()
         m_recording->append(QString("line %1,\n").arg(n));
         mine << QFileInfo(m_file).fileName();
     }
-    QCOMPARE(ownFiles(path), mine.mid(2));
+    const bool sticky = mode & 01000;
+    QCOMPARE(ownFiles(path), sticky ? mine.mid(2) : mine);
     QCOMPARE(readFile(m_file), local(kHeader + "line 4,\n"));
     for (const QString &name : qAsConst(theirs)) {
         QCOMPARE(NonRegularFiles::kindOf(name), planted == "links" ? "link" : "file");
         if (planted == "files")
             QCOMPARE(readFile(name), QByteArray("theirs,\n"));
     }
-    QCOMPARE(statusText(), QString());
+    QCOMPARE(statusText(), sticky ? QString() : unprovenText(path));
 }
 
 #include "tst_recordingfile.moc"

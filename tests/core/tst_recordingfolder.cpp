@@ -6,8 +6,10 @@
 #include <memory>
 
 #include "core/recordingfolder.h"
+#include "platform/fileerror.h"
 #include "platform/heldfolder.h"
 #include "tests/support/anotheruser.h"
+#include "tests/support/birthclock.h"
 #include "tests/support/nonregularfiles.h"
 
 #include <sys/stat.h>
@@ -57,8 +59,10 @@ private slots:
     void noFolderNoFile();
     void namesPassedOverKeepTheirTime_data();
     void namesPassedOverKeepTheirTime();
-    void rotationOrdersByTimeThenCounter_data();
-    void rotationOrdersByTimeThenCounter();
+    void rotationOrdersByWhenMade_data();
+    void rotationOrdersByWhenMade();
+    void oldestFirst_data();
+    void oldestFirst();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -144,10 +148,9 @@ void TestRecordingFolder::rotationKeepsNewest()
     QFETCH(int, keptOld);
     const QString folder = m_dir->path();
     QStringList own;
-    // Created newest first, so creation order cannot stand in for age.
-    for (int i = existing; i >= 1; --i) {
+    for (int i = 1; i <= existing; ++i) {
         touch(folder + "/" + ownName(i));
-        own.prepend(ownName(i));
+        own.append(ownName(i));
     }
     const QStringList foreign = {"notes.csv", "实时数据-old.csv", "readme.txt"};
     for (const QString &name : foreign)
@@ -182,13 +185,14 @@ void TestRecordingFolder::rotationCountsOnlyTheUsersOwnRecordings_data()
         QTest::newRow(qPrintable("another user's links to a file outside, dated 2000, " + folder))
             << mode << "outside" << 2000;
     }
-    QTest::newRow("the user's own links dated 2099") << 0777 << "own links" << 2099;
+    QTest::newRow("the user's own links dated 2099") << 01777 << "own links" << 2099;
     QTest::newRow("parallel data: another user's files dated 2099, sticky folder") << 01777 << "poll files" << 2099;
 }
 
 // Another user plants ten names the recording would give a file, in the
 // future or long past: none of them counts or goes, so the user's newest
-// recordings stay, and nothing of the other user's is deleted.
+// recordings stay, and nothing of the other user's is deleted; where the
+// folder is not sticky, nothing at all.
 void TestRecordingFolder::rotationCountsOnlyTheUsersOwnRecordings()
 {
     QFETCH(int, mode);
@@ -196,7 +200,7 @@ void TestRecordingFolder::rotationCountsOnlyTheUsersOwnRecordings()
     QFETCH(int, year);
     if (::geteuid() != 0)
         QSKIP("another user's files need the tests to run as root");
-    QVERIFY(AnotherUser::share(m_dir->path()));
+    QVERIFY(AnotherUser::share(m_dir->path(), 01777));  // as /tmp is
     const QString folder = m_dir->path() + "/shared";
     QVERIFY(QDir().mkdir(folder));
     QVERIFY(AnotherUser::share(folder, mode));
@@ -228,9 +232,13 @@ void TestRecordingFolder::rotationCountsOnlyTheUsersOwnRecordings()
     QStringList counted;
     QVERIFY(recording.ownFiles(held, &counted));
     QCOMPARE(counted, own);
-    QVERIFY(recording.rotate(held, 3));
+    // Where others may rename what is in the folder, nothing goes.
+    const bool sticky = mode & 01000;
+    int why = 0;
+    QCOMPARE(recording.rotate(held, 3, &why), sticky);
+    QCOMPARE(why, sticky ? 0 : int(FileError::kOthersMayChange));
 
-    QStringList expected = own.mid(3) + names;
+    QStringList expected = (sticky ? own.mid(3) : own) + names;
     expected.sort();
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::System, QDir::Name), expected);
     const QString kind = planted.endsWith("files") ? "file" : "link";
@@ -312,43 +320,33 @@ void TestRecordingFolder::namesPassedOverKeepTheirTime()
     QVERIFY(folder.isOwnFileName(name));
 }
 
-void TestRecordingFolder::rotationOrdersByTimeThenCounter_data()
+void TestRecordingFolder::rotationOrdersByWhenMade_data()
 {
-    QTest::addColumn<QStringList>("names");  // oldest first
+    QTest::addColumn<QStringList>("names");  // in the order made
     QTest::addColumn<int>("maxFiles");
-    // The counters sort as numbers, not as text ("-10" after "-9"), and after
-    // the name without one, of an earlier version or the first at that time.
-    QTest::newRow("counters of one time") << QStringList{"实时数据-2024_06_01_12_00_00.csv",
-                                                         "实时数据-2024_06_01_12_00_00-1.csv",
-                                                         "实时数据-2024_06_01_12_00_00-2.csv",
-                                                         "实时数据-2024_06_01_12_00_00-9.csv",
-                                                         "实时数据-2024_06_01_12_00_00-10.csv",
-                                                         "实时数据-2024_06_01_12_00_00-100.csv"}
-                                          << 3;
-    // Many names passed over at a start never put it after a later start.
-    QTest::newRow("counters before a later time") << QStringList{"实时数据-2024_06_01_12_00_00-300.csv",
-                                                                 "实时数据-2024_06_01_12_00_00-1000.csv",
-                                                                 "实时数据-2024_06_01_12_00_03.csv",
-                                                                 "实时数据-2024_06_01_12_00_06-1.csv"}
-                                                  << 2;
-    QTest::newRow("earlier versions' names among them") << QStringList{"实时数据-2024_05_31_23_59_59-7.csv",
-                                                                       "实时数据-2024_06_01_00_00_00.csv",
-                                                                       "实时数据-2024_06_01_00_00_01.csv",
-                                                                       "实时数据-2024_06_01_00_00_01-1.csv"}
-                                                        << 1;
+    // Europe/Berlin, 27 October 2024: made at 00:50, 01:10 and 01:30 UTC.
+    QTest::newRow("the autumn hour, named twice") << QStringList{"实时数据-2024_10_27_02_50_00.csv",
+                                                                 "实时数据-2024_10_27_02_10_00.csv",
+                                                                 "实时数据-2024_10_27_02_30_00.csv"}
+                                                  << 3;
+    // An earlier version passed over taken names to later seconds.
+    QTest::newRow("an earlier version's names ahead of their time")
+        << QStringList{"实时数据-2024_06_01_12_16_40.csv", "实时数据-2024_06_01_12_05_00.csv",
+                       "实时数据-2024_06_01_12_10_00.csv", "实时数据-2024_06_01_12_10_00-1.csv"}
+        << 3;
 }
 
-// Rotation deletes the oldest by start time, then by counter, and keeps the
-// newest: never one newer than a recording it keeps.
-void TestRecordingFolder::rotationOrdersByTimeThenCounter()
+// Rotation deletes the oldest by when each was made, whatever the names
+// tell, and keeps the newest: never one newer than a recording it keeps.
+void TestRecordingFolder::rotationOrdersByWhenMade()
 {
     QFETCH(QStringList, names);
     QFETCH(int, maxFiles);
     const QString folder = m_dir->path();
-    // Made newest first, so neither creation order nor the order of the
-    // listing can stand in for age.
-    for (auto name = names.crbegin(); name != names.crend(); ++name)
-        touch(folder + "/" + *name);
+    for (const QString &name : qAsConst(names)) {
+        touch(folder + "/" + name);
+        QVERIFY(BirthClock::passBirthOf(folder + "/" + name));
+    }
     const RecordingFolder recording(folder, kPrefix, kFormat);
     HeldFolder held;
     QVERIFY(held.open(recording.path()));
@@ -358,6 +356,46 @@ void TestRecordingFolder::rotationOrdersByTimeThenCounter()
     QVERIFY(recording.rotate(held, maxFiles));
     QStringList kept = names.mid(names.size() - (maxFiles - 1));
     QCOMPARE(recording.ownFiles(held, &listed) ? listed : QStringList(), kept);
+}
+
+void TestRecordingFolder::oldestFirst_data()
+{
+    QTest::addColumn<QStringList>("files");  // "name" or "name@ms when made", as listed
+    QTest::addColumn<QStringList>("oldest");
+    const QString at = "实时数据-2024_06_01_12_00_00";
+    // Where the file system keeps no such time, the name's time and then its
+    // counter, as numbers ("-10" after "-9"), after the name without one.
+    QTest::newRow("counters of one time, no birth times")
+        << QStringList{at + "-10.csv", at + "-2.csv", at + "-100.csv", at + ".csv", at + "-9.csv", at + "-1.csv"}
+        << QStringList{at + ".csv", at + "-1.csv", at + "-2.csv", at + "-9.csv", at + "-10.csv", at + "-100.csv"};
+    QTest::newRow("many counters before a later time, no birth times")
+        << QStringList{"实时数据-2024_06_01_12_00_06-1.csv", "实时数据-2024_06_01_12_00_03.csv", at + "-1000.csv",
+                       at + "-300.csv"}
+        << QStringList{at + "-300.csv", at + "-1000.csv", "实时数据-2024_06_01_12_00_03.csv",
+                       "实时数据-2024_06_01_12_00_06-1.csv"};
+    // A file of unknown age never outranks one made after it.
+    QTest::newRow("no birth time goes first") << QStringList{"实时数据-2099_01_01_00_00_00.csv@2000",
+                                                             "实时数据-2000_01_01_00_00_00.csv@1000",
+                                                             "实时数据-2098_01_01_00_00_00.csv"}
+                                              << QStringList{"实时数据-2098_01_01_00_00_00.csv",
+                                                             "实时数据-2000_01_01_00_00_00.csv",
+                                                             "实时数据-2099_01_01_00_00_00.csv"};
+    QTest::newRow("made at one moment: by name") << QStringList{at + "-2.csv@5", at + "-1.csv@5", at + ".csv@7"}
+                                                 << QStringList{at + "-1.csv", at + "-2.csv", at + ".csv"};
+    QTest::newRow("other names left out") << QStringList{"notes.csv@1", "并机数据-2024_06_01_12_00_00_000.csv@2",
+                                                         at + ".csv@3", at + " (2).csv@4"}
+                                          << QStringList{at + ".csv"};
+}
+
+// The order of the user's files, as listed with when each was made.
+void TestRecordingFolder::oldestFirst()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, oldest);
+    QList<HeldFolder::OwnFile> listed;
+    for (const QString &file : qAsConst(files))
+        listed.append({file.section('@', 0, 0), file.section('@', 1).toLongLong()});
+    QCOMPARE(RecordingFolder(m_dir->path(), kPrefix, kFormat).oldestFirst(listed), oldest);
 }
 
 QTEST_GUILESS_MAIN(TestRecordingFolder)

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/deviceprofile.h"
@@ -119,6 +120,7 @@ private slots:
     void secondInstanceRecordsNowhere();
     void instancesWhereLocksFailKeepEveryLine();
     void folderIsFreeOnceTheInstanceEnds();
+    void nothingDeletedWhereOthersMayChangeTheFolder();
     void leftoversOfKilledSavesAreRemoved();
 };
 
@@ -385,6 +387,41 @@ void TestStartUp::folderIsFreeOnceTheInstanceEnds()
     QVERIFY(!next.report.value("real").isEmpty());
     QVERIFY(next.record());
     QVERIFY(next.end());
+}
+
+// Started in a working folder that stands in a folder all may write (not
+// sticky), with file counts of 1: the start records in both folders, but
+// deletes no earlier recording there, and says which folder others may
+// change and what to choose instead.
+void TestStartUp::nothingDeletedWhereOthersMayChangeTheFolder()
+{
+    QTemporaryDir dir;
+    const QString shared = dir.filePath("shared");
+    QVERIFY(QDir().mkdir(shared));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    const QString work = shared + "/work";
+    QVERIFY(QDir().mkpath(work + "/config"));
+    QVERIFY(WholeFile::save(work + "/config/config.json",
+                            R"({"g_config.saveRealMaxNum": 1, "g_config.savePollMaxNum": 1})"));
+    QStringList earlier;
+    for (const QString &name : {QString("dataReal/实时数据-2024_05_01_08_00_00.csv"),
+                                QString("dataPoll/并机数据-2024_05_01_08_00_00_000.csv")}) {
+        QVERIFY(QDir(work).mkpath(QFileInfo(name).path()));
+        earlier << work + "/" + name;
+        QVERIFY(WholeFile::save(earlier.last(), "header,\nline,\n"));
+    }
+    Instance instance(work);
+    QVERIFY(instance.started());
+    for (const QString &file : qAsConst(earlier))
+        QCOMPARE(bytesOf(file), QByteArray("header,\nline,\n"));
+    QCOMPARE(instance.report.value("status"),
+             QString("旧的实时数据文件不删除（此文件夹不只您可更改；请改选自身及上级都只有您可更改的文件夹）：%1  "
+                     "旧的并机数据文件不删除（此文件夹不只您可更改；请改选自身及上级都只有您可更改的文件夹）：%1")
+                 .arg(shared));
+    QVERIFY(instance.record());
+    QVERIFY(instance.end());
+    checkRecording(instance.report.value("real"), 1);
+    checkRecording(instance.report.value("poll"), 1);
 }
 
 // A save cut short leaves its temporary beside the file it did not replace

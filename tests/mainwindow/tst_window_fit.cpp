@@ -557,7 +557,7 @@ void TestWindowFit::recordingNoticeReadable_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<QString>("told");  // "settings", "recording", "both" or "longest"
+    QTest::addColumn<QString>("told");  // "settings", "recording", "both", "unproven" or "longest"
     QTest::addColumn<bool>("shownData");
     for (int language = 0; language < 3; ++language) {
         for (const auto &[desktop, size] : desktops()) {
@@ -567,6 +567,8 @@ void TestWindowFit::recordingNoticeReadable_data()
                 << language << size << "recording" << false;
             QTest::newRow(qPrintable(row + ", settings, folder in use, lines lost, kept values"))
                 << language << size << "both" << true;
+            QTest::newRow(qPrintable(row + ", old recordings kept where others may change the folder"))
+                << language << size << "unproven" << false;
             QTest::newRow(qPrintable(row + ", every kind with its longest reasons"))
                 << language << size << "longest" << false;
         }
@@ -594,8 +596,10 @@ void TestWindowFit::recordingNoticeReadable()
     // A link refused is named with its owner, when another account's, as the place.
     const QString link = "/srv/shared-with-the-service-team/dataReal";
     const QString owner = "service-engineer";
+    // A folder above the recording folder that others may change.
+    const QString team = "/srv/shared-with-the-service-team";
     const QStringList places{tool + "/config", tool + "/dataReal", tool + "/dataPoll", link,
-                             QCoreApplication::translate("RecordingStatus", "%1（%2 的符号链接）").arg(link, owner)};
+                             QCoreApplication::translate("RecordingStatus", "%1（%2 的符号链接）").arg(link, owner), team};
     RecordingStatus &status = RecordingStatus::instance();
     if (told == "settings" || told == "both")
         status.reportSettings(places.at(0) + "/config.json", false, FileError::of(ENOSPC));
@@ -606,6 +610,10 @@ void TestWindowFit::recordingNoticeReadable()
         status.lineLost(RecordingStatus::Parallel);
         status.report(RecordingStatus::Parallel, places.at(2) + "/a.csv", true);
         status.reportInUse(RecordingStatus::Real, places.at(1));
+    }
+    if (told == "unproven") {
+        status.reportUnproven(RecordingStatus::Real, team, FileError::kOthersMayChange);
+        status.reportUnproven(RecordingStatus::Parallel, team, FileError::kOthersMayChange);
     }
     if (told == "longest") {
         status.reportSettings(places.at(0) + "/config.json", false,
@@ -630,7 +638,7 @@ void TestWindowFit::recordingNoticeReadable()
     screenshot("recording");
 
     const QStringList sentences = status.sentences();
-    QCOMPARE(sentences.size(), told == "longest" ? 5 : told == "both" ? 3 : 1);
+    QCOMPARE(sentences.size(), told == "longest" ? 5 : told == "both" ? 3 : told == "unproven" ? 2 : 1);
     QList<ElidedLabel *> lines;
     for (ElidedLabel *line : m_window->findChildren<ElidedLabel *>("labRecording")) {
         if (line->isVisible())

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <memory>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -52,6 +53,70 @@ QString nameOf(uid_t uid)
     return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(uid);
 }
 
+// The accounts a case of folders and links is made for.
+struct Accounts {
+    uid_t me = 0;  // the tool's
+    gid_t myGroup = 0;
+    uid_t other = AnotherUser::kNobody;
+    gid_t team = 0;   // of several accounts
+    gid_t empty = 0;  // no account is in
+    QMap<QString, uid_t> owners;
+    QMap<QString, gid_t> groups;
+};
+
+// The tool run by root, or by an ordinary user with a group of its own
+// (`asUser`), and the accounts the folders and links `made` name. Empty
+// when there are, else why the case cannot be made here.
+QString accountsFor(bool asUser, const QStringList &made, Accounts *a)
+{
+    const bool others = made.join(' ').contains(QRegularExpression(":other|:system|>other|>system|:private|:team|:empty|acl"));
+    if (!asRoot() && (asUser || others))
+        return "other users' files need the tests to run as root";
+    if (asUser && !AnotherUser::withPrivateGroup(&a->me, &a->myGroup))
+        return "no account with a group of its own to run the tool as";
+    if (others && !AnotherUser::sharedGroup(&a->team))
+        return "no group of several accounts";
+    if (made.join(' ').contains(":empty") && !AnotherUser::emptyGroup(&a->empty))
+        return "no group that no account is in";
+    a->other = asUser ? AnotherUser::kSecond : AnotherUser::kNobody;
+    a->owners = {{"own", a->me}, {"other", a->other}, {"system", 0}};
+    a->groups = {{"own", a->myGroup}, {"other", a->other}, {"system", 0}};
+    return QString();
+}
+
+// Makes, below `base`, "path:mode:owner[:kind]" folders (owner "own",
+// "other" or "system"; kind "private", the owner's group as it is anyway,
+// "team" or "empty", the group; "acl" or "masked acl", an access list
+// letting the other account write, or its mask taking that back) and
+// "name>target>owner" links (to "rel:" a relative target), for the tool run
+// by root or by a user (`asUser`), whose accounts go to *a. Empty when made,
+// else what went wrong, or "skip: " and why it cannot be made here.
+QString make(const QString &base, bool asUser, const QStringList &folders, const QStringList &links, Accounts *a)
+{
+    const QString skip = accountsFor(asUser, folders + links, a);
+    if (!skip.isEmpty())
+        return "skip: " + skip;
+    const auto at = [&base](const QString &relative) { return base + "/" + relative; };
+    for (const QString &folder : folders) {
+        const QStringList parts = folder.split(':');
+        const QString kind = parts.value(3);
+        const gid_t group = kind == "team" ? a->team : kind == "empty" ? a->empty : a->groups.value(parts.at(2));
+        if (!QDir().mkpath(at(parts.at(0))) || !AnotherUser::own(at(parts.at(0)), a->owners.value(parts.at(2)), group)
+            // After the owner: a change of owner drops the set-group-id bit.
+            || !AnotherUser::share(at(parts.at(0)), parts.at(1).toInt(nullptr, 8)))
+            return "not made: " + folder;
+        if (kind.endsWith("acl") && !AccessList::letWrite(at(parts.at(0)), a->other, kind == "masked acl"))
+            return "skip: the file system keeps no access lists";
+    }
+    for (const QString &made : links) {
+        const QStringList parts = made.split('>');
+        const QString target = parts.at(1).startsWith("rel:") ? parts.at(1).mid(4) : at(parts.at(1));
+        if (!QFile::link(target, at(parts.at(0))) || !AnotherUser::own(at(parts.at(0)), a->owners.value(parts.at(2))))
+            return "not made: " + made;
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestHeldFolder : public QObject
@@ -66,6 +131,8 @@ private slots:
     void linkSwappedWhileLookedAt_data();
     void linkSwappedWhileLookedAt();
     void madeOneLevelOnly();
+    void provesThePath_data();
+    void provesThePath();
     void listsAndDeletesOnlyOwnRegularFiles();
     void filesStayInTheFolderHeld();
 
@@ -246,36 +313,13 @@ void TestHeldFolder::followsOnlyLinksNoOneElsePlaced()
     QFETCH(QString, link);
     QFETCH(QString, owner);
     QFETCH(QStringList, absent);
-    const bool others = (folders + links).join(' ').contains(QRegularExpression(":other|:system|>other|>system|:private|:team|acl"));
-    if (!asRoot() && (asUser || others))
-        QSKIP("other users' files need the tests to run as root");
-    uid_t me = 0;
-    gid_t myGroup = 0;
-    gid_t team = 0;
-    if (asUser && !AnotherUser::withPrivateGroup(&me, &myGroup))
-        QSKIP("no account with a group of its own to run the tool as");
-    if (others && !AnotherUser::sharedGroup(&team))
-        QSKIP("no group of several accounts");
-    const uid_t other = asUser ? AnotherUser::kSecond : AnotherUser::kNobody;
-    const QMap<QString, uid_t> owners{{"own", me}, {"other", other}, {"system", 0}};
-    const QMap<QString, gid_t> groups{{"own", myGroup}, {"other", other}, {"system", 0}};
-    for (const QString &folder : folders) {
-        const QStringList parts = folder.split(':');
-        QVERIFY(QDir().mkpath(path(parts.at(0))));
-        const QString kind = parts.value(3);
-        QVERIFY(AnotherUser::own(path(parts.at(0)), owners.value(parts.at(2)),
-                                 kind == "team" ? team : groups.value(parts.at(2))));
-        // After the owner: a change of owner drops the set-group-id bit.
-        QVERIFY(AnotherUser::share(path(parts.at(0)), parts.at(1).toInt(nullptr, 8)));
-        if (kind.endsWith("acl") && !AccessList::letWrite(path(parts.at(0)), other, kind == "masked acl"))
-            QSKIP("the file system keeps no access lists");
-    }
-    for (const QString &made : links) {
-        const QStringList parts = made.split('>');
-        const QString target = parts.at(1).startsWith("rel:") ? parts.at(1).mid(4) : path(parts.at(1));
-        QVERIFY(QFile::link(target, path(parts.at(0))));
-        QVERIFY(AnotherUser::own(path(parts.at(0)), owners.value(parts.at(2))));
-    }
+    Accounts accounts;
+    const QString made = make(m_dir->path(), asUser, folders, links, &accounts);
+    if (made.startsWith("skip: "))
+        QSKIP(qPrintable(made.mid(6)));
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    const uid_t me = accounts.me;
+    const QMap<QString, uid_t> &owners = accounts.owners;
 
     HeldFolder folder;
     int why = 0;
@@ -375,17 +419,117 @@ void TestHeldFolder::madeOneLevelOnly()
     QCOMPARE(FileError::of(why), QString("没有权限"));
 }
 
+void TestHeldFolder::provesThePath_data()
+{
+    QTest::addColumn<bool>("asUser");          // the tool run by an ordinary user, else by root
+    QTest::addColumn<QStringList>("folders");  // as followsOnlyLinksNoOneElsePlaced makes them
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("unproven");  // the folder that fails, or "" where the path is proven
+
+    const QStringList none;
+    for (const bool asUser : {false, true}) {
+        const QString as = asUser ? ", tool run by a user" : ", tool run by root";
+        const auto row = [&as, asUser](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(name + as)) << asUser;
+        };
+        row("the user's folder") << QStringList{"dataReal:0755:own"} << none << "dataReal" << "";
+        row("made in the user's folder") << QStringList{"mine:0755:own"} << none << "mine/dataReal" << "";
+        row("the user's folder its private group may write")
+            << QStringList{"dataReal:0775:own:private"} << none << "dataReal" << "";
+        row("the user's folder all may write, sticky") << QStringList{"dataReal:01777:own"} << none << "dataReal"
+                                                       << "";
+        row("in the system's folder all may write, sticky")
+            << QStringList{"tmp:01777:system", "tmp/dataReal:0755:own"} << none << "tmp/dataReal" << "";
+        row("in a team folder, sticky") << QStringList{"team:03775:system:team", "team/dataReal:0755:own"} << none
+                                        << "team/dataReal" << "";
+        row("through the user's link in the user's folder")
+            << QStringList{"elsewhere:0755:own", "mine:0755:own"} << QStringList{"mine/dataReal>elsewhere>own"}
+            << "mine/dataReal" << "";
+        // Someone else may rename the folder, or one above it, or put another in its place.
+        row("the user's folder all may write") << QStringList{"dataReal:0777:own"} << none << "dataReal"
+                                               << "dataReal";
+        row("another user's folder") << QStringList{"dataReal:0755:other"} << none << "dataReal" << "dataReal";
+        row("in a folder all may write") << QStringList{"shared:0777:system", "shared/dataReal:0755:own"} << none
+                                         << "shared/dataReal" << "shared";
+        row("in a team folder") << QStringList{"team:02775:system:team", "team/dataReal:0755:own"} << none
+                                << "team/dataReal" << "team";
+        row("in another user's folder") << QStringList{"theirs:0755:other", "theirs/dataReal:0755:own"} << none
+                                        << "theirs/dataReal" << "theirs";
+        row("in the user's folder an access list lets another user write")
+            << QStringList{"mine:0755:own:acl", "mine/dataReal:0755:own"} << none << "mine/dataReal" << "mine";
+        // Who may act as a group no account is in cannot be told (a group
+        // password, a program set to run as it): it counts as others.
+        row("the user's folder a group no account is in may write")
+            << QStringList{"dataReal:0775:own:empty"} << none << "dataReal" << "dataReal";
+        // The user's link is followed, but the folder it stands in is in a
+        // team folder: another folder of the user's with a link of that
+        // name may be renamed into its place.
+        row("through the user's link in the user's folder in a team folder")
+            << QStringList{"elsewhere:0755:own", "team:02775:system:team", "team/mine:0755:own"}
+            << QStringList{"team/mine/dataReal>elsewhere>own"} << "team/mine/dataReal" << "team";
+        row("through the user's link to a folder in a team folder")
+            << QStringList{"team:02775:system:team", "team/elsewhere:0755:own", "mine:0755:own"}
+            << QStringList{"mine/dataReal>team/elsewhere>own"} << "mine/dataReal" << "team";
+    }
+}
+
+// Files are deleted only where no one but the user and the system may move
+// the folder held, or any folder above it or on the way to it, or put
+// another folder in its place; the folder that fails is named.
+void TestHeldFolder::provesThePath()
+{
+    QFETCH(bool, asUser);
+    QFETCH(QStringList, folders);
+    QFETCH(QStringList, links);
+    QFETCH(QString, open);
+    QFETCH(QString, unproven);
+    QVERIFY(AnotherUser::share(m_dir->path(), 0755));
+    Accounts accounts;
+    const QString made = make(m_dir->path(), asUser, folders, links, &accounts);
+    if (made.startsWith("skip: "))
+        QSKIP(qPrintable(made.mid(6)));
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    HeldFolder folder;
+    QString where;
+    int why = 0;
+    bool proven = false;
+    bool removed = false;
+    {
+        const std::unique_ptr<AnotherUser> user(asUser ? new AnotherUser(accounts.me) : nullptr);
+        QVERIFY(folder.open(path(open)));
+    }
+    // One of the user's files, wherever it stands.
+    QVERIFY(writeFile(path(open) + "/old.csv", "old"));
+    QVERIFY(AnotherUser::own(path(open) + "/old.csv", accounts.me));
+    {
+        const std::unique_ptr<AnotherUser> user(asUser ? new AnotherUser(accounts.me) : nullptr);
+        proven = folder.pathProven(&where, &why);
+        removed = folder.removeOwnFile("old.csv");
+    }
+    QCOMPARE(proven, unproven.isEmpty());
+    QCOMPARE(removed, proven);
+    QCOMPARE(QFileInfo::exists(path(open) + "/old.csv"), !proven);
+    QCOMPARE(where, unproven.isEmpty() ? QString() : path(unproven));
+    QCOMPARE(why, unproven.isEmpty() ? 0 : int(FileError::kOthersMayChange));
+}
+
 // In a shared folder: the user's recordings are listed and may go; another
-// user's file, a link (to a file of the user's, even) and a pipe neither
-// count nor go.
+// user's file, a link (to a file of the user's, even), a file linked
+// elsewhere too and a pipe neither count nor go.
 void TestHeldFolder::listsAndDeletesOnlyOwnRegularFiles()
 {
     if (!asRoot())
         QSKIP("another user's files need the tests to run as root");
+    QVERIFY(AnotherUser::share(m_dir->path(), 01777));  // as /tmp is
     QVERIFY(QDir().mkdir(path("shared")));
-    QVERIFY(AnotherUser::share(path("shared")));
+    QVERIFY(AnotherUser::share(path("shared"), 01777));
     QVERIFY(writeFile(path("shared/mine.csv"), "mine"));
     QVERIFY(writeFile(path("outside.csv"), "outside"));
+    QVERIFY(writeFile(path("shared/linked.csv"), "linked"));
+    QCOMPARE(::link(QFile::encodeName(path("shared/linked.csv")).constData(),
+                    QFile::encodeName(path("linked elsewhere.csv")).constData()),
+             0);
     {
         const AnotherUser other;
         QVERIFY(writeFile(path("shared/theirs.csv"), "theirs"));
@@ -397,14 +541,20 @@ void TestHeldFolder::listsAndDeletesOnlyOwnRegularFiles()
 
     HeldFolder folder;
     QVERIFY(folder.open(path("shared")));
-    QStringList names;
-    QVERIFY(folder.ownFiles(&names));
-    QCOMPARE(names, QStringList{"mine.csv"});
+    QList<HeldFolder::OwnFile> files;
+    QVERIFY(folder.ownFiles(&files));
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(files.first().name, QString("mine.csv"));
+    struct statx made;
+    QCOMPARE(::statx(AT_FDCWD, QFile::encodeName(path("shared/mine.csv")).constData(), 0, STATX_BTIME, &made), 0);
+    if (made.stx_mask & STATX_BTIME)
+        QCOMPARE(files.first().born, qint64(made.stx_btime.tv_sec) * 1000 + made.stx_btime.tv_nsec / 1000000);
     const struct {
         const char *name;
         QString reason;
     } kept[] = {{"theirs.csv", "没有权限"},       {"link.csv", "是符号链接"},     {"ownlink.csv", "是符号链接"},
-                {"pipe.csv", "不是普通文件"},      {"folder.csv", "不是普通文件"}, {"gone.csv", "文件或文件夹不存在"}};
+                {"pipe.csv", "不是普通文件"},      {"folder.csv", "不是普通文件"}, {"gone.csv", "文件或文件夹不存在"},
+                {"linked.csv", "没有权限"}};
     for (const auto &k : kept) {
         int why = 0;
         QVERIFY2(!folder.removeOwnFile(k.name, &why), k.name);
@@ -412,7 +562,7 @@ void TestHeldFolder::listsAndDeletesOnlyOwnRegularFiles()
     }
     QVERIFY(folder.removeOwnFile("mine.csv"));
     QCOMPARE(QDir(path("shared")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
-             (QStringList{"folder.csv", "link.csv", "ownlink.csv", "pipe.csv", "theirs.csv"}));
+             (QStringList{"folder.csv", "link.csv", "linked.csv", "ownlink.csv", "pipe.csv", "theirs.csv"}));
     QCOMPARE(QFileInfo(path("outside.csv")).size(), 7);
 }
 

@@ -20,15 +20,20 @@ bool asRoot()
 } // namespace
 
 AnotherUser::AnotherUser(uid_t uid)
-    : m_before(::geteuid())
+    : AnotherUser(uid, ::getegid())
 {
-    m_switched = asRoot() && ::seteuid(0) == 0 && ::seteuid(uid) == 0;
+}
+
+AnotherUser::AnotherUser(uid_t uid, gid_t gid)
+    : m_before(::geteuid()), m_groupBefore(::getegid())
+{
+    m_switched = asRoot() && ::seteuid(0) == 0 && ::setegid(gid) == 0 && ::seteuid(uid) == 0;
 }
 
 AnotherUser::~AnotherUser()
 {
     if (m_switched)
-        (void)(::seteuid(0) == 0 && ::seteuid(m_before) == 0);
+        (void)(::seteuid(0) == 0 && ::setegid(m_groupBefore) == 0 && ::seteuid(m_before) == 0);
 }
 
 bool AnotherUser::own(const QString &path, uid_t uid)
@@ -115,6 +120,19 @@ bool AnotherUser::sharedGroup(gid_t *gid)
     for (const Account &account : all) {
         if (account.gid != 0 && primaryOf(all, account.gid) >= 2) {
             *gid = account.gid;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AnotherUser::emptyGroup(gid_t *gid)
+{
+    const QList<Account> all = accounts();
+    for (const QStringList &fields : linesOf("/etc/group")) {
+        const gid_t group = fields.value(2).toUInt();
+        if (fields.size() >= 4 && group != 0 && listedIn(group).isEmpty() && primaryOf(all, group) == 0) {
+            *gid = group;
             return true;
         }
     }

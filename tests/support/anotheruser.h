@@ -19,6 +19,9 @@ public:
     static constexpr uid_t kSecond = 65533;
 
     explicit AnotherUser(uid_t uid = kNobody);
+    // Acting as that user with the group `gid` too (its effective group), as
+    // a member of a team group writes in a folder of the team.
+    AnotherUser(uid_t uid, gid_t gid);
     ~AnotherUser();
     AnotherUser(const AnotherUser &) = delete;
     AnotherUser &operator=(const AnotherUser &) = delete;
@@ -38,12 +41,16 @@ public:
     // A group of several accounts (the primary group of two or more, or
     // listing members), as a team shares one; false where there is none.
     static bool sharedGroup(gid_t *gid);
+    // A group (not root's) no account is in: it lists no one and is no
+    // account's primary group; false where there is none.
+    static bool emptyGroup(gid_t *gid);
     // Makes a folder of `path` that every user may write, as a shared one is
     // (with `mode` 01777, sticky: only a file's owner deletes it).
     static bool share(const QString &path, int mode = 0777);
 
 private:
     uid_t m_before;
+    gid_t m_groupBefore;
     bool m_switched = false;
 };
 
