@@ -21,11 +21,12 @@
 //
 // A lossy line: the units polled over and over while a seeded share of their
 // replies is lost at random, and writes to one register of each unit on the
-// same line. Prints what each lost reply costs, as a ratio to one try and the
-// gap before the retry (bound 1.1); apart from the replies lost, the answers
-// that came and were not taken and the questions that got no reply (asked
-// before a request whose answer could be an earlier frame's), with a
-// question's own time.
+// same line. Prints what each reply the line lost costs, as a ratio to one
+// try and the gap before the retry (bound 1.1), with the replies lost to the
+// tries and the questions that got no reply (asked before a request whose
+// answer could be an earlier frame's) counted apart, and the answers that
+// came and were not taken: those are no lost replies, their time stays in the
+// cost. And a question's own time.
 //
 //   bench_poll [--back-to-back | --scan | --lossy] [--seconds N] [baud ...]
 //   (one part alone when named; --seconds: each back-to-back condition)
@@ -64,7 +65,7 @@ constexpr int kGoneUnit = 25;
 constexpr int kGoneRequests = 3;
 constexpr int kPollsBack = 3;
 // Replies that change: the current (the double word at this offset of the
-// live block) moves by a milliampere-step each poll.
+// live block) moves a step each poll.
 constexpr int kCurrentOffset = 4;
 constexpr uint32_t kCurrent = 300000 + 1250;
 // Delayed replies: more than a run sends.
@@ -118,16 +119,22 @@ QString fixed(double value, int decimals)
 }
 
 // What the line did with a request's frames: the tries of its key and the
-// other frames (questions), each answered by its unit on the line or not.
+// other frames (questions), each answered by its unit on the line or not,
+// and the answers that came and were not taken.
 struct OnLine {
     int tries = 0;
     int triesReplied = 0;
     int questions = 0;
     int questionsReplied = 0;
+    // Questions answered after which the request did not go on with a try
+    // (another question followed, or it ended unanswered).
+    int questionsRefused = 0;
 
     // The answers to its tries the unit put on the line and the engine did not take.
-    int refused(bool answered) const { return std::max(0, triesReplied - (answered ? 1 : 0)); }
-    bool allReplied() const { return triesReplied == tries && questionsReplied == questions; }
+    int triesRefused(bool answered) const { return std::max(0, triesReplied - (answered ? 1 : 0)); }
+    int repliesLost() const { return tries - triesReplied; }
+    int questionsUnanswered() const { return questions - questionsReplied; }
+    bool allReplied() const { return repliesLost() == 0 && questionsUnanswered() == 0; }
 };
 
 // A run's requests beside the simulator's record of the line: which of the
@@ -147,20 +154,15 @@ public:
                 replied[f.answers] = true;
         }
         for (const RequestLog::Request &r : requests) {
-            OnLine line;
-            for (int i = r.firstFrame; i < r.firstFrame + r.frames; ++i) {
-                const bool ofKey = frames.at(i).ofKey;
-                ++(ofKey ? line.tries : line.questions);
-                if (replied.at(i))
-                    ++(ofKey ? line.triesReplied : line.questionsReplied);
-            }
+            const OnLine line = onLineOf(r, frames, replied);
             onLine << line;
             total.tries += line.tries;
             total.triesReplied += line.triesReplied;
             total.questions += line.questions;
             total.questionsReplied += line.questionsReplied;
+            total.questionsRefused += line.questionsRefused;
             answered += r.answered;
-            refused += line.refused(r.answered);
+            triesRefused += line.triesRefused(r.answered);
             askedFirst += line.questions > 0;
         }
     }
@@ -168,12 +170,13 @@ public:
     // Each request's time, from the report before it (the first from the log's start).
     double spentMs(int i) const { return requests.at(i).endMs - (i > 0 ? requests.at(i - 1).endMs : 0); }
     double totalMs() const { return requests.isEmpty() ? 0 : requests.last().endMs; }
+    int refused() const { return triesRefused + total.questionsRefused; }
 
     void printRequests(QTextStream &out, const char *indent) const
     {
         out << indent << requests.size() << " requests: " << answered << " answered, "
             << requests.size() - answered << " told unanswered; " << framesSent << " frames sent: " << total.tries
-            << " tries, " << total.questions << " questions; answers not taken: " << refused << "\n";
+            << " tries, " << total.questions << " questions; answers not taken: " << refused() << "\n";
         if (sentOnLine != framesSent)
             out << indent << "(the simulator received " << sentOnLine
                 << " frames: the figures above are not matched)\n";
@@ -185,8 +188,28 @@ public:
     int framesSent = 0;
     int sentOnLine = 0;
     int answered = 0;
-    int refused = 0;
+    int triesRefused = 0;
     int askedFirst = 0;
+
+private:
+    static OnLine onLineOf(const RequestLog::Request &r, const QVector<RequestLog::Frame> &frames,
+                           const QVector<bool> &replied)
+    {
+        OnLine line;
+        const int end = r.firstFrame + r.frames;
+        for (int i = r.firstFrame; i < end; ++i) {
+            const bool ofKey = frames.at(i).ofKey;
+            ++(ofKey ? line.tries : line.questions);
+            if (!replied.at(i))
+                continue;
+            ++(ofKey ? line.triesReplied : line.questionsReplied);
+            // A question's answer taken lets the request go on: its try
+            // follows, or the try's own answer came meanwhile.
+            const bool taken = i + 1 < end ? frames.at(i + 1).ofKey : r.answered;
+            line.questionsRefused += !ofKey && !taken;
+        }
+        return line;
+    }
 };
 
 // A condition of the back-to-back polling.
@@ -431,14 +454,14 @@ void runPoll(int baud, QTextStream &out)
 }
 
 // What the lossy run's requests cost beyond those answered at once (one try,
-// nothing lost, nothing refused), shared among the replies the line lost to
-// their tries; in `once`, the median of a request answered at once.
+// nothing lost, nothing refused), shared among `lost` replies; in `once`, the
+// median of a request answered at once.
 double costPerLost(const LineTally &tally, int lost, double *once)
 {
     QVector<double> atOnce;
     for (int i = 0; i < tally.requests.size(); ++i) {
         const OnLine &line = tally.onLine.at(i);
-        if (tally.requests.at(i).answered && line.tries == 1 && line.allReplied())
+        if (tally.requests.at(i).answered && line.tries == 1 && line.allReplied() && line.questionsRefused == 0)
             atOnce << tally.spentMs(i);
     }
     *once = median(atOnce);
@@ -464,27 +487,31 @@ void printQuestions(const LineTally &tally, const RequestLog &log, int baud, QTe
             << fixed(wireMs(kRequestBytes + 25, baud), 1) << " ms\n";
 }
 
-// The lossy figures of one log: the replies lost to the tries (what the
-// bound is of), the answers refused and the questions unanswered apart.
+// The lossy figures of one log. Each reply the line lost, to a try or to a
+// question, costs one try and the gap (the bound); the answers that came and
+// were not taken count as nothing lost: their time stays in the cost.
 void printLossy(const char *what, const RequestLog &log, const BmsSimulator &sim, int baud, QTextStream &out)
 {
     const LineTally tally(log, sim);
-    const int lost = tally.total.tries - tally.total.triesReplied;
-    const int unanswered = tally.total.questions - tally.total.questionsReplied;
+    const int lost = tally.total.repliesLost();
+    const int unanswered = tally.total.questionsUnanswered();
     double once = 0;
-    const double perLost = costPerLost(tally, lost, &once);
+    const double perLost = costPerLost(tally, lost + unanswered, &once);
     const double tryAndGap = kRequestPlan.timeout + gapMs(baud);
     out << "  " << what << " of the " << kUnitCount << " units\n";
     tally.printRequests(out, "    ");
     out << "    replies lost            " << lost << " (to the tries; one answered at once takes " << fixed(once, 1)
         << " ms)\n";
-    out << "    answers refused         " << tally.refused << " (the unit's answer came and was not taken)\n";
-    out << "    questions unanswered    " << unanswered << " of " << tally.total.questions << "\n";
+    out << "    questions unanswered    " << unanswered << " of " << tally.total.questions
+        << " (the line lost their reply)\n";
+    out << "    answers refused         " << tally.refused() << ": " << tally.triesRefused << " to tries, "
+        << tally.total.questionsRefused << " to questions (the unit's answer came and was not taken)\n";
     out << "    each lost reply costs   " << fixed(perLost, 1) << " ms, ratio to one try and the gap "
-        << fixed(perLost / tryAndGap, 3) << " (bound " << kLossBound << ")\n";
-    if (unanswered > 0)
-        out << "      counting the questions unanswered as replies lost too: ratio "
-            << fixed(perLost * lost / (lost + unanswered) / tryAndGap, 3) << "\n";
+        << fixed(perLost / tryAndGap, 3) << " (bound " << kLossBound << "), of the " << lost + unanswered
+        << " replies lost to tries and questions\n";
+    if (unanswered > 0 && lost > 0)
+        out << "      of the " << lost << " lost to the tries alone: ratio "
+            << fixed(perLost * (lost + unanswered) / lost / tryAndGap, 3) << "\n";
     printQuestions(tally, log, baud, out);
     out.flush();
 }
