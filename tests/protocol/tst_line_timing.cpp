@@ -101,6 +101,10 @@ private:
     QString timeline() const;
     QList<QByteArray> frames() const { return f->sim.receivedFrames(); }
     int indexOf(const QString &name) const;
+    const QTableWidget *historyTable() const;
+    int historyRows() const;
+    int historyColumns() const;
+    QString cell(int row, int column, const QString &check) const;
 
     std::unique_ptr<EngineFixture> f;
     std::unique_ptr<MessageBoxAnswerer> boxes;
@@ -831,12 +835,15 @@ void TestLineTiming::check(const QString &check)
             w[4] == "unchanged" ? before.value(unit).mid(reg, 2) : QByteArray(reinterpret_cast<char *>(value), 2);
         QCOMPARE(f->sim.registers(unit, reg, 2), expected);
     } else if (w[0] == "rows" && w.size() == 2) {
-        QCOMPARE(page->findChild<QTableWidget *>("tabHistory")->rowCount(), w[1].toInt());
+        QCOMPARE(historyRows(), w[1].toInt());
     } else if (w[0] == "rows" && w.value(1) == "alike") {
-        const QTableWidget *table = page->findChild<QTableWidget *>("tabHistory");
         for (int row = 1; row < w[2].toInt(); ++row) {
-            for (int column = 1; column < table->columnCount(); ++column)
-                QCOMPARE(table->item(row, column)->text(), table->item(0, column)->text());
+            for (int column = 1; column < historyColumns(); ++column) {
+                const QString shown = cell(row, column, check);
+                if (QTest::currentTestFailed())
+                    return;
+                QCOMPARE(shown, cell(0, column, check));
+            }
         }
     } else if (w[0] == "commands") {
         QVERIFY2(f->sim.commands(w[1].toInt()).size() == w[3].toInt(),
@@ -844,17 +851,19 @@ void TestLineTiming::check(const QString &check)
     } else if (w[0] == "history") {
         QCOMPARE(f->sim.historyCount(w[1].toInt()), w[3].toInt());
     } else if (check == "records distinct") {
-        const QTableWidget *table = page->findChild<QTableWidget *>("tabHistory");
         QStringList seen;
-        for (int row = 0; row < table->rowCount(); ++row) {
-            const QString time = table->item(row, 2)->text();
+        for (int row = 0; row < historyRows(); ++row) {
+            const QString time = cell(row, 2, check);
             QVERIFY2(time.isEmpty() || !seen.contains(time), qPrintable(time + " shown twice"));
             seen << time;
         }
     } else if (w[0] == "records") {
-        const QTableWidget *table = page->findChild<QTableWidget *>("tabHistory");
-        for (int row = 0; row < w[1].toInt(); ++row)
-            QCOMPARE(table->item(row, 2)->text(), QString("2024/5/7 %1:3:5").arg(9 + row));
+        for (int row = 0; row < w[1].toInt(); ++row) {
+            const QString shown = cell(row, 2, check);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(shown, QString("2024/5/7 %1:3:5").arg(9 + row));
+        }
     } else if (w[0] == "frame" && w[2] == "after" && w.value(4) == "ms") {
         const qint64 ms = msBetween(sent.value(w[7].toInt()), sent.value(w[1].toInt()));
         QVERIFY2(ms >= w[3].toInt(), qPrintable(QString("%1: %2 ms").arg(check).arg(ms)));
@@ -876,6 +885,38 @@ void TestLineTiming::check(const QString &check)
     } else {
         QFAIL(qPrintable("unknown check " + check));
     }
+}
+
+// The history page's table; none when the row never opened the page.
+const QTableWidget *TestLineTiming::historyTable() const
+{
+    return page ? page->findChild<QTableWidget *>("tabHistory") : nullptr;
+}
+
+int TestLineTiming::historyRows() const
+{
+    return historyTable() ? historyTable()->rowCount() : 0;
+}
+
+int TestLineTiming::historyColumns() const
+{
+    return historyTable() ? historyTable()->columnCount() : 0;
+}
+
+// What the history table shows in a cell; a cell it lacks fails the row
+// with `check`, not the whole table.
+QString TestLineTiming::cell(int row, int column, const QString &check) const
+{
+    const QTableWidgetItem *item = historyTable() ? historyTable()->item(row, column) : nullptr;
+    if (!item) {
+        QTest::qFail(qPrintable(QString("%1: the history table has no row %2 (it has %3)")
+                                    .arg(check)
+                                    .arg(row + 1)
+                                    .arg(historyRows())),
+                     __FILE__, __LINE__);
+        return QString();
+    }
+    return item->text();
 }
 
 int TestLineTiming::indexOf(const QString &name) const
