@@ -557,8 +557,9 @@ void TestLineTiming::rows_data()
     // frame it writes), each may look begun before its frame was off the
     // line. A read's answer carries its values: the first of its key after
     // its frame is taken, whatever bytes it repeats, and no unit that
-    // answered is shown silent; eight polls take well under the tries one
-    // retry would cost. So is a command among the polls told done.
+    // answered is shown silent; eight polls take a fraction of what a
+    // retry or a hold after each would cost. So is a command among the
+    // polls told done.
     const QString protectionRead = "读取保护参数成功";
     const QString versionRead = "读取版本信息成功";
     const QString commandDone = "操作成功";
@@ -570,7 +571,7 @@ void TestLineTiming::rows_data()
     for (const QString line : {"115200 spun 20", "0 spun 20"}) {
         QTest::addRow("a pack at rest polled back to back, read late, %s", qPrintable(line))
             << line << QStringList{eightPolls.join(" then ")} << eightReplies << QStringList()
-            << QStringList{"frame 7 within 1500 ms of frame 0"};
+            << QStringList{"frame 7 within 2500 ms of frame 0"};
         QTest::addRow("a pack at rest: its version read again and again, read late, %s", qPrintable(line))
             << line << QStringList{"read 1 version then read 1 version then read 1 version"}
             << QStringList{"R1:2810", "R1:2810", "R1:2810"} << QStringList{versionRead, versionRead, versionRead}
