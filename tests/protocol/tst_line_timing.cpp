@@ -93,6 +93,21 @@ const QMap<QString, RegisterBlock> kBlocks = {{"clock", RegisterMap::clock},
                                               {"version", RegisterMap::version},
                                               {"protection", RegisterMap::protection}};
 
+// The key a fault is aimed at, by a frame's name: "W<register>" a write of
+// unit 1, "R<unit>:<block>" a read; empty for a name it does not know.
+QByteArray keyNamed(const QString &name)
+{
+    uint8_t key[4];
+    const bool write = name.startsWith('W');
+    const QString unit = name.mid(1).section(':', 0, 0);
+    if (!write && !(name.startsWith('R') && kBlocks.contains(name.section(':', 1))))
+        return QByteArray();
+    key[0] = uint8_t(write ? 0 : unit.toInt() - 1);
+    key[1] = write ? ORDER_WRITE : ORDER_READ;
+    put16be(key + 2, write ? uint16_t(name.mid(1).toInt(nullptr, 16)) : kBlocks.value(name.section(':', 1)).start);
+    return QByteArray(reinterpret_cast<const char *>(key), 4);
+}
+
 QList<RegisterBlock> blocksNamed(const QString &names)
 {
     QList<RegisterBlock> blocks;
@@ -624,7 +639,7 @@ void TestLineTiming::rows_data()
         QTest::addRow("another master polling the clock and version, a Set's answer lost, another, a clock read, %s",
                       qPrintable(line))
             << line
-            << QStringList{"other master polls 1 clock,version every 200 for 12000", "silent x1",
+            << QStringList{"other master polls 1 clock,version every 200 for 12000", "silent x1 on W1806",
                            "pause 600 then write 1806 12 then pause 600 then write 1806 13 then pause 600 then read 1 clock"}
             << QStringList() << QStringList{done, done, clockRead}
             << QStringList{"reg 1 1806 = 13", "count W1806=13 = 1"};
@@ -648,7 +663,7 @@ void TestLineTiming::rows_data()
     const QString setUnconfirmed = "!设置未确认*";
     for (int copyMs : {300, 1000, 2500}) {
         QTest::addRow("a Set's answer copied %d ms late, the same Set again lost", copyMs)
-            << "9600" << QStringList{QString("copied %1 x1").arg(copyMs), "write 1806 12", "lose W1806=13 x3",
+            << "9600" << QStringList{QString("copied %1 x1 on W1806").arg(copyMs), "write 1806 12", "lose W1806=13 x3",
                                      "write 1806 13"}
             << QStringList() << QStringList{done, "...", setUnconfirmed}
             << QStringList{"reg 1 1806 = 12", "told 设置成功 = 1"};
@@ -657,12 +672,12 @@ void TestLineTiming::rows_data()
     // passed over already: the question before the retry holds it up.
     for (int copyMs : {300, 1000}) {
         QTest::addRow("clear history's answer copied %d ms late, clicked again and lost", copyMs)
-            << "9600" << QStringList{QString("copied %1 x1").arg(copyMs), "command clear", "lose W2910=23043 x3",
+            << "9600" << QStringList{QString("copied %1 x1 on W2910").arg(copyMs), "command clear", "lose W2910=23043 x3",
                                      "command clear"}
             << QStringList() << QStringList{commandDone, "...", "!清除历史记录未确认*"}
             << QStringList{"commands 1 = 1", "told 操作成功 = 1"};
         QTest::addRow("a calibration's answer copied %d ms late, the same again lost", copyMs)
-            << "9600" << QStringList{QString("copied %1 x1").arg(copyMs), "calibrate 2100 1000", "lose W2100=2000 x3",
+            << "9600" << QStringList{QString("copied %1 x1 on W2100").arg(copyMs), "calibrate 2100 1000", "lose W2100=2000 x3",
                                      "calibrate 2100 2000"}
             << QStringList() << QStringList{"校准成功", "...", "!校准未确认*"}
             << QStringList{"reg 1 2100 = 1000", "actions 1 = 1", "told 校准成功 = 1"};
@@ -673,11 +688,11 @@ void TestLineTiming::rows_data()
     const QStringList headerBytes = {"address", "order", "start register's first byte", "start register's second byte"};
     for (int byte = 0; byte < 4; ++byte) {
         QTest::addRow("clear history answered with its %s spoilt", qPrintable(headerBytes[byte]))
-            << "9600" << QStringList{QString("spoilt %1 x1").arg(byte), "command clear"} << QStringList()
+            << "9600" << QStringList{QString("spoilt %1 x1 on W2910").arg(byte), "command clear"} << QStringList()
             << QStringList{"...", "!清除历史记录未确认*"} << QStringList{"count W2910=23043 = 1", "commands 1 = 1"};
     }
     QTest::newRow("a calibration answered with its order spoilt")
-        << "9600" << QStringList{"spoilt 1 x1", "calibrate 2100 1000"} << QStringList()
+        << "9600" << QStringList{"spoilt 1 x1 on W2100", "calibrate 2100 1000"} << QStringList()
         << QStringList{"...", "!校准未确认*"}
         << QStringList{"count W2100=1000 = 1", "actions 1 = 1", "reg 1 2100 = 1000"};
     // Another master asks the unit's clock just before the tool's Set; the
@@ -690,7 +705,7 @@ void TestLineTiming::rows_data()
     // never told done while the unit holds 12.
     QTest::newRow("another master's clock request heard spoilt, a Set answered late, the next Set lost")
         << "9600 try 600"
-        << QStringList{"other master asks 1 clock after 0 spoilt 0 answered after 2200", "late 3500 x1",
+        << QStringList{"other master asks 1 clock after 0 spoilt 0 answered after 2200", "late 3500 x1 on W1806",
                        "lose W1806=13 x3", "write 1806 12 then write 1806 13"}
         << QStringList() << QStringList{"..."}
         << QStringList{"reg 1 1806 = 12", "told 设置成功 = 0"};
@@ -835,6 +850,9 @@ void TestLineTiming::setLine(const QString &line)
 //   copied <ms> x<n> | spoilt <byte> x<n>
 //       the next n answers come again that long after they ended, have a
 //       header byte spoilt (0 address, 1 order, 2-3 start register)
+//   <fault> on W<register> | on R<unit>:<block>
+//       the fault falls only on the answers to (unheard: the frames of) that
+//       write of unit 1 or read, whatever the engine asks before them
 //   other master polls <unit> <block,block> every <ms> for <ms>
 //       another master's reads of the unit, its answers on the line
 //   other master asks <unit> <block> after <ms> [spoilt <byte>] [answered after <ms>]
@@ -1044,12 +1062,16 @@ bool TestLineTiming::request(const QString &words, QString *failure)
     return failure->isEmpty();
 }
 
-void TestLineTiming::inject(const QStringList &w)
+void TestLineTiming::inject(const QStringList &words)
 {
+    const bool aimed = words.size() > 2 && words[words.size() - 2] == "on";
+    const QStringList w = aimed ? QStringList(words.mid(0, words.size() - 2)) : words;
+    const QByteArray key = aimed ? keyNamed(words.last()) : QByteArray();
     const bool param = kFaultsWithParam.contains(w[0]);
-    QVERIFY2(kFaults.contains(w[0]) && w.size() == (param ? 3 : 2) && w.last().startsWith('x'),
-             qPrintable("unknown fault: " + w.join(' ')));
-    f->sim.injectFault(kFaults.value(w[0]), w.last().mid(1).toInt(), param ? w[1].toInt() : 0);
+    QVERIFY2(kFaults.contains(w[0]) && w.size() == (param ? 3 : 2) && w.last().startsWith('x')
+                 && (!aimed || !key.isEmpty()),
+             qPrintable("unknown fault: " + words.join(' ')));
+    f->sim.injectFault(kFaults.value(w[0]), w.last().mid(1).toInt(), param ? w[1].toInt() : 0, key);
 }
 
 // The page wired as the main window wires it; Read clicked, and waited for
