@@ -22,6 +22,7 @@
 #include "core/globalconfig.h"
 #include "monitor/window_history.h"
 #include "protocol/parametermodel.h"
+#include "protocol/register_map.h"
 #include "protocol/serial_bms.h"
 #include "protocol/task_bms.h"
 #include "tests/support/enginefixture.h"
@@ -35,29 +36,93 @@ namespace {
 using Clock = BmsSimulator::Clock;
 
 // Whether frame `name` is `expected`, where "R<unit>:question" stands for the
-// question the engine asks before a request in doubt: the clock's read, or
-// the version's where the clock's answers came alike in one second and may
-// be copies of one another.
-bool namedAs(const QString &name, const QString &expected)
+// question the engine asks before a request in doubt: a read of any block of
+// the unit but `own`, the block of the request it settles (which block it
+// reads turns on what stands on each).
+bool namedAs(const QString &name, const QString &expected, const QString &own = QString())
 {
     if (!expected.endsWith(":question"))
         return name == expected;
     const QString unit = expected.left(expected.indexOf(':') + 1);
-    return name == unit + "clock" || name == unit + "2810";
+    return name.startsWith(unit) && name != own;
 }
 
+// The frame a question at `at` of `expected` settles: the next one listed that is no question.
+QString settledBy(const QStringList &expected, int at)
+{
+    for (int i = at + 1; i < expected.size(); ++i) {
+        if (!expected[i].endsWith(":question"))
+            return expected[i];
+    }
+    return QString();
+}
+
+// What the user is told matches `expected`, where a text ending in "*"
+// stands for every text it begins, and "..." for any texts at all (what is
+// told while a unit is gone, say).
+bool toldAs(const QStringList &told, const QStringList &expected)
+{
+    if (expected.isEmpty())
+        return told.isEmpty();
+    const QString &e = expected.first();
+    if (e == "...") {
+        for (int skip = 0; skip <= told.size(); ++skip) {
+            if (toldAs(told.mid(skip), expected.mid(1)))
+                return true;
+        }
+        return false;
+    }
+    if (told.isEmpty() || (e.endsWith('*') ? !told.first().startsWith(e.chopped(1)) : told.first() != e))
+        return false;
+    return toldAs(told.mid(1), expected.mid(1));
+}
+
+// The faults, and whether each takes a number (the late ones' ms, the spoilt byte).
 const QMap<QString, BmsSimulator::Fault> kFaults = {{"late", BmsSimulator::Fault::Slow},
                                                     {"silent", BmsSimulator::Fault::Silence},
                                                     {"badcrc", BmsSimulator::Fault::BadCrc},
                                                     {"unheard", BmsSimulator::Fault::Unheard},
                                                     {"doubled", BmsSimulator::Fault::TwoReplies},
-                                                    {"readlate", BmsSimulator::Fault::ReadLate}};
+                                                    {"readlate", BmsSimulator::Fault::ReadLate},
+                                                    {"copied", BmsSimulator::Fault::LateCopy},
+                                                    {"spoilt", BmsSimulator::Fault::SpoiltHeader}};
+const QStringList kFaultsWithParam = {"late", "copied", "spoilt"};
+
+// The blocks the rows read, and have another master read, by name.
+const QMap<QString, RegisterBlock> kBlocks = {{"clock", RegisterMap::clock},
+                                              {"version", RegisterMap::version},
+                                              {"protection", RegisterMap::protection}};
+
+// The key a fault is aimed at, by a frame's name: "W<register>" a write of
+// unit 1, "R<unit>:<block>" a read; empty for a name it does not know.
+QByteArray keyNamed(const QString &name)
+{
+    uint8_t key[4];
+    const bool write = name.startsWith('W');
+    const QString unit = name.mid(1).section(':', 0, 0);
+    if (!write && !(name.startsWith('R') && kBlocks.contains(name.section(':', 1))))
+        return QByteArray();
+    key[0] = uint8_t(write ? 0 : unit.toInt() - 1);
+    key[1] = write ? ORDER_WRITE : ORDER_READ;
+    put16be(key + 2, write ? uint16_t(name.mid(1).toInt(nullptr, 16)) : kBlocks.value(name.section(':', 1)).start);
+    return QByteArray(reinterpret_cast<const char *>(key), 4);
+}
+
+QList<RegisterBlock> blocksNamed(const QString &names)
+{
+    QList<RegisterBlock> blocks;
+    for (const QString &name : names.split(','))
+        blocks << kBlocks.value(name);
+    return blocks;
+}
 
 // Whether the words of a request the worker runs name one it knows (see request()).
 bool knownRequest(const QStringList &w)
 {
     if (w[0] == "read" || w[0] == "cut")
-        return w.size() == 3 && w[1].toInt() > 0 && (w[2] == "clock" || w[2] == "protection");
+        return w.size() == 3 && w[1].toInt() > 0 && kBlocks.contains(w[2]);
+    if (w[0] == "poll")
+        return w.size() == 2 && w[1].toInt() > 0;
     if (w[0] == "write")
         return w.size() == 3 || (w.size() == 6 && w[3] == "cut" && w[4] == "after" && w[5].toInt() > 0)
                || (w.size() == 7 && w[3] == "rate" && w[4].toInt() > 0 && w[5] == "after" && w[6].toInt() > 0);
@@ -101,6 +166,10 @@ private:
     QString timeline() const;
     QList<QByteArray> frames() const { return f->sim.receivedFrames(); }
     int indexOf(const QString &name) const;
+    const QTableWidget *historyTable() const;
+    int historyRows() const;
+    int historyColumns() const;
+    QString cell(int row, int column, const QString &check) const;
 
     std::unique_ptr<EngineFixture> f;
     std::unique_ptr<MessageBoxAnswerer> boxes;
@@ -109,6 +178,9 @@ private:
     int recordsSeen = 0;
     QMap<int, QStringList> onRecord;
     QMap<int, QByteArray> before;  // each unit's registers as the row began
+    // The frames sent and the texts told as the row's "mark" step ran.
+    int markedFrames = 0;
+    int markedTold = 0;
 };
 
 void TestLineTiming::init()
@@ -120,6 +192,7 @@ void TestLineTiming::init()
     recordsSeen = 0;
     onRecord.clear();
     before.clear();
+    markedFrames = markedTold = 0;
     // Counted, and the row's faults injected, ahead of the page's own slot.
     connect(f->engine(), &Task_Bms::sig_setHistory, this, [this] {
         for (const QString &fault : onRecord.take(++recordsSeen))
@@ -137,17 +210,20 @@ void TestLineTiming::cleanup()
 }
 
 // Columns of a row:
-//   line    "<baud> [two-wire] [echo] [units a,b] [try <ms>] [held|spun <ms>]":
-//           the rate the units answer at, byte by byte (0: at once, at
-//           115200), the requests' try (1500 ms unless given), and how long a
-//           busy machine holds the tool's thread after each frame it writes
-//           (asleep, or running other work)
+//   line    "<baud> [two-wire] [echo] [units a,b] [try <ms>] [held|spun <ms>]
+//           [paced <baud>|unpaced]": the rate the units answer at, byte by
+//           byte (0: at once, at 115200), the requests' try (1500 ms unless
+//           given), how long a busy machine holds the tool's thread after
+//           each frame it writes (asleep, or running other work), and a
+//           port faster than the tool's rate: the units answering at
+//           another rate than the tool set, or with no wire time at all
 //   script  steps run in turn (see step())
 //   frames  every frame on the line, in order; empty: not counted
 //   told    what the user is told: the engine's texts ("!" for a critical
 //           one), "unit N red" when a unit is marked as not answering,
 //           "upgraded" / "not upgraded"; then "box <title>: <text>" for the
-//           history page's boxes
+//           history page's boxes ("<text>*": any text it begins; "...": any
+//           texts)
 //   checks  what else must hold (see check())
 void TestLineTiming::rows_data()
 {
@@ -489,6 +565,156 @@ void TestLineTiming::rows_data()
         << "1200 two-wire" << QStringList{"foreign then read 1 clock"} << QStringList{"R1:clock"}
         << QStringList{clockRead}
         << QStringList{"frame 0 after reply 0", "frame 0 within 300 ms of reply 0", "nothing over a reply"};
+
+    // Every true answer heard. A pack at rest answers every poll in the
+    // bytes of the poll before; read late (the worker kept busy after each
+    // frame it writes), each may look begun before its frame was off the
+    // line. A read's answer carries its values: the first of its key after
+    // its frame is taken, whatever bytes it repeats, and no unit that
+    // answered is shown silent; eight polls take a fraction of what a
+    // retry or a hold after each would cost. So is a command among the
+    // polls told done.
+    const QString protectionRead = "读取保护参数成功";
+    const QString versionRead = "读取版本信息成功";
+    const QString commandDone = "操作成功";
+    QStringList eightPolls, eightReplies;
+    for (int i = 0; i < 8; ++i) {
+        eightPolls << "poll 1";
+        eightReplies << "R1:1000";
+    }
+    for (const QString line : {"115200 spun 20", "0 spun 20"}) {
+        QTest::addRow("a pack at rest polled back to back, read late, %s", qPrintable(line))
+            << line << QStringList{eightPolls.join(" then ")} << eightReplies << QStringList()
+            << QStringList{"frame 7 within 2500 ms of frame 0"};
+        QTest::addRow("a pack at rest: its version read again and again, read late, %s", qPrintable(line))
+            << line << QStringList{"read 1 version then read 1 version then read 1 version"}
+            << QStringList{"R1:2810", "R1:2810", "R1:2810"} << QStringList{versionRead, versionRead, versionRead}
+            << QStringList();
+        QTest::addRow("a pack at rest: clear history among the polls, read late, %s", qPrintable(line))
+            << line << QStringList{"poll 1 then poll 1 then command clear then poll 1"}
+            << QStringList{"R1:1000", "R1:1000", "W2910=23043", "R1:1000"} << QStringList{commandDone}
+            << QStringList{"commands 1 = 1"};
+    }
+    // A port faster than the rate the tool set (a unit's own USB port, a
+    // network bridge, a program on a pseudo-terminal): answers come before
+    // the tool's frame would be off a line at its rate. Every one is taken,
+    // and a Set and a command are told done.
+    for (const QString line : {"9600 paced 115200", "9600 unpaced", "0 unpaced"}) {
+        QTest::addRow("a port faster than the set rate, %s", qPrintable(line))
+            << line
+            << QStringList{"poll 1 then read 1 protection then read 1 protection then read 1 clock then write 1806 700"}
+            << QStringList{"R1:1000", "R1:protection", "R1:protection", "R1:clock", "W1806=700"}
+            << QStringList{protectionRead, protectionRead, clockRead, done} << QStringList{"reg 1 1806 = 700"};
+        QTest::addRow("a port faster than the set rate, clear history, %s", qPrintable(line))
+            << line << QStringList{"command clear"} << QStringList{"W2910=23043"} << QStringList{commandDone}
+            << QStringList{"commands 1 = 1"};
+    }
+    // A unit gone for three polls, back before the next: the tries that ran
+    // out may still be answered, so the poll asks one question first (of a
+    // block nothing stands on), then goes out, and both are answered at once.
+    for (const QString line : {"9600 try 600", "115200 try 600"}) {
+        QTest::addRow("a unit back after three polls unanswered, %s", qPrintable(line))
+            << line << QStringList{"unit 1 gone", "poll 1 then poll 1 then poll 1", "unit 1 back", "mark",
+                                   "poll 1 then poll 1"}
+            << QStringList() << QStringList{"..."}
+            << QStringList{"since mark frames R1:question R1:1000 R1:1000", "since mark told nothing"};
+    }
+    // Gone while asked its clock and its version: strays stand on both
+    // question blocks. Back, its clock read is settled by a question of
+    // another block, and answered.
+    QTest::newRow("a unit back after its clock and version went unanswered")
+        << "9600 try 600"
+        << QStringList{"unit 1 gone", "read 1 clock then read 1 version", "unit 1 back", "mark", "read 1 clock"}
+        << QStringList() << QStringList{"..."}
+        << QStringList{"since mark frames R1:question R1:clock", "since mark count R1:2810 = 0",
+                       "since mark told 读取时间信息成功"};
+    // Another master polls the unit's clock and version all along. A Set's
+    // first answer is lost, its retry answered; a while later the register
+    // is set again: the first try may still be answered, so the unit is
+    // asked a question first, of a block the other master has not just
+    // asked. Nothing is refused without a frame, both Sets are told done,
+    // and the tool's own clock read is answered.
+    for (const QString line : {"9600", "115200"}) {
+        QTest::addRow("another master polling the clock and version, a Set's answer lost, another, a clock read, %s",
+                      qPrintable(line))
+            << line
+            << QStringList{"other master polls 1 clock,version every 200 for 12000", "silent x1 on W1806",
+                           "pause 600 then write 1806 12 then pause 600 then write 1806 13 then pause 600 then read 1 clock"}
+            << QStringList() << QStringList{done, done, clockRead}
+            << QStringList{"reg 1 1806 = 13", "count W1806=13 = 1"};
+        QTest::addRow("another master polling the clock and version, the tool's clock read, %s", qPrintable(line))
+            << line << QStringList{"other master polls 1 clock,version every 200 for 12000", "pause 600 then read 1 clock"}
+            << QStringList() << QStringList{clockRead} << QStringList();
+    }
+    // A reply whose data hold a frame with a valid check, ending one byte
+    // before the reply does: the reply, begun first, is judged first, and taken.
+    for (const QString line : {"9600", "0"}) {
+        QTest::addRow("a reply holding a valid frame inside it, %s", qPrintable(line))
+            << line << QStringList{"frame inside 1 protection", "read 1 protection"} << QStringList{"R1:protection"}
+            << QStringList{protectionRead} << QStringList();
+    }
+    // The unit answers a Set twice, the copy late; the same Set again, with
+    // another value, is lost on the line. The copy may come until the unit
+    // answers a later frame, and a write's answer carries no value: the
+    // second Set goes out only once a question proved the unit past the
+    // first, and its lost frames are never told done. The same of clear
+    // history and of a calibration.
+    const QString setUnconfirmed = "!设置未确认*";
+    for (int copyMs : {300, 1000, 2500}) {
+        QTest::addRow("a Set's answer copied %d ms late, the same Set again lost", copyMs)
+            << "9600" << QStringList{QString("copied %1 x1 on W1806").arg(copyMs), "write 1806 12", "lose W1806=13 x3",
+                                     "write 1806 13"}
+            << QStringList() << QStringList{done, "...", setUnconfirmed}
+            << QStringList{"reg 1 1806 = 12", "told 设置成功 = 1"};
+    }
+    // A command's or calibration's copy later than its next try's time is
+    // passed over already: the question before the retry holds it up.
+    for (int copyMs : {300, 1000}) {
+        QTest::addRow("clear history's answer copied %d ms late, clicked again and lost", copyMs)
+            << "9600" << QStringList{QString("copied %1 x1 on W2910").arg(copyMs), "command clear", "lose W2910=23043 x3",
+                                     "command clear"}
+            << QStringList() << QStringList{commandDone, "...", "!清除历史记录未确认*"}
+            << QStringList{"commands 1 = 1", "told 操作成功 = 1"};
+        QTest::addRow("a calibration's answer copied %d ms late, the same again lost", copyMs)
+            << "9600" << QStringList{QString("copied %1 x1 on W2100").arg(copyMs), "calibrate 2100 1000", "lose W2100=2000 x3",
+                                     "calibrate 2100 2000"}
+            << QStringList() << QStringList{"校准成功", "...", "!校准未确认*"}
+            << QStringList{"reg 1 2100 = 1000", "actions 1 = 1", "told 校准成功 = 1"};
+    }
+    // A command whose answer comes with its address, order or start
+    // register spoilt: that frame may be its answer, so the command is not
+    // sent again (the unit acted once) and is told not confirmed.
+    const QStringList headerBytes = {"address", "order", "start register's first byte", "start register's second byte"};
+    for (int byte = 0; byte < 4; ++byte) {
+        QTest::addRow("clear history answered with its %s spoilt", qPrintable(headerBytes[byte]))
+            << "9600" << QStringList{QString("spoilt %1 x1 on W2910").arg(byte), "command clear"} << QStringList()
+            << QStringList{"...", "!清除历史记录未确认*"} << QStringList{"count W2910=23043 = 1", "commands 1 = 1"};
+    }
+    QTest::newRow("a calibration answered with its order spoilt")
+        << "9600" << QStringList{"spoilt 1 x1 on W2100", "calibrate 2100 1000"} << QStringList()
+        << QStringList{"...", "!校准未确认*"}
+        << QStringList{"count W2100=1000 = 1", "actions 1 = 1", "reg 1 2100 = 1000"};
+    // Another master asks the unit's clock just before the tool's Set; the
+    // tool hears that request spoilt. The unit, slow, answers it 2.2 s
+    // later, then the Set's tries, 3.5 s late; the next Set of the
+    // register (lost on the line) needs a question first, in whose time the
+    // other master's clock answer comes. Bytes that made no frame may have
+    // been another master's request, so that answer proves nothing: the
+    // unit's answers to the first Set may still come, and the next Set is
+    // never told done while the unit holds 12.
+    QTest::newRow("another master's clock request heard spoilt, a Set answered late, the next Set lost")
+        << "9600 try 600"
+        << QStringList{"other master asks 1 clock after 0 spoilt 0 answered after 2200", "late 3500 x1 on W1806",
+                       "lose W1806=13 x3", "write 1806 12 then write 1806 13"}
+        << QStringList() << QStringList{"..."}
+        << QStringList{"reg 1 1806 = 12", "told 设置成功 = 0"};
+    // Two history records alike in every byte, on a clean line with the
+    // worker kept busy after each frame: both are shown.
+    for (const QString line : {"115200 spun 20", "0 spun 20"}) {
+        QTest::addRow("history: records alike, read late, %s", qPrintable(line))
+            << line << QStringList{"records 1 3 alike", "history"} << QStringList() << QStringList{noRecord}
+            << QStringList{"rows 4", "rows alike 3"};
+    }
 }
 
 void TestLineTiming::rows()
@@ -512,13 +738,14 @@ void TestLineTiming::rows()
     for (const QByteArray &frame : this->frames())
         names << FrameName::of(frame);
     for (int i = 0; i < names.size() && i < frames.size(); ++i) {
-        if (namedAs(names[i], frames[i]))
+        if (namedAs(names[i], frames[i], settledBy(frames, i)))
             names[i] = frames[i];
     }
     // Joined, so that a mismatch prints both sequences whole.
     if (!frames.isEmpty())
         QCOMPARE(names.join(' '), frames.join(' '));
-    QCOMPARE(this->told(), told);
+    QVERIFY2(toldAs(this->told(), told),
+             qPrintable(QString("told: %1\nexpected: %2").arg(this->told().join(" / "), told.join(" / "))));
     for (const QString &c : checks)
         check(c);
 }
@@ -577,6 +804,8 @@ void TestLineTiming::setLine(const QString &line)
     QStringList units{"1"};
     int tryMs = kRequestPlan.timeout;
     int interval = kRequestPlan.interval;
+    int pacedAt = 0;
+    bool unpaced = false;
     for (int i = 1; i < w.size(); ++i) {
         if (w[i] == "two-wire")
             f->sim.setTwoWire(true);
@@ -592,6 +821,10 @@ void TestLineTiming::setLine(const QString &line)
             holdAfterWrites(w[++i].toInt());
         else if (w[i] == "spun")
             spinAfterWrites(w[++i].toInt());
+        else if (w[i] == "paced")
+            pacedAt = w[++i].toInt();
+        else if (w[i] == "unpaced")
+            unpaced = true;
         else
             QFAIL(qPrintable("unknown word of a line: " + w[i]));
     }
@@ -604,12 +837,31 @@ void TestLineTiming::setLine(const QString &line)
         f->sim.setPacingBaud(baud, BmsSimulator::Pacing::Bytes);
         f->run([this] { f->engine()->serial()->setPortSettings(f->sim.portName(), QString::number(baud)); });
     }
+    if (pacedAt > 0)
+        f->sim.setPacingBaud(pacedAt, BmsSimulator::Pacing::Bytes);
+    f->sim.setUnpaced(unpaced);
 }
 
 // Steps:
 //   late <ms> x<n> | silent x<n> | badcrc x<n> | doubled x<n> | unheard x<n>
 //       the next n answers begin late, do not come, fail their check, come
 //       twice; the next n frames are lost on the line
+//   copied <ms> x<n> | spoilt <byte> x<n>
+//       the next n answers come again that long after they ended, have a
+//       header byte spoilt (0 address, 1 order, 2-3 start register)
+//   <fault> on W<register> | on R<unit>:<block>
+//       the fault falls only on the answers to (unheard: the frames of) that
+//       write of unit 1 or read, whatever the engine asks before them
+//   other master polls <unit> <block,block> every <ms> for <ms>
+//       another master's reads of the unit, its answers on the line
+//   other master asks <unit> <block> after <ms> [spoilt <byte>] [answered after <ms>]
+//       one such read, which the tool may hear with a byte spoilt, and
+//       which the unit may answer late
+//   frame inside <unit> <block>     the unit's answer to a read of the block
+//       holds a frame with a valid check, ending one byte before it
+//   lose <name> x<n>                the next n frames of that name are lost on the line
+//   unit <unit> gone|back           the unit leaves the line, or comes back as it was
+//   mark                            where the "since mark" checks count from
 //   on record <n>: <fault>[ then <fault>]   the faults, in turn, once record n is shown
 //   copy of frame <i> late <ms>     the echo of frame i comes back late
 //   copy spoilt and late <ms>       the echo of the next frame comes back spoilt, late
@@ -636,6 +888,31 @@ void TestLineTiming::step(const QString &step)
         const int data = w[4].toInt() - 10;
         f->sim.sendForeignFrame(
             BmsSimulator::frame(6, ORDER_READ, 0x1000, uint16_t(0x1000 + data), QByteArray(data, 0x55)), w[2].toInt());
+    } else if (w.size() == 9 && w[0] == "other" && w[1] == "master" && w[2] == "polls" && w[5] == "every"
+               && w[7] == "for") {
+        f->sim.pollAsAnotherMaster(w[3].toInt(), blocksNamed(w[4]), w[6].toInt(), w[8].toInt());
+    } else if (w.size() >= 7 && w[0] == "other" && w[1] == "master" && w[2] == "asks" && kBlocks.contains(w[4])
+               && w[5] == "after") {
+        const QString more = w.mid(7).join(' ');
+        const int spoilt = more.startsWith("spoilt ") ? more.section(' ', 1, 1).toInt() : -1;
+        const int late = more.contains("answered after ") ? more.section("answered after ", 1).toInt() : 0;
+        QVERIFY2(more.isEmpty() || spoilt >= 0 || late > 0, qPrintable("unknown step: " + step));
+        f->sim.sendForeignRequest(BmsSimulator::readRequest(w[3].toInt(), kBlocks.value(w[4])), w[6].toInt(),
+                                  spoilt, late);
+    } else if (w.size() == 3 && w[0] == "lose" && w[2].startsWith('x')) {
+        const QString name = w[1];
+        f->sim.loseFrames([name](const QByteArray &frame) { return FrameName::of(frame) == name; },
+                          w[2].mid(1).toInt());
+    } else if (w.size() == 3 && w[0] == "unit" && w[2] == "gone") {
+        f->sim.removeUnit(w[1].toInt());
+    } else if (w.size() == 3 && w[0] == "unit" && w[2] == "back") {
+        SimDevice::install(f->sim, w[1].toInt());
+    } else if (step == "mark") {
+        QVERIFY(f->waitIdle(60000));
+        markedFrames = f->sim.receivedCount();
+        markedTold = told().size();
+    } else if (w.size() == 4 && w[0] == "frame" && w[1] == "inside" && kBlocks.contains(w[3])) {
+        QVERIFY(f->sim.setFrameInReply(w[2].toInt(), kBlocks.value(w[3])));
     } else if (w.size() == 5 && w[0] == "noise" && w[1] == "after" && w[3] == "bytes") {
         f->sim.sendForeignFrame(QByteArray(w[4].toInt(), 0x55), w[2].toInt());
     } else if ((w.size() == 3 || (w.size() == 4 && w[3] == "alike")) && w[0] == "records") {
@@ -680,7 +957,8 @@ void TestLineTiming::step(const QString &step)
 }
 
 // In the worker:
-//   read <unit> clock|protection, write <register> <value> [cut after <ms>]
+//   read <unit> clock|version|protection, poll <unit> (the window's timer's
+//   read of the live block), write <register> <value> [cut after <ms>]
 //   (to unit 1; taken over that long after its frame went out),
 //   write <register> <value> rate <baud> after <ms> (the window's rate
 //   changed that long after its frame went out),
@@ -703,8 +981,17 @@ bool TestLineTiming::request(const QString &words, QString *failure)
                 g_config.linkState.compare_exchange_strong(busy, LINK_ABORT);
             }, Qt::DirectConnection);
         }
-        w[2] == "clock" ? engine->task_getBmsTimeData() : engine->task_getBmsProArgData();
+        if (w[2] == "clock")
+            engine->task_getBmsTimeData();
+        else if (w[2] == "version")
+            engine->task_getBmsVersionData();
+        else
+            engine->task_getBmsProArgData();
         disconnect(giveUp);
+        g_config.curAddr = 1;
+    } else if (w[0] == "poll") {
+        g_config.curAddr = uint8_t(w[1].toInt());
+        engine->task_getBasicData();
         g_config.curAddr = 1;
     } else if (w[0] == "write") {
         uint8_t value[2];
@@ -774,12 +1061,16 @@ bool TestLineTiming::request(const QString &words, QString *failure)
     return failure->isEmpty();
 }
 
-void TestLineTiming::inject(const QStringList &w)
+void TestLineTiming::inject(const QStringList &words)
 {
-    const bool late = w[0] == "late";
-    QVERIFY2(kFaults.contains(w[0]) && w.size() == (late ? 3 : 2) && w.last().startsWith('x'),
-             qPrintable("unknown fault: " + w.join(' ')));
-    f->sim.injectFault(kFaults.value(w[0]), w.last().mid(1).toInt(), late ? w[1].toInt() : 0);
+    const bool aimed = words.size() > 2 && words[words.size() - 2] == "on";
+    const QStringList w = aimed ? QStringList(words.mid(0, words.size() - 2)) : words;
+    const QByteArray key = aimed ? keyNamed(words.last()) : QByteArray();
+    const bool param = kFaultsWithParam.contains(w[0]);
+    QVERIFY2(kFaults.contains(w[0]) && w.size() == (param ? 3 : 2) && w.last().startsWith('x')
+                 && (!aimed || !key.isEmpty()),
+             qPrintable("unknown fault: " + words.join(' ')));
+    f->sim.injectFault(kFaults.value(w[0]), w.last().mid(1).toInt(), param ? w[1].toInt() : 0, key);
 }
 
 // The page wired as the main window wires it; Read clicked, and waited for
@@ -809,6 +1100,7 @@ void TestLineTiming::history()
 //       first n rows are records 1..n in order
 //   rows alike <n>                           its first n rows show the same
 //   commands <unit> = <n>                    the device commands the unit took
+//   actions <unit> = <n>                     the commands and calibrations it acted on
 //   history <unit> = <n>                     the records the unit holds
 //   frame <i> after reply <j>                frame i began after the bus's
 //       j-th reply (counted from 0) ended
@@ -816,6 +1108,10 @@ void TestLineTiming::history()
 //   frame <i> after <ms> ms of frame <j>     and no sooner
 //   first <name> within <ms> of reply <j>
 //   count <name> = <n>                       frames of that name
+//   told <text> = <n>                        texts told that are this one
+//   since mark frames <name> <name> ...      the frames sent after the mark
+//   since mark told <text>|<text>|...        what the user was told after it ("nothing")
+//   since mark count <name> = <n>            frames of that name sent after it
 //   nothing over a reply                     no frame went out over a reply
 void TestLineTiming::check(const QString &check)
 {
@@ -830,30 +1126,40 @@ void TestLineTiming::check(const QString &check)
             w[4] == "unchanged" ? before.value(unit).mid(reg, 2) : QByteArray(reinterpret_cast<char *>(value), 2);
         QCOMPARE(f->sim.registers(unit, reg, 2), expected);
     } else if (w[0] == "rows" && w.size() == 2) {
-        QCOMPARE(page->findChild<QTableWidget *>("tabHistory")->rowCount(), w[1].toInt());
+        QCOMPARE(historyRows(), w[1].toInt());
     } else if (w[0] == "rows" && w.value(1) == "alike") {
-        const QTableWidget *table = page->findChild<QTableWidget *>("tabHistory");
         for (int row = 1; row < w[2].toInt(); ++row) {
-            for (int column = 1; column < table->columnCount(); ++column)
-                QCOMPARE(table->item(row, column)->text(), table->item(0, column)->text());
+            for (int column = 1; column < historyColumns(); ++column) {
+                const QString shown = cell(row, column, check);
+                if (QTest::currentTestFailed())
+                    return;
+                QCOMPARE(shown, cell(0, column, check));
+            }
         }
     } else if (w[0] == "commands") {
         QVERIFY2(f->sim.commands(w[1].toInt()).size() == w[3].toInt(),
                  qPrintable(check + ": " + f->sim.commands(w[1].toInt()).join(' ')));
+    } else if (w[0] == "actions") {
+        QStringList acted;
+        for (const BmsSimulator::Action &action : f->sim.actions(w[1].toInt()))
+            acted << QString("%1 (frame %2)").arg(action.name).arg(action.frame);
+        QVERIFY2(acted.size() == w[3].toInt(), qPrintable(check + ": " + acted.join(", ")));
     } else if (w[0] == "history") {
         QCOMPARE(f->sim.historyCount(w[1].toInt()), w[3].toInt());
     } else if (check == "records distinct") {
-        const QTableWidget *table = page->findChild<QTableWidget *>("tabHistory");
         QStringList seen;
-        for (int row = 0; row < table->rowCount(); ++row) {
-            const QString time = table->item(row, 2)->text();
+        for (int row = 0; row < historyRows(); ++row) {
+            const QString time = cell(row, 2, check);
             QVERIFY2(time.isEmpty() || !seen.contains(time), qPrintable(time + " shown twice"));
             seen << time;
         }
     } else if (w[0] == "records") {
-        const QTableWidget *table = page->findChild<QTableWidget *>("tabHistory");
-        for (int row = 0; row < w[1].toInt(); ++row)
-            QCOMPARE(table->item(row, 2)->text(), QString("2024/5/7 %1:3:5").arg(9 + row));
+        for (int row = 0; row < w[1].toInt(); ++row) {
+            const QString shown = cell(row, 2, check);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(shown, QString("2024/5/7 %1:3:5").arg(9 + row));
+        }
     } else if (w[0] == "frame" && w[2] == "after" && w.value(4) == "ms") {
         const qint64 ms = msBetween(sent.value(w[7].toInt()), sent.value(w[1].toInt()));
         QVERIFY2(ms >= w[3].toInt(), qPrintable(QString("%1: %2 ms").arg(check).arg(ms)));
@@ -865,16 +1171,68 @@ void TestLineTiming::check(const QString &check)
         const Clock::time_point from = w[6] == "reply" ? ends.value(w[7].toInt()) : sent.value(w[7].toInt());
         const qint64 ms = msBetween(from, sent.at(frame));
         QVERIFY2(ms >= 0 && ms < w[3].toInt(), qPrintable(QString("%1: %2 ms").arg(check).arg(ms)));
-    } else if (w[0] == "count") {
+    } else if (w[0] == "count" || check.startsWith("since mark count ")) {
+        const QStringList c = w[0] == "count" ? w : QStringList(w.mid(2));
         int n = 0;
-        for (const QByteArray &frame : frames())
-            n += namedAs(FrameName::of(frame), w[1]);
-        QVERIFY2(n == w[3].toInt(), qPrintable(QString("%1: %2").arg(check).arg(n)));
+        for (const QByteArray &frame : frames().mid(w[0] == "count" ? 0 : markedFrames))
+            n += namedAs(FrameName::of(frame), c[1]);
+        QVERIFY2(n == c[3].toInt(), qPrintable(QString("%1: %2").arg(check).arg(n)));
+    } else if (w[0] == "told" && w.size() >= 3 && w[w.size() - 2] == "=") {
+        const QString text = w.mid(1, w.size() - 3).join(' ');
+        const int n = told().count(text);
+        QVERIFY2(n == w.last().toInt(), qPrintable(QString("%1: %2 (%3)").arg(check).arg(n).arg(told().join(" / "))));
+    } else if (check.startsWith("since mark frames ")) {
+        const QStringList expected = w.mid(3);
+        QStringList names;
+        for (const QByteArray &frame : frames().mid(markedFrames))
+            names << FrameName::of(frame);
+        for (int i = 0; i < names.size() && i < expected.size(); ++i) {
+            if (namedAs(names[i], expected[i], settledBy(expected, i)))
+                names[i] = expected[i];
+        }
+        QCOMPARE(names.join(' '), expected.join(' '));
+    } else if (check.startsWith("since mark told ")) {
+        const QString list = check.mid(QString("since mark told ").size());
+        const QStringList expected = list == "nothing" ? QStringList() : list.split('|');
+        const QStringList since = told().mid(markedTold);
+        QVERIFY2(toldAs(since, expected), qPrintable(QString("%1: told %2").arg(check, since.join(" / "))));
     } else if (check == "nothing over a reply") {
         QCOMPARE(f->sim.framesOverReplies(), QList<QByteArray>());
     } else {
         QFAIL(qPrintable("unknown check " + check));
     }
+}
+
+// The history page's table; none when the row never opened the page.
+const QTableWidget *TestLineTiming::historyTable() const
+{
+    return page ? page->findChild<QTableWidget *>("tabHistory") : nullptr;
+}
+
+int TestLineTiming::historyRows() const
+{
+    return historyTable() ? historyTable()->rowCount() : 0;
+}
+
+int TestLineTiming::historyColumns() const
+{
+    return historyTable() ? historyTable()->columnCount() : 0;
+}
+
+// What the history table shows in a cell; a cell it lacks fails the row
+// with `check`, not the whole table.
+QString TestLineTiming::cell(int row, int column, const QString &check) const
+{
+    const QTableWidgetItem *item = historyTable() ? historyTable()->item(row, column) : nullptr;
+    if (!item) {
+        QTest::qFail(qPrintable(QString("%1: the history table has no row %2 (it has %3)")
+                                    .arg(check)
+                                    .arg(row + 1)
+                                    .arg(historyRows())),
+                     __FILE__, __LINE__);
+        return QString();
+    }
+    return item->text();
 }
 
 int TestLineTiming::indexOf(const QString &name) const

@@ -13,9 +13,11 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
+#include "protocol/register_map.h"
 #include "tools/bmssim/serialbootloader.h"
 
 // A BMS bus on a pseudo-terminal: answers the serial register protocol for the
@@ -43,6 +45,13 @@ public:
         ReadLate,    // the reply twice, back to back; the tool reads nothing from the second
                      // copy's first byte until its next frame reaches the line (at most param ms
                      // after that copy ends, default 2000): a busy machine that wrote over it
+        LateCopy,    // the reply on time, and a copy of it param ms after it ended (a unit or
+                     // adapter answering twice); the unit's answers to later frames follow the copy
+        SpoiltHeader, // byte param of the reply (0 address, 1 order, 2 and 3 start register)
+                      // has its low bit flipped, its CRC the reply's as it was: it fails its check
+        HandedLate,  // the reply on the line on time, but handed to the tool only param ms after
+                     // it ended, in one write with whatever came meanwhile (a reader woken late,
+                     // a USB adapter's latency); what follows it on the line waits for it
     };
 
     BmsSimulator();
@@ -81,6 +90,12 @@ public:
     // A read that starts at `start` answers `length` register bytes whatever end it
     // asks for, as blocks of variable length do (the real-time block).
     void setReadLength(int address, int start, int length);
+    // Sets the last ten bytes of `block` (not the clock's) and its first two
+    // so that the reply to a read of it holds another frame with a valid
+    // check (unit 20's one-byte read answer) that ends one byte before the
+    // reply does, on its first check byte: as plain values may make one by
+    // chance. False for a unit missing or a block too short.
+    bool setFrameInReply(int address, const RegisterBlock &block);
 
     // The unit's clock keeps time from the moment it is set; the registers
     // 0x2800..0x280B show it, and a write of them sets it.
@@ -112,7 +127,14 @@ public:
     void setWriteTag(const QByteArray &tag);
 
     // The next `times` replies get the fault (Unheard: the next frames).
-    void injectFault(Fault fault, int times = 1, int param = 0);
+    // Aimed at a `key`, the first four bytes of a request frame (address
+    // byte, order, start register): only replies to frames of that key
+    // (Unheard: those frames) take it, before any fault not aimed; others
+    // pass it by, and the faults not aimed stay queued as they were.
+    void injectFault(Fault fault, int times = 1, int param = 0, const QByteArray &key = QByteArray());
+    // The next `times` frames the tool sends that `which` picks are lost on
+    // the line, as Unheard loses the next frames whatever they are.
+    void loseFrames(const std::function<bool(const QByteArray &)> &which, int times = 1);
     // A fault as a reply (or a frame, Unheard) took it: the receivedFrames()
     // index of the frame it answered.
     struct AppliedFault {
@@ -148,6 +170,22 @@ public:
     // line rate when paced): a frame the tool sends over it counts as one
     // over a reply.
     void sendForeignFrame(const QByteArray &frame, int afterMs = 0);
+    // Another master's request goes on the line as sendForeignFrame() puts
+    // it (once the tool's frame under way is off it), and the unit it
+    // addresses takes it once it is off the line and answers in turn:
+    // behind what it received before, ahead of what it receives after. It is no receivedFrames()
+    // frame; its answer's line frame answers -1 and is `foreignAnswer`.
+    // `spoiltByte` >= 0: the tool hears that byte of the request changed,
+    // while the unit took it whole. The unit begins its answer `answerAfterMs`
+    // after the request ended (its answers to later frames follow it).
+    void sendForeignRequest(const QByteArray &request, int afterMs = 0, int spoiltByte = -1, int answerAfterMs = 0);
+    // Another master polling unit `address`: a read of each block in turn,
+    // one every `everyMs` from `afterMs` on, for `forMs`, each sent and
+    // answered as sendForeignRequest() does.
+    void pollAsAnotherMaster(int address, const QList<RegisterBlock> &blocks, int everyMs, int forMs,
+                             int afterMs = 0);
+    // A read frame of `block` to unit `address`, as a master sends it.
+    static QByteArray readRequest(int address, const RegisterBlock &block);
 
     // How a paced reply reaches the tool: whole once its last byte is due, or
     // byte by byte, each when its last bit would have arrived (as an adapter
@@ -156,6 +194,10 @@ public:
     // Replies at the line rate of `baud` (10 bits a byte); 0: at the rate the
     // tool set the port to, and no frame is lost over a reply.
     void setPacingBaud(int baud, Pacing pacing = Pacing::Whole);
+    // Every reply handed over whole at once, with no wire time at all, as a
+    // program answering on a pseudo-terminal does (the tool's frames take
+    // none either); off: paced as set above.
+    void setUnpaced(bool on);
     // Paced at whatever rate the tool sets the port to, as the units follow
     // a change of rate once the port switches (the rate given above until
     // the tool sets one); off: at the rate given above.
@@ -218,6 +260,7 @@ public:
         int terminal = 0;
         qint64 firstByte = -1;
         qint64 lastByte = -1;
+        bool foreignAnswer = false;  // a unit's answer to another master's request (answers -1)
     };
     QList<LineFrame> lineFrames() const;
     // Every byte each terminal was handed, in order: the first terminal's
@@ -263,10 +306,20 @@ private:
         Clock::time_point due;
         QByteArray bytes;
         int frame = -1;
+        Clock::time_point handedAt = Clock::time_point::min();  // not written before then
     };
+    // Another master's frame; `answered`: a request its unit takes whole,
+    // though the tool may hear `heard` spoilt.
     struct Foreign {
         QByteArray frame;
         Clock::time_point due;
+        bool answered = false;
+        QByteArray heard;
+        int answerAfterMs = 0;
+    };
+    struct Loss {
+        std::function<bool(const QByteArray &)> which;
+        int times;
     };
     // A reply's time on the line.
     struct Transmission {
@@ -283,16 +336,21 @@ private:
     void handleFrame(const QByteArray &frame, Clock::time_point arrival);
     static void store(Unit &unit, int start, const QByteArray &bytes);
     bool overReply(Clock::time_point start, Clock::time_point end) const;
-    bool unheard();
+    bool unheard(const QByteArray &frame);
     bool replyTo(const QByteArray &frame, QByteArray *reply);
     QByteArray buildReply(Unit &unit, const QByteArray &request);
     int lineRate() const;
-    void sendReply(QByteArray reply, uint8_t addressByte, Clock::time_point requestEnd, int answers);
+    void sendReply(QByteArray reply, const QByteArray &request, Clock::time_point requestEnd, int answers);
+    bool takeAimed(const QByteArray &request, bool unheardOnly, PendingFault *fault);
     int paceRate() const;
     static Clock::duration wireTime(qint64 bytes, int baud);
-    void schedule(const QByteArray &bytes, Clock::time_point start, int answers, int copies = 1);
+    int schedule(const QByteArray &bytes, Clock::time_point start, int answers, int copies = 1);
+    void handOverLate(int frame, Clock::time_point at);
+    void queueForeign(const Foreign &foreign);
+    void putForeign(const Foreign &foreign);
     int noteLineFrame(Clock::time_point start, Clock::time_point end, int answers, int copies);
     void sendDueForeign();
+    void takeDueForeign();
     Clock::time_point nextWake() const;
     void echo(QByteArray frame, Clock::time_point start);
     void reopenTerminal();
@@ -314,6 +372,7 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<int> m_paceBaud{0};
     std::atomic<bool> m_paceBytes{false};
+    std::atomic<bool> m_unpaced{false};
     std::atomic<bool> m_twoWire{false};
     std::atomic<int> m_queuePauseMs{0};
     std::atomic<bool> m_paceFollowsPort{false};
@@ -342,6 +401,8 @@ private:
     mutable std::mutex m_mutex;
     QMap<int, Unit> m_units;
     std::deque<PendingFault> m_faults;
+    std::deque<std::pair<QByteArray, PendingFault>> m_aimedFaults;  // by the key they are aimed at
+    QList<Loss> m_losses;
     QList<AppliedFault> m_applied;
     std::deque<std::pair<EchoFault, int>> m_echoFaults;
     int m_handling = -1;  // the receivedFrames() index of the frame a unit takes now
@@ -357,6 +418,9 @@ private:
     QList<QByteArray> m_written;  // what each terminal was handed
     QList<QByteArray> m_overReplies;
     std::deque<Foreign> m_foreign;  // to go on the line when due, in order
+    // The simulator thread's own: requests of another master on the line,
+    // for their unit to take once off it (at `due`).
+    std::deque<Foreign> m_foreignHeard;
     SerialBootLoader m_boot;
     QByteArray m_input;
 };
