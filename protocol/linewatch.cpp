@@ -103,7 +103,7 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
         }
         if (c.start == 0 && m_inner.empty()) {
             const uint8_t *frame = m_held + c.start;
-            m_owed.spoilt(OwedAnswers::keyOf(frame), frame, c.end - c.start, begunAt(c), now);
+            m_owed.spoilt(OwedAnswers::keyOf(frame), c.end - c.start, begunAt(c), now);
             m_judged = c.end;
             m_alone = false;
         }

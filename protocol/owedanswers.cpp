@@ -92,9 +92,11 @@ OwedAnswers::Verdict OwedAnswers::frame(Key key, const uint8_t *bytes, int len, 
     if (isEcho(got, lastSent))
         return Verdict::Echo;
     noteHeard(key, at, false);
-    const bool ours = std::any_of(m_owed.begin(), m_owed.end(),
-                                  [&got](const Owed &o) { return o.request != 0 && o.bytes == got; });
-    if (!ours && looksLikeRequest(bytes, len)) {
+    // A write's answer may be in its own bytes; a read's never is.
+    const bool ownAnswer = !isRead(got) && std::any_of(m_owed.begin(), m_owed.end(), [&got](const Owed &o) {
+        return o.request != 0 && o.bytes == got;
+    });
+    if (!ownAnswer && looksLikeRequest(bytes, len)) {
         otherMastersRequest(key, got, at);
         return Verdict::Free;
     }
@@ -171,15 +173,16 @@ void OwedAnswers::mayAnswerOpen(Key key)
         open->mayHaveBeenAnswered = true;
 }
 
-// A read's answer carries data, so its exact copy is always the line's; a
-// write's is the line's the first time after each time it went out, unless
-// the line is known not to echo: told only by coming first, it may have
-// been the answer. The link's last frame, owed nothing, is a console frame.
+// A frame's exact copy is the line's the first time after each time it went
+// out, unless the line is known not to echo: there a read's is another
+// master's request in the same bytes, a write's the unit's answer in them.
+// Told only by coming first, a write's copy may have been its answer. The
+// link's last frame, owed nothing, is a console frame.
 bool OwedAnswers::isEcho(const QByteArray &frame, bool lastSent)
 {
     const bool read = isRead(frame);
     for (Sent &s : m_lately) {
-        if (s.bytes != frame || !(read || (s.copyDue && m_echo != Echo::No)))
+        if (s.bytes != frame || !s.copyDue || m_echo == Echo::No)
             continue;
         if (read)
             m_echo = Echo::Yes;
@@ -227,26 +230,25 @@ void OwedAnswers::unitAnsweredPast(Key key, qint64 sentAt)
     eraseIf(m_seen, [&](const Seen &s) { return unitOf(s.key) == unit && s.sentBy < sentAt; });
 }
 
-// A read's copy spoilt is known by the read's key and length (its answer
-// carries data, so is longer); a write's by its key and length while its
-// first copy is due.
-bool OwedAnswers::isSpoiltCopy(Key key, const uint8_t *bytes, int len)
+// The line's copy of a frame, spoilt, is known by its key and length (a
+// read's answer carries data, so is longer) while that copy is due. It may as
+// well have been another master's request in those bytes: as bytes that made
+// no frame, it may have hidden one.
+bool OwedAnswers::isSpoiltCopy(Key key, int len, qint64 at)
 {
-    if (len < kHeaderBytes)
-        return false;
-    const bool read = bytes[1] != ORDER_WRITE;
     for (Sent &s : m_lately) {
-        if (s.bytes.size() != len || keyOf(bytesOf(s.bytes)) != key || !(read || (s.copyDue && m_echo != Echo::No)))
+        if (s.bytes.size() != len || keyOf(bytesOf(s.bytes)) != key || !s.copyDue || m_echo == Echo::No)
             continue;
         s.copyDue = false;
+        m_noiseAt = at;
         return true;
     }
     return false;
 }
 
-void OwedAnswers::spoilt(Key key, const uint8_t *bytes, int len, qint64 begun, qint64 at)
+void OwedAnswers::spoilt(Key key, int len, qint64 begun, qint64 at)
 {
-    if (isSpoiltCopy(key, bytes, len))
+    if (len >= kHeaderBytes && isSpoiltCopy(key, len, at))
         return;
     const auto c = oldest(key);
     if (c == m_owed.end()) {

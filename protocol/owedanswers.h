@@ -115,13 +115,13 @@ public:
     // `lastSent` when they are those of the frame the link sent last (a
     // console frame among them).
     Verdict frame(Key key, const uint8_t *bytes, int len, bool lastSent, qint64 begun, qint64 at);
-    // A frame that failed its check ended at `at`, its `len` bytes at
-    // `bytes` (its header whole), begun at `begun`. The line's copy of a
-    // frame owed, spoilt, is known by its key and length. Else it settles the
+    // A frame that failed its check ended at `at`, `len` bytes long (its
+    // header whole), begun at `begun`. The line's copy of a frame sent,
+    // spoilt, is known by its key and length. Else it settles the
     // oldest frame of its key; where that is the running try, the try may
     // have been answered, and stays owed. One of a key nothing owes (its
     // header may be what was spoilt) is as bytes that made no frame.
-    void spoilt(Key key, const uint8_t *bytes, int len, qint64 begun, qint64 at);
+    void spoilt(Key key, int len, qint64 begun, qint64 at);
     // Bytes that made no frame came until `ended`: an answer to a frame sent
     // before then may have been among them, spoilt past knowing whose, and
     // so may another master's request.
@@ -253,7 +253,7 @@ private:
     std::vector<Owed>::iterator oldest(Key key);
     std::vector<Owed>::iterator openOfRunning();
     bool isEcho(const QByteArray &frame, bool lastSent);
-    bool isSpoiltCopy(Key key, const uint8_t *bytes, int len);
+    bool isSpoiltCopy(Key key, int len, qint64 at);
     bool othersRequestAfter(const Owed &o) const;
     void otherMastersRequest(Key key, const QByteArray &frame, qint64 at);
     Verdict inDoubt(std::vector<Owed>::iterator o, Key key, qint64 original);

@@ -418,8 +418,16 @@ void TestOwedAnswers::script_data()
                        "frame wprot 1610 1620 copy => echo", "frame wprot 1630 1640 copy => echo",
                        "frame wprot 1650 1660 copy => answer"};
     QTest::newRow("a read's copy that comes once nothing is owed for it is still the line's")
+        << QStringList{"begin prot read", "sent 0 1500", "frame prot 20 30 => answer", "taken after others", "end",
+                       "frame prot 40 50 copy => echo", "other => no", "echo => yes"};
+    // There it is another master's request in the very bytes of the tool's.
+    QTest::newRow("on a line that does not echo, a read's exact copy is another master's request")
         << QStringList{"begin prot read", "sent 0 1500", "frame prot 20 30 => answer", "taken", "end",
-                       "frame prot 40 50 copy => echo", "other => no"};
+                       "echo => no", "frame prot 40 50 copy => free", "other => yes", "standing prot => 1",
+                       "doubt prot => yes"};
+    QTest::newRow("on a line that does not echo, a read's copy spoilt may hide another master's request")
+        << QStringList{"begin prot read", "sent 0 1500", "frame prot 20 30 => answer", "taken", "end",
+                       "noisy 1 => no", "spoilt prot 40 copy", "noisy 1 => yes"};
 
     // The forced upgrade's handshake goes out every 100 ms while the unit is
     // powered up: its boot loader answers the last one it heard.
@@ -471,7 +479,7 @@ void TestOwedAnswers::script()
             QByteArray frame = w.value(3).endsWith("copy") ? sending : frameOf(w[1], QString(), false);
             if (w.value(3) == "badcopy")
                 frame[5] = char(frame.at(5) ^ 0x21);
-            owed.spoilt(key(w[1]), bytesOf(frame), frame.size(), us(w[2]), us(w[2]) + 10000);
+            owed.spoilt(key(w[1]), frame.size(), us(w[2]), us(w[2]) + 10000);
         } else if (w[0] == "taken") {
             owed.taken(w.size() == 1);
         } else if (w[0] == "purge") {
