@@ -121,8 +121,16 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
 
 bool LineWatch::flush(qint64 now)
 {
-    if (m_inner.empty() || now - m_lastByteAt < kHoldUs)
+    if (now - m_lastByteAt < kHoldUs)
         return false;
+    // Bytes that stopped short of a frame for the hold are noise from then
+    // on: another master's request spoilt may have been among them.
+    if (m_inner.empty()) {
+        if (m_noted < m_count)
+            noteNoise(m_count);
+        m_noted = m_count;
+        return false;
+    }
     m_ended = OwedAnswers::Verdict::Free;
     const Candidate c = m_inner.front();
     m_candidates.erase(std::remove_if(m_candidates.begin(), m_candidates.end(),
@@ -232,6 +240,7 @@ void LineWatch::dropHeld(int end)
     std::memmove(m_heldAt, m_heldAt + end, size_t(kept) * sizeof(qint64));
     m_count = kept;
     m_judged = std::max(0, m_judged - end);
+    m_noted = std::max(0, m_noted - end);
     const auto shift = [end](std::vector<Candidate> &list) {
         list.erase(std::remove_if(list.begin(), list.end(), [end](const Candidate &c) { return c.start < end; }),
                    list.end());

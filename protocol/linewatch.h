@@ -51,7 +51,8 @@ public:
     // That frame's bytes.
     const QByteArray &endedFrame() const { return m_endedFrame; }
     // Bytes that stopped for the hold can no longer complete the frame the
-    // line began with: a frame found inside them is judged; true when one was.
+    // line began with: a frame found inside them is judged (true when one
+    // was); bytes that make none are noise.
     bool flush(qint64 now);
     // A frame of the boot protocol, which the link's receive machine framed,
     // ended with the last byte, at `now`; `answer` when the machine took it
@@ -128,6 +129,7 @@ private:
     qint64 m_heldAt[ReceiveMachine::kBufferSize] = {};
     int m_count = 0;
     int m_judged = 0;  // the held bytes a frame spoilt on the line took
+    int m_noted = 0;   // the held bytes told as noise once they stopped
     std::vector<Candidate> m_candidates;
     // Whole frames found inside the frame the line began with, while that
     // one may still end: judged once it cannot.

@@ -117,7 +117,7 @@ OwedAnswers::Verdict OwedAnswers::frame(Key key, const uint8_t *bytes, int len, 
     // and so is a stray another request left (its count would hide a frame
     // lost on the line).
     const bool alike = runningOne(*c) ? m_running.kind != Kind::Read : true;
-    if ((original >= 0 && alike) || (runningOne(*c) && alike && othersRequestAfter(*c)))
+    if ((original >= 0 && alike) || (runningOne(*c) && othersRequestAfter(*c)))
         return inDoubt(c, key, original);
     noteSeen(key, got, newestSent(key));
     if (runningOne(*c)) {
@@ -275,7 +275,7 @@ void OwedAnswers::spoilt(Key key, int len, qint64 begun, qint64 at)
 // waiting on a question is in doubt, and the running one may be answered.
 void OwedAnswers::noise(qint64 ended)
 {
-    m_noiseAt = ended;
+    m_noiseAt = std::max(m_noiseAt, ended);
     for (const Owed &o : m_owed) {
         if (o.firstSentAt >= ended)
             continue;

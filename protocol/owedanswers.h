@@ -43,9 +43,9 @@
 // - Another master's request heard whole stands for its key like a frame of
 //   the link's own: its answer comes before the unit's answer to anything
 //   sent after it (P1). Bytes that made no frame may have been one, to any
-//   unit (noiseSince()). A request of the key whose answers are alike, met
-//   by another master's request of it in its try, is in doubt: its own frame
-//   may have been lost, and the answer be the other's.
+//   unit (noiseSince()). A request met by another master's request of its
+//   key in its try is in doubt: its own frame may have been lost, and the
+//   answer be the other's.
 // - So a request of a key in doubt goes out only once its unit answered a
 //   question nothing standing can answer (another block); that answer
 //   proves everything sent to it before over (P1).

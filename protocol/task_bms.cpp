@@ -283,11 +283,16 @@ void Task_Bms::tellLink(uint8_t mAddr, bool ok)
 }
 
 // Nothing a page asked for ends in silence: a read another action's take-over
-// ended is told, naming what it read, as the tool closing is not.
+// ended is told, naming what it read, as the tool closing is not; so is one
+// whose answers could not be told from another master's.
 void Task_Bms::tellReadCut(bool answered, uint16_t startAddr)
 {
-    if (!answered && requestAborted() && !QThread::currentThread()->isInterruptionRequested())
+    if (answered || QThread::currentThread()->isInterruptionRequested())
+        return;
+    if (requestAborted())
         emit sig_showCritical(tr("读取%1被其他操作打断，这次读取的值没有显示，请重新读取").arg(tr(readName(startAddr))));
+    else if (m_serial->otherMasterHeard())
+        emit sig_showCritical(tr("读取%1没有完成：%2").arg(tr(readName(startAddr)), otherMasterText()));
 }
 
 void Task_Bms::slot_sendOrderDV(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint16_t endAddr, uint16_t len,

@@ -792,6 +792,10 @@
         <translation>總線上還有另一臺主機在通信（並機系統的主機或另一個工具），無法確認應答。請斷開或停下另一臺主機後重新操作</translation>
     </message>
     <message>
+        <source>读取%1没有完成：%2</source>
+        <translation>讀取%1沒有完成：%2</translation>
+    </message>
+    <message>
         <source>%1没有发送到 %2：%3</source>
         <translation>%1沒有發送到 %2：%3</translation>
     </message>

@@ -792,6 +792,10 @@
         <translation>总线上还有另一台主机在通信（并机系统的主机或另一个工具），无法确认应答。请断开或停下另一台主机后重新操作</translation>
     </message>
     <message>
+        <source>读取%1没有完成：%2</source>
+        <translation>读取%1没有完成：%2</translation>
+    </message>
+    <message>
         <source>%1没有发送到 %2：%3</source>
         <translation>%1没有发送到 %2：%3</translation>
     </message>

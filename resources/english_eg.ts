@@ -792,6 +792,10 @@ They must match the firmware of the BMS. Send them?</translation>
         <translation>Another master is talking on the bus (a parallel system's master or another tool), so answers cannot be confirmed. Disconnect or stop the other master, then try again</translation>
     </message>
     <message>
+        <source>读取%1没有完成：%2</source>
+        <translation>Reading %1 did not finish: %2</translation>
+    </message>
+    <message>
         <source>%1没有发送到 %2：%3</source>
         <translation>%1 not sent to %2: %3</translation>
     </message>

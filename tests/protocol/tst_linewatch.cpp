@@ -48,6 +48,7 @@ private slots:
     void frameEnds_data();
     void frameEnds();
     void innerFrameOfBytesThatStopped();
+    void bytesThatStoppedAreNoise();
     void gapAtTheRate_data();
     void gapAtTheRate();
     void ownCopyIsNoAnswer();
@@ -108,6 +109,23 @@ void TestLineWatch::innerFrameOfBytesThatStopped()
     QCOMPARE(line.endedFrame(), kInner);
     QVERIFY(!line.flush(1000000 + 2 * LineWatch::kHoldUs));
     QCOMPARE(endsIn(line, kReply, 1200000), QList<int>{kReply.size()});
+}
+
+// Bytes that make no frame are noise once they stopped for the hold, not
+// only when a frame ends after them: another master's request heard spoilt
+// may have been among them, whose answer comes before anything asked later.
+void TestLineWatch::bytesThatStoppedAreNoise()
+{
+    LineWatch line;
+    line.setRate(115200);
+    QByteArray request = BmsSimulator::frame(1, 0x78, 0x2800, 0x280F, QByteArray());
+    request[7] = char(request[7] ^ 0x21);
+    endsIn(line, request, 1000000);
+    QVERIFY(!line.owed().noiseSince(1));
+    line.flush(1000000 + LineWatch::kHoldUs - 1);
+    QVERIFY(!line.owed().noiseSince(1));
+    line.flush(1000000 + LineWatch::kHoldUs);
+    QVERIFY(line.owed().noiseSince(1));
 }
 
 void TestLineWatch::gapAtTheRate_data()

@@ -371,9 +371,12 @@ void TestOwedAnswers::script_data()
     QTest::newRow("a write met by another master's request of its register in its time is in doubt")
         << QStringList{"begin wprot 700", "sent 0 1500", "request wprot 100 => free",
                        "frame wprot 200 210 => passed", "maybe => yes", "indoubt => yes"};
-    QTest::newRow("a read met by another master's request of its block in its time takes the first answer")
+    QTest::newRow("a read met by another master's request of its block in its time is in doubt too")
         << QStringList{"begin clock1 read", "sent 0 1500", "request clock1 100 => free",
-                       "frame clock1 200 210 t => answer"};
+                       "frame clock1 200 210 t => passed", "indoubt => yes"};
+    QTest::newRow("a read met by another master's request of another block takes its answer")
+        << QStringList{"begin clock1 read", "sent 0 1500", "request version1 100 => free",
+                       "frame version1 150 160 v => passed", "frame clock1 200 210 t => answer"};
     QTest::newRow("an answer nothing owed, in other bytes, is another master's")
         << QStringList{"frame clock1 100 110 t => free", "other => yes", "doubt clock1 => yes"};
     QTest::newRow("bytes that made no frame may have held another master's request, until the unit answers")
