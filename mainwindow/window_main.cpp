@@ -1433,7 +1433,7 @@ void Window_Main::showImportResult(ParameterImport::Result result, const Paramet
         QMessageBox::critical(this, tr("导入参数"), tr("打开文件失败：%1").arg(import.openError()), QMessageBox::Ok);
         return;
     case ParameterImport::Result::BadContent:
-        QMessageBox::critical(this, tr("导入参数"), tr("文件内容错误"), QMessageBox::Ok);
+        QMessageBox::critical(this, tr("导入参数"), tr("文件内容错误") + unrecognisedNote(import), QMessageBox::Ok);
         return;
     case ParameterImport::Result::Done:
         break;
@@ -1442,13 +1442,28 @@ void Window_Main::showImportResult(ParameterImport::Result result, const Paramet
     fileImported = true;
     g_config.loadedArgMask.fetch_or(import.loadedSets());
     const QStringList refused = import.refusals();
-    if (refused.isEmpty()) {
+    if (refused.isEmpty() && import.unrecognised().isEmpty()) {
         QMessageBox::information(this, tr("导入参数"), tr("导入参数成功"), QMessageBox::Ok);
         return;
     }
     // The first few name the values; the count says how many there were.
-    const QString text = tr("导入参数成功，%1 个值无效，保留原值：").arg(refused.size());
-    QMessageBox::warning(this, tr("导入参数"), text + QLatin1Char('\n') + firstOf(refused), QMessageBox::Ok);
+    const QString text = refused.isEmpty()
+        ? tr("导入参数成功")
+        : tr("导入参数成功，%1 个值无效，保留原值：").arg(refused.size()) + QLatin1Char('\n') + firstOf(refused);
+    QMessageBox::warning(this, tr("导入参数"), text + unrecognisedNote(import), QMessageBox::Ok);
+}
+
+// The keys or codes of the file that name no parameter, as lines that follow
+// the result; none when every one was known.
+QString Window_Main::unrecognisedNote(const ParameterImport &import) const
+{
+    const QStringList unknown = import.unrecognised();
+    if (unknown.isEmpty())
+        return QString();
+    const QString heading = import.fromWorkbook()
+        ? tr("“标志”列中无法识别的代码：%1 个（区分大小写）。这些行的值未导入，参数保持原值：")
+        : tr("无法识别的键：%1 个（键名区分大小写）。这些值未导入，参数保持原值：");
+    return QLatin1Char('\n') + heading.arg(unknown.size()) + QLatin1Char('\n') + firstOf(unknown);
 }
 
 void Window_Main::on_BtnDeriveArg_clicked()

@@ -159,6 +159,7 @@ private:
     QString refusalAt(int reg);
     bool leftOutAccepted(const WriteAllPlan &plan);
     void showImportResult(ParameterImport::Result result, const ParameterImport &import);
+    QString unrecognisedNote(const ParameterImport &import) const;
     QPushButton *addressButton(int n) const;
     QList<QAbstractButton *> navigationButtons() const;
 

@@ -528,6 +528,14 @@
         <source>“%1”的值“%2”不是文字</source>
         <translation>“%1”的值“%2”不是文字</translation>
     </message>
+    <message>
+        <source>“%1”的值“%2”是文字，不是数字：参数文件中的数字不带引号</source>
+        <translation>“%1”的值“%2”是文字，不是数字：参数文件中的数字不带引号</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”</source>
+        <translation>第 %1 行“%2”</translation>
+    </message>
 </context>
 <context>
     <name>ProfileConsent</name>
@@ -2897,6 +2905,14 @@
     <message>
         <source>导入参数成功，%1 个值无效，保留原值：</source>
         <translation>导入参数成功，%1 个值无效，保留原值：</translation>
+    </message>
+    <message>
+        <source>无法识别的键：%1 个（键名区分大小写）。这些值未导入，参数保持原值：</source>
+        <translation>无法识别的键：%1 个（键名区分大小写）。这些值未导入，参数保持原值：</translation>
+    </message>
+    <message>
+        <source>“标志”列中无法识别的代码：%1 个（区分大小写）。这些行的值未导入，参数保持原值：</source>
+        <translation>“标志”列中无法识别的代码：%1 个（区分大小写）。这些行的值未导入，参数保持原值：</translation>
     </message>
     <message>
         <source>%1，未导出：</source>

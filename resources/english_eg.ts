@@ -529,6 +529,14 @@ or default parameters and will be written to %2</translation>
         <source>“%1”的值“%2”不是文字</source>
         <translation>The value “%2” of “%1” is not a text</translation>
     </message>
+    <message>
+        <source>“%1”的值“%2”是文字，不是数字：参数文件中的数字不带引号</source>
+        <translation>The value “%2” of “%1” is text, not a number: numbers in a parameter file have no quotes</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”</source>
+        <translation>Row %1: “%2”</translation>
+    </message>
 </context>
 <context>
     <name>ProfileConsent</name>
@@ -2915,6 +2923,14 @@ current</translation>
     <message>
         <source>导入参数成功，%1 个值无效，保留原值：</source>
         <translation>Parameters imported; %1 values are invalid and were not changed:</translation>
+    </message>
+    <message>
+        <source>无法识别的键：%1 个（键名区分大小写）。这些值未导入，参数保持原值：</source>
+        <translation>Keys not recognised: %1 (keys are case-sensitive). Their values were not imported; the parameters keep their values:</translation>
+    </message>
+    <message>
+        <source>“标志”列中无法识别的代码：%1 个（区分大小写）。这些行的值未导入，参数保持原值：</source>
+        <translation>Codes in the “Sign” column not recognised: %1 (case-sensitive). The values of these rows were not imported; the parameters keep their values:</translation>
     </message>
     <message>
         <source>%1，未导出：</source>
