@@ -891,6 +891,18 @@
         <source>数据</source>
         <translation>數據</translation>
     </message>
+    <message>
+        <source>它可能已经收到这次设置，也可能没有。请点击“调试信息”中的“读取”，看它现在的值。</source>
+        <translation>它可能已經收到這次設置，也可能沒有。請點擊“調試信息”中的“讀取”，看它現在的值。</translation>
+    </message>
+    <message>
+        <source>它可能已经收到这次设置，也可能没有。请点击“DV”中的“读取”，看它现在的值。</source>
+        <translation>它可能已經收到這次設置，也可能沒有。請點擊“DV”中的“讀取”，看它現在的值。</translation>
+    </message>
+    <message>
+        <source>它可能已经收到这次设置，也可能没有。请点击“DP”中的“读取”，看它现在的值。</source>
+        <translation>它可能已經收到這次設置，也可能沒有。請點擊“DP”中的“讀取”，看它現在的值。</translation>
+    </message>
 </context>
 <context>
     <name>UnusedConfig</name>

@@ -891,6 +891,18 @@ They must match the firmware of the BMS. Send them?</translation>
         <source>数据</source>
         <translation>the data</translation>
     </message>
+    <message>
+        <source>它可能已经收到这次设置，也可能没有。请点击“调试信息”中的“读取”，看它现在的值。</source>
+        <translation>It may or may not have taken the setting. Click “Reading” under “Debugging information” to see the value it holds now.</translation>
+    </message>
+    <message>
+        <source>它可能已经收到这次设置，也可能没有。请点击“DV”中的“读取”，看它现在的值。</source>
+        <translation>It may or may not have taken the setting. Click “Reading” under “DV” to see the value it holds now.</translation>
+    </message>
+    <message>
+        <source>它可能已经收到这次设置，也可能没有。请点击“DP”中的“读取”，看它现在的值。</source>
+        <translation>It may or may not have taken the setting. Click “Reading” under “DP” to see the value it holds now.</translation>
+    </message>
 </context>
 <context>
     <name>UnusedConfig</name>
