@@ -47,6 +47,7 @@
 #include "widgets/filedialogs.h"
 #include "widgets/groupwrite.h"
 #include "widgets/heldbutton.h"
+#include "widgets/logingate.h"
 #include "widgets/originnotice.h"
 #include "widgets/profileconsent.h"
 #include "widgets/scanstyle.h"
@@ -1318,7 +1319,7 @@ void Window_Main::logIn(uint8_t level)
 {
     eachBuilt([level](auto *page) { page->logIn(level); }, winXNCS, winXTCS, winSysDebug, winAdj, winHistory);
     accessLevel = level;
-    ui->BtnWriteAll->setEnabled(level != 0);
+    LoginGate::enable(ui->BtnWriteAll, level != 0);
     if (level == 0) {
         ui->btnPollTest->hide();
         // An access level that ends takes its menu with it.
@@ -1336,6 +1337,7 @@ void Window_Main::refLanguage()
               winSysDebug, winPollTest, winPollMonitor, dlgLogIn, winBasicInfo, winXNCS, winXTCS, winSave, winSysSet);
     for (Window_SUB *tile : qAsConst(subList))
         tile->refLanguage();
+    LoginGate::retranslate(this);
     showMainTexts();
 }
 

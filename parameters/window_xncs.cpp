@@ -11,6 +11,7 @@
 #include "widgets/fieldfit.h"
 #include "widgets/groupwrite.h"
 #include "widgets/heldbutton.h"
+#include "widgets/logingate.h"
 #include "widgets/originnotice.h"
 #include "widgets/reflow.h"
 #include "ui_window_xncs.h"
@@ -66,7 +67,7 @@ void Window_XNCS::logIn(uint8_t level)
 {
     m_level = level;
     for (QPushButton *button : btnList)
-        button->setEnabled(level != 0);
+        LoginGate::enable(button, level != 0);
 }
 
 void Window_XNCS::refLanguage()

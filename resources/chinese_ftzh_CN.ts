@@ -472,6 +472,13 @@
     </message>
 </context>
 <context>
+    <name>LoginGate</name>
+    <message>
+        <source>需要登录：请在菜单“账户”中选择“用户登录”</source>
+        <translation>需要登錄：請在菜單“賬戶”中選擇“用戶登錄”</translation>
+    </message>
+</context>
+<context>
     <name>OriginNotice</name>
     <message>
         <source>参数读自 %1 %2</source>

@@ -473,6 +473,13 @@ or default parameters and will be written to %2</translation>
     </message>
 </context>
 <context>
+    <name>LoginGate</name>
+    <message>
+        <source>需要登录：请在菜单“账户”中选择“用户登录”</source>
+        <translation>Log in first: choose “User login” in the “Account” menu</translation>
+    </message>
+</context>
+<context>
     <name>OriginNotice</name>
     <message>
         <source>参数读自 %1 %2</source>
