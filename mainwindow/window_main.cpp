@@ -175,6 +175,7 @@ Window_Main::Window_Main(QWidget *parent)
             btnList.append(button);
     }
     fitAddressButtons();
+    orderTabs();
     connectForm();
     connectEngine();
     applyStartState(ports.get());
@@ -667,6 +668,9 @@ void Window_Main::applyStartState(const QStringList &ports)
     logIn(0);
     initBtnStyle();
     ui->btnBasic->setStyleSheet(kNavSelected);
+    // The focus starts in the connection bar, beside the port box (a box
+    // takes no focus as its window opens).
+    ui->btnRef->setFocus();
 
     markLanguage(g_config.f_language);
     showMainTexts();
@@ -735,6 +739,25 @@ void Window_Main::fitAddressButtons()
     };
     connect(bar, &QScrollBar::rangeChanged, this, fitHeight);
     fitHeight();
+}
+
+// The keyboard comes to the connection bar first, then to the navigation,
+// then to the address buttons, then to the page: a newcomer picks the port
+// with a Tab or two. The window's own scroll areas take no focus, which
+// they would hold with no mark to show it.
+void Window_Main::orderTabs()
+{
+    ui->scrollArea_2->setFocusPolicy(Qt::NoFocus);
+    addressScroll->setFocusPolicy(Qt::NoFocus);
+    QList<QWidget *> order{ui->comPort, ui->btnRef, ui->comBaud, ui->btnOpen, ui->btnStartPoll};
+    for (QAbstractButton *button : navigationButtons())
+        order << button;
+    order << ui->btn_left;
+    for (int n = 1; n <= 64; ++n)
+        order << addressButton(n);
+    order << ui->btn_right;
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
 }
 
 // The navigation gives way to a short window: each button may shrink from
@@ -993,6 +1016,8 @@ void Window_Main::resizeEvent(QResizeEvent *event)
 void Window_Main::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    // The keyboard focus is drawn from the start, not only after a first Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     LayoutRequestCount requests;
     qApp->installEventFilter(&requests);
     for (int pass = 0; pass < kLayoutPasses; ++pass) {

@@ -150,6 +150,7 @@ private:
     void applyAddressStyles();
     void fitConnectionCaptions();
     void fitNavigation();
+    void orderTabs();
     void fitStatusFields();
     void setStatusText(QLabel *field, const QString &text);
     int statusWidthWithReserves() const;

@@ -187,6 +187,7 @@ private slots:
     void countersWholeAtEveryCount();
     void laidOutBeforeDrawn();
     void accessLevels();
+    void keyboardStartsAtTheConnectionBar();
     void disabledWriteSaysALoginIsNeeded_data();
     void disabledWriteSaysALoginIsNeeded();
     void loginOpeningShowsAccount();
@@ -1025,6 +1026,43 @@ void TestWindowMain::accessLevels()
     QVERIFY(!child<QPushButton>("BtnWriteAll")->isEnabled());
     // Logging out takes the configuration menu with it.
     QVERIFY(!configMenu->isVisible());
+}
+
+// A newcomer with the keyboard: the focus starts in the connection bar,
+// drawn so that it is seen, and a Tab or two (a Shift+Tab for the port box)
+// reach the port, the rate and the open button, before the navigation and
+// the address buttons.
+void TestWindowMain::keyboardStartsAtTheConnectionBar()
+{
+    makeWindow();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QWidget *start = QApplication::focusWidget();
+    QVERIFY(start);
+    const QWidget *bar = child<QWidget>("widget_2");
+    QVERIFY2(bar->isAncestorOf(start) && !bar->findChild<QScrollArea *>()->isAncestorOf(start),
+             start->metaObject()->className());
+    // The mark: the control looks other than it does without the focus.
+    const QImage focused = start->grab().toImage();
+    child<QToolButton>("btnBasic")->setFocus();
+    QVERIFY(start->grab().toImage() != focused);
+    start->setFocus();
+
+    const auto presses = [this, start](const char *name, Qt::KeyboardModifiers modifiers) {
+        start->setFocus(Qt::TabFocusReason);
+        QWidget *target = child<QWidget>(name);
+        int n = 0;
+        while (n < 100 && QApplication::focusWidget() != target && !target->isAncestorOf(QApplication::focusWidget())) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+            ++n;
+        }
+        return n;
+    };
+    QCOMPARE(presses("comPort", Qt::ShiftModifier), 1);
+    QVERIFY(presses("comBaud", Qt::NoModifier) <= 2);
+    QVERIFY(presses("btnOpen", Qt::NoModifier) <= 3);
+    QVERIFY(presses("btnBasic", Qt::NoModifier) <= 4);
+    QVERIFY(presses("btnBasic", Qt::NoModifier) < presses("btnBms1", Qt::NoModifier));
 }
 
 void TestWindowMain::disabledWriteSaysALoginIsNeeded_data()
