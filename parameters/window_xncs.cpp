@@ -74,6 +74,8 @@ void Window_XNCS::refLanguage()
 {
     ui->retranslateUi(this);
     m_notice->refresh();
+    // A field's note of what the unit holds, in the new words.
+    showProArg();
     FieldFit::keepTextsWhole(this);
     m_reflow->remeasure();
 }

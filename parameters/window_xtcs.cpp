@@ -158,6 +158,9 @@ void Window_XTCS::refLanguage()
 {
     ui->retranslateUi(this);
     m_notice->refresh();
+    // A field's note of what the unit holds, in the new words.
+    showPackArg();
+    showAdjArg();
     FieldFit::keepTextsWhole(this);
     m_reflow->remeasure();
 }

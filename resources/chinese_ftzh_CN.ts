@@ -252,6 +252,22 @@
         <translation>“%1”中的 %2 個 � 將作爲字符 U+FFFD 寫入（每個 3 字節），
 讀到的無法識別的原字節不會寫回；這段文字寫入後佔 %3 字節（最多 %4 字節）</translation>
     </message>
+    <message>
+        <source>输入的值；%1 中的值为 %2（%3）</source>
+        <translation>輸入的值；%1 中的值爲 %2（%3）</translation>
+    </message>
+    <message>
+        <source>导入自 %1 的值；%2 中的值为 %3（%4）</source>
+        <translation>導入自 %1 的值；%2 中的值爲 %3（%4）</translation>
+    </message>
+    <message>
+        <source>勾选</source>
+        <translation>勾選</translation>
+    </message>
+    <message>
+        <source>不勾选</source>
+        <translation>不勾選</translation>
+    </message>
 </context>
 <context>
     <name>FieldScale</name>

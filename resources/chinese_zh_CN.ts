@@ -252,6 +252,22 @@
         <translation>“%1”中的 %2 个 � 将作为字符 U+FFFD 写入（每个 3 字节），
 读到的无法识别的原字节不会写回；这段文字写入后占 %3 字节（最多 %4 字节）</translation>
     </message>
+    <message>
+        <source>输入的值；%1 中的值为 %2（%3）</source>
+        <translation>输入的值；%1 中的值为 %2（%3）</translation>
+    </message>
+    <message>
+        <source>导入自 %1 的值；%2 中的值为 %3（%4）</source>
+        <translation>导入自 %1 的值；%2 中的值为 %3（%4）</translation>
+    </message>
+    <message>
+        <source>勾选</source>
+        <translation>勾选</translation>
+    </message>
+    <message>
+        <source>不勾选</source>
+        <translation>不勾选</translation>
+    </message>
 </context>
 <context>
     <name>FieldScale</name>

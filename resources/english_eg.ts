@@ -252,6 +252,22 @@ Nothing that depends on them is sent until you agree to send their defaults inst
         <translation>The %2 � in %1 will be written as the character U+FFFD (3 bytes each);
 the unreadable bytes that were read will not be written back. The text will take %3 bytes (at most %4)</translation>
     </message>
+    <message>
+        <source>输入的值；%1 中的值为 %2（%3）</source>
+        <translation>Typed value; %1 holds %2 (%3)</translation>
+    </message>
+    <message>
+        <source>导入自 %1 的值；%2 中的值为 %3（%4）</source>
+        <translation>Value imported from %1; %2 holds %3 (%4)</translation>
+    </message>
+    <message>
+        <source>勾选</source>
+        <translation>ticked</translation>
+    </message>
+    <message>
+        <source>不勾选</source>
+        <translation>not ticked</translation>
+    </message>
 </context>
 <context>
     <name>FieldScale</name>
