@@ -1088,7 +1088,8 @@ void TestParameterViews::valueKeptAgainstAReadSaysWhatTheUnitHolds()
     const QString formStyle = shown->styleSheet();
     QCOMPARE(shown->toolTip(), QString());
     QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, 10000);
-    QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
+    // Bounded wide: with the whole suite running at once the line took over 5 s to go idle.
+    QTRY_COMPARE_WITH_TIMEOUT(int(g_config.linkState), int(LINK_IDLE), 15000);
     m_sim.setPacingBaud(0);
 
     const QString note = shown->toolTip();
@@ -1106,7 +1107,7 @@ void TestParameterViews::valueKeptAgainstAReadSaysWhatTheUnitHolds()
     // Read again, the field shows what the note said the unit holds, unmarked.
     child<QPushButton>("btnReadArg")->click();
     QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 2, 10000);
-    QTRY_COMPARE(int(g_config.linkState), int(LINK_IDLE));
+    QTRY_COMPARE_WITH_TIMEOUT(int(g_config.linkState), int(LINK_IDLE), 15000);
     if (edit) {
         QCOMPARE(edit->text(), match.captured(1));
     } else {
