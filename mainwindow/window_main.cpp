@@ -47,6 +47,7 @@
 #include "widgets/filedialogs.h"
 #include "widgets/groupwrite.h"
 #include "widgets/heldbutton.h"
+#include "widgets/logingate.h"
 #include "widgets/originnotice.h"
 #include "widgets/profileconsent.h"
 #include "widgets/scanstyle.h"
@@ -174,6 +175,7 @@ Window_Main::Window_Main(QWidget *parent)
             btnList.append(button);
     }
     fitAddressButtons();
+    orderTabs();
     connectForm();
     connectEngine();
     applyStartState(ports.get());
@@ -666,6 +668,9 @@ void Window_Main::applyStartState(const QStringList &ports)
     logIn(0);
     initBtnStyle();
     ui->btnBasic->setStyleSheet(kNavSelected);
+    // The focus starts in the connection bar, beside the port box (a box
+    // takes no focus as its window opens).
+    ui->btnRef->setFocus();
 
     markLanguage(g_config.f_language);
     showMainTexts();
@@ -734,6 +739,25 @@ void Window_Main::fitAddressButtons()
     };
     connect(bar, &QScrollBar::rangeChanged, this, fitHeight);
     fitHeight();
+}
+
+// The keyboard comes to the connection bar first, then to the navigation,
+// then to the address buttons, then to the page: a newcomer picks the port
+// with a Tab or two. The window's own scroll areas take no focus, which
+// they would hold with no mark to show it.
+void Window_Main::orderTabs()
+{
+    ui->scrollArea_2->setFocusPolicy(Qt::NoFocus);
+    addressScroll->setFocusPolicy(Qt::NoFocus);
+    QList<QWidget *> order{ui->comPort, ui->btnRef, ui->comBaud, ui->btnOpen, ui->btnStartPoll};
+    for (QAbstractButton *button : navigationButtons())
+        order << button;
+    order << ui->btn_left;
+    for (int n = 1; n <= 64; ++n)
+        order << addressButton(n);
+    order << ui->btn_right;
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
 }
 
 // The navigation gives way to a short window: each button may shrink from
@@ -992,6 +1016,8 @@ void Window_Main::resizeEvent(QResizeEvent *event)
 void Window_Main::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    // The keyboard focus is drawn from the start, not only after a first Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     LayoutRequestCount requests;
     qApp->installEventFilter(&requests);
     for (int pass = 0; pass < kLayoutPasses; ++pass) {
@@ -1318,7 +1344,7 @@ void Window_Main::logIn(uint8_t level)
 {
     eachBuilt([level](auto *page) { page->logIn(level); }, winXNCS, winXTCS, winSysDebug, winAdj, winHistory);
     accessLevel = level;
-    ui->BtnWriteAll->setEnabled(level != 0);
+    LoginGate::enable(ui->BtnWriteAll, level != 0);
     if (level == 0) {
         ui->btnPollTest->hide();
         // An access level that ends takes its menu with it.
@@ -1336,6 +1362,7 @@ void Window_Main::refLanguage()
               winSysDebug, winPollTest, winPollMonitor, dlgLogIn, winBasicInfo, winXNCS, winXTCS, winSave, winSysSet);
     for (Window_SUB *tile : qAsConst(subList))
         tile->refLanguage();
+    LoginGate::retranslate(this);
     showMainTexts();
 }
 
@@ -1433,7 +1460,7 @@ void Window_Main::showImportResult(ParameterImport::Result result, const Paramet
         QMessageBox::critical(this, tr("导入参数"), tr("打开文件失败：%1").arg(import.openError()), QMessageBox::Ok);
         return;
     case ParameterImport::Result::BadContent:
-        QMessageBox::critical(this, tr("导入参数"), tr("文件内容错误"), QMessageBox::Ok);
+        QMessageBox::critical(this, tr("导入参数"), tr("文件内容错误") + unrecognisedNote(import), QMessageBox::Ok);
         return;
     case ParameterImport::Result::Done:
         break;
@@ -1442,13 +1469,28 @@ void Window_Main::showImportResult(ParameterImport::Result result, const Paramet
     fileImported = true;
     g_config.loadedArgMask.fetch_or(import.loadedSets());
     const QStringList refused = import.refusals();
-    if (refused.isEmpty()) {
+    if (refused.isEmpty() && import.unrecognised().isEmpty()) {
         QMessageBox::information(this, tr("导入参数"), tr("导入参数成功"), QMessageBox::Ok);
         return;
     }
     // The first few name the values; the count says how many there were.
-    const QString text = tr("导入参数成功，%1 个值无效，保留原值：").arg(refused.size());
-    QMessageBox::warning(this, tr("导入参数"), text + QLatin1Char('\n') + firstOf(refused), QMessageBox::Ok);
+    const QString text = refused.isEmpty()
+        ? tr("导入参数成功")
+        : tr("导入参数成功，%1 个值无效，保留原值：").arg(refused.size()) + QLatin1Char('\n') + firstOf(refused);
+    QMessageBox::warning(this, tr("导入参数"), text + unrecognisedNote(import), QMessageBox::Ok);
+}
+
+// The keys or codes of the file that name no parameter, as lines that follow
+// the result; none when every one was known.
+QString Window_Main::unrecognisedNote(const ParameterImport &import) const
+{
+    const QStringList unknown = import.unrecognised();
+    if (unknown.isEmpty())
+        return QString();
+    const QString heading = import.fromWorkbook()
+        ? tr("“标志”列中无法识别的代码：%1 个（区分大小写）。这些行的值未导入，参数保持原值：")
+        : tr("无法识别的键：%1 个（键名区分大小写）。这些值未导入，参数保持原值：");
+    return QLatin1Char('\n') + heading.arg(unknown.size()) + QLatin1Char('\n') + firstOf(unknown);
 }
 
 void Window_Main::on_BtnDeriveArg_clicked()

@@ -150,6 +150,7 @@ private:
     void applyAddressStyles();
     void fitConnectionCaptions();
     void fitNavigation();
+    void orderTabs();
     void fitStatusFields();
     void setStatusText(QLabel *field, const QString &text);
     int statusWidthWithReserves() const;
@@ -159,6 +160,7 @@ private:
     QString refusalAt(int reg);
     bool leftOutAccepted(const WriteAllPlan &plan);
     void showImportResult(ParameterImport::Result result, const ParameterImport &import);
+    QString unrecognisedNote(const ParameterImport &import) const;
     QPushButton *addressButton(int n) const;
     QList<QAbstractButton *> navigationButtons() const;
 

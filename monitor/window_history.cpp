@@ -9,6 +9,7 @@
 #include "widgets/bustakeover.h"
 #include "widgets/csvtableexport.h"
 #include "widgets/heldbutton.h"
+#include "widgets/logingate.h"
 #include "widgets/profileconsent.h"
 #include "widgets/tablecolumns.h"
 
@@ -42,7 +43,7 @@ Window_History::~Window_History()
 
 void Window_History::logIn(uint8_t level)
 {
-    ui->btnClearHis->setEnabled(level != 0);
+    LoginGate::enable(ui->btnClearHis, level != 0);
 }
 
 void Window_History::refLanguage()

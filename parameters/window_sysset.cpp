@@ -253,6 +253,9 @@ void Window_SysSet::refLanguage()
     ui->retranslateUi(this);
     btnShowPassword->setText(tr("显示"));
     m_notice->refresh();
+    // A field's note of what the unit holds, in the new words.
+    for (const Shown &shown : qAsConst(m_fields))
+        shown.binding.show();
     FieldFit::keepTextsWhole(this);
     m_reflow->remeasure();
 }

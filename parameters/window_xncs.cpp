@@ -11,6 +11,7 @@
 #include "widgets/fieldfit.h"
 #include "widgets/groupwrite.h"
 #include "widgets/heldbutton.h"
+#include "widgets/logingate.h"
 #include "widgets/originnotice.h"
 #include "widgets/reflow.h"
 #include "ui_window_xncs.h"
@@ -66,13 +67,15 @@ void Window_XNCS::logIn(uint8_t level)
 {
     m_level = level;
     for (QPushButton *button : btnList)
-        button->setEnabled(level != 0);
+        LoginGate::enable(button, level != 0);
 }
 
 void Window_XNCS::refLanguage()
 {
     ui->retranslateUi(this);
     m_notice->refresh();
+    // A field's note of what the unit holds, in the new words.
+    showProArg();
     FieldFit::keepTextsWhole(this);
     m_reflow->remeasure();
 }

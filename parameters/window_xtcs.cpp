@@ -16,6 +16,7 @@
 #include "widgets/fieldfit.h"
 #include "widgets/groupwrite.h"
 #include "widgets/heldbutton.h"
+#include "widgets/logingate.h"
 #include "widgets/originnotice.h"
 #include "widgets/reflow.h"
 #include "ui_window_xtcs.h"
@@ -132,7 +133,7 @@ void Window_XTCS::logIn(uint8_t level)
     for (const Block *block : {&packBlock(), &capacityBlock()}) {
         for (int i = 0; i < block->fields; ++i) {
             if (const char *button = block->field(i).button)
-                findChild<QPushButton *>(button)->setEnabled(level != 0);
+                LoginGate::enable(findChild<QPushButton *>(button), level != 0);
         }
     }
     // The advanced settings are for level 2 only, whatever level came before.
@@ -157,6 +158,9 @@ void Window_XTCS::refLanguage()
 {
     ui->retranslateUi(this);
     m_notice->refresh();
+    // A field's note of what the unit holds, in the new words.
+    showPackArg();
+    showAdjArg();
     FieldFit::keepTextsWhole(this);
     m_reflow->remeasure();
 }

@@ -180,6 +180,8 @@ bool readBounded(QFile &file, QByteArray *bytes)
 
 ParameterImport::Result ParameterImport::readParameterFile(const QString &path)
 {
+    m_unrecognised.clear();
+    m_workbook = false;
     QFile file(path);
     if (!file.exists())
         return Result::FileMissing;
@@ -206,8 +208,11 @@ ParameterImport::Result ParameterImport::readParameterFile(const QString &path)
     // are taken in file order, which the parsed object does not keep.
     QHash<const Parameter *, QVariant> found;
     for (const auto &member : membersInOrder(marked)) {
+        const QString key = QStringLiteral("“%1”").arg(member.first);
         if (const Parameter *parameter = ParameterTable::byKey(member.first))
             found.insert(parameter, QVariant::fromValue(member.second));
+        else if (!m_unrecognised.contains(key))
+            m_unrecognised << key;
     }
     return store(found, QFileInfo(path).fileName());
 }
@@ -215,13 +220,19 @@ ParameterImport::Result ParameterImport::readParameterFile(const QString &path)
 // Every row that holds cells is read, whatever used range the sheet records.
 ParameterImport::Result ParameterImport::readWorkbook(const QString &path)
 {
+    m_unrecognised.clear();
+    m_workbook = true;
     Excel_Function excel;
     excel.openExcel(path);
     if (excel.getEcxelCellData(1, 1) != kWorkbookMarker)
         return Result::BadContent;
     QHash<const Parameter *, QVariant> found;
     for (int row = 3; row <= excel.getEcxelRow(); ++row) {
-        const Parameter *parameter = ParameterTable::byCode(excel.getEcxelCellData(row, kCodeColumn));
+        const QString code = excel.getEcxelCellData(row, kCodeColumn);
+        const Parameter *parameter = ParameterTable::byCode(code);
+        // A row without a code is no parameter's (the export's blank lines).
+        if (!parameter && !code.isEmpty())
+            m_unrecognised << tr("第 %1 行“%2”").arg(row).arg(code);
         if (!parameter)
             continue;
         // The last row of a code wins; a row without a value carries none
@@ -273,6 +284,9 @@ QString ParameterImport::valueBytes(const Parameter &parameter, const QVariant &
             return tr("“%1”的文字不是有效的 UTF-8").arg(parameter.key);
         return QString();
     }
+    // "3555" in quotes reads as a number in range: the message says what it is.
+    if (isJson(value) && value.toJsonValue().isString())
+        return tr("“%1”的值“%2”是文字，不是数字：参数文件中的数字不带引号").arg(parameter.key, shownValue(value));
     uint16_t word = 0;
     // A parameter file holds raw words, a workbook the values as the pages show them.
     if (!wordOf(parameter, value, &word))

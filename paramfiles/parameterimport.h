@@ -16,7 +16,8 @@ struct Parameter;
 // its field keeps its value. When a key or code comes more than once, the last
 // one counts, in both formats. Only the sets the file carries keys or codes of
 // count as loaded, and only the values it carried change, each now the
-// file's; a file that carries none changes nothing.
+// file's; a file that carries none changes nothing. A key or code that names
+// no parameter (in another case too) is named, and nothing takes its value.
 class ParameterImport
 {
     Q_DECLARE_TR_FUNCTIONS(ParameterImport)
@@ -34,6 +35,10 @@ public:
     // one text per refused value.
     uint8_t loadedSets() const { return m_loadedSets; }
     QStringList refusals() const { return m_refusals; }
+    // After Done or BadContent: the keys of a parameter file, or the rows
+    // and codes of a workbook, that name no parameter, in file order.
+    QStringList unrecognised() const { return m_unrecognised; }
+    bool fromWorkbook() const { return m_workbook; }
     // After OpenFailed: why, in the tool's words.
     QString openError() const { return m_openError; }
 
@@ -46,6 +51,8 @@ private:
 
     uint8_t m_loadedSets = 0;
     QStringList m_refusals;
+    QStringList m_unrecognised;
+    bool m_workbook = false;
     QString m_openError;
 };
 

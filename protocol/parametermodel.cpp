@@ -34,13 +34,19 @@ const uint8_t *data(const QByteArray &bytes)
     return reinterpret_cast<const uint8_t *>(bytes.constData());
 }
 
+uint16_t wordAt(const QByteArray &bytes, int at)
+{
+    return uint16_t((uint8_t(bytes.at(at)) << 8) | uint8_t(bytes.at(at + 1)));
+}
+
 } // namespace
 
 std::atomic<quint64> ParameterModel::s_changes{0};
 
 ParameterModel::ParameterModel(const RegisterBlock &registers, void *record, Decode decode)
     : m_registers(registers), m_record(record), m_decode(decode), m_bytes(registers.length(), '\0'),
-      m_known(registers.length(), '\0'), m_origins(registers.length() / 2), m_changed(registers.length() / 2)
+      m_known(registers.length(), '\0'), m_origins(registers.length() / 2), m_changed(registers.length() / 2),
+      m_keptAnswers(registers.length() / 2)
 {
 }
 
@@ -106,7 +112,7 @@ QByteArray ParameterModel::bytes(int reg, int count) const
 
 uint16_t ParameterModel::word(int reg) const
 {
-    return uint16_t((uint8_t(m_bytes.at(offset(reg))) << 8) | uint8_t(m_bytes.at(offset(reg) + 1)));
+    return wordAt(m_bytes, offset(reg));
 }
 
 uint8_t ParameterModel::knownBits(int reg) const
@@ -196,6 +202,27 @@ QList<int> ParameterModel::unitsWhere(int reg, int count, const std::function<bo
     return units;
 }
 
+ParameterModel::KeptAnswer ParameterModel::keptAnswer(int reg, int count) const
+{
+    KeptAnswer answer;
+    const int first = firstWord(reg);
+    QByteArray words = m_bytes.mid(2 * first, 2 * (endWord(reg, count) - first));
+    for (int w = first; w < endWord(reg, count); ++w) {
+        const Answer &kept = m_keptAnswers.at(w);
+        if (kept.unit == 0)
+            continue;
+        words[2 * (w - first)] = char(kept.word >> 8);
+        words[2 * (w - first) + 1] = char(kept.word);
+        if (answer.unit == 0 || answer.at < kept.at) {
+            answer.unit = kept.unit;
+            answer.at = kept.at;
+        }
+    }
+    if (answer.unit != 0)
+        answer.bytes = words.mid(offset(reg) - 2 * first, count);
+    return answer;
+}
+
 void ParameterModel::setRead(const QByteArray &reply, int unit, quint64 asked)
 {
     if (reply.size() < m_registers.length())
@@ -203,12 +230,13 @@ void ParameterModel::setRead(const QByteArray &reply, int unit, quint64 asked)
     const Origin read{Origin::Read, unit, QDateTime::currentDateTime(), QString()};
     for (int w = 0; w < words(); ++w) {
         const uint16_t kept = givenAfter(w, asked);
-        if (kept == 0xFFFF)
-            continue;
         if (kept != 0) {
-            readInto(w, reply, kept, read);
+            keepAnswer(w, unit, read.at, wordAt(reply, 2 * w));
+            if (kept != 0xFFFF)
+                readInto(w, reply, kept, read);
             continue;
         }
+        m_keptAnswers[w] = Answer();
         const int reg = m_registers.start + 2 * w;
         dropRefusals(reg, 2);
         m_bytes.replace(2 * w, 2, reply.mid(2 * w, 2));
@@ -219,6 +247,12 @@ void ParameterModel::setRead(const QByteArray &reply, int unit, quint64 asked)
         takeBits(w, 0xFFFF);
     }
     commit();
+}
+
+// No change of the word's value: the count of changes stays.
+void ParameterModel::keepAnswer(int w, int unit, const QDateTime &at, uint16_t word)
+{
+    m_keptAnswers[w] = {unit, at, word};
 }
 
 // The word keeps its kind (typed, a file's) and takes the unit its other bits
@@ -310,9 +344,14 @@ void ParameterModel::setWritten(int reg, const QByteArray &bytes, int unit, quin
     for (int i = 0; i + 2 <= bytes.size(); i += 2) {
         const int w = (offset(reg) + i) / 2;
         const bool same = m_bytes.mid(2 * w, 2) == bytes.mid(i, 2);
-        if (newerThanWrite(w, madeAt, unit, sent) || refused.testBit(w)
-            || (!same && m_origins.at(w).kind == Origin::Typed))
+        const Origin::Kind kind = m_origins.at(w).kind;
+        if (newerThanWrite(w, madeAt, unit, sent) || refused.testBit(w) || (!same && kind == Origin::Typed)) {
+            // What the user or a file gave keeps; the unit holds what it took.
+            if (kind != Origin::Read && kind != Origin::Written)
+                keepAnswer(w, unit, origin.at, wordAt(bytes, i));
             continue;
+        }
+        m_keptAnswers[w] = Answer();
         m_bytes.replace(2 * w, 2, bytes.mid(i, 2));
         m_known[2 * w] = m_known[2 * w + 1] = char(0xFF);
         m_origins[w] = origin;
@@ -339,6 +378,7 @@ void ParameterModel::clear()
     m_known = QByteArray(m_registers.length(), '\0');
     m_origins = QVector<Origin>(words());
     m_changed = QVector<Change>(words());
+    m_keptAnswers = QVector<Answer>(words());
     m_refused.clear();
     stampAll();
     commit();
@@ -350,12 +390,19 @@ void ParameterModel::stampAll()
         stamp(w);
 }
 
+// What the unit answered before the reset is no longer known to be what it holds.
 void ParameterModel::markReset(int unit)
 {
     bool marked = false;
     for (Origin &origin : m_origins) {
         if (origin.unit == unit && !origin.beforeReset) {
             origin.beforeReset = true;
+            marked = true;
+        }
+    }
+    for (Answer &answer : m_keptAnswers) {
+        if (answer.unit == unit) {
+            answer = Answer();
             marked = true;
         }
     }

@@ -34,7 +34,9 @@
 // What the user typed and what a file carried keep against a read of a unit
 // asked for before: each bit of it keeps the number of requests the engine
 // had sent when it was given (Task_Bms::exchangesSent()), and only the answer
-// to a later request replaces it; the read fills the word's other bits.
+// to a later request replaces it; the read fills the word's other bits. The
+// answer it kept them against is kept too, for a page to say what the unit
+// holds.
 //
 // Every change of a word is counted (one count over all four models): a write
 // is made from the models at one count, and its answer replaces only words
@@ -111,6 +113,18 @@ public:
     // The units, ascending, some bits of the words the bytes touch were taken
     // from (read or written) before they were reset.
     QList<int> unitsReset(int reg, int count) const;
+    // What a unit holds where the model kept a value typed or imported
+    // against the unit's answer (a read asked for before the user gave it, a
+    // write made before): the unit, when it answered, and the bytes it
+    // answered with, the model's own for a word it took. Unit 0 when no word
+    // the bytes touch kept its value against an answer since a read or an
+    // answered write last gave it.
+    struct KeptAnswer {
+        int unit = 0;
+        QDateTime at;
+        QByteArray bytes;
+    };
+    KeptAnswer keptAnswer(int reg, int count) const;
 
     // A whole read of the block from `unit`: the reply's bytes from the block
     // base; a reply too short to hold the block changes nothing. `asked`: the
@@ -172,6 +186,8 @@ private:
     void takeBits(int w, uint16_t mask);
     // The read `reply` of `unit` fills the bits of word `w` but `kept`.
     void readInto(int w, const QByteArray &reply, uint16_t kept, const Origin &read);
+    // Word `w` kept what was given against `unit`'s answer `word`.
+    void keepAnswer(int w, int unit, const QDateTime &at, uint16_t word);
     // The units, ascending, of the words the bytes touch whose origin `takes`.
     QList<int> unitsWhere(int reg, int count, const std::function<bool(const Origin &)> &takes) const;
     // Word `w` changes now.
@@ -204,6 +220,13 @@ private:
         std::array<quint64, 16> given{};
     };
     QVector<Change> m_changed;
+    // Per word, the answer it kept its value against; unit 0 for none.
+    struct Answer {
+        int unit = 0;
+        QDateTime at;
+        uint16_t word = 0;
+    };
+    QVector<Answer> m_keptAnswers;
     // Counted by the GUI thread; the request engine reads it when a write starts.
     static std::atomic<quint64> s_changes;
     struct Refusal {

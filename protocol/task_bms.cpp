@@ -396,15 +396,40 @@ const Task_Bms::WriteKind kAdjMode{QT_TRANSLATE_NOOP("Task_Bms", "切换校准�
 const Task_Bms::WriteKind kCalibration{
     QT_TRANSLATE_NOOP("Task_Bms", "校准"), QT_TRANSLATE_NOOP("Task_Bms", "校准成功"),
     QT_TRANSLATE_NOOP("Task_Bms", "它可能已经执行了这次校准，也可能没有。请看它现在的读数，需要时再校准。")};
+// The system debug page has no "读取参数": an unconfirmed write of its words
+// names the read button of the group the write came from, as the page shows it.
+const Task_Bms::WriteKind kDebugSetting{
+    QT_TRANSLATE_NOOP("Task_Bms", "设置"), QT_TRANSLATE_NOOP("Task_Bms", "设置成功"),
+    QT_TRANSLATE_NOOP("Task_Bms", "它可能已经收到这次设置，也可能没有。请点击“调试信息”中的“读取”，看它现在的值。")};
+const Task_Bms::WriteKind kDvSetting{
+    QT_TRANSLATE_NOOP("Task_Bms", "设置"), QT_TRANSLATE_NOOP("Task_Bms", "设置成功"),
+    QT_TRANSLATE_NOOP("Task_Bms", "它可能已经收到这次设置，也可能没有。请点击“DV”中的“读取”，看它现在的值。")};
+const Task_Bms::WriteKind kDpSetting{
+    QT_TRANSLATE_NOOP("Task_Bms", "设置"), QT_TRANSLATE_NOOP("Task_Bms", "设置成功"),
+    QT_TRANSLATE_NOOP("Task_Bms", "它可能已经收到这次设置，也可能没有。请点击“DP”中的“读取”，看它现在的值。")};
+
+// What a write of a value at `startAddr` is told as.
+const Task_Bms::WriteKind &settingAt(uint16_t startAddr)
+{
+    // Entering and leaving calibration mode happens behind the user's back.
+    if (startAddr == Map::adjModeWord)
+        return kAdjMode;
+    if (Map::debug.contains(startAddr))
+        return kDebugSetting;
+    if (Map::dvSpace.contains(startAddr))
+        return kDvSetting;
+    if (Map::dpSpace.contains(startAddr))
+        return kDpSetting;
+    return kSetting;
+}
 
 } // namespace
 
 void Task_Bms::slot_setReg(uint8_t mAddr, uint8_t, uint16_t startAddr, uint16_t endAddr, uint16_t len,
                            uint8_t *data)
 {
-    // Entering and leaving calibration mode happens behind the user's back.
     reportWrite(confirmedWrite(mAddr, startAddr, endAddr, len, data, Serial_BMS::Effect::Value), mAddr,
-                startAddr == Map::adjModeWord ? kAdjMode : kSetting);
+                settingAt(startAddr));
 }
 
 // A calibration or a command acts as it lands: it is sent again only once it

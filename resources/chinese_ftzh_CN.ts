@@ -252,6 +252,22 @@
         <translation>“%1”中的 %2 個 � 將作爲字符 U+FFFD 寫入（每個 3 字節），
 讀到的無法識別的原字節不會寫回；這段文字寫入後佔 %3 字節（最多 %4 字節）</translation>
     </message>
+    <message>
+        <source>输入的值；%1 中的值为 %2（%3）</source>
+        <translation>輸入的值；%1 中的值爲 %2（%3）</translation>
+    </message>
+    <message>
+        <source>导入自 %1 的值；%2 中的值为 %3（%4）</source>
+        <translation>導入自 %1 的值；%2 中的值爲 %3（%4）</translation>
+    </message>
+    <message>
+        <source>勾选</source>
+        <translation>勾選</translation>
+    </message>
+    <message>
+        <source>不勾选</source>
+        <translation>不勾選</translation>
+    </message>
 </context>
 <context>
     <name>FieldScale</name>
@@ -476,6 +492,13 @@
     </message>
 </context>
 <context>
+    <name>LoginGate</name>
+    <message>
+        <source>需要登录：请在菜单“账户”中选择“用户登录”</source>
+        <translation>需要登錄：請在菜單“賬戶”中選擇“用戶登錄”</translation>
+    </message>
+</context>
+<context>
     <name>OriginNotice</name>
     <message>
         <source>参数读自 %1 %2</source>
@@ -531,6 +554,14 @@
     <message>
         <source>“%1”的值“%2”不是文字</source>
         <translation>“%1”的值“%2”不是文字</translation>
+    </message>
+    <message>
+        <source>“%1”的值“%2”是文字，不是数字：参数文件中的数字不带引号</source>
+        <translation>“%1”的值“%2”是文字，不是數字：參數檔案中的數字不帶引號</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”</source>
+        <translation>第 %1 行“%2”</translation>
     </message>
 </context>
 <context>
@@ -910,6 +941,18 @@
     <message>
         <source>数据</source>
         <translation>數據</translation>
+    </message>
+    <message>
+        <source>它可能已经收到这次设置，也可能没有。请点击“调试信息”中的“读取”，看它现在的值。</source>
+        <translation>它可能已經收到這次設置，也可能沒有。請點擊“調試信息”中的“讀取”，看它現在的值。</translation>
+    </message>
+    <message>
+        <source>它可能已经收到这次设置，也可能没有。请点击“DV”中的“读取”，看它现在的值。</source>
+        <translation>它可能已經收到這次設置，也可能沒有。請點擊“DV”中的“讀取”，看它現在的值。</translation>
+    </message>
+    <message>
+        <source>它可能已经收到这次设置，也可能没有。请点击“DP”中的“读取”，看它现在的值。</source>
+        <translation>它可能已經收到這次設置，也可能沒有。請點擊“DP”中的“讀取”，看它現在的值。</translation>
     </message>
 </context>
 <context>
@@ -2925,6 +2968,14 @@
     <message>
         <source>导入参数成功，%1 个值无效，保留原值：</source>
         <translation>導入參數成功，%1 個值無效，保留原值：</translation>
+    </message>
+    <message>
+        <source>无法识别的键：%1 个（键名区分大小写）。这些值未导入，参数保持原值：</source>
+        <translation>無法識別的鍵：%1 個（鍵名區分大小寫）。這些值未導入，參數保持原值：</translation>
+    </message>
+    <message>
+        <source>“标志”列中无法识别的代码：%1 个（区分大小写）。这些行的值未导入，参数保持原值：</source>
+        <translation>“標誌”列中無法識別的代碼：%1 個（區分大小寫）。這些行的值未導入，參數保持原值：</translation>
     </message>
     <message>
         <source>%1，未导出：</source>

@@ -252,6 +252,22 @@ Nothing that depends on them is sent until you agree to send their defaults inst
         <translation>The %2 � in %1 will be written as the character U+FFFD (3 bytes each);
 the unreadable bytes that were read will not be written back. The text will take %3 bytes (at most %4)</translation>
     </message>
+    <message>
+        <source>输入的值；%1 中的值为 %2（%3）</source>
+        <translation>Typed value; %1 holds %2 (%3)</translation>
+    </message>
+    <message>
+        <source>导入自 %1 的值；%2 中的值为 %3（%4）</source>
+        <translation>Value imported from %1; %2 holds %3 (%4)</translation>
+    </message>
+    <message>
+        <source>勾选</source>
+        <translation>ticked</translation>
+    </message>
+    <message>
+        <source>不勾选</source>
+        <translation>not ticked</translation>
+    </message>
 </context>
 <context>
     <name>FieldScale</name>
@@ -477,6 +493,13 @@ or default parameters and will be written to %2</translation>
     </message>
 </context>
 <context>
+    <name>LoginGate</name>
+    <message>
+        <source>需要登录：请在菜单“账户”中选择“用户登录”</source>
+        <translation>Log in first: choose “User login” in the “Account” menu</translation>
+    </message>
+</context>
+<context>
     <name>OriginNotice</name>
     <message>
         <source>参数读自 %1 %2</source>
@@ -532,6 +555,14 @@ or default parameters and will be written to %2</translation>
     <message>
         <source>“%1”的值“%2”不是文字</source>
         <translation>The value “%2” of “%1” is not a text</translation>
+    </message>
+    <message>
+        <source>“%1”的值“%2”是文字，不是数字：参数文件中的数字不带引号</source>
+        <translation>The value “%2” of “%1” is text, not a number: numbers in a parameter file have no quotes</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”</source>
+        <translation>Row %1: “%2”</translation>
     </message>
 </context>
 <context>
@@ -910,6 +941,18 @@ They must match the firmware of the BMS. Send them?</translation>
     <message>
         <source>数据</source>
         <translation>the data</translation>
+    </message>
+    <message>
+        <source>它可能已经收到这次设置，也可能没有。请点击“调试信息”中的“读取”，看它现在的值。</source>
+        <translation>It may or may not have taken the setting. Click “Reading” under “Debugging information” to see the value it holds now.</translation>
+    </message>
+    <message>
+        <source>它可能已经收到这次设置，也可能没有。请点击“DV”中的“读取”，看它现在的值。</source>
+        <translation>It may or may not have taken the setting. Click “Reading” under “DV” to see the value it holds now.</translation>
+    </message>
+    <message>
+        <source>它可能已经收到这次设置，也可能没有。请点击“DP”中的“读取”，看它现在的值。</source>
+        <translation>It may or may not have taken the setting. Click “Reading” under “DP” to see the value it holds now.</translation>
     </message>
 </context>
 <context>
@@ -2943,6 +2986,14 @@ current</translation>
     <message>
         <source>导入参数成功，%1 个值无效，保留原值：</source>
         <translation>Parameters imported; %1 values are invalid and were not changed:</translation>
+    </message>
+    <message>
+        <source>无法识别的键：%1 个（键名区分大小写）。这些值未导入，参数保持原值：</source>
+        <translation>Keys not recognised: %1 (keys are case-sensitive). Their values were not imported; the parameters keep their values:</translation>
+    </message>
+    <message>
+        <source>“标志”列中无法识别的代码：%1 个（区分大小写）。这些行的值未导入，参数保持原值：</source>
+        <translation>Codes in the “Sign” column not recognised: %1 (case-sensitive). The values of these rows were not imported; the parameters keep their values:</translation>
     </message>
     <message>
         <source>%1，未导出：</source>

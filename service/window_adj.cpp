@@ -17,6 +17,7 @@
 #include "protocol/register_map.h"
 #include "widgets/bustakeover.h"
 #include "widgets/fieldfit.h"
+#include "widgets/logingate.h"
 #include "widgets/profileconsent.h"
 #include "widgets/reflow.h"
 #include "ui_window_adj.h"
@@ -164,7 +165,7 @@ void Window_Adj::logIn(uint8_t level)
 {
     for (QPushButton *button : {ui->btnAdjVol, ui->btnAdjTemp, ui->btnAdjCurStatic, ui->btnAdjChgCur,
                                 ui->btnAdjDsgCur, ui->btn_setTime})
-        button->setEnabled(level != 0);
+        LoginGate::enable(button, level != 0);
 }
 
 void Window_Adj::refLanguage()

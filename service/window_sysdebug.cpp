@@ -17,6 +17,7 @@
 #include "protocol/serial_functions.h"
 #include "widgets/accesscode.h"
 #include "widgets/bustakeover.h"
+#include "widgets/logingate.h"
 #include "widgets/profileconsent.h"
 #include "widgets/reflow.h"
 #include "ui_window_sysdebug.h"
@@ -165,7 +166,7 @@ void Window_SysDebug::logIn(uint8_t level)
     for (QWidget *w : std::initializer_list<QWidget *>{ui->btn_setDebug, ui->btn_setDV, ui->btn_setDP, ui->btn_HFMR,
                                                        ui->btn_HFCC, ui->groupBox1, ui->groupBox2, ui->groupBox3,
                                                        ui->groupBox4, ui->groupBox5, ui->groupBox6})
-        w->setEnabled(enable);
+        LoginGate::enable(w, enable);
 }
 
 void Window_SysDebug::refLanguage()

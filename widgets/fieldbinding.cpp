@@ -9,6 +9,7 @@
 
 #include "core/bytes.h"
 #include "core/registertext.h"
+#include "core/unitname.h"
 #include "protocol/parametermodel.h"
 #include "protocol/task_bms.h"
 
@@ -80,6 +81,35 @@ int chosenValue(const QComboBox *combo)
     return value.isValid() ? value.toInt() : combo->currentIndex();
 }
 
+// A field that keeps a value against a unit's answer is marked with a
+// background of its own and says so in its tooltip. The style changes with
+// the state only; the form's own style of the field stays beneath.
+const char kKeptNote[] = "keptNote";
+const char kFormStyle[] = "formStyle";
+
+void mark(QWidget *field, const QString &note)
+{
+    const QString before = field->property(kKeptNote).toString();
+    if (before == note)
+        return;
+    field->setProperty(kKeptNote, note);
+    field->setToolTip(note);
+    if (before.isEmpty() == note.isEmpty())
+        return;
+    if (!field->property(kFormStyle).isValid())
+        field->setProperty(kFormStyle, field->styleSheet());
+    const QString own = field->property(kFormStyle).toString();
+    if (note.isEmpty()) {
+        field->setStyleSheet(own);
+        return;
+    }
+    // Declarations without a selector are the field's own, as Qt reads them.
+    const bool bare = !own.contains(QLatin1Char('{')) && !own.trimmed().isEmpty();
+    const QString rules = bare ? QStringLiteral("* { %1 }").arg(own) : own;
+    field->setStyleSheet(rules + QStringLiteral("\n%1 { background-color: rgb(255, 226, 168); }")
+                                     .arg(QLatin1String(field->metaObject()->className())));
+}
+
 void showText(QLineEdit *edit, const QString &text)
 {
     // Setting the same text again would only lose the edit's undo steps.
@@ -141,9 +171,7 @@ void FieldBinding::show() const
         showChoice(static_cast<QComboBox *>(m_widget), known ? m_model->word(m_reg) : -1,
                    kind == ParameterModel::Origin::Typed || kind == ParameterModel::Origin::Written);
     } else if (m_kind == Kind::Check) {
-        const auto knownBits = uint16_t((m_model->knownBits(m_reg) << 8) | m_model->knownBits(m_reg + 1));
-        static_cast<QCheckBox *>(m_widget)->setChecked((knownBits & m_mask) == m_mask
-                                                       && (m_model->word(m_reg) & m_mask) == m_on);
+        static_cast<QCheckBox *>(m_widget)->setChecked(boxKnown() && (m_model->word(m_reg) & m_mask) == m_on);
     } else {
         const QString refused = m_model->refusedText(m_reg);
         // While the user types in the field, a text for the value held stays
@@ -157,6 +185,52 @@ void FieldBinding::show() const
         else if (m_untyped && refused.isNull() && m_model->origin(m_reg).kind != ParameterModel::Origin::Typed)
             *m_untyped = m_model->bytes(m_reg, m_bytes);
     }
+    mark(m_widget, keptNote());
+}
+
+// Where the field keeps what the user or a file gave against a unit's
+// answer that differs, what it shows and what the unit holds; else nothing.
+QString FieldBinding::keptNote() const
+{
+    const ParameterModel::KeptAnswer answer = m_model->keptAnswer(m_reg, m_bytes);
+    if (answer.unit == 0 || !differs(answer.bytes))
+        return QString();
+    const ParameterModel::Origin origin = m_model->origin(m_reg);
+    const QString unit = UnitName::of(answer.unit);
+    const QString held = answerText(answer.bytes);
+    const QString at = answer.at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (origin.kind == ParameterModel::Origin::File)
+        return tr("导入自 %1 的值；%2 中的值为 %3（%4）").arg(origin.file, unit, held, at);
+    return tr("输入的值；%1 中的值为 %2（%3）").arg(unit, held, at);
+}
+
+// Whether the field shows other than the unit's `bytes`: a box its own bits.
+bool FieldBinding::differs(const QByteArray &bytes) const
+{
+    if (m_kind == Kind::Check)
+        return !boxKnown() || ((m_model->word(m_reg) ^ get16be(bytesOf(bytes))) & m_mask) != 0;
+    return !m_model->refusedText(m_reg).isNull() || !m_model->known(m_reg, m_bytes)
+        || m_model->bytes(m_reg, m_bytes) != bytes;
+}
+
+// A check box: whether every bit it shows is known.
+bool FieldBinding::boxKnown() const
+{
+    const auto knownBits = uint16_t((m_model->knownBits(m_reg) << 8) | m_model->knownBits(m_reg + 1));
+    return (knownBits & m_mask) == m_mask;
+}
+
+// The unit's `bytes` as the field would show them: an item's text, a box ticked or not.
+QString FieldBinding::answerText(const QByteArray &bytes) const
+{
+    const uint16_t word = m_bytes == 2 ? get16be(bytesOf(bytes)) : 0;
+    if (m_kind == Kind::Check)
+        return (word & m_mask) == m_on ? tr("勾选") : tr("不勾选");
+    if (m_kind != Kind::Choice)
+        return textOf(bytes);
+    const auto *combo = static_cast<const QComboBox *>(m_widget);
+    const int listed = combo->itemData(combo->count() - 1, kValueRole).isValid() ? combo->count() - 1 : combo->count();
+    return word < listed ? combo->itemText(word) : QString::number(word);
 }
 
 // The bytes the user's `typed` puts into the model; null for a text that is no value.
@@ -179,7 +253,12 @@ QByteArray FieldBinding::takesTo(const QString &typed) const
 // The text an edit shows for the value the model holds.
 QString FieldBinding::valueText() const
 {
-    const QByteArray bytes = m_model->bytes(m_reg, m_bytes);
+    return textOf(m_model->bytes(m_reg, m_bytes));
+}
+
+// The text an edit shows for the field's `bytes`.
+QString FieldBinding::textOf(const QByteArray &bytes) const
+{
     switch (m_kind) {
     case Kind::Text:
         return RegisterText::fromBytes(bytesOf(bytes), m_bytes);

@@ -22,7 +22,9 @@ class QWidget;
 // into the model at once, value and origin together, with the number of
 // requests sent so far, so that a read asked for before leaves it. A widget
 // is not refilled while its own change is being taken in, nor an edit the
-// user types in whose text stands for the value held.
+// user types in whose text stands for the value held. Where it keeps what the
+// user or a file gave against a unit's answer that differs (a read asked for
+// before the typing), it is marked and its tooltip says what the unit holds.
 class FieldBinding
 {
     Q_DECLARE_TR_FUNCTIONS(FieldBinding)
@@ -68,6 +70,11 @@ private:
     void takeText(const QString &typed) const;
     void takeByte(const QString &typed) const;
     QString valueText() const;
+    QString textOf(const QByteArray &bytes) const;
+    QString keptNote() const;
+    bool differs(const QByteArray &bytes) const;
+    bool boxKnown() const;
+    QString answerText(const QByteArray &bytes) const;
     QByteArray takesTo(const QString &typed) const;
     QLineEdit *edit() const;
     QString textTooLong(const QString &name, const QString &typed) const;

@@ -109,6 +109,8 @@ private slots:
     void fileImportedWhileWriteAllRunsKeeps();
     void typedOrImportedWhileAReadIsOnTheLineKeeps_data();
     void typedOrImportedWhileAReadIsOnTheLineKeeps();
+    void valueKeptAgainstAReadSaysWhatTheUnitHolds_data();
+    void valueKeptAgainstAReadSaysWhatTheUnitHolds();
     void answerOutdatesAReadAskedBeforeTheWrite_data();
     void answerOutdatesAReadAskedBeforeTheWrite();
     void resetAfterReadIsSaidBeforeWriting_data();
@@ -133,6 +135,8 @@ private:
     void readProtection();
     void readConfiguration();
     void readModule();
+    // Clicks the page's Read and waits until its request of the block at `start` went out.
+    void clickReadUntilAsked(int start);
     // Clicks a command button of the system debug page, its code given.
     void clickCommand(const QString &button);
     // Confirms write-all with its code and waits for the result: the prompts
@@ -226,6 +230,19 @@ void TestParameterViews::readModule()
     open("btnSysSetting");
     child<QPushButton>("btn_readWifi")->click();
     QTRY_VERIFY_WITH_TIMEOUT(ParameterModel::module().supplied(0x2400, 78), 10000);
+}
+
+void TestParameterViews::clickReadUntilAsked(int start)
+{
+    const int sent = m_sim.receivedFrames().size();
+    const auto asked = [&] {
+        const QList<QByteArray> frames = m_sim.receivedFrames().mid(sent);
+        return std::any_of(frames.cbegin(), frames.cend(), [start](const QByteArray &frame) {
+            return uint8_t(frame.at(1)) == ORDER_READ && get16be(bytesOf(frame) + 2) == start;
+        });
+    };
+    child<QPushButton>("btnReadArg")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(asked(), 10000);
 }
 
 void TestParameterViews::clickCommand(const QString &button)
@@ -968,15 +985,7 @@ void TestParameterViews::typedOrImportedWhileAReadIsOnTheLineKeeps()
     QSignalSpy protection(m_window->engine(), &Task_Bms::sig_setBmsProArgData);
     QSignalSpy capacity(m_window->engine(), &Task_Bms::sig_setBmsAdjData);
     QSignalSpy &last = page == "btnXNCS" ? protection : capacity;
-    const int sent = m_sim.receivedFrames().size();
-    const auto asked = [&] {
-        const QList<QByteArray> frames = m_sim.receivedFrames().mid(sent);
-        return std::any_of(frames.cbegin(), frames.cend(), [onLine](const QByteArray &frame) {
-            return uint8_t(frame.at(1)) == ORDER_READ && get16be(bytesOf(frame) + 2) == onLine;
-        });
-    };
-    child<QPushButton>("btnReadArg")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(asked(), 10000);
+    clickReadUntilAsked(onLine);
     auto *edit = field.isEmpty() ? nullptr : child<QLineEdit>(field);
     if (edit)
         typeInto(edit, text);
@@ -1009,6 +1018,105 @@ void TestParameterViews::typedOrImportedWhileAReadIsOnTheLineKeeps()
     for (const Write &write : writes)
         QCOMPARE(write.bytes.toHex(), expected.mid(write.start - kBlocksStart, write.bytes.size()).toHex());
     QCOMPARE(m_sim.registers(1, kBlocksStart, kBlocksBytes).toHex(), expected.toHex());
+}
+
+void TestParameterViews::valueKeptAgainstAReadSaysWhatTheUnitHolds_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("page");
+    // The start of the block whose read request is on the line when the user acts.
+    QTest::addColumn<int>("onLine");
+    // Typed into this edit or ticked in this box; imported as the file when empty.
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("given");
+    // The field's note up to what the unit holds: %1 the unit, %2 the file.
+    QTest::addColumn<QString>("said");
+    const char *const languages[] = {"simplified", "traditional", "English"};
+    const QStringList typed{"输入的值；%1 中的值为 ", "輸入的值；%1 中的值爲 ", "Typed value; %1 holds "};
+    const QStringList imported{"导入自 %2 的值；%1 中的值为 ", "導入自 %2 的值；%1 中的值爲 ",
+                               "Value imported from %2; %1 holds "};
+    for (int l = 0; l < 3; ++l) {
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(QString("%1, %2").arg(name, languages[l])));
+        };
+        row("typed") << l << "btnXNCS" << 0x1800 << "edit_cellOV_alarmValue" << "1005" << typed[l];
+        row("imported") << l << "btnXNCS" << 0x1800 << "" << "{\"a1_cellOV_alarmValue\": 1005}" << imported[l];
+        row("a box ticked") << l << "btnXTCS" << 0x2000 << "chk_heat" << "" << typed[l];
+    }
+}
+
+// A value typed, ticked or imported while the page's Read is on the line
+// keeps against the unit's answer, and the field itself says so: marked, its
+// tooltip names where the value came from and what the unit holds, in the
+// window's language. A Read clicked afterwards shows that value of the unit
+// and takes the mark away.
+void TestParameterViews::valueKeptAgainstAReadSaysWhatTheUnitHolds()
+{
+    QFETCH(int, language);
+    QFETCH(QString, page);
+    QFETCH(int, onLine);
+    QFETCH(QString, field);
+    QFETCH(QString, given);
+    QFETCH(QString, said);
+    startTool("1200");
+    const char *const languageActions[] = {"actionJTZW_1", "actionFTZW_1", "actionEnglish_1"};
+    child<QAction>(languageActions[language])->trigger();
+    // The unit's heating is off: the box ticked differs from it.
+    m_sim.setRegisters(1, 0x203E, QByteArray::fromHex("0000"));
+    open(page.toLatin1().constData());
+    m_sim.setPacingBaud(1200, BmsSimulator::Pacing::Bytes);
+    QSignalSpy answered(m_window->engine(), page == "btnXNCS" ? &Task_Bms::sig_setBmsProArgData
+                                                              : &Task_Bms::sig_setBmsAdjData);
+    clickReadUntilAsked(onLine);
+    QWidget *shown = nullptr;
+    QString file;
+    if (field.startsWith("edit_")) {
+        auto *edit = child<QLineEdit>(field);
+        typeInto(edit, given);
+        shown = edit;
+    } else if (!field.isEmpty()) {
+        auto *box = child<QCheckBox>(field);
+        box->click();
+        QVERIFY(box->isChecked());
+        shown = box;
+    } else {
+        file = writeFile(given.toUtf8());
+        import(file);
+        shown = child<QLineEdit>("edit_cellOV_alarmValue");
+    }
+    QCOMPARE(answered.count(), 0);
+    const QString formStyle = shown->styleSheet();
+    QCOMPARE(shown->toolTip(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, 10000);
+    // Bounded wide: with the whole suite running at once the line took over 5 s to go idle.
+    QTRY_COMPARE_WITH_TIMEOUT(int(g_config.linkState), int(LINK_IDLE), 15000);
+    m_sim.setPacingBaud(0);
+
+    const QString note = shown->toolTip();
+    const QString before = said.arg("BMS00", QFileInfo(file).fileName());
+    QVERIFY2(note.startsWith(before), qPrintable(note));
+    // The unit's value, then when it answered.
+    const QRegularExpression rest("^(.+)(（| \\()(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d)(）|\\))$");
+    const QRegularExpressionMatch match = rest.match(note.mid(before.size()));
+    QVERIFY2(match.hasMatch(), qPrintable(note));
+    QVERIFY2(shown->styleSheet().contains("background-color"), qPrintable(shown->styleSheet()));
+    auto *edit = qobject_cast<QLineEdit *>(shown);
+    if (edit)
+        QCOMPARE(edit->text(), QString("1005"));
+
+    // Read again, the field shows what the note said the unit holds, unmarked.
+    child<QPushButton>("btnReadArg")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(g_config.linkState), int(LINK_IDLE), 15000);
+    if (edit) {
+        QCOMPARE(edit->text(), match.captured(1));
+    } else {
+        const QStringList unticked{"不勾选", "不勾選", "not ticked"};
+        QCOMPARE(match.captured(1), unticked[language]);
+        QVERIFY(!static_cast<QCheckBox *>(shown)->isChecked());
+    }
+    QCOMPARE(shown->toolTip(), QString());
+    QCOMPARE(shown->styleSheet(), formStyle);
 }
 
 void TestParameterViews::answerOutdatesAReadAskedBeforeTheWrite_data()

@@ -187,6 +187,9 @@ private slots:
     void countersWholeAtEveryCount();
     void laidOutBeforeDrawn();
     void accessLevels();
+    void keyboardStartsAtTheConnectionBar();
+    void disabledWriteSaysALoginIsNeeded_data();
+    void disabledWriteSaysALoginIsNeeded();
     void loginOpeningShowsAccount();
     void recordingFailureStaysInSight();
     void unsavedSettingsStayInSight();
@@ -1023,6 +1026,115 @@ void TestWindowMain::accessLevels()
     QVERIFY(!child<QPushButton>("BtnWriteAll")->isEnabled());
     // Logging out takes the configuration menu with it.
     QVERIFY(!configMenu->isVisible());
+}
+
+// A newcomer with the keyboard: the focus starts in the connection bar,
+// drawn so that it is seen, and a Tab or two (a Shift+Tab for the port box)
+// reach the port, the rate and the open button, before the navigation and
+// the address buttons.
+void TestWindowMain::keyboardStartsAtTheConnectionBar()
+{
+    makeWindow();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QWidget *start = QApplication::focusWidget();
+    QVERIFY(start);
+    const QWidget *bar = child<QWidget>("widget_2");
+    QVERIFY2(bar->isAncestorOf(start) && !bar->findChild<QScrollArea *>()->isAncestorOf(start),
+             start->metaObject()->className());
+    // The mark: the control looks other than it does without the focus.
+    const QImage focused = start->grab().toImage();
+    child<QToolButton>("btnBasic")->setFocus();
+    QVERIFY(start->grab().toImage() != focused);
+    start->setFocus();
+
+    const auto presses = [this, start](const char *name, Qt::KeyboardModifiers modifiers) {
+        start->setFocus(Qt::TabFocusReason);
+        QWidget *target = child<QWidget>(name);
+        int n = 0;
+        while (n < 100 && QApplication::focusWidget() != target && !target->isAncestorOf(QApplication::focusWidget())) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+            ++n;
+        }
+        return n;
+    };
+    QCOMPARE(presses("comPort", Qt::ShiftModifier), 1);
+    QVERIFY(presses("comBaud", Qt::NoModifier) <= 2);
+    QVERIFY(presses("btnOpen", Qt::NoModifier) <= 3);
+    QVERIFY(presses("btnBasic", Qt::NoModifier) <= 4);
+    QVERIFY(presses("btnBasic", Qt::NoModifier) < presses("btnBms1", Qt::NoModifier));
+}
+
+void TestWindowMain::disabledWriteSaysALoginIsNeeded_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("page");     // its navigation button
+    QTest::addColumn<QString>("control");  // disabled until a login
+    const char *const languages[] = {"simplified", "traditional", "English"};
+    const QPair<const char *, const char *> controls[] = {
+        {"btnXNCS", "btn_cellOV_alarmValue"}, {"btnXTCS", "btnSetVolOpenBalance"}, {"btnXTCS", "BtnWriteAll"},
+        {"btnSysDebug", "btn_setDebug"},      {"btnSysDebug", "groupBox1"},         {"btnSysSet", "btn_setTime"},
+        {"btnHistory", "btnClearHis"},
+    };
+    for (int language = 0; language < 3; ++language) {
+        for (const auto &[page, control] : controls)
+            QTest::newRow(qPrintable(QString("%1, %2").arg(control, languages[language]))) << language << page << control;
+    }
+}
+
+// Before a login, a Set (a calibration, a command, write-all) is disabled and
+// says why: its tooltip, and the status bar while the pointer is on it, name
+// where to log in, in the window's language and in the next one chosen. A
+// login takes the note away with the reason, a logout brings it back.
+void TestWindowMain::disabledWriteSaysALoginIsNeeded()
+{
+    QFETCH(int, language);
+    QFETCH(QString, page);
+    QFETCH(QString, control);
+    const QStringList said{"需要登录：请在菜单“账户”中选择“用户登录”", "需要登錄：請在菜單“賬戶”中選擇“用戶登錄”",
+                           "Log in first: choose “User login” in the “Account” menu"};
+    g_config.f_language = uint8_t(language);
+    makeWindow();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    child<QToolButton>(qPrintable(page))->click();
+    QWidget *gated = m_window->findChild<QStackedWidget *>("stackedWidget")->currentWidget()->findChild<QWidget *>(control);
+    if (!gated)
+        gated = child<QWidget>(qPrintable(control));
+    QVERIFY(gated->isVisible());
+    const auto says = [&](int shown) {
+        // Scrolled into sight once laid out, the innermost area first.
+        for (int pass = 0; pass < 4; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (QWidget *w = gated->parentWidget(); w; w = w->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(w))
+                area->ensureWidgetVisible(gated, 0, 0);
+        }
+        QVERIFY(gated->testAttribute(Qt::WA_ForceDisabled));
+        QCOMPARE(gated->toolTip(), said[shown]);
+        QCOMPARE(gated->statusTip(), said[shown]);
+        // It names the menu and the item as the window shows them.
+        QVERIFY(said[shown].contains("“" + child<QMenu>("menu1")->title() + "”"));
+        QVERIFY(said[shown].contains("“" + child<QAction>("actionLogin")->text() + "”"));
+        // The pointer comes onto it, and goes.
+        QTest::mouseMove(m_window->menuBar(), QPoint(1, 1));
+        QTest::mouseMove(gated, QPoint(2, 2));
+        QTRY_COMPARE(m_window->statusBar()->currentMessage(), said[shown]);
+        QTest::mouseMove(m_window->menuBar(), QPoint(1, 1));
+        QTRY_COMPARE(m_window->statusBar()->currentMessage(), QString());
+    };
+    says(language);
+    const char *const languageActions[] = {"actionJTZW_1", "actionFTZW_1", "actionEnglish_1"};
+    child<QAction>(languageActions[(language + 1) % 3])->trigger();
+    says((language + 1) % 3);
+
+    m_window->logIn(1);
+    // Enabled by the login (a calibration waits for its mode besides).
+    QVERIFY(!gated->testAttribute(Qt::WA_ForceDisabled));
+    QCOMPARE(gated->toolTip(), QString());
+    QCOMPARE(gated->statusTip(), QString());
+    child<QAction>("actionExit")->trigger();
+    says((language + 1) % 3);
 }
 
 // Every opening shows the account and waits for the password, also after a

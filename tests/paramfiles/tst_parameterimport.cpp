@@ -161,6 +161,8 @@ private slots:
     void workbookValues();
     void workbooksOfOtherPrograms();
     void importCommand();
+    void importSaysWhatItTookNot_data();
+    void importSaysWhatItTookNot();
     void importDialogListsParameterFiles_data();
     void importDialogListsParameterFiles();
 
@@ -227,28 +229,32 @@ void TestParameterImport::parameterFileValues_data()
     QTest::addColumn<int>("word");      // -1: refused, the field kept
     QTest::addColumn<int>("loadedSets");
     QTest::addColumn<QString>("shown"); // how a refused value is named
+    // Why it is refused: empty for no number of the word's range.
+    QTest::addColumn<QString>("why");
     QTest::newRow("whole number") << QByteArray("{\"a1_cellOV_alarmValue\": 3650}") << "a1_cellOV_alarmValue"
-                                  << 3650 << 1 << "";
+                                  << 3650 << 1 << "" << "";
     QTest::newRow("whole as fraction") << QByteArray("{\"a1_cellOV_alarmValue\": 3650.0}")
-                                       << "a1_cellOV_alarmValue" << 3650 << 1 << "";
+                                       << "a1_cellOV_alarmValue" << 3650 << 1 << "" << "";
     QTest::newRow("fraction") << QByteArray("{\"a1_cellOV_alarmValue\": 3650.5}") << "a1_cellOV_alarmValue"
-                              << -1 << 1 << "3650.5";
+                              << -1 << 1 << "3650.5" << "";
     QTest::newRow("number as text") << QByteArray("{\"a1_cellOV_alarmValue\": \"3650\"}")
-                                    << "a1_cellOV_alarmValue" << -1 << 1 << "3650";
-    QTest::newRow("negative") << QByteArray("{\"y002_balanceVol\": -1}") << "y002_balanceVol" << -1 << 2 << "-1";
-    QTest::newRow("past the word") << QByteArray("{\"z000_nomCap\": 65536}") << "z000_nomCap" << -1 << 4 << "65536";
-    QTest::newRow("largest") << QByteArray("{\"z000_nomCap\": 65535}") << "z000_nomCap" << 65535 << 4 << "";
+                                    << "a1_cellOV_alarmValue" << -1 << 1 << "3650"
+                                    << "是文字，不是数字：参数文件中的数字不带引号";
+    QTest::newRow("negative") << QByteArray("{\"y002_balanceVol\": -1}") << "y002_balanceVol" << -1 << 2 << "-1" << "";
+    QTest::newRow("past the word") << QByteArray("{\"z000_nomCap\": 65536}") << "z000_nomCap" << -1 << 4 << "65536"
+                                   << "";
+    QTest::newRow("largest") << QByteArray("{\"z000_nomCap\": 65535}") << "z000_nomCap" << 65535 << 4 << "" << "";
     QTest::newRow("high half alone") << QByteArray("{\"z008_allChg_H\": 3}") << "z009_allChg_L"
-                                     << 100 + 9 << 4 << "";
+                                     << 100 + 9 << 4 << "" << "";
     QTest::newRow("pack and capacity")
         << QByteArray("{\"y023_485Baud\": 2, \"z031_functionCfg\": 5, \"unknown\": 1}") << "y023_485Baud" << 2
-        << 6 << "";
+        << 6 << "" << "";
     QTest::newRow("an array") << QByteArray("{\"a1_cellOV_alarmValue\": [3650, 1]}") << "a1_cellOV_alarmValue"
-                              << -1 << 1 << "[3650,1]";
+                              << -1 << 1 << "[3650,1]" << "";
     QTest::newRow("an object") << QByteArray("{\"a1_cellOV_alarmValue\": {\"v\": 1}}") << "a1_cellOV_alarmValue"
-                               << -1 << 1 << "{\"v\":1}";
+                               << -1 << 1 << "{\"v\":1}" << "";
     QTest::newRow("null") << QByteArray("{\"a1_cellOV_alarmValue\": null}") << "a1_cellOV_alarmValue" << -1 << 1
-                          << "null";
+                          << "null" << "";
 }
 
 void TestParameterImport::parameterFileValues()
@@ -258,6 +264,7 @@ void TestParameterImport::parameterFileValues()
     QFETCH(int, word);
     QFETCH(int, loadedSets);
     QFETCH(QString, shown);
+    QFETCH(QString, why);
     const Parameter &parameter = *ParameterTable::byKey(key);
     const uint16_t before = ParameterTable::word(parameter);
     const QString path = m_dir.filePath("values.cfig");
@@ -270,8 +277,11 @@ void TestParameterImport::parameterFileValues()
     // held and where it came from.
     QCOMPARE(ParameterTable::modelOf(parameter).origin(parameter.address).kind,
              word < 0 || !json.contains(key.toLatin1()) ? ParameterModel::Origin::Read : ParameterModel::Origin::File);
-    const QStringList expected{QStringLiteral("“%1”的值“%2”无效：不是数字或超出范围（0 至 65535）").arg(key, shown)};
+    const QStringList expected{QStringLiteral("“%1”的值“%2”%3")
+                                   .arg(key, shown, why.isEmpty() ? QStringLiteral("无效：不是数字或超出范围（0 至 65535）") : why)};
     QCOMPARE(import.refusals(), word < 0 ? expected : QStringList());
+    // A key of no parameter is named; nothing takes its value.
+    QCOMPARE(import.unrecognised(), json.contains("\"unknown\"") ? QStringList{"“unknown”"} : QStringList());
 }
 
 // A page's read of the protection block goes out, the user imports a file
@@ -658,6 +668,93 @@ void TestParameterImport::importCommand()
     }
     FileDialogs::setOpenFileName(nullptr);
     myScan = nullptr;
+}
+
+void TestParameterImport::importSaysWhatItTookNot_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("file");     // a parameter file's JSON, or "book:" and a workbook's code,value rows
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QStringList>("said"); // lines of the box, in order
+    QTest::addColumn<int>("a2");           // the word at a2_cellOV_alarmRValue afterwards (101 as before)
+    const char *const languages[] = {"simplified", "traditional", "English"};
+    const QString misspelled = "{\"a1_cellOV_alarmValu\": 3555, \"a2_cellOV_alarmRValue\": 3444}";
+    const QString upperCase = "{\"A1_CELLOV_ALARMVALUE\": 3555, \"a2_cellOV_alarmRValue\": 3444}";
+    const QStringList done{"导入参数成功", "導入參數成功", "Importing parameters succeeded"};
+    const QStringList keys{"无法识别的键：1 个（键名区分大小写）。这些值未导入，参数保持原值：",
+                           "無法識別的鍵：1 個（鍵名區分大小寫）。這些值未導入，參數保持原值：",
+                           "Keys not recognised: 1 (keys are case-sensitive). Their values were not imported; "
+                           "the parameters keep their values:"};
+    const QStringList codes{"“标志”列中无法识别的代码：1 个（区分大小写）。这些行的值未导入，参数保持原值：",
+                            "“標誌”列中無法識別的代碼：1 個（區分大小寫）。這些行的值未導入，參數保持原值：",
+                            "Codes in the “Sign” column not recognised: 1 (case-sensitive). The values of these "
+                            "rows were not imported; the parameters keep their values:"};
+    const QStringList row3{"第 3 行“A1”", "第 3 行“A1”", "Row 3: “A1”"};
+    const QStringList badContent{"文件内容错误", "檔案內容錯誤", "File content error"};
+    const QStringList invalid{"导入参数成功，1 个值无效，保留原值：", "導入參數成功，1 個值無效，保留原值：",
+                              "Parameters imported; 1 values are invalid and were not changed:"};
+    const QStringList text{"“a1_cellOV_alarmValue”的值“3555”是文字，不是数字：参数文件中的数字不带引号",
+                           "“a1_cellOV_alarmValue”的值“3555”是文字，不是數字：參數檔案中的數字不帶引號",
+                           "The value “3555” of “a1_cellOV_alarmValue” is text, not a number: numbers in a "
+                           "parameter file have no quotes"};
+    const int warning = int(QMessageBox::Warning);
+    for (int l = 0; l < 3; ++l) {
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(QString("%1, %2").arg(name, languages[l])));
+        };
+        row("a key misspelled") << l << misspelled << warning
+                                << QStringList{done[l], keys[l], "“a1_cellOV_alarmValu”"} << 3444;
+        row("a key in upper case") << l << upperCase << warning
+                                   << QStringList{done[l], keys[l], "“A1_CELLOV_ALARMVALUE”"} << 3444;
+        row("a workbook's code in upper case") << l << "book:A1,3555;a2,3444" << warning
+                                               << QStringList{done[l], codes[l], row3[l]} << 3444;
+        row("no key known") << l << "{\"A1_CELLOV_ALARMVALUE\": 3555}" << int(QMessageBox::Critical)
+                            << QStringList{badContent[l], keys[l], "“A1_CELLOV_ALARMVALUE”"} << 101;
+        row("a number in quotes") << l << "{\"a1_cellOV_alarmValue\": \"3555\", \"a2_cellOV_alarmRValue\": 3444}"
+                                  << warning << QStringList{invalid[l], text[l]} << 3444;
+    }
+}
+
+// An import of a file with a key no parameter has, or a number written as a
+// text, says so in the window's language, naming the key or the value; the
+// rest of the file is imported and the value meant keeps what it was.
+void TestParameterImport::importSaysWhatItTookNot()
+{
+    QFETCH(int, language);
+    QFETCH(QString, file);
+    QFETCH(int, icon);
+    QFETCH(QStringList, said);
+    QFETCH(int, a2);
+    DeviceProfile::reload();
+    QFile::remove("config/config.json");
+    dataInit();
+    g_config.f_openPoll = 0;
+    g_config.f_language = uint8_t(language);
+    fillModels(100);
+    Window_Main window;
+    SimulatorPorts::keep(&window);
+    myScan = new ScanStyle(&window);
+    QString path;
+    if (file.startsWith("book:")) {
+        path = m_dir.filePath("unknown.xls");
+        QList<std::pair<QString, QString>> rows;
+        for (const QString &row : file.mid(5).split(';'))
+            rows.append({row.section(',', 0, 0), row.section(',', 1)});
+        writeWorkbook(path, rows);
+    } else {
+        path = m_dir.filePath("unknown.cfig");
+        writeFile(path, file.toUtf8());
+    }
+    FileDialogs::setOpenFileName([path](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    MessageBoxAnswerer boxes;
+    window.findChild<QPushButton *>("BtnLeadArg")->click();
+    FileDialogs::setOpenFileName(nullptr);
+    myScan = nullptr;
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(int(boxes.boxes.first().icon), icon);
+    QCOMPARE(boxes.boxes.first().text.split('\n'), said);
+    QCOMPARE(int(bmsProInfo.cellOV_alarmValue), 100);
+    QCOMPARE(int(bmsProInfo.cellOV_alarmRValue), a2);
 }
 
 void TestParameterImport::importDialogListsParameterFiles_data()

@@ -205,28 +205,30 @@ void TestParameterModel::readAskedBeforeTypingKeepsIt_data()
     QTest::addColumn<QString>("refused");
     QTest::addColumn<int>("origin");
     QTest::addColumn<int>("unit");
+    // The unit whose answer the word kept its value against (its 0x5555); 0: none.
+    QTest::addColumn<int>("keptAgainst");
     const int typed = int(Origin::Typed);
     QTest::newRow("a value") << Change([](ParameterModel &m) { m.setTyped(0x203E, words({0x1234}), 12); })
-                             << 0x1234 << 0xFFFF << QString() << typed << 0;
+                             << 0x1234 << 0xFFFF << QString() << typed << 0 << 1;
     QTest::newRow("a text that is no value")
         << Change([](ParameterModel &m) { m.setRefused(0x203E, 2, "12a", 12); }) << 0x0F0F << 0xFFFF << "12a"
-        << typed << 3;
+        << typed << 3 << 1;
     QTest::newRow("the field emptied") << Change([](ParameterModel &m) { m.setUnsupplied(0x203E, 2, 12); }) << 0
-                                       << 0 << QString() << int(Origin::Nothing) << 0;
+                                       << 0 << QString() << int(Origin::Nothing) << 0 << 1;
     // The answer brings the bits nobody touched since, and the unit they came from.
     QTest::newRow("one box ticked") << Change([](ParameterModel &m) { m.setTypedBits(0x203E, 0x0003, 0x0002, 12); })
-                                    << 0x5556 << 0xFFFF << QString() << typed << 1;
+                                    << 0x5556 << 0xFFFF << QString() << typed << 1 << 1;
     QTest::newRow("one byte") << Change([](ParameterModel &m) { m.setTyped(0x203F, QByteArray(1, '\x07'), 12); })
-                              << 0x5507 << 0xFFFF << QString() << typed << 1;
+                              << 0x5507 << 0xFFFF << QString() << typed << 1 << 1;
     QTest::newRow("a box ticked before the request went out, one after")
         << Change([](ParameterModel &m) {
                m.setTypedBits(0x203E, 0x0300, 0x0000, 11);
                m.setTypedBits(0x203E, 0x0003, 0x0002, 12);
            })
-        << 0x5556 << 0xFFFF << QString() << typed << 1;
+        << 0x5556 << 0xFFFF << QString() << typed << 1 << 1;
     QTest::newRow("a value typed before the request went out")
         << Change([](ParameterModel &m) { m.setTyped(0x203E, words({0x1234}), 11); }) << 0x5555 << 0xFFFF << QString()
-        << int(Origin::Read) << 1;
+        << int(Origin::Read) << 1 << 0;
 }
 
 // What the user typed while a read was on the line is newer than the unit's
@@ -240,6 +242,7 @@ void TestParameterModel::readAskedBeforeTypingKeepsIt()
     QFETCH(QString, refused);
     QFETCH(int, origin);
     QFETCH(int, unit);
+    QFETCH(int, keptAgainst);
     ParameterModel &model = ParameterModel::capacity();
     model.setRead(capacityOf(0x0F), 3, 10);
     typing(model);
@@ -250,11 +253,18 @@ void TestParameterModel::readAskedBeforeTypingKeepsIt()
     QCOMPARE(int(model.origin(0x203E).kind), origin);
     QCOMPARE(model.origin(0x203E).unit, unit);
     QCOMPARE(int(adjInfo.functionCfg), word);
+    // What the unit answered is kept beside, for the page to say.
+    const ParameterModel::KeptAnswer answer = model.keptAnswer(0x203E, 2);
+    QCOMPARE(answer.unit, keptAgainst);
+    QCOMPARE(answer.bytes.toHex(), QByteArray(keptAgainst ? "5555" : ""));
+    QCOMPARE(model.keptAnswer(0x203F, 1).bytes.toHex(), QByteArray(keptAgainst ? "55" : ""));
+    QCOMPARE(model.keptAnswer(0x203C, 2).unit, 0);
     // The rest of the block is the unit's.
     QCOMPARE(model.word(0x203C), uint16_t(0x5555));
     QCOMPARE(model.origin(0x203C).kind, Origin::Read);
 
     model.setRead(capacityOf(0x66), 1, 13);
+    QCOMPARE(model.keptAnswer(0x203E, 2).unit, 0);
     QCOMPARE(model.word(0x203E), uint16_t(0x6666));
     QCOMPARE(model.origin(0x203E).kind, Origin::Read);
     QVERIFY(!model.refused(0x203E, 2));
@@ -365,59 +375,62 @@ void TestParameterModel::answeredWriteKeepsWhatCameAfterIt_data()
     QTest::addColumn<int>("first");          // the words at 0x1800 and 0x1802 afterwards
     QTest::addColumn<int>("second");
     QTest::addColumn<int>("origin");         // the origin's kind of the one at 0x1802
+    QTest::addColumn<bool>("keptAgainst");   // it kept its value against the answer
     const int written = int(Origin::Written);
-    QTest::newRow("nothing") << Change([](ParameterModel &) {}) << 3600 << 9999 << written;
+    QTest::newRow("nothing") << Change([](ParameterModel &) {}) << 3600 << 9999 << written << false;
     QTest::newRow("a change of another word")
-        << Change([](ParameterModel &m) { m.setTyped(0x1810, words({7})); }) << 3600 << 9999 << written;
+        << Change([](ParameterModel &m) { m.setTyped(0x1810, words({7})); }) << 3600 << 9999 << written << false;
     QTest::newRow("an import") << Change([](ParameterModel &m) { m.setImported(0x1802, words({3555}), "f.cfig"); })
-                               << 3600 << 3555 << int(Origin::File);
+                               << 3600 << 3555 << int(Origin::File) << true;
     QTest::newRow("an import of the bytes written")
         << Change([](ParameterModel &m) { m.setImported(0x1802, words({9999}), "f.cfig"); }) << 3600 << 9999
-        << int(Origin::File);
+        << int(Origin::File) << true;
     // The write below goes to unit 2 as request 5.
     const QByteArray read(208, '\x01');
     QTest::newRow("a read of another unit")
-        << Change([read](ParameterModel &m) { m.setRead(read, 3, 4); }) << 0x0101 << 0x0101 << int(Origin::Read);
+        << Change([read](ParameterModel &m) { m.setRead(read, 3, 4); }) << 0x0101 << 0x0101 << int(Origin::Read)
+        << false;
     QTest::newRow("a read of the unit asked before the write went out")
-        << Change([read](ParameterModel &m) { m.setRead(read, 2, 4); }) << 3600 << 9999 << written;
+        << Change([read](ParameterModel &m) { m.setRead(read, 2, 4); }) << 3600 << 9999 << written << false;
     QTest::newRow("a read of the unit asked after the write went out")
-        << Change([read](ParameterModel &m) { m.setRead(read, 2, 6); }) << 0x0101 << 0x0101 << int(Origin::Read);
+        << Change([read](ParameterModel &m) { m.setRead(read, 2, 6); }) << 0x0101 << 0x0101 << int(Origin::Read)
+        << false;
     QTest::newRow("typing, then a read of the unit asked before")
         << Change([read](ParameterModel &m) {
                m.setTyped(0x1802, words({1234}));
                m.setRead(read, 2, 4);
            })
-        << 3600 << 9999 << written;
+        << 3600 << 9999 << written << false;
     QTest::newRow("a read of the unit asked before, then typing")
         << Change([read](ParameterModel &m) {
                m.setRead(read, 2, 4);
                m.setTyped(0x1802, words({1234}));
            })
-        << 3600 << 1234 << int(Origin::Typed);
+        << 3600 << 1234 << int(Origin::Typed) << true;
     QTest::newRow("a read of the unit asked before, then an import")
         << Change([read](ParameterModel &m) {
                m.setRead(read, 2, 4);
                m.setImported(0x1802, words({3555}), "f.cfig");
            })
-        << 3600 << 3555 << int(Origin::File);
+        << 3600 << 3555 << int(Origin::File) << true;
     QTest::newRow("a read of the unit asked before, then emptied")
         << Change([read](ParameterModel &m) {
                m.setRead(read, 2, 4);
                m.setUnsupplied(0x1802, 2);
            })
-        << 3600 << 0 << int(Origin::Nothing);
+        << 3600 << 0 << int(Origin::Nothing) << true;
     QTest::newRow("a read of the unit asked before, then its reset")
         << Change([read](ParameterModel &m) {
                m.setRead(read, 2, 4);
                ParameterModel::unitReset(2);
            })
-        << 3600 << 9999 << written;
+        << 3600 << 9999 << written << false;
     QTest::newRow("typing") << Change([](ParameterModel &m) { m.setTyped(0x1802, words({1234})); }) << 3600 << 1234
-                            << int(Origin::Typed);
+                            << int(Origin::Typed) << true;
     QTest::newRow("one box ticked") << Change([](ParameterModel &m) { m.setTypedBits(0x1802, 0x0001, 0x0001); })
-                                    << 3600 << 0x0001 << int(Origin::Typed);
+                                    << 3600 << 0x0001 << int(Origin::Typed) << true;
     QTest::newRow("emptied") << Change([](ParameterModel &m) { m.setUnsupplied(0x1802, 2); }) << 3600 << 0
-                             << int(Origin::Nothing);
+                             << int(Origin::Nothing) << true;
 }
 
 // A write made from the model (write-all at its click, a Set) replaces, when
@@ -431,6 +444,7 @@ void TestParameterModel::answeredWriteKeepsWhatCameAfterIt()
     QFETCH(int, first);
     QFETCH(int, second);
     QFETCH(int, origin);
+    QFETCH(bool, keptAgainst);
     ParameterModel &model = ParameterModel::protection();
     model.setRead(QByteArray(208, '\0'), 1);
     const quint64 madeAt = ParameterModel::changes();
@@ -440,12 +454,16 @@ void TestParameterModel::answeredWriteKeepsWhatCameAfterIt()
     QCOMPARE(bmsProInfo.cellOV_alarmValue, uint16_t(first));
     QCOMPARE(model.word(0x1802), uint16_t(second));
     QCOMPARE(int(model.origin(0x1802).kind), origin);
+    // Where the word kept what came later, the unit holds what it took.
+    QCOMPARE(model.keptAnswer(0x1802, 2).unit, keptAgainst ? 2 : 0);
+    QCOMPARE(model.keptAnswer(0x1802, 2).bytes.toHex(), QByteArray(keptAgainst ? "270f" : ""));
     if (origin == int(Origin::Written)) {
         QCOMPARE(model.origin(0x1802).unit, 2);
         QVERIFY(!model.origin(0x1802).beforeReset);
     }
     // Made later, the same answer is the unit's wherever it lands.
     ParameterModel::written(2, 0x1800, words({3600, 9999}), ParameterModel::changes(), 1);
+    QCOMPARE(model.keptAnswer(0x1800, 2).unit, 0);
     QCOMPARE(model.word(0x1800), uint16_t(3600));
     QCOMPARE(model.origin(0x1800).kind, Origin::Written);
     QCOMPARE(model.origin(0x1800).unit, 2);
@@ -490,6 +508,15 @@ void TestParameterModel::resetMarksWhatCameFromTheUnit()
     pack.setRead(QByteArray(138, '\0'), 1);
     QCOMPARE(pack.unitsReset(0x1C00, 138), QList<int>());
     QCOMPARE(pack.units(0x1C00, 138, false), QList<int>{1});
+
+    // What the unit answered against a value typed is no longer known to be what it holds.
+    ParameterModel &protection = ParameterModel::protection();
+    protection.setTyped(0x1802, words({9}), 5);
+    protection.setRead(QByteArray(208, '\0'), 1, 5);
+    QCOMPARE(protection.keptAnswer(0x1802, 2).unit, 1);
+    ParameterModel::unitReset(1);
+    QCOMPARE(protection.keptAnswer(0x1802, 2).unit, 0);
+    QCOMPARE(protection.word(0x1802), uint16_t(9));
 }
 
 QTEST_GUILESS_MAIN(TestParameterModel)

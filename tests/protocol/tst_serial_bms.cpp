@@ -656,7 +656,7 @@ void TestSerialBms::portKeptOpenWhileConnected()
     QSignalSpy opened(m_link->port(), &QIODevice::aboutToClose);
     for (int i = 0; i < 3; ++i) {
         m_link->openForRequest();
-        QVERIFY(read160());
+        QVERIFY(nextRead160());
         m_link->releaseAfterRequest();
         QVERIFY(m_link->port()->isOpen());
     }
@@ -668,7 +668,7 @@ void TestSerialBms::portKeptOpenWhileConnected()
     QCOMPARE(int(m_link->port()->baudRate()), 115200);
     m_link->openForRequest();
     QCOMPARE(int(m_link->port()->baudRate()), 57600);
-    QVERIFY(read160());
+    QVERIFY(nextRead160());
     // A request that changed the rate (a serial upgrade) leaves the connection's.
     m_link->closePort();
     openSerial(m_link->portNameText(), "230400", m_link->port());
@@ -678,7 +678,7 @@ void TestSerialBms::portKeptOpenWhileConnected()
     m_link->closeConnection();
     QVERIFY(!m_link->port()->isOpen());
     m_link->openForRequest();
-    QVERIFY(read160());
+    QVERIFY(nextRead160());
     m_link->releaseAfterRequest();
     QVERIFY(!m_link->port()->isOpen());
 }

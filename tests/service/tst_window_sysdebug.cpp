@@ -6,10 +6,12 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTranslator>
 #include <QtTest>
 #include <memory>
 
 #include "core/bytes.h"
+#include "core/catalogue.h"
 #include "core/deviceprofile.h"
 #include "core/globalconfig.h"
 #include "mainwindow/writerelay.h"
@@ -45,6 +47,8 @@ private slots:
     void dvdpRefused_data();
     void dvdpRefused();
     void dvdpWrite();
+    void unansweredWriteNamesThePagesRead_data();
+    void unansweredWriteNamesThePagesRead();
     void commands_data();
     void commands();
     void levels();
@@ -336,6 +340,66 @@ void TestWindowSysDebug::dvdpWrite()
     control("btn_setDP")->click();
     QCOMPARE(writes->next(0x3800 + 2044).toHex(' '), QByteArray("ff ff"));
     QVERIFY(boxes->boxes.isEmpty());
+}
+
+void TestWindowSysDebug::unansweredWriteNamesThePagesRead_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QString>("group");   // whose read button shows the value written
+    QTest::addColumn<QString>("check");   // the box's last line
+    const char *const languages[] = {"simplified", "traditional", "English"};
+    const QStringList mayHave{"它可能已经收到这次设置，也可能没有。", "它可能已經收到這次設置，也可能沒有。",
+                              "It may or may not have taken the setting. "};
+    const QStringList clickRead{"请点击“%1”中的“%2”，看它现在的值。", "請點擊“%1”中的“%2”，看它現在的值。",
+                                "Click “%2” under “%1” to see the value it holds now."};
+    const QStringList debugGroup{"调试信息", "調試信息", "Debugging information"};
+    const QStringList read{"读取", "讀取", "Reading"};
+    for (int l = 0; l < 3; ++l) {
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(QString("%1, %2").arg(name, languages[l])));
+        };
+        row("mode switch") << l << "btnGZMode" << "groupBox_10"
+                           << mayHave[l] + clickRead[l].arg(debugGroup[l], read[l]);
+        row("balancing channel") << l << "chkChannel3" << "groupBox_10"
+                                 << mayHave[l] + clickRead[l].arg(debugGroup[l], read[l]);
+        row("DV value") << l << "btn_setDV" << "groupBox_20" << mayHave[l] + clickRead[l].arg("DV", read[l]);
+        row("DP value") << l << "btn_setDP" << "groupBox_19" << mayHave[l] + clickRead[l].arg("DP", read[l]);
+    }
+}
+
+// The page has no "读取参数": a write of it the unit does not answer says
+// which of the page's own read buttons shows the value now, as the page names
+// the button and its group, in the page's language.
+void TestWindowSysDebug::unansweredWriteNamesThePagesRead()
+{
+    QFETCH(int, language);
+    QFETCH(QString, clicked);
+    QFETCH(QString, group);
+    QFETCH(QString, check);
+    QTranslator catalogue;
+    QVERIFY(catalogue.load(cataloguePath(language)));
+    QCoreApplication::installTranslator(&catalogue);
+    page->refLanguage();
+    // The code asked for in the page's language.
+    FileDialogs::setText([](QWidget *, const QString &, const QString &, QLineEdit::EchoMode) { return QString("5917"); });
+    edit("edit_dvAddress")->setText("6");
+    edit("edit_dvData")->setText("4464");
+    edit("edit_dpAddress")->setText("2");
+    edit("edit_dpData")->setText("7");
+    f->sim.injectFault(BmsSimulator::Fault::Silence, 1000);
+    f->clearEvents();
+    control(clicked)->click();
+    const auto told = [this] { return f->events().filter("sig_showCritical(").value(0); };
+    QTRY_VERIFY_WITH_TIMEOUT(!told().isEmpty(), 15000);
+    f->sim.clearFaults();
+    const QString lastLine = told().chopped(1).section('\n', -1);
+    QCoreApplication::removeTranslator(&catalogue);
+    QCOMPARE(lastLine, check);
+    auto *shown = page->findChild<QGroupBox *>(group);
+    const QString button = shown->findChildren<QPushButton *>(QRegularExpression("^btn_read")).value(0)->text();
+    QVERIFY2(lastLine.contains("“" + button + "”"), qPrintable(button));
+    QVERIFY2(lastLine.contains("“" + shown->title() + "”"), qPrintable(shown->title()));
 }
 
 void TestWindowSysDebug::commands_data()
