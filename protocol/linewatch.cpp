@@ -230,7 +230,7 @@ void LineWatch::noteNoise(int end)
         && (std::memcmp(m_sent.constData(), bytes, size_t(n)) == 0
             || std::memcmp(m_sent.constData() + m_sent.size() - n, bytes, size_t(n)) == 0))
         return;
-    m_owed.noise(m_heldAt[end - 1]);
+    m_owed.noise(m_heldAt[end - 1], n);
 }
 
 void LineWatch::dropHeld(int end)

@@ -65,7 +65,7 @@ void OwedAnswers::sent(qint64 at, qint64 until)
 {
     if (!m_running.running)
         return;
-    m_owed.push_back({m_running.request, m_running.key, m_running.frame, at, at, until, until - at, 1, true, false});
+    m_owed.push_back({m_running.request, m_running.key, m_running.frame, at, at, until, until - at, 1, true, false, false});
 }
 
 void OwedAnswers::extend(qint64 until)
@@ -116,8 +116,10 @@ OwedAnswers::Verdict OwedAnswers::frame(Key key, const uint8_t *bytes, int len, 
     // it all the same (the same values); answers alike are left in doubt,
     // and so is a stray another request left (its count would hide a frame
     // lost on the line).
-    const bool alike = runningOne(*c) ? m_running.kind != Kind::Read : true;
-    if ((original >= 0 && alike) || (runningOne(*c) && othersRequestAfter(*c)))
+    const bool running = runningOne(*c);
+    const bool alike = running ? m_running.kind == Kind::Alike : true;
+    const bool others = running && m_running.kind != Kind::Question && (othersRequestAfter(*c) || noisyRun());
+    if ((original >= 0 && alike) || others)
         return inDoubt(c, key, original);
     noteSeen(key, got, newestSent(key));
     if (runningOne(*c)) {
@@ -163,7 +165,12 @@ bool OwedAnswers::othersRequestAfter(const Owed &o) const
 void OwedAnswers::otherMastersRequest(Key key, const QByteArray &frame, qint64 at)
 {
     m_otherMasterAt = at;
-    m_owed.push_back({0, key, frame, at, at, at, 0, 1, false, true});
+    m_owed.push_back({0, key, frame, at, at, at, 0, 1, false, false, true});
+}
+
+bool OwedAnswers::noisyRun() const
+{
+    return std::any_of(m_owed.begin(), m_owed.end(), [this](const Owed &o) { return o.noisy && runningOne(o); });
 }
 
 void OwedAnswers::mayAnswerOpen(Key key)
@@ -252,7 +259,7 @@ void OwedAnswers::spoilt(Key key, int len, qint64 begun, qint64 at)
         return;
     const auto c = oldest(key);
     if (c == m_owed.end()) {
-        noise(at);
+        noise(at, len);
         return;
     }
     // The running request's answer, spoilt, or a copy, or noise: the unit
@@ -273,16 +280,19 @@ void OwedAnswers::spoilt(Key key, int len, qint64 begun, qint64 at)
 
 // The unit may have acted on a frame whose answer was lost so: the request
 // waiting on a question is in doubt, and the running one may be answered.
-void OwedAnswers::noise(qint64 ended)
+void OwedAnswers::noise(qint64 ended, int bytes)
 {
-    m_noiseAt = std::max(m_noiseAt, ended);
-    for (const Owed &o : m_owed) {
+    const bool mayBeRequest = bytes >= kShortestFrame;
+    if (mayBeRequest)
+        m_noiseAt = std::max(m_noiseAt, ended);
+    for (Owed &o : m_owed) {
         if (o.firstSentAt >= ended)
             continue;
         if (o.request == m_suspended && m_suspendedGot == Meanwhile::Nothing)
             m_suspendedGot = Meanwhile::InDoubt;
         else if (runningOne(o))
             m_maybeAnswered = o.request;
+        o.noisy = o.noisy || (mayBeRequest && runningOne(o));
     }
 }
 

@@ -43,9 +43,11 @@
 // - Another master's request heard whole stands for its key like a frame of
 //   the link's own: its answer comes before the unit's answer to anything
 //   sent after it (P1). Bytes that made no frame may have been one, to any
-//   unit (noiseSince()). A request met by another master's request of its
-//   key in its try is in doubt: its own frame may have been lost, and the
-//   answer be the other's.
+//   unit (noiseSince()). A request met in its try by another master's
+//   request of its key, or by bytes that made no frame, is in doubt: its own
+//   frame may have been lost, and the answer be the other's. Not a question:
+//   an answer to a request the unit took after the question's frame proves
+//   as much as the question's own.
 // - So a request of a key in doubt goes out only once its unit answered a
 //   question nothing standing can answer (another block); that answer
 //   proves everything sent to it before over (P1).
@@ -79,10 +81,13 @@ public:
     static uint8_t unitOf(Key key) { return uint8_t(key >> 24); }
     // A register frame's header: unit, order, registers and data length.
     static constexpr int kHeaderBytes = 8;
+    // The shortest frame: a header and its check.
+    static constexpr int kShortestFrame = kHeaderBytes + 2;
 
     enum class Kind {
         Read,       // its answer carries the values asked for
         Alike,      // its answers are alike: a write, an action, a history record
+        Question,   // a read whose answer shows only that the unit answered past what was sent before
         Handshake,  // the boot loader may have started after the first tries
     };
     // What a frame that ended is to the running request.
@@ -122,10 +127,11 @@ public:
     // have been answered, and stays owed. One of a key nothing owes (its
     // header may be what was spoilt) is as bytes that made no frame.
     void spoilt(Key key, int len, qint64 begun, qint64 at);
-    // Bytes that made no frame came until `ended`: an answer to a frame sent
-    // before then may have been among them, spoilt past knowing whose, and
-    // so may another master's request.
-    void noise(qint64 ended);
+    // `bytes` that made no frame came until `ended`: an answer to a frame
+    // sent before then may have been among them, spoilt past knowing whose,
+    // and so may another master's request, where they are as many as the
+    // shortest frame.
+    void noise(qint64 ended, int bytes);
     // The frame judged an Answer was taken as the running request's;
     // `alone` when nothing else came since the link's frame went out.
     void taken(bool alone = true);
@@ -205,6 +211,7 @@ private:
         qint64 tryUs;        // the try's own time, for the hold
         int count;
         bool open;
+        bool noisy;          // bytes that made no frame came after it went out
         // A frame came that may have been its answer: the unit is not seen
         // late for it, and it holds the line for nobody.
         bool mayHaveBeenAnswered;
@@ -255,6 +262,8 @@ private:
     bool isEcho(const QByteArray &frame, bool lastSent);
     bool isSpoiltCopy(Key key, int len, qint64 at);
     bool othersRequestAfter(const Owed &o) const;
+    // Bytes that made no frame came in the running request's time.
+    bool noisyRun() const;
     void otherMastersRequest(Key key, const QByteArray &frame, qint64 at);
     Verdict inDoubt(std::vector<Owed>::iterator o, Key key, qint64 original);
     void mayAnswerOpen(Key key);

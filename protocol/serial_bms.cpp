@@ -150,7 +150,7 @@ bool Serial_BMS::settle(uint8_t mAddr, OwedAnswers::Key avoid, const RetryPlan &
             return m_line.endedVerdict() == OwedAnswers::Verdict::Answer ? ReceiveMachine::Verdict::Reply
                                                                            : ReceiveMachine::Verdict::Other;
         };
-        const Outcome outcome = exchange(RX_RQ, build, plan, true, check, OwedAnswers::Kind::Read, Effect::Value);
+        const Outcome outcome = exchange(RX_RQ, build, plan, true, check, OwedAnswers::Kind::Question, Effect::Value);
         m_requestSent = sent;
         if (outcome != Outcome::Accepted) {
             if (outcome == Outcome::Failed && m_port->isOpen())
@@ -177,17 +177,18 @@ const RegisterBlock *Serial_BMS::settlingQuestion(uint8_t mAddr, OwedAnswers::Ke
     return nullptr;
 }
 
-// Before a try goes out again. A read goes at once: any answer of it is its
-// own. A write or history record whose answer came in doubt goes once a
-// question proved the doubt over; an action goes only once a question was
-// answered without its own answer having come meanwhile, and never after a
-// frame that may have been its answer. Accepted when its answer came while
-// the question was asked; none when the try may go out.
+// Before a try goes out again. A read, write or history record goes at once,
+// or, where its answer came in doubt, once a question proved the doubt over;
+// an action goes only once a question was answered without its own answer
+// having come meanwhile, and never after a frame that may have been its
+// answer. Accepted when the answer of a write or action came while the
+// question was asked; none when the try may go out.
 std::optional<Serial_BMS::Outcome> Serial_BMS::beforeRetry(uint8_t mAddr, OwedAnswers::Key key,
                                                            const RetryPlan &plan, Effect effect, bool *settled)
 {
     OwedAnswers &owed = m_line.owed();
     const bool action = effect == Effect::Action;
+    const bool carriesData = m_txBuf[1] != ORDER_WRITE;
     if (action && owed.maybeAnswered())
         return Outcome::Failed;
     if (!action && !owed.answeredInDoubt())
@@ -195,8 +196,8 @@ std::optional<Serial_BMS::Outcome> Serial_BMS::beforeRetry(uint8_t mAddr, OwedAn
     const OwedAnswers::Running waiting = owed.suspend();
     const bool proven = settle(mAddr, key, plan);
     const OwedAnswers::Meanwhile meanwhile = owed.resume(waiting);
-    // A record that came meanwhile was passed over: the first record is asked again.
-    if (meanwhile == OwedAnswers::Meanwhile::Answered && effect != Effect::Record)
+    // A read's or record's answer that came meanwhile was passed over: it is asked again.
+    if (meanwhile == OwedAnswers::Meanwhile::Answered && !carriesData)
         return Outcome::Accepted;
     if (givenUp(true))
         return Outcome::Aborted;
@@ -224,27 +225,26 @@ Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, const std::function<int()>
     const OwedAnswers::Key key = mode == RX_RQ ? OwedAnswers::keyOf(m_txBuf) : OwedAnswers::kBoot;
     OwedAnswers &owed = m_line.owed();
     owed.begin(key, QByteArray(reinterpret_cast<const char *>(m_txBuf), len), kind);
-    const Outcome outcome = tries(mode, build, len, plan, abortable, check, effect);
+    const Outcome outcome = tries(mode, build, len, plan, abortable, check, kind, effect);
     owed.end();
     return outcome;
 }
 
 Serial_BMS::Outcome Serial_BMS::tries(RxMode mode, const std::function<int()> &build, int len,
                                       const RetryPlan &plan, bool abortable, const ReceiveMachine::ReplyCheck &check,
-                                      Effect effect)
+                                      OwedAnswers::Kind kind, Effect effect)
 {
     const qint64 tryUs = plan.tryUs();
     OwedAnswers &owed = m_line.owed();
     const OwedAnswers::Key key = mode == RX_RQ ? OwedAnswers::keyOf(m_txBuf) : OwedAnswers::kBoot;
     const uint8_t mAddr = uint8_t(m_txBuf[0] + 1);
-    const bool read = mode == RX_RQ && m_txBuf[1] != ORDER_WRITE && effect == Effect::Value;
     Wait wait = Wait::Quiet;
     bool again = false;
     for (int attempt = 0; attempt < plan.tries; ++attempt) {
         // What the receive side holds after the question is its answer: an
         // answer to the try that ran out came while it was asked, if at all.
         bool settled = false;
-        if (attempt > 0 && mode == RX_RQ && !read) {
+        if (attempt > 0 && mode == RX_RQ && kind != OwedAnswers::Kind::Question) {
             if (const std::optional<Outcome> outcome = beforeRetry(mAddr, key, plan, effect, &settled))
                 return *outcome;
             if (settled)

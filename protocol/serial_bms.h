@@ -227,11 +227,11 @@ private:
                      Effect effect = Effect::Value);
     // The tries of the exchange, its frame of `len` bytes built.
     Outcome tries(RxMode mode, const std::function<int()> &build, int len, const RetryPlan &plan, bool abortable,
-                  const ReceiveMachine::ReplyCheck &check, Effect effect);
-    // Before a retry of a request whose answers are alike: the running
-    // request waits while the unit is asked a question where that is owed
-    // (`*settled` then). Accepted when the try was answered meanwhile,
-    // Failed when nothing settled, Aborted; none when the retry may go out.
+                  const ReceiveMachine::ReplyCheck &check, OwedAnswers::Kind kind, Effect effect);
+    // Before a retry of a request: the running request waits while the unit
+    // is asked a question where that is owed (`*settled` then). Accepted when
+    // the try of a write or action was answered meanwhile, Failed when
+    // nothing settled, Aborted; none when the retry may go out.
     std::optional<Outcome> beforeRetry(uint8_t mAddr, OwedAnswers::Key key, const RetryPlan &plan, Effect effect,
                                        bool *settled);
     // Asks unit mAddr something no frame standing on the line can answer (a

@@ -24,7 +24,7 @@ QList<int> endsIn(LineWatch &line, const QByteArray &bytes, qint64 now = 0)
 OwedAnswers::Running askWhileWaiting(LineWatch &line, const QByteArray &question, qint64 at)
 {
     const OwedAnswers::Running waiting = line.owed().suspend();
-    line.owed().begin(OwedAnswers::keyOf(bytesOf(question)), question, OwedAnswers::Kind::Read);
+    line.owed().begin(OwedAnswers::keyOf(bytesOf(question)), question, OwedAnswers::Kind::Question);
     line.sent(bytesOf(question), question.size(), at);
     line.owed().sent(at, at + 600000);
     return waiting;
@@ -199,16 +199,16 @@ void TestLineWatch::owedAnswer()
 void TestLineWatch::spoiltAnswer_data()
 {
     QTest::addColumn<QByteArray>("first");  // what the line brings in the first try
+    QTest::addColumn<QString>("retry");     // what the retry makes of its answer
     QTest::addColumn<QString>("later");     // what a later request makes of an answer of the same key
     QByteArray spoilt = kReply;
     spoilt[spoilt.size() - 1] = char(spoilt[spoilt.size() - 1] ^ 0x5A);
-    // The first try's answer came spoilt, or the line's copy read late by a
-    // busy machine: the try may still be answered, and the next request
-    // passes over what may be that answer.
-    QTest::newRow("answer with a bad CRC") << spoilt << "passed";
-    // Bytes before it make no frame of the request: the first try may still
-    // be answered late, and the next request passes over what may be that answer.
-    QTest::newRow("noise, then the answer with a bad CRC") << QByteArray(1, '\x33') + spoilt << "passed";
+    // The first try's answer came spoilt, or a copy: the try may still be
+    // answered, and the next request passes over what may be that answer.
+    QTest::newRow("answer with a bad CRC") << spoilt << "answer" << "passed";
+    // Bytes before it make no frame: they may have held another master's
+    // request, answered before the retry's: the retry's answer is in doubt.
+    QTest::newRow("noise, then the answer with a bad CRC") << QByteArray(1, '\x33') + spoilt << "passed" << "";
 }
 
 // A frame that fails its check in a try's time may have been the try's
@@ -216,25 +216,31 @@ void TestLineWatch::spoiltAnswer_data()
 void TestLineWatch::spoiltAnswer()
 {
     QFETCH(QByteArray, first);
+    QFETCH(QString, retry);
     QFETCH(QString, later);
     const QByteArray request = BmsSimulator::frame(0, 0x78, 0x2800, 0x280F, QByteArray());
     const OwedAnswers::Key key = OwedAnswers::keyOf(bytesOf(request));
     LineWatch line;
     line.setRate(9600);
+    const auto verdict = [&line] {
+        return line.endedVerdict() == OwedAnswers::Verdict::Answer ? QString("answer") : QString("passed");
+    };
     line.owed().begin(key, request, OwedAnswers::Kind::Read);
     line.owed().sent(1000000, 2500000);
     endsIn(line, first, 1100000);
     line.owed().ranOut(2500000);
     line.owed().sent(2500000, 4000000);
     endsIn(line, kReply, 2600000);
-    QCOMPARE(line.endedVerdict(), OwedAnswers::Verdict::Answer);
+    QCOMPARE(verdict(), retry);
+    if (later.isEmpty())
+        return;
     line.answered();
     line.owed().end();
     QCOMPARE(line.owedUntil(), 0);
     line.owed().begin(key, request, OwedAnswers::Kind::Read);
     line.owed().sent(2700000, 4200000);
     endsIn(line, kReply, 2800000);
-    QCOMPARE(line.endedVerdict() == OwedAnswers::Verdict::Answer ? QString("answer") : QString("passed"), later);
+    QCOMPARE(verdict(), later);
 }
 
 void TestLineWatch::noiseWhileAQuestionSettles_data()

@@ -39,13 +39,16 @@ OwedAnswers::Key key(const QString &name)
     return OwedAnswers::keyOf(k.unit, k.order, k.start);
 }
 
-// What a request of the key is: a write's and a history record's answers are alike.
-OwedAnswers::Kind kindOf(const QString &name)
+// What a request of the key is: a write's and a history record's answers
+// are alike; a read asked to settle a doubt is a question.
+OwedAnswers::Kind kindOf(const QString &name, const QString &text = QString())
 {
+    if (text == "question")
+        return OwedAnswers::Kind::Question;
     return name == "wprot" || name == "history" ? OwedAnswers::Kind::Alike : OwedAnswers::Kind::Read;
 }
 
-// A frame of the key with its header: a request (a write carries its tag and
+// A frame of the key with its header and check: a request (a write carries its tag and
 // `text`, a history read two bytes of it, any other read nothing) or an
 // answer (a read's carries data, a write's `text` alone, mostly nothing).
 QByteArray frameOf(const QString &name, const QString &text, bool request)
@@ -63,7 +66,8 @@ QByteArray frameOf(const QString &name, const QString &text, bool request)
     put16be(bytes + 2, k.start);
     put16be(bytes + 4, uint16_t(k.start + data.size()));
     put16be(bytes + 6, uint16_t(data.size()));
-    return frame + data;
+    // Two bytes stand for its check, which the account does not judge.
+    return frame + data + "cc";
 }
 
 QString verdictName(OwedAnswers::Verdict v)
@@ -99,6 +103,7 @@ private slots:
 
 // Steps, each "what => expected":
 //   begin <key> <text> [handshake]       a request begins: it sends the key's frame carrying the text
+//                                        (a read whose text is "question" is one)
 //   sent <at> <until>                    one of its tries went out
 //   ranout <at> / extend <until>         its open try ran out; others' traffic lets its answer come until then
 //   frame <key> <begun> <at> [copy|<text>] => answer|passed|echo|free
@@ -108,7 +113,7 @@ private slots:
 //   spoilt <key> <begun> [copy|badcopy]  one that failed its check: an answer's, or
 //                                        in the length and header of the running request's frame
 //                                        (badcopy: its sixth byte spoilt)
-//   noise <ended>                        bytes that made no frame, the last of them then
+//   noise <ended> [bytes <n>]            bytes that made no frame (10 unless given), the last of them then
 //   taken / end / forget                 the answer taken; the request over; another line
 //   taken after others                   the answer taken, other bytes having come before it
 //   purge <now> [held <since>]           given-up requests whose time is over
@@ -318,12 +323,26 @@ void TestOwedAnswers::script_data()
     // spoilt behind them: none made a frame until the question's answer
     // ended, and they came on after the action's frame was out.
     QTest::newRow("bytes that made no frame and came on after a try's frame was out may have answered it")
-        << QStringList{"begin wprot cmd", "sent 100 1600", "ranout 1600", "suspend", "begin clock1 read",
+        << QStringList{"begin wprot cmd", "sent 100 1600", "ranout 1600", "suspend", "begin clock1 question",
                        "sent 1700 3200", "noise 1705", "frame clock1 1720 1730 => answer", "taken", "end",
                        "resume => doubt"};
-    QTest::newRow("bytes that made no frame in a write's time may have answered it; its answer is still taken")
+    // They may as well have held another master's request, answered before
+    // the write's own where the write's frame was lost.
+    QTest::newRow("bytes that made no frame in a write's time may have answered it, and put its answer in doubt")
         << QStringList{"begin wprot 700", "sent 1000 2500", "noise 1030", "maybe => yes", "indoubt => no",
-                       "frame wprot 1040 1050 => answer"};
+                       "frame wprot 1040 1050 => passed", "indoubt => yes"};
+    QTest::newRow("a read too")
+        << QStringList{"begin prot read", "sent 1000 2500", "noise 1030", "frame prot 1040 1050 => passed",
+                       "indoubt => yes"};
+    // Fewer than a frame's bytes hold no request.
+    QTest::newRow("bytes too few for a frame put no answer in doubt")
+        << QStringList{"noisy 1 => no", "begin prot read", "sent 1000 2500", "noise 1030 bytes 9", "noisy 1 => no",
+                       "frame prot 1040 1050 => answer"};
+    // An answer to a request its unit took after the question went out
+    // proves what the question's own does.
+    QTest::newRow("a question takes its answer after bytes that made no frame, or another master's request")
+        << QStringList{"begin clock1 question", "sent 1000 2500", "noise 1030", "request clock1 1035 => free",
+                       "frame clock1 1040 1050 => answer"};
     QTest::newRow("bytes that made no frame and ended before a try's frame was out answered none of it")
         << QStringList{"begin wprot cmd", "sent 100 1600", "noise 90", "maybe => no"};
     QTest::newRow("the waiting request's try not answered: the unit's answer to the question settles it")
@@ -459,7 +478,8 @@ void TestOwedAnswers::script()
         if (w[0] == "begin") {
             sendingKey = w[1];
             sending = w[1] == "boot" ? w[2].toLatin1() : frameOf(w[1], w[2], true);
-            const OwedAnswers::Kind kind = w.value(3) == "handshake" ? OwedAnswers::Kind::Handshake : kindOf(w[1]);
+            const OwedAnswers::Kind kind
+                = w.value(3) == "handshake" ? OwedAnswers::Kind::Handshake : kindOf(w[1], w[2]);
             owed.begin(key(w[1]), sending, kind);
         } else if (w[0] == "sent") {
             owed.wrote(sending);
@@ -477,7 +497,7 @@ void TestOwedAnswers::script()
             put16be(reinterpret_cast<uint8_t *>(frame.data()) + 4, uint16_t(keyNamed(w[1]).start + 100));
             got = verdictName(owed.frame(key(w[1]), bytesOf(frame), frame.size(), false, us(w[2]), us(w[2])));
         } else if (w[0] == "noise") {
-            owed.noise(us(w[1]));
+            owed.noise(us(w[1]), w.value(2) == "bytes" ? w[3].toInt() : OwedAnswers::kShortestFrame);
         } else if (w[0] == "spoilt") {
             QByteArray frame = w.value(3).endsWith("copy") ? sending : frameOf(w[1], QString(), false);
             if (w.value(3) == "badcopy")
