@@ -23,6 +23,8 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addOption({"units", "Bus addresses that answer, comma separated (default 1).", "list", "1"});
     parser.addOption({"pace", "Send replies at the line rate of this baud rate.", "baud", "0"});
+    parser.addOption({"unpaced", "Hand every reply over at once, with no wire time, as a program answering on a "
+                                 "pseudo-terminal does (--pace is then ignored)."});
     parser.addOption({"bytes", "With --pace, hand every byte over as it arrives on the line, not whole replies."});
     parser.addOption({"two-wire", "With --pace, lose a frame the tool sends while a reply is on the line."});
     parser.addOption({"boot", "Start with the boot loader waiting for an upgrade."});
@@ -48,6 +50,7 @@ int main(int argc, char **argv)
         SimDevice::installParallel(sim, units.first(), units.mid(1));
     sim.setPacingBaud(parser.value("pace").toInt(),
                       parser.isSet("bytes") ? BmsSimulator::Pacing::Bytes : BmsSimulator::Pacing::Whole);
+    sim.setUnpaced(parser.isSet("unpaced"));
     sim.setTwoWire(parser.isSet("two-wire"));
     sim.setLineEcho(parser.isSet("echo"));
     if (parser.isSet("boot"))

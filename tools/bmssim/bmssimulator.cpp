@@ -310,6 +310,35 @@ void BmsSimulator::setReadLength(int address, int start, int length)
         m_units[address].readLengths[start] = length;
 }
 
+// The inner frame: unit 20's read answer of one byte, its last check byte
+// the reply's first; two bytes at the block's start are tried until the
+// reply's check gives that byte.
+bool BmsSimulator::setFrameInReply(int address, const RegisterBlock &block)
+{
+    constexpr int kInner = 11;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_units.contains(address))
+        return false;
+    Unit &unit = m_units[address];
+    const int count = unit.readLengths.value(block.start, block.length());
+    const bool clock = block.start < kClockStart + kClockBytes && block.start + count > kClockStart;
+    if (count < kInner + 2 || clock || block.start + count > kRegisterSpace)
+        return false;
+    const QByteArray inner = frame(19, ORDER_READ, 0x1000, 0x1001, QByteArray(1, 0x2A));
+    QByteArray data = unit.registers.mid(block.start, count);
+    data.replace(count - (kInner - 1), kInner - 1, inner.left(kInner - 1));
+    for (int tried = 0; tried < 0x10000; ++tried) {
+        data[0] = char(tried >> 8);
+        data[1] = char(tried);
+        const QByteArray reply = frame(uint8_t(address - 1), ORDER_READ, block.start, block.end, data);
+        if (reply.at(reply.size() - 2) == inner.at(kInner - 1)) {
+            store(unit, block.start, data);
+            return true;
+        }
+    }
+    return false;
+}
+
 void BmsSimulator::setClock(int address, const QDateTime &time)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -422,9 +451,38 @@ void BmsSimulator::injectEchoFault(EchoFault fault, int param)
 
 void BmsSimulator::sendForeignFrame(const QByteArray &frame, int afterMs)
 {
+    queueForeign({frame, Clock::now() + std::chrono::milliseconds(afterMs), false, frame});
+}
+
+void BmsSimulator::sendForeignRequest(const QByteArray &request, int afterMs, int spoiltByte)
+{
+    QByteArray heard = request;
+    if (spoiltByte >= 0 && spoiltByte < heard.size())
+        heard[spoiltByte] = char(heard.at(spoiltByte) ^ 0x21);
+    queueForeign({request, Clock::now() + std::chrono::milliseconds(afterMs), true, heard});
+}
+
+void BmsSimulator::pollAsAnotherMaster(int address, const QList<RegisterBlock> &blocks, int everyMs, int forMs,
+                                       int afterMs)
+{
+    if (blocks.isEmpty() || everyMs <= 0)
+        return;
+    const Clock::time_point first = Clock::now() + std::chrono::milliseconds(afterMs);
+    for (int i = 0; i * everyMs < forMs; ++i) {
+        const QByteArray request = readRequest(address, blocks.at(i % blocks.size()));
+        queueForeign({request, first + std::chrono::milliseconds(i * everyMs), true, request});
+    }
+}
+
+QByteArray BmsSimulator::readRequest(int address, const RegisterBlock &block)
+{
+    return frame(uint8_t(address - 1), ORDER_READ, block.start, block.end, QByteArray());
+}
+
+void BmsSimulator::queueForeign(const Foreign &foreign)
+{
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const Foreign foreign{frame, Clock::now() + std::chrono::milliseconds(afterMs)};
         const auto at = std::upper_bound(m_foreign.begin(), m_foreign.end(), foreign.due,
                                          [](Clock::time_point t, const Foreign &f) { return t < f.due; });
         m_foreign.insert(at, foreign);
@@ -437,6 +495,11 @@ void BmsSimulator::setPacingBaud(int baud, Pacing pacing)
 {
     m_paceBytes = pacing == Pacing::Bytes;
     m_paceBaud = baud;
+}
+
+void BmsSimulator::setUnpaced(bool on)
+{
+    m_unpaced = on;
 }
 
 void BmsSimulator::setPacingFollowsPort(bool on)
@@ -601,8 +664,10 @@ void BmsSimulator::run()
 BmsSimulator::Clock::time_point BmsSimulator::nextWake() const
 {
     Clock::time_point next = Clock::now() + std::chrono::milliseconds(200);
-    if (!m_out.empty())
-        next = std::min(next, m_out.front().due <= m_heldFrom ? m_out.front().due : m_heldUntil);
+    if (!m_out.empty()) {
+        const Outgoing &o = m_out.front();
+        next = std::min(next, o.due <= m_heldFrom ? std::max(o.due, o.handedAt) : m_heldUntil);
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_foreign.empty())
         next = std::min(next, m_foreign.front().due);
@@ -619,16 +684,39 @@ void BmsSimulator::takeWake()
 // Another master begins its frame when its moment comes, as the line then is.
 void BmsSimulator::sendDueForeign()
 {
-    QList<QByteArray> frames;
+    QList<Foreign> due;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         while (!m_foreign.empty() && m_foreign.front().due <= Clock::now()) {
-            frames.append(m_foreign.front().frame);
+            due.append(m_foreign.front());
             m_foreign.pop_front();
         }
     }
-    for (const QByteArray &frame : frames)
-        schedule(frame, Clock::now(), -1);
+    for (const Foreign &foreign : due)
+        putForeign(foreign);
+}
+
+// A request waits for the tool's frame under way to be off the line, as
+// a master listens before it talks; its unit takes it once it is over and
+// answers at once, so that its answer keeps its place among the unit's.
+void BmsSimulator::putForeign(const Foreign &foreign)
+{
+    if (!foreign.answered) {
+        schedule(foreign.heard, Clock::now(), -1);
+        return;
+    }
+    schedule(foreign.heard, std::max(Clock::now(), m_requestsFree), -1);
+    QByteArray reply;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_handling = -1;
+        if (!replyTo(foreign.frame, &reply) || reply.isEmpty())
+            return;
+    }
+    const int frame = schedule(reply, m_lineFree, -1);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (frame >= m_lineFrameBase && frame - m_lineFrameBase < m_lineFrames.size())
+        m_lineFrames[frame - m_lineFrameBase].foreignAnswer = true;
 }
 
 void BmsSimulator::readInput()
@@ -950,6 +1038,21 @@ void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte, Clock::time_
         if (fault.param > 0)
             schedule(reply, m_lineFree + std::chrono::milliseconds(fault.param), answers);
         return;
+    case Fault::LateCopy:
+        schedule(reply, requestEnd, answers);
+        schedule(reply, m_lineFree + std::chrono::milliseconds(fault.param), answers);
+        return;
+    case Fault::SpoiltHeader: {
+        const int at = std::clamp(fault.param, 0, 3);
+        reply[at] = char(reply.at(at) ^ 0x01);
+        schedule(reply, requestEnd, answers);
+        return;
+    }
+    case Fault::HandedLate: {
+        const int frame = schedule(reply, requestEnd, answers);
+        handOverLate(frame, m_lineFree + std::chrono::milliseconds(fault.param));
+        return;
+    }
     case Fault::ReadLate:
         schedule(reply, requestEnd, answers);
         m_heldFrom = m_lineFree;
@@ -982,6 +1085,8 @@ void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte, Clock::time_
 // for a moment.
 int BmsSimulator::paceRate() const
 {
+    if (m_unpaced)
+        return 0;
     const int set = m_paceFollowsPort && m_paceBaud > 0 ? lineRate() : 0;
     return set > 0 ? set : m_paceBaud > 0 ? int(m_paceBaud) : lineRate();
 }
@@ -997,10 +1102,10 @@ BmsSimulator::Clock::duration BmsSimulator::wireTime(qint64 bytes, int baud)
 // carried before it (or `start`, when the line is free by then), and its
 // bytes are due when their last bit would have arrived: all at once at the
 // end, or one by one.
-void BmsSimulator::schedule(const QByteArray &bytes, Clock::time_point start, int answers, int copies)
+int BmsSimulator::schedule(const QByteArray &bytes, Clock::time_point start, int answers, int copies)
 {
     if (bytes.isEmpty())
-        return;
+        return -1;
     // Queued behind its own answer before, a unit pauses.
     const bool queued = m_lineFree > start && bytes.at(0) == m_lineLastFrom;
     const Clock::time_point begin
@@ -1013,12 +1118,23 @@ void BmsSimulator::schedule(const QByteArray &bytes, Clock::time_point start, in
     while (!m_transmissions.empty() && m_transmissions.front().end < Clock::now() - std::chrono::seconds(1))
         m_transmissions.pop_front();
     m_transmissions.push_back({begin, m_lineFree});
-    if (!m_paceBytes) {
+    if (!m_paceBytes || baud <= 0) {
         m_out.push_back({m_lineFree, bytes, frame});
-        return;
+        return frame;
     }
     for (int i = 0; i < bytes.size(); ++i)
         m_out.push_back({begin + wireTime(i + 1, baud), bytes.mid(i, 1), frame});
+    return frame;
+}
+
+// The bytes of line frame `frame` reach the tool no sooner than `at`; what
+// is queued behind them waits too.
+void BmsSimulator::handOverLate(int frame, Clock::time_point at)
+{
+    for (Outgoing &o : m_out) {
+        if (o.frame == frame)
+            o.handedAt = at;
+    }
 }
 
 int BmsSimulator::noteLineFrame(Clock::time_point start, Clock::time_point end, int answers, int copies)
@@ -1074,7 +1190,8 @@ void BmsSimulator::writeDue()
         int to;
     };
     QList<Placed> placed;
-    while (!m_out.empty() && m_out.front().due <= now && m_out.front().due <= m_heldFrom) {
+    while (!m_out.empty() && m_out.front().due <= now && m_out.front().handedAt <= now
+           && m_out.front().due <= m_heldFrom) {
         if (m_out.front().frame >= 0)
             placed.append({m_out.front().frame, int(due.size()), int(due.size() + m_out.front().bytes.size())});
         due += m_out.front().bytes;

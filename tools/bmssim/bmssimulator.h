@@ -16,6 +16,7 @@
 #include <mutex>
 #include <thread>
 
+#include "protocol/register_map.h"
 #include "tools/bmssim/serialbootloader.h"
 
 // A BMS bus on a pseudo-terminal: answers the serial register protocol for the
@@ -43,6 +44,13 @@ public:
         ReadLate,    // the reply twice, back to back; the tool reads nothing from the second
                      // copy's first byte until its next frame reaches the line (at most param ms
                      // after that copy ends, default 2000): a busy machine that wrote over it
+        LateCopy,    // the reply on time, and a copy of it param ms after it ended (a unit or
+                     // adapter answering twice); the unit's answers to later frames follow the copy
+        SpoiltHeader, // byte param of the reply (0 address, 1 order, 2 and 3 start register)
+                      // has its low bit flipped, its CRC the reply's as it was: it fails its check
+        HandedLate,  // the reply on the line on time, but handed to the tool only param ms after
+                     // it ended, in one write with whatever came meanwhile (a reader woken late,
+                     // a USB adapter's latency); what follows it on the line waits for it
     };
 
     BmsSimulator();
@@ -81,6 +89,12 @@ public:
     // A read that starts at `start` answers `length` register bytes whatever end it
     // asks for, as blocks of variable length do (the real-time block).
     void setReadLength(int address, int start, int length);
+    // Sets the last ten bytes of `block` (not the clock's) and its first two
+    // so that the reply to a read of it holds another frame with a valid
+    // check (unit 20's one-byte read answer) that ends one byte before the
+    // reply does, on its first check byte: as plain values may make one by
+    // chance. False for a unit missing or a block too short.
+    bool setFrameInReply(int address, const RegisterBlock &block);
 
     // The unit's clock keeps time from the moment it is set; the registers
     // 0x2800..0x280B show it, and a write of them sets it.
@@ -148,6 +162,21 @@ public:
     // line rate when paced): a frame the tool sends over it counts as one
     // over a reply.
     void sendForeignFrame(const QByteArray &frame, int afterMs = 0);
+    // Another master's request goes on the line as sendForeignFrame() puts
+    // it (once the tool's frame under way is off it), and the unit it
+    // addresses takes it and answers in turn: behind what it received
+    // before, ahead of what it receives after. It is no receivedFrames()
+    // frame; its answer's line frame answers -1 and is `foreignAnswer`.
+    // `spoiltByte` >= 0: the tool hears that byte of the request changed,
+    // while the unit took it whole.
+    void sendForeignRequest(const QByteArray &request, int afterMs = 0, int spoiltByte = -1);
+    // Another master polling unit `address`: a read of each block in turn,
+    // one every `everyMs` from `afterMs` on, for `forMs`, each sent and
+    // answered as sendForeignRequest() does.
+    void pollAsAnotherMaster(int address, const QList<RegisterBlock> &blocks, int everyMs, int forMs,
+                             int afterMs = 0);
+    // A read frame of `block` to unit `address`, as a master sends it.
+    static QByteArray readRequest(int address, const RegisterBlock &block);
 
     // How a paced reply reaches the tool: whole once its last byte is due, or
     // byte by byte, each when its last bit would have arrived (as an adapter
@@ -156,6 +185,10 @@ public:
     // Replies at the line rate of `baud` (10 bits a byte); 0: at the rate the
     // tool set the port to, and no frame is lost over a reply.
     void setPacingBaud(int baud, Pacing pacing = Pacing::Whole);
+    // Every reply handed over whole at once, with no wire time at all, as a
+    // program answering on a pseudo-terminal does (the tool's frames take
+    // none either); off: paced as set above.
+    void setUnpaced(bool on);
     // Paced at whatever rate the tool sets the port to, as the units follow
     // a change of rate once the port switches (the rate given above until
     // the tool sets one); off: at the rate given above.
@@ -213,6 +246,7 @@ public:
         int answers;                     // the receivedFrames() index it answers; -1: another master's
         int copies = 1;                  // the reply as many times over, back to back
         bool echo = false;               // an echoing adapter's copy of a frame the tool sent
+        bool foreignAnswer = false;      // a unit's answer to another master's request (answers -1)
         // Where its bytes went in what the terminal was handed (written()):
         // the terminal, and its first and last byte there (-1 until written).
         int terminal = 0;
@@ -263,10 +297,15 @@ private:
         Clock::time_point due;
         QByteArray bytes;
         int frame = -1;
+        Clock::time_point handedAt = Clock::time_point::min();  // not written before then
     };
+    // Another master's frame; `answered`: a request its unit takes whole,
+    // though the tool may hear `heard` spoilt.
     struct Foreign {
         QByteArray frame;
         Clock::time_point due;
+        bool answered = false;
+        QByteArray heard;
     };
     // A reply's time on the line.
     struct Transmission {
@@ -290,7 +329,10 @@ private:
     void sendReply(QByteArray reply, uint8_t addressByte, Clock::time_point requestEnd, int answers);
     int paceRate() const;
     static Clock::duration wireTime(qint64 bytes, int baud);
-    void schedule(const QByteArray &bytes, Clock::time_point start, int answers, int copies = 1);
+    int schedule(const QByteArray &bytes, Clock::time_point start, int answers, int copies = 1);
+    void handOverLate(int frame, Clock::time_point at);
+    void queueForeign(const Foreign &foreign);
+    void putForeign(const Foreign &foreign);
     int noteLineFrame(Clock::time_point start, Clock::time_point end, int answers, int copies);
     void sendDueForeign();
     Clock::time_point nextWake() const;
@@ -314,6 +356,7 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<int> m_paceBaud{0};
     std::atomic<bool> m_paceBytes{false};
+    std::atomic<bool> m_unpaced{false};
     std::atomic<bool> m_twoWire{false};
     std::atomic<int> m_queuePauseMs{0};
     std::atomic<bool> m_paceFollowsPort{false};
