@@ -206,7 +206,10 @@ LineInvariants::Run readIntoTheNext(int more)
     run.written = {reply + other};
     run.line[0].firstByte = 0;
     run.line[0].lastByte = 79;
-    run.line << BmsSimulator::LineFrame{atMs(90), atMs(190), atMs(90.5), -1, 1, false, 0, 80, 179};
+    BmsSimulator::LineFrame next{atMs(90), atMs(190), atMs(90.5), -1};
+    next.firstByte = 80;
+    next.lastByte = 179;
+    run.line << next;
     run.reads = {{atMs(91), run.written[0].left(80 + more), 0, 180}};
     LineInvariants::placeReads(&run);
     return run;
@@ -666,8 +669,8 @@ void TestLineSchedules::judgesLateAlike()
     run.frames = {write, write};
     run.written = {answer + answer};
     const qint64 n = answer.size();
-    run.line = {{atMs(1.5), atMs(2.4), atMs(2.4), 0, 1, false, 0, 0, n - 1},
-                {atMs(101.5), atMs(102.4), atMs(102.4), 1, 1, false, 0, n, 2 * n - 1}};
+    run.line = {{atMs(1.5), atMs(2.4), atMs(2.4), 0, 1, false, false, 0, 0, n - 1},
+                {atMs(101.5), atMs(102.4), atMs(102.4), 1, 1, false, false, 0, n, 2 * n - 1}};
     run.sends = {{atMs(0), 0}, {atMs(100), 1}};
     run.sends[1].lookBusyUs = 1000;
     LineInvariants::Read read{atMs(100 + readMs), answer};
@@ -781,12 +784,29 @@ void TestLineSchedules::setUp()
         sim.setClock(unit, QDateTime(QDate(2030 + unit, unit, 10 + unit), QTime(8 + unit, 30, 0)));
         sim.setHistory(unit, s.history(unit));
     }
+    for (int unit = 1; unit <= s.inner.size(); ++unit) {
+        const int block = s.inner.at(unit - 1);
+        if (block != 0)
+            sim.setFrameInReply(unit, block == Map::version.start ? Map::version : Map::protection);
+    }
     sim.setTwoWire(s.twoWire);
     sim.setQueuePause(s.queuePauseMs);
     sim.setLineEcho(s.echo);
-    // The units answer at the rate the port is set to, once it switches.
-    sim.setPacingBaud(s.baud, BmsSimulator::Pacing::Bytes);
-    sim.setPacingFollowsPort(true);
+    // The units answer at the rate the port is set to, once it switches;
+    // or faster, at a rate of their own; or at once.
+    switch (s.pacing) {
+    case LineSchedule::Pacing::Port:
+        sim.setPacingBaud(s.baud, BmsSimulator::Pacing::Bytes);
+        sim.setPacingFollowsPort(true);
+        break;
+    case LineSchedule::Pacing::Faster:
+        sim.setPacingBaud(s.pacedBaud, BmsSimulator::Pacing::Bytes);
+        break;
+    case LineSchedule::Pacing::None:
+        sim.setPacingBaud(s.baud, BmsSimulator::Pacing::Bytes);
+        sim.setUnpaced(true);
+        break;
+    }
     watch();
     f->run([this] {
         Serial_BMS *serial = f->engine()->serial();
@@ -972,6 +992,9 @@ void TestLineSchedules::perform(int step, Clock::time_point posted, qint64 postW
         if (st.foreignMs >= 0)
             f->sim.sendForeignFrame(BmsSimulator::frame(6, ORDER_READ, 0x1000, 0x1032, QByteArray(50, 0x55)),
                                     st.foreignMs);
+        for (const LineSchedule::Foreign &poll : st.polls)
+            f->sim.sendForeignRequest(BmsSimulator::readRequest(poll.unit, poll.version ? Map::version : Map::clock),
+                                      poll.afterMs, poll.spoilt);
         if (st.echo.drawn)
             f->sim.injectEchoFault(st.echo.fault, st.echo.param);
     }
@@ -997,6 +1020,9 @@ void TestLineSchedules::request(const LineSchedule::Step &st, int mode)
         break;
     case Kind::ReadProtection:
         engine->task_getBmsProArgData();
+        break;
+    case Kind::ReadVersion:
+        engine->task_getBmsVersionData();
         break;
     case Kind::Write:
     case Kind::SecondSet:
