@@ -260,26 +260,30 @@ QVector<LineSchedule::Step> LineSchedule::drawFollowing(QRandomGenerator &random
     }
     // A late copy of a Set's or an action's answer, then the same write or
     // action again, its frames lost (the question before it answered, or lost too).
+    // (Now and then drawn so here, its answer copied late, 0.3-2.5 s.)
+    const bool told = isTold(last.kind) && last.kind != Kind::WriteAll;
+    if (told && random.bounded(10) == 0)
+        last.faults = {{BmsSimulator::Fault::LateCopy, 300 + int(random.bounded(2200))}};
     const bool lateCopy = std::any_of(last.faults.begin(), last.faults.end(), [](const Fault &f) {
         return f.fault == BmsSimulator::Fault::LateCopy;
     });
-    if (isTold(last.kind) && last.kind != Kind::WriteAll && lateCopy && random.bounded(4) != 0) {
+    if (told && lateCopy && random.bounded(4) != 0) {
         QVector<Fault> lostAll(4, {BmsSimulator::Fault::Unheard, 0});
-        if (random.bounded(2))
+        if (random.bounded(3) == 0)
             lostAll.prepend({BmsSimulator::Fault::Slow, 0});
         Step again = step(writesRegister(last.kind) ? Kind::Write : last.kind, last.unit, lostAll);
         again.sameAction = true;
         return {again};
     }
-    // A write answered late, then another to the unit, the question it
-    // needs lost, and another master asking the unit's clock in its time,
-    // its request heard spoilt: its answer is none of the question's.
+    // A write answered late, two tries or more, while another master asks
+    // the unit's clock between its tries, its request heard spoilt; then
+    // another write to the unit, its frames lost (and the question it needs):
+    // the other master's answer, queued behind the write's late ones, may
+    // come in the question's time, the write's last late answer after it.
     if (write && random.bounded(8) == 0) {
-        const int lateMs = tryMs + 100 + int(random.bounded(tryMs));
-        last.faults = QVector<Fault>(3, {BmsSimulator::Fault::Slow, lateMs});
-        Step next = step(Kind::Write, last.unit, QVector<Fault>(4, {BmsSimulator::Fault::Unheard, 0}));
-        next.polls = {{last.unit, false, int(random.bounded(tryMs / 2)), int(random.bounded(10))}};
-        return {next};
+        last.faults = QVector<Fault>(3, {BmsSimulator::Fault::Slow, 2 * tryMs + 100 + int(random.bounded(tryMs - 100))});
+        last.polls = {{last.unit, false, tryMs + 50 + int(random.bounded(tryMs - 100)), int(random.bounded(10))}};
+        return {step(Kind::Write, last.unit, QVector<Fault>(4, {BmsSimulator::Fault::Unheard, 0}))};
     }
     const QVector<Step> repeat = drawRepeat(random, last);
     if (!repeat.isEmpty())
