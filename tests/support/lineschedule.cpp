@@ -501,10 +501,10 @@ QVector<LineSchedule::Fault> LineSchedule::drawFaults(QRandomGenerator &random, 
 {
     QVector<Fault> faults;
     const int shape = int(random.bounded(100));
-    // Spoilt in its check, or in a byte of its header.
-    if (acts && shape >= 58 && shape < 72)
-        return {random.bounded(2) ? Fault{BmsSimulator::Fault::BadCrc, 0}
-                                  : Fault{BmsSimulator::Fault::SpoiltHeader, int(random.bounded(4))}};
+    // Spoilt in its check, or (more often) in a byte of its header.
+    if (acts && shape >= 50 && shape < 72)
+        return {random.bounded(3) == 0 ? Fault{BmsSimulator::Fault::BadCrc, 0}
+                                       : Fault{BmsSimulator::Fault::SpoiltHeader, int(random.bounded(4))}};
     // A write whose frames are lost on the line, the first try's, the first
     // two or all of them: the unit does not take it then, and an answer owed
     // from before may come in its time.
