@@ -425,10 +425,17 @@ void BmsSimulator::injectBeforeReply(const QByteArray &bytes)
     m_faults.push_back({Fault::Preceded, 0, bytes});
 }
 
+void BmsSimulator::loseFrames(const std::function<bool(const QByteArray &)> &which, int times)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_losses.append({which, times});
+}
+
 void BmsSimulator::clearFaults()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_faults.clear();
+    m_losses.clear();
 }
 
 void BmsSimulator::setLineEcho(bool on, int lostBytes)
@@ -454,12 +461,12 @@ void BmsSimulator::sendForeignFrame(const QByteArray &frame, int afterMs)
     queueForeign({frame, Clock::now() + std::chrono::milliseconds(afterMs), false, frame});
 }
 
-void BmsSimulator::sendForeignRequest(const QByteArray &request, int afterMs, int spoiltByte)
+void BmsSimulator::sendForeignRequest(const QByteArray &request, int afterMs, int spoiltByte, int answerAfterMs)
 {
     QByteArray heard = request;
     if (spoiltByte >= 0 && spoiltByte < heard.size())
         heard[spoiltByte] = char(heard.at(spoiltByte) ^ 0x21);
-    queueForeign({request, Clock::now() + std::chrono::milliseconds(afterMs), true, heard});
+    queueForeign({request, Clock::now() + std::chrono::milliseconds(afterMs), true, heard, answerAfterMs});
 }
 
 void BmsSimulator::pollAsAnotherMaster(int address, const QList<RegisterBlock> &blocks, int everyMs, int forMs,
@@ -713,7 +720,7 @@ void BmsSimulator::putForeign(const Foreign &foreign)
         if (!replyTo(foreign.frame, &reply) || reply.isEmpty())
             return;
     }
-    const int frame = schedule(reply, m_lineFree, -1);
+    const int frame = schedule(reply, m_lineFree + std::chrono::milliseconds(foreign.answerAfterMs), -1);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (frame >= m_lineFrameBase && frame - m_lineFrameBase < m_lineFrames.size())
         m_lineFrames[frame - m_lineFrameBase].foreignAnswer = true;
@@ -836,7 +843,7 @@ void BmsSimulator::handleFrame(const QByteArray &frame, Clock::time_point arriva
         m_receivedArrivals.append(arrival);
         if (over)
             m_overReplies.append(frame);
-        if (lost || unheard() || !replyTo(frame, &reply))
+        if (lost || unheard(frame) || !replyTo(frame, &reply))
             return;
     }
     // Replies begin with the address byte, or the start byte of a boot-protocol frame.
@@ -845,8 +852,16 @@ void BmsSimulator::handleFrame(const QByteArray &frame, Clock::time_point arriva
 
 // Under the lock: whether the frame is lost on the line by an injected
 // fault, which it then takes.
-bool BmsSimulator::unheard()
+bool BmsSimulator::unheard(const QByteArray &frame)
 {
+    for (int i = 0; i < m_losses.size(); ++i) {
+        if (!m_losses[i].which(frame))
+            continue;
+        if (--m_losses[i].times <= 0)
+            m_losses.removeAt(i);
+        m_applied.append({m_handling, Fault::Unheard, 0});
+        return true;
+    }
     if (m_faults.empty() || m_faults.front().fault != Fault::Unheard)
         return false;
     m_applied.append({m_handling, Fault::Unheard, 0});

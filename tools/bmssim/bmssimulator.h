@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -127,6 +128,9 @@ public:
 
     // The next `times` replies get the fault (Unheard: the next frames).
     void injectFault(Fault fault, int times = 1, int param = 0);
+    // The next `times` frames the tool sends that `which` picks are lost on
+    // the line, as Unheard loses the next frames whatever they are.
+    void loseFrames(const std::function<bool(const QByteArray &)> &which, int times = 1);
     // A fault as a reply (or a frame, Unheard) took it: the receivedFrames()
     // index of the frame it answered.
     struct AppliedFault {
@@ -168,8 +172,9 @@ public:
     // before, ahead of what it receives after. It is no receivedFrames()
     // frame; its answer's line frame answers -1 and is `foreignAnswer`.
     // `spoiltByte` >= 0: the tool hears that byte of the request changed,
-    // while the unit took it whole.
-    void sendForeignRequest(const QByteArray &request, int afterMs = 0, int spoiltByte = -1);
+    // while the unit took it whole. The unit begins its answer `answerAfterMs`
+    // after the request ended (its answers to later frames follow it).
+    void sendForeignRequest(const QByteArray &request, int afterMs = 0, int spoiltByte = -1, int answerAfterMs = 0);
     // Another master polling unit `address`: a read of each block in turn,
     // one every `everyMs` from `afterMs` on, for `forMs`, each sent and
     // answered as sendForeignRequest() does.
@@ -306,6 +311,11 @@ private:
         Clock::time_point due;
         bool answered = false;
         QByteArray heard;
+        int answerAfterMs = 0;
+    };
+    struct Loss {
+        std::function<bool(const QByteArray &)> which;
+        int times;
     };
     // A reply's time on the line.
     struct Transmission {
@@ -322,7 +332,7 @@ private:
     void handleFrame(const QByteArray &frame, Clock::time_point arrival);
     static void store(Unit &unit, int start, const QByteArray &bytes);
     bool overReply(Clock::time_point start, Clock::time_point end) const;
-    bool unheard();
+    bool unheard(const QByteArray &frame);
     bool replyTo(const QByteArray &frame, QByteArray *reply);
     QByteArray buildReply(Unit &unit, const QByteArray &request);
     int lineRate() const;
@@ -385,6 +395,7 @@ private:
     mutable std::mutex m_mutex;
     QMap<int, Unit> m_units;
     std::deque<PendingFault> m_faults;
+    QList<Loss> m_losses;
     QList<AppliedFault> m_applied;
     std::deque<std::pair<EchoFault, int>> m_echoFaults;
     int m_handling = -1;  // the receivedFrames() index of the frame a unit takes now
