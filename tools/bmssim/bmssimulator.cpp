@@ -133,6 +133,7 @@ void BmsSimulator::reopenTerminal()
     // and a frame under way ends, as far as the tool can know, with the port.
     const Clock::time_point lost = Clock::now();
     m_out.clear();
+    m_foreignHeard.clear();
     m_input.clear();
     m_arrivals.clear();
     m_transmissions.clear();
@@ -194,6 +195,7 @@ void BmsSimulator::stop()
     m_portName.clear();
     m_out.clear();
     m_foreign.clear();
+    m_foreignHeard.clear();
     m_transmissions.clear();
     m_arrivals.clear();
     m_input.clear();
@@ -651,6 +653,7 @@ void BmsSimulator::run()
     while (m_running) {
         if (m_losePort.exchange(false))
             reopenTerminal();
+        takeDueForeign();
         sendDueForeign();
         writeDue();
         const auto left = std::max(Clock::duration::zero(), nextWake() - Clock::now());
@@ -675,6 +678,9 @@ BmsSimulator::Clock::time_point BmsSimulator::nextWake() const
         const Outgoing &o = m_out.front();
         next = std::min(next, o.due <= m_heldFrom ? std::max(o.due, o.handedAt) : m_heldUntil);
     }
+    // Another master's next frame waits while its request before is on the line.
+    if (!m_foreignHeard.empty())
+        return std::min(next, m_foreignHeard.front().due);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_foreign.empty())
         next = std::min(next, m_foreign.front().due);
@@ -688,24 +694,28 @@ void BmsSimulator::takeWake()
     (void)!read(m_wakePipe[0], &wake, 1);
 }
 
-// Another master begins its frame when its moment comes, as the line then is.
+// Another master begins its frame when its moment comes, as the line then
+// is, but not before its unit took its request before (its answer then
+// follows on the line).
 void BmsSimulator::sendDueForeign()
 {
-    QList<Foreign> due;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        while (!m_foreign.empty() && m_foreign.front().due <= Clock::now()) {
-            due.append(m_foreign.front());
+    while (m_foreignHeard.empty()) {
+        Foreign foreign;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_foreign.empty() || m_foreign.front().due > Clock::now())
+                return;
+            foreign = m_foreign.front();
             m_foreign.pop_front();
         }
-    }
-    for (const Foreign &foreign : due)
         putForeign(foreign);
+    }
 }
 
 // A request waits for the tool's frame under way to be off the line, as
-// a master listens before it talks; its unit takes it once it is over and
-// answers at once, so that its answer keeps its place among the unit's.
+// a master listens before it talks. Its unit takes it only once its bytes
+// are off the line (they may queue behind a reply not begun yet): a frame
+// of the tool that came before then is taken first.
 void BmsSimulator::putForeign(const Foreign &foreign)
 {
     if (!foreign.answered) {
@@ -713,17 +723,30 @@ void BmsSimulator::putForeign(const Foreign &foreign)
         return;
     }
     schedule(foreign.heard, std::max(Clock::now(), m_requestsFree), -1);
-    QByteArray reply;
-    {
+    Foreign taken = foreign;
+    taken.due = m_lineFree;
+    m_foreignHeard.push_back(taken);
+}
+
+// The unit answers another master's request it took, in turn behind its
+// answers to what it took before.
+void BmsSimulator::takeDueForeign()
+{
+    while (!m_foreignHeard.empty() && m_foreignHeard.front().due <= Clock::now()) {
+        const Foreign foreign = m_foreignHeard.front();
+        m_foreignHeard.pop_front();
+        QByteArray reply;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_handling = -1;
+            if (!replyTo(foreign.frame, &reply) || reply.isEmpty())
+                continue;
+        }
+        const int frame = schedule(reply, foreign.due + std::chrono::milliseconds(foreign.answerAfterMs), -1);
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_handling = -1;
-        if (!replyTo(foreign.frame, &reply) || reply.isEmpty())
-            return;
+        if (frame >= m_lineFrameBase && frame - m_lineFrameBase < m_lineFrames.size())
+            m_lineFrames[frame - m_lineFrameBase].foreignAnswer = true;
     }
-    const int frame = schedule(reply, m_lineFree + std::chrono::milliseconds(foreign.answerAfterMs), -1);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (frame >= m_lineFrameBase && frame - m_lineFrameBase < m_lineFrames.size())
-        m_lineFrames[frame - m_lineFrameBase].foreignAnswer = true;
 }
 
 void BmsSimulator::readInput()

@@ -168,8 +168,8 @@ public:
     void sendForeignFrame(const QByteArray &frame, int afterMs = 0);
     // Another master's request goes on the line as sendForeignFrame() puts
     // it (once the tool's frame under way is off it), and the unit it
-    // addresses takes it and answers in turn: behind what it received
-    // before, ahead of what it receives after. It is no receivedFrames()
+    // addresses takes it once it is off the line and answers in turn:
+    // behind what it received before, ahead of what it receives after. It is no receivedFrames()
     // frame; its answer's line frame answers -1 and is `foreignAnswer`.
     // `spoiltByte` >= 0: the tool hears that byte of the request changed,
     // while the unit took it whole. The unit begins its answer `answerAfterMs`
@@ -345,6 +345,7 @@ private:
     void putForeign(const Foreign &foreign);
     int noteLineFrame(Clock::time_point start, Clock::time_point end, int answers, int copies);
     void sendDueForeign();
+    void takeDueForeign();
     Clock::time_point nextWake() const;
     void echo(QByteArray frame, Clock::time_point start);
     void reopenTerminal();
@@ -411,6 +412,9 @@ private:
     QList<QByteArray> m_written;  // what each terminal was handed
     QList<QByteArray> m_overReplies;
     std::deque<Foreign> m_foreign;  // to go on the line when due, in order
+    // The simulator thread's own: requests of another master on the line,
+    // for their unit to take once off it (at `due`).
+    std::deque<Foreign> m_foreignHeard;
     SerialBootLoader m_boot;
     QByteArray m_input;
 };
