@@ -251,12 +251,12 @@ public:
         int answers;                     // the receivedFrames() index it answers; -1: another master's
         int copies = 1;                  // the reply as many times over, back to back
         bool echo = false;               // an echoing adapter's copy of a frame the tool sent
-        bool foreignAnswer = false;      // a unit's answer to another master's request (answers -1)
         // Where its bytes went in what the terminal was handed (written()):
         // the terminal, and its first and last byte there (-1 until written).
         int terminal = 0;
         qint64 firstByte = -1;
         qint64 lastByte = -1;
+        bool foreignAnswer = false;  // a unit's answer to another master's request (answers -1)
     };
     QList<LineFrame> lineFrames() const;
     // Every byte each terminal was handed, in order: the first terminal's
