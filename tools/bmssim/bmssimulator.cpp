@@ -402,11 +402,29 @@ void BmsSimulator::setReplyLoss(int percent, quint32 seed)
     m_lossDraw.seed(seed);
 }
 
-void BmsSimulator::injectFault(Fault fault, int times, int param)
+void BmsSimulator::injectFault(Fault fault, int times, int param, const QByteArray &key)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (int i = 0; i < times; ++i)
-        m_faults.push_back({fault, param, QByteArray()});
+    for (int i = 0; i < times; ++i) {
+        if (key.isEmpty())
+            m_faults.push_back({fault, param, QByteArray()});
+        else
+            m_aimedFaults.push_back({key.left(4), {fault, param, QByteArray()}});
+    }
+}
+
+// Under the lock: the first fault aimed at the request's key (only an
+// Unheard one, where asked), which it takes.
+bool BmsSimulator::takeAimed(const QByteArray &request, bool unheardOnly, PendingFault *fault)
+{
+    const QByteArray key = request.left(4);
+    const auto aimed = std::find_if(m_aimedFaults.begin(), m_aimedFaults.end(),
+                                    [&key](const std::pair<QByteArray, PendingFault> &a) { return a.first == key; });
+    if (aimed == m_aimedFaults.end() || (unheardOnly && aimed->second.fault != Fault::Unheard))
+        return false;
+    *fault = aimed->second;
+    m_aimedFaults.erase(aimed);
+    return true;
 }
 
 QList<BmsSimulator::AppliedFault> BmsSimulator::appliedFaults() const
@@ -437,6 +455,7 @@ void BmsSimulator::clearFaults()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_faults.clear();
+    m_aimedFaults.clear();
     m_losses.clear();
 }
 
@@ -869,14 +888,18 @@ void BmsSimulator::handleFrame(const QByteArray &frame, Clock::time_point arriva
         if (lost || unheard(frame) || !replyTo(frame, &reply))
             return;
     }
-    // Replies begin with the address byte, or the start byte of a boot-protocol frame.
-    sendReply(reply, uint8_t(frame[0]), end, index);
+    sendReply(reply, frame, end, index);
 }
 
 // Under the lock: whether the frame is lost on the line by an injected
 // fault, which it then takes.
 bool BmsSimulator::unheard(const QByteArray &frame)
 {
+    PendingFault aimed{Fault::Unheard, 0, QByteArray()};
+    if (takeAimed(frame, true, &aimed)) {
+        m_applied.append({m_handling, Fault::Unheard, 0});
+        return true;
+    }
     for (int i = 0; i < m_losses.size(); ++i) {
         if (!m_losses[i].which(frame))
             continue;
@@ -1025,21 +1048,24 @@ void BmsSimulator::applyCommand(Unit &unit, uint16_t start, const QByteArray &wo
         unit.adjMode = false;
 }
 
-void BmsSimulator::sendReply(QByteArray reply, uint8_t addressByte, Clock::time_point requestEnd, int answers)
+void BmsSimulator::sendReply(QByteArray reply, const QByteArray &request, Clock::time_point requestEnd, int answers)
 {
+    // Replies begin with the address byte, or the start byte of a boot-protocol frame.
+    const auto addressByte = uint8_t(request[0]);
     PendingFault fault{Fault::Silence, 0, QByteArray()};
     bool faulty = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_lossPercent > 0 && int(m_lossDraw.bounded(100)) < m_lossPercent)
             return;
-        if (!m_faults.empty()) {
+        faulty = takeAimed(request, false, &fault);
+        if (!faulty && !m_faults.empty()) {
             fault = m_faults.front();
             m_faults.pop_front();
             faulty = true;
-            if (!reply.isEmpty() || fault.fault == Fault::Raw)
-                m_applied.append({answers, fault.fault, fault.param});
         }
+        if (faulty && (!reply.isEmpty() || fault.fault == Fault::Raw))
+            m_applied.append({answers, fault.fault, fault.param});
     }
     if (!faulty) {
         schedule(reply, requestEnd, answers);

@@ -127,7 +127,11 @@ public:
     void setWriteTag(const QByteArray &tag);
 
     // The next `times` replies get the fault (Unheard: the next frames).
-    void injectFault(Fault fault, int times = 1, int param = 0);
+    // Aimed at a `key`, the first four bytes of a request frame (address
+    // byte, order, start register): only replies to frames of that key
+    // (Unheard: those frames) take it, before any fault not aimed; others
+    // pass it by, and the faults not aimed stay queued as they were.
+    void injectFault(Fault fault, int times = 1, int param = 0, const QByteArray &key = QByteArray());
     // The next `times` frames the tool sends that `which` picks are lost on
     // the line, as Unheard loses the next frames whatever they are.
     void loseFrames(const std::function<bool(const QByteArray &)> &which, int times = 1);
@@ -336,7 +340,8 @@ private:
     bool replyTo(const QByteArray &frame, QByteArray *reply);
     QByteArray buildReply(Unit &unit, const QByteArray &request);
     int lineRate() const;
-    void sendReply(QByteArray reply, uint8_t addressByte, Clock::time_point requestEnd, int answers);
+    void sendReply(QByteArray reply, const QByteArray &request, Clock::time_point requestEnd, int answers);
+    bool takeAimed(const QByteArray &request, bool unheardOnly, PendingFault *fault);
     int paceRate() const;
     static Clock::duration wireTime(qint64 bytes, int baud);
     int schedule(const QByteArray &bytes, Clock::time_point start, int answers, int copies = 1);
@@ -396,6 +401,7 @@ private:
     mutable std::mutex m_mutex;
     QMap<int, Unit> m_units;
     std::deque<PendingFault> m_faults;
+    std::deque<std::pair<QByteArray, PendingFault>> m_aimedFaults;  // by the key they are aimed at
     QList<Loss> m_losses;
     QList<AppliedFault> m_applied;
     std::deque<std::pair<EchoFault, int>> m_echoFaults;
