@@ -510,7 +510,6 @@ private:
     void checkActed(const QString &text);
     QStringList actedTwice(const LineInvariants::Run &run) const;
     QVector<LineAnswers::Asked> asked(const LineInvariants::Run &run) const;
-    QByteArray keyOf(const LineSchedule::Step &st) const;
     void checkModel();
     void checkClock();
     bool historyRuns() const;
@@ -1243,14 +1242,15 @@ void TestLineSchedules::perform(int step, Clock::time_point posted, qint64 postW
     const bool readGoesOn = st.kind == Kind::History && !freshRead.exchange(false);
     if (LineSchedule::asksUnit(st.kind) && !readGoesOn) {
         f->sim.clearFaults();
+        const QByteArray key = st.aimed ? s.keyOf(st) : QByteArray();
         for (const LineSchedule::Fault &fault : st.faults)
-            f->sim.injectFault(fault.fault, 1, fault.param);
+            f->sim.injectFault(fault.fault, 1, fault.param, key);
         if (st.foreignMs >= 0)
             f->sim.sendForeignFrame(BmsSimulator::frame(6, ORDER_READ, 0x1000, 0x1032, QByteArray(50, 0x55)),
                                     st.foreignMs);
         for (const LineSchedule::Foreign &poll : st.polls)
             f->sim.sendForeignRequest(BmsSimulator::readRequest(poll.unit, poll.version ? Map::version : Map::clock),
-                                      poll.afterMs, poll.spoilt);
+                                      poll.afterMs, poll.spoilt, poll.answerAfterMs);
         if (st.echo.drawn)
             f->sim.injectEchoFault(st.echo.fault, st.echo.param);
     }
@@ -1686,7 +1686,7 @@ QVector<LineAnswers::Asked> TestLineSchedules::asked(const LineInvariants::Run &
         }
         const LineSchedule::Step *next = r.step + 1 < s.steps.size() ? &s.steps.at(r.step + 1) : nullptr;
         a.name = QString("step %1 (%2)").arg(r.step + 1).arg(s.stepText(r.step).section(". ", 1).section(";", 0, 0));
-        a.key = keyOf(st);
+        a.key = s.keyOf(st);
         a.judged = !(next && LineSchedule::byPage(*next) && next->atMs >= 0);
         a.proven = LineSchedule::writesRegister(st.kind) || st.kind == Kind::Command || st.kind == Kind::Calibration
                    || st.kind == Kind::History;
@@ -1703,40 +1703,6 @@ QVector<LineAnswers::Asked> TestLineSchedules::asked(const LineInvariants::Run &
         asked << a;
     }
     return asked;
-}
-
-// The key of the step's own frames: its unit's address byte, the order and
-// the start register.
-QByteArray TestLineSchedules::keyOf(const LineSchedule::Step &st) const
-{
-    const uint16_t commandWords[] = {Map::clearHistoryWord, Map::restartWord, Map::restoreDefaultWord,
-                                     Map::factoryResetWord};
-    uint8_t order = ORDER_READ;
-    int start = 0;
-    switch (st.kind) {
-    case Kind::ReadClock: start = Map::clock.start; break;
-    case Kind::ReadProtection: start = Map::protection.start; break;
-    case Kind::ReadVersion: start = Map::version.start; break;
-    case Kind::TakeOver: start = readsClock(st) ? Map::clock.start : Map::protection.start; break;
-    case Kind::History: start = Map::history.start; break;
-    case Kind::Write:
-    case Kind::SecondSet:
-    case Kind::WriteAll:
-        order = ORDER_WRITE;
-        start = s.reg;
-        break;
-    case Kind::Command:
-        order = ORDER_WRITE;
-        start = commandWords[st.value];
-        break;
-    case Kind::Calibration:
-        order = ORDER_WRITE;
-        start = LineSchedule::kCalibrationRegister;
-        break;
-    default: return QByteArray();
-    }
-    const char key[] = {char(st.unit - 1), char(order), char(start >> 8), char(start & 0xFF)};
-    return QByteArray(key, 4);
 }
 
 // The frames on the line in time order, for a replay.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "protocol/receivemachine.h"
 #include "protocol/register_map.h"
 #include "tools/bmssim/simdevice.h"
 
@@ -152,6 +153,7 @@ void LineSchedule::drawSteps(QRandomGenerator &random, int otherBaud)
                 step.value = baudNow;
             } else {
                 const QVector<Fault> faults = step.faults;
+                const bool aimed = step.aimed;
                 const QVector<Foreign> polls = step.polls;
                 const EchoFault copy = step.echo;
                 const int held = m_last.at(step.unit);
@@ -165,6 +167,7 @@ void LineSchedule::drawSteps(QRandomGenerator &random, int otherBaud)
                 if (step.sameAction && step.kind == Kind::Command)
                     step.value = before->value;
                 step.faults = faults;
+                step.aimed = aimed;
                 step.polls = polls;
                 step.atMs = step.foreignMs = -1;
                 step.echo = copy;
@@ -262,27 +265,30 @@ QVector<LineSchedule::Step> LineSchedule::drawFollowing(QRandomGenerator &random
     // action again, its frames lost (the question before it answered, or lost too).
     // (Now and then drawn so here, its answer copied late, 0.3-2.5 s.)
     const bool told = isTold(last.kind) && last.kind != Kind::WriteAll;
-    if (told && random.bounded(10) == 0)
+    if (told && random.bounded(10) == 0) {
         last.faults = {{BmsSimulator::Fault::LateCopy, 300 + int(random.bounded(2200))}};
+        last.aimed = true;
+    }
     const bool lateCopy = std::any_of(last.faults.begin(), last.faults.end(), [](const Fault &f) {
         return f.fault == BmsSimulator::Fault::LateCopy;
     });
     if (told && lateCopy && random.bounded(4) != 0) {
-        QVector<Fault> lostAll(4, {BmsSimulator::Fault::Unheard, 0});
-        if (random.bounded(3) == 0)
-            lostAll.prepend({BmsSimulator::Fault::Slow, 0});
-        Step again = step(writesRegister(last.kind) ? Kind::Write : last.kind, last.unit, lostAll);
+        Step again = step(writesRegister(last.kind) ? Kind::Write : last.kind, last.unit,
+                          QVector<Fault>(3, {BmsSimulator::Fault::Unheard, 0}));
+        again.aimed = true;
         again.sameAction = true;
         return {again};
     }
-    // A write answered late, two tries or more, while another master asks
-    // the unit's clock between its tries, its request heard spoilt; then
-    // another write to the unit, its frames lost (and the question it needs):
-    // the other master's answer, queued behind the write's late ones, may
-    // come in the question's time, the write's last late answer after it.
+    // Another master asks the unit's clock as a write begins, its request
+    // heard spoilt, and the unit answers it three tries later or more, the
+    // write's answers after it; then another write to the unit, its frames
+    // lost (and the question it needs): the other master's answer may come
+    // in the question's time, the first write's answers after it.
     if (write && random.bounded(8) == 0) {
-        last.faults = QVector<Fault>(3, {BmsSimulator::Fault::Slow, 2 * tryMs + 100 + int(random.bounded(tryMs - 100))});
-        last.polls = {{last.unit, false, tryMs + 50 + int(random.bounded(tryMs - 100)), int(random.bounded(10))}};
+        last.faults.clear();
+        Foreign clock{last.unit, false, 0, int(random.bounded(10))};
+        clock.answerAfterMs = 3 * tryMs + 100 + int(random.bounded(tryMs));
+        last.polls = {clock};
         return {step(Kind::Write, last.unit, QVector<Fault>(4, {BmsSimulator::Fault::Unheard, 0}))};
     }
     const QVector<Step> repeat = drawRepeat(random, last);
@@ -413,17 +419,21 @@ void LineSchedule::drawRequest(QRandomGenerator &random, const Step *before, Ste
     if (step->kind == Kind::SecondSet || step->kind == Kind::TakeOver
         || (step->kind == Kind::History && followsRequest && random.bounded(2)))
         step->atMs = int(random.bounded(2 * tryMs + 1));
+    const bool acts = step->kind == Kind::Command || step->kind == Kind::Calibration;
     step->faults = step->kind == Kind::History ? drawHistoryFaults(random, int(history(step->unit).size()))
-                                               : drawFaults(random, isTold(step->kind),
-                                                            step->kind == Kind::Command
-                                                                || step->kind == Kind::Calibration);
+                                               : drawFaults(random, isTold(step->kind), acts);
+    // The replies to its own frames, not a question's before them, a third
+    // of the time; an action's answer spoilt always so.
+    const bool spoilt = std::any_of(step->faults.begin(), step->faults.end(), [](const Fault &f) {
+        return f.fault == BmsSimulator::Fault::BadCrc || f.fault == BmsSimulator::Fault::SpoiltHeader;
+    });
+    step->aimed = step->kind != Kind::History && ((acts && spoilt) || random.bounded(3) == 0);
     if (random.bounded(100) < 12)
         step->foreignMs = int(random.bounded(2 * tryMs + 1));
     if (random.bounded(100) < 8)
         step->polls = drawPolls(random, step->unit);
     // A command or calibration on an echoing line always meets an adapter
     // with latency: a copy that may look like its answer.
-    const bool acts = step->kind == Kind::Command || step->kind == Kind::Calibration;
     if (echo && (acts || random.bounded(2) == 0))
         step->echo = drawEchoFault(random, acts);
 }
@@ -646,6 +656,39 @@ int LineSchedule::drawValue(QRandomGenerator &random, int unit)
     return value;
 }
 
+QByteArray LineSchedule::keyOf(const Step &step) const
+{
+    // As kCommands names them.
+    const uint16_t commandWords[] = {RegisterMap::clearHistoryWord, RegisterMap::restartWord,
+                                     RegisterMap::restoreDefaultWord, RegisterMap::factoryResetWord};
+    uint8_t order = ORDER_READ;
+    int start = 0;
+    switch (step.kind) {
+    case Kind::ReadClock: start = RegisterMap::clock.start; break;
+    case Kind::ReadProtection: start = RegisterMap::protection.start; break;
+    case Kind::ReadVersion: start = RegisterMap::version.start; break;
+    case Kind::TakeOver: start = step.read == Kind::ReadClock ? RegisterMap::clock.start : RegisterMap::protection.start; break;
+    case Kind::History: start = RegisterMap::history.start; break;
+    case Kind::Write:
+    case Kind::SecondSet:
+    case Kind::WriteAll:
+        order = ORDER_WRITE;
+        start = reg;
+        break;
+    case Kind::Command:
+        order = ORDER_WRITE;
+        start = commandWords[step.value];
+        break;
+    case Kind::Calibration:
+        order = ORDER_WRITE;
+        start = kCalibrationRegister;
+        break;
+    default: return QByteArray();
+    }
+    const char key[] = {char(step.unit - 1), char(order), char(start >> 8), char(start & 0xFF)};
+    return QByteArray(key, 4);
+}
+
 bool LineSchedule::byPage(const Step &step)
 {
     return step.kind == Kind::SecondSet || step.kind == Kind::TakeOver || step.kind == Kind::History
@@ -752,6 +795,8 @@ QString LineSchedule::pollsText(const QVector<Foreign> &polls)
         text += QString(", %1 times %2 ms apart").arg(polls.size()).arg(polls.at(1).afterMs - polls.first().afterMs);
     if (!spoilt.isEmpty())
         text += QString(", heard spoilt: %1").arg(spoilt.join(", "));
+    if (polls.first().answerAfterMs > 0)
+        text += QString(", answered %1 ms after it").arg(polls.first().answerAfterMs);
     return text;
 }
 
@@ -785,7 +830,8 @@ QString LineSchedule::stepText(int index) const
                 ++run;
             faults << faultText(fault) + (run > 1 ? QString(" x%1").arg(run) : QString());
         }
-        text += "; replies: " + (faults.isEmpty() ? QString("on time") : faults.join(", ") + ", then on time");
+        text += (step.aimed ? "; replies to its frames: " : "; replies: ")
+                + (faults.isEmpty() ? QString("on time") : faults.join(", ") + ", then on time");
     }
     if (step.foreignMs >= 0)
         text += QString("; another master's frame %1 ms after the step begins").arg(step.foreignMs);

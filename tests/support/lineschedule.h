@@ -54,6 +54,7 @@ public:
         bool version = false;
         int afterMs = 0;
         int spoilt = -1;
+        int answerAfterMs = 0;  // the unit's answer this long after the request ended
     };
     // How the units' replies are paced: at the rate the tool sets, at a rate
     // of their own above it (a unit's own USB port, a network bridge), or
@@ -77,8 +78,11 @@ public:
         QVector<Foreign> polls;  // another master polling the question blocks meanwhile
         bool sameAction = false;  // planned: the command or calibration of the step before again
         // The units' next replies from the step's first frame on, each the
-        // next fault in turn (a history read: over all its records).
+        // next fault in turn (a history read: over all its records); `aimed`:
+        // the replies to the step's own frames only (a question the engine
+        // asks first passes them by).
         QVector<Fault> faults;
+        bool aimed = false;
         EchoFault echo;  // the adapter's copy of the step's first frame, on an echoing line
     };
 
@@ -104,6 +108,9 @@ public:
     // Whether the port opens for the step: the step switches the connection
     // or the rate, or the connection is off and each request opens it.
     bool opensPort(int step) const;
+    // The key of the step's own frames: its unit's address byte, the order
+    // and the start register; empty for a change of the line.
+    QByteArray keyOf(const Step &step) const;
     // The longest a reply takes on the line at `baud` (a protection block), in ms.
     static int longestReplyMs(int baud);
 
