@@ -448,6 +448,27 @@ MadeRun clockRead(double readMs, bool taken)
     return m;
 }
 
+// clockRead(91, true), then (`writeBetween`: after a write answered at
+// 110 ms) another clock read at 201 ms, which shows a copy of the first
+// read's answer that came at 300 ms.
+MadeRun copyShown(bool writeBetween)
+{
+    MadeRun m = clockRead(91, true);
+    if (writeBetween) {
+        const int between = m.request(100, 150);
+        m.writes(between);
+        m.reply(m.send(between, MadeRun::write(), 101), 110, 130);
+        m.take(between, 131);
+        m.tell(between, kDone);
+    }
+    const int next = m.request(200, 500);
+    m.reads(next, Map::clock);
+    m.send(next, MadeRun::read(Map::clock), 201);
+    m.line(MadeRun::replyTo(MadeRun::read(Map::clock)), 0, 300, 380, 381);
+    m.take(next, 382);
+    return m;
+}
+
 // A clock read tried three times, unanswered, its unit shown silent; then
 // the next request of the unit: a question of the version answered at
 // once, then `questions` - 1 more of the protection block, then its read.
@@ -897,25 +918,8 @@ void TestLineSchedules::judgesAnswers_data()
     QTest::newRow("back from a silence, two questions and the request") << backAfterSilence(2, true) << 0 << 1;
     // The reply shown: to a frame of the read, or a copy of the answer to an
     // earlier one of its key, with no request between taking its own.
-    MadeRun copy = clockRead(91, true);
-    const int next = copy.request(200, 500);
-    copy.reads(next, Map::clock);
-    copy.send(next, MadeRun::read(Map::clock), 201);
-    copy.line(MadeRun::replyTo(MadeRun::read(Map::clock)), 0, 300, 380, 381);
-    copy.take(next, 382);
-    QTest::newRow("a read shows a late copy of the read's before") << copy << 0 << 0;
-    MadeRun across = clockRead(91, true);
-    const int between = across.request(100, 150);
-    across.writes(between);
-    across.reply(across.send(between, MadeRun::write(), 101), 110, 130);
-    across.take(between, 131);
-    across.tell(between, kDone);
-    const int after = across.request(200, 500);
-    across.reads(after, Map::clock);
-    across.send(after, MadeRun::read(Map::clock), 201);
-    across.line(MadeRun::replyTo(MadeRun::read(Map::clock)), 0, 300, 380, 381);
-    across.take(after, 382);
-    QTest::newRow("a read shows a copy of the read's before, a write answered between") << across << 1 << 0;
+    QTest::newRow("a read shows a late copy of the read's before") << copyShown(false) << 0 << 0;
+    QTest::newRow("a read shows a copy of the read's before, a write answered between") << copyShown(true) << 1 << 0;
     MadeRun theirs;
     const int mine = theirs.request(0, 700);
     theirs.reads(mine, Map::clock);

@@ -34,6 +34,16 @@ int drawRate(QRandomGenerator &random, int other)
     return kRates[0].baud;
 }
 
+// A step of `kind` asking `unit`, its replies taking `faults`.
+LineSchedule::Step stepOf(Kind kind, int unit, const QVector<LineSchedule::Fault> &faults = {})
+{
+    LineSchedule::Step step;
+    step.kind = kind;
+    step.unit = unit;
+    step.faults = faults;
+    return step;
+}
+
 bool isRequest(Kind kind)
 {
     return kind != Kind::ConnectionOn && kind != Kind::ConnectionOff && kind != Kind::Rate
@@ -235,34 +245,27 @@ void LineSchedule::drawSteps(QRandomGenerator &random, int otherBaud)
 QVector<LineSchedule::Step> LineSchedule::drawFollowing(QRandomGenerator &random, bool rateChanges, bool room)
 {
     Step &last = steps.last();
-    const auto step = [](Kind kind, int unit, const QVector<Fault> &faults) {
-        Step s;
-        s.kind = kind;
-        s.unit = unit;
-        s.faults = faults;
-        return s;
-    };
     const QVector<Fault> lost{{BmsSimulator::Fault::Unheard, 0}, {BmsSimulator::Fault::Unheard, 0}};
     const bool doubled = std::any_of(last.faults.begin(), last.faults.end(), [](const Fault &f) {
         return f.fault == BmsSimulator::Fault::TwoReplies && f.param > 0;
     });
     if (writesRegister(last.kind) && doubled && random.bounded(2))
-        return {step(Kind::Write, last.unit, lost)};
+        return {stepOf(Kind::Write, last.unit, lost)};
     const bool write = last.kind == Kind::Write || last.kind == Kind::SecondSet;
     if (write && rateChanges && random.bounded(3) == 0) {
         const int lateMs = tryMs + 50 + int(random.bounded(tryMs / 2));
         last.faults = {{BmsSimulator::Fault::Slow, lateMs}, {BmsSimulator::Fault::Slow, lateMs}};
-        Step rate = step(Kind::Rate, 0, {});
+        Step rate = stepOf(Kind::Rate, 0, {});
         rate.atMs = int(random.bounded(tryMs));
-        return {rate, step(Kind::Write, last.unit, lost)};
+        return {rate, stepOf(Kind::Write, last.unit, lost)};
     }
     if (echo && isRequest(last.kind) && random.bounded(8) == 0) {
-        Step act = step(random.bounded(2) ? Kind::Command : Kind::Calibration, 0, {});
+        Step act = stepOf(random.bounded(2) ? Kind::Command : Kind::Calibration, 0, {});
         act.echo = {true, BmsSimulator::EchoFault::Spoilt, 0};
         return {act};
     }
     // A late copy of a Set's or an action's answer, then the same write or
-    // action again, its frames lost (the question before it answered, or lost too).
+    // action again, its own frames lost (a question asked first is answered).
     // (Now and then drawn so here, its answer copied late, 0.3-2.5 s.)
     const bool told = isTold(last.kind) && last.kind != Kind::WriteAll;
     if (told && random.bounded(10) == 0) {
@@ -273,7 +276,7 @@ QVector<LineSchedule::Step> LineSchedule::drawFollowing(QRandomGenerator &random
         return f.fault == BmsSimulator::Fault::LateCopy;
     });
     if (told && lateCopy && random.bounded(4) != 0) {
-        Step again = step(writesRegister(last.kind) ? Kind::Write : last.kind, last.unit,
+        Step again = stepOf(writesRegister(last.kind) ? Kind::Write : last.kind, last.unit,
                           QVector<Fault>(3, {BmsSimulator::Fault::Unheard, 0}));
         again.aimed = true;
         again.sameAction = true;
@@ -289,7 +292,7 @@ QVector<LineSchedule::Step> LineSchedule::drawFollowing(QRandomGenerator &random
         Foreign clock{last.unit, false, 0, int(random.bounded(10))};
         clock.answerAfterMs = 3 * tryMs + 100 + int(random.bounded(tryMs));
         last.polls = {clock};
-        return {step(Kind::Write, last.unit, QVector<Fault>(4, {BmsSimulator::Fault::Unheard, 0}))};
+        return {stepOf(Kind::Write, last.unit, QVector<Fault>(4, {BmsSimulator::Fault::Unheard, 0}))};
     }
     const QVector<Step> repeat = drawRepeat(random, last);
     if (!repeat.isEmpty())
@@ -308,9 +311,9 @@ QVector<LineSchedule::Step> LineSchedule::drawFollowing(QRandomGenerator &random
     // of the clock, meets a copy of one of them.
     const Fault slow{BmsSimulator::Fault::Slow, 12 * tryMs + int(random.bounded(3 * tryMs))};
     const Fault third = random.bounded(2) ? Fault{BmsSimulator::Fault::TwoReplies, 0} : slow;
-    return {step(Kind::ReadClock, unit, {slow, slow, third}), step(Kind::ReadClock, unit, {}),
-            step(Kind::ReadProtection, unit, {}), step(Kind::Write, unit, {}),
-            step(Kind::ReadProtection, unit, {})};
+    return {stepOf(Kind::ReadClock, unit, {slow, slow, third}), stepOf(Kind::ReadClock, unit, {}),
+            stepOf(Kind::ReadProtection, unit, {}), stepOf(Kind::Write, unit, {}),
+            stepOf(Kind::ReadProtection, unit, {})};
 }
 
 // A read of a block asked again and again, as a poll does: the replies in
@@ -323,13 +326,8 @@ QVector<LineSchedule::Step> LineSchedule::drawRepeat(QRandomGenerator &random, c
     if (!read || random.bounded(3) != 0)
         return {};
     QVector<Step> again;
-    for (int i = int(random.bounded(3)); i >= 0; --i) {
-        Step step;
-        step.kind = last.kind;
-        step.unit = last.unit;
-        step.faults = random.bounded(2) ? drawHandedLate(random, 3) : QVector<Fault>();
-        again << step;
-    }
+    for (int i = int(random.bounded(3)); i >= 0; --i)
+        again << stepOf(last.kind, last.unit, random.bounded(2) ? drawHandedLate(random, 3) : QVector<Fault>());
     return again;
 }
 
@@ -340,19 +338,10 @@ QVector<LineSchedule::Step> LineSchedule::drawSilence(QRandomGenerator &random)
     const int unit = 1 + int(random.bounded(initial.size()));
     const Kind kinds[] = {Kind::ReadClock, Kind::ReadProtection, Kind::ReadVersion, Kind::Write};
     QVector<Step> steps;
-    for (int i = 1 + int(random.bounded(3)); i > 0; --i) {
-        Step gone;
-        gone.kind = kinds[random.bounded(4)];
-        gone.unit = unit;
-        gone.faults = QVector<Fault>(12, {BmsSimulator::Fault::Silence, 0});
-        steps << gone;
-    }
-    for (int i = 1 + int(random.bounded(2)); i > 0; --i) {
-        Step back;
-        back.kind = kinds[random.bounded(4)];
-        back.unit = unit;
-        steps << back;
-    }
+    for (int i = 1 + int(random.bounded(3)); i > 0; --i)
+        steps << stepOf(kinds[random.bounded(4)], unit, QVector<Fault>(12, {BmsSimulator::Fault::Silence, 0}));
+    for (int i = 1 + int(random.bounded(2)); i > 0; --i)
+        steps << stepOf(kinds[random.bounded(4)], unit);
     return steps;
 }
 
@@ -363,15 +352,8 @@ QVector<LineSchedule::Step> LineSchedule::drawStrays(QRandomGenerator &random)
     const int first = 1 + int(random.bounded(initial.size()));
     const int second = first % initial.size() + 1;
     const Fault late{BmsSimulator::Fault::Slow, 3 * tryMs + 100 + int(random.bounded(tryMs))};
-    const auto step = [](Kind kind, int unit, const QVector<Fault> &faults) {
-        Step s;
-        s.kind = kind;
-        s.unit = unit;
-        s.faults = faults;
-        return s;
-    };
-    return {step(Kind::ReadClock, first, {late, late, late}), step(Kind::ReadVersion, second, {late, late, late}),
-            step(Kind::ReadClock, first, {}), step(Kind::Write, second, {})};
+    return {stepOf(Kind::ReadClock, first, {late, late, late}), stepOf(Kind::ReadVersion, second, {late, late, late}),
+            stepOf(Kind::ReadClock, first, {}), stepOf(Kind::Write, second, {})};
 }
 
 // Replies handed over a little late, as a reader woken late takes them.
