@@ -469,6 +469,24 @@ MadeRun copyShown(bool writeBetween)
     return m;
 }
 
+// A clock read answered at once (as a program answering on a
+// pseudo-terminal does), read in one chunk with the adapter's copy of its
+// frame before it, whole or with a byte spoilt; not taken.
+MadeRun answeredAtOnce(bool copySpoilt)
+{
+    MadeRun m;
+    const int r = m.request(0, 700);
+    m.reads(r, Map::clock);
+    const int frame = m.send(r, MadeRun::read(Map::clock), 1);
+    QByteArray copy = MadeRun::read(Map::clock);
+    if (copySpoilt)
+        copy[4] = char(copy.at(4) ^ 0x21);
+    m.line(copy, -1, 1, 1, 2);
+    m.run.line.last().echo = true;
+    m.reply(frame, 1, 2);
+    return m;
+}
+
 // A clock read tried three times, unanswered, its unit shown silent; then
 // the next request of the unit: a question of the version answered at
 // once, then `questions` - 1 more of the protection block, then its read.
@@ -854,6 +872,8 @@ void TestLineSchedules::judgesAnswers_data()
     MadeRun foreign = clockRead(91, false);
     foreign.line(MadeRun::read(Map::version), -1, 300, 310, 311);
     QTest::newRow("a read answered in its try, another master on the line meanwhile") << foreign << 0 << 0;
+    QTest::newRow("a read answered at once, read with its frame's copy") << answeredAtOnce(false) << 0 << 1;
+    QTest::newRow("a read answered at once, read with its frame's copy spoilt") << answeredAtOnce(true) << 0 << 0;
     MadeRun noFrame = clockRead(91, false);
     noFrame.run.line.prepend({atMs(-100), atMs(-90), atMs(-90), -1});
     noFrame.run.written[0].prepend("\x01\x02\x03");

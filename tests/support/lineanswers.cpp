@@ -166,17 +166,25 @@ QString LineAnswers::standing(int request, int frame, const Asked &asked) const
     return QString();
 }
 
+// What met the try: on the line between the frame and its reply's end, or
+// handed over ahead of the reply and read after the tool's look before the
+// frame (a pace faster than the set rate puts all of it at one moment).
 QString LineAnswers::metInTry(int request, int frame, int reply) const
 {
     const Clock::time_point from = m_run.arrivals.at(frame);
-    const Clock::time_point until = m_run.line.at(reply).end;
+    const LineFrame &answer = m_run.line.at(reply);
+    const LineInvariants::Event &send = m_run.sends.at(frame);
+    const Clock::time_point looked = send.looked != Clock::time_point() ? send.looked : send.at;
     const LineInvariants::Request &r = m_run.requests.at(request);
     int ownCopies = 0;
     for (int l = 0; l < m_run.line.size(); ++l) {
         const LineFrame &f = m_run.line.at(l);
         if (!f.echo && f.answers < 0 && f.start < r.end && f.end > r.begin)
             return QString("another master's frame on the line at %1").arg(at(f.start));
-        if (l == reply || f.start >= until || f.end <= from)
+        const bool onLine = f.start < answer.end && f.end > from;
+        const bool handedAhead = f.terminal == answer.terminal && f.firstByte >= 0 && f.firstByte < answer.firstByte
+                                 && readWhole(l) >= looked;
+        if (l == reply || !(onLine || handedAhead))
             continue;
         if (!intact(l))
             return QString("bytes that made no frame at %1").arg(at(f.start));
