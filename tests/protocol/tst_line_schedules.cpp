@@ -1,14 +1,20 @@
 // The neighbours of the line's timing cases, looked for rather than listed:
-// each seed draws a schedule (the line, the units' behaviour reply by reply,
-// 3-10 requests back to back, some of them a page's taking the bus, a change
-// of the line clicked while a request runs), runs it against the request
-// engine over the simulated bus, and judges what came of it by invariants
-// that hold whatever the timing (LineInvariants):
+// each seed draws a schedule (the line, healthy or faulty, the units'
+// behaviour reply by reply, 3-10 requests back to back, some of them a
+// page's taking the bus, a change of the line clicked while a request runs),
+// runs it against the request engine over the simulated bus, and judges what
+// came of it by invariants that hold whatever the timing (LineInvariants,
+// LineAnswers), what is false never told and what is true never lost:
 //   a  told done ⇒ held: a write (a Set, a write-all item) told done is held
 //      by the unit when it is told; a command or calibration told done was
 //      acted on by the unit for that click;
-//   b  a value shown is the value the unit held when it answered: one the
-//      register held between the request's beginning and the answer taken;
+//   b  a value shown is what the unit held when it formed the reply the
+//      tool took: that reply (found where the tool read it in what its
+//      terminal was handed; a reply knows the frame it answers) answers a
+//      frame of the request, or of an earlier request of the same unit and
+//      key where no request of that unit in between took a reply to its own
+//      frame (a read may be one answer behind after a copy); the clock shown
+//      is the one in it;
 //   c  each history record shows once (two records of the same bytes both),
 //      in order, and a read cut short says so and is owed to a fault on the line;
 //   d  no frame starts over a frame under way on the line that the tool could have heard;
@@ -19,11 +25,25 @@
 //   g  a command or calibration acts once a click: it acts again only where
 //      its answer was lost on the line, which nothing tells from a frame
 //      lost on the way there (a spoilt one tells the unit may have acted);
-//   h  a Set, command or calibration answered beyond doubt is told done:
-//      its own frame went out first, and its unit's one reply, intact and
-//      within half a try, was all the line carried from it on, and all the
-//      tool was handed, but the adapter's copy (not one it spoilt after the
-//      frame).
+//   h  on a step whose unit answered a try within its time (the reply
+//      intact, once, handed to the tool within the try), with nothing of its
+//      key standing (every earlier frame of that unit and key, the tool's or
+//      another master's, was answered before the try's frame went out or the
+//      unit answered a later frame before then; no copy of that unit's last
+//      answer could still come where the request is a write, a command, a
+//      calibration or a history record) and no other master on the line
+//      during the step, the request is taken on that try (and a Set, command
+//      or calibration told done); a unit that answered is never shown silent
+//      nor told "它没有应答"/"没有应答"; a request is refused as unanswered
+//      only after a question went out and went unanswered; after a unit
+//      comes back from a silence, its first request is answered within one
+//      question and the request (at most 2 frames). (The request's own
+//      earlier tries do not stand: an answer to any of them is its own.
+//      Bytes that made no frame, which may be another master's request,
+//      leave every key in doubt until the unit answered a frame sent after
+//      them. A unit answered when the tool had read its whole reply, to the
+//      last frame sent to it or to one of the request's own, before it was
+//      shown or told silent.)
 // Seeds: LINE_SEED=<n> replays one with its schedule and the line's traffic
 // printed; LINE_SEEDS=<count> and LINE_FIRST_SEED=<n> run a range; else
 // the short run below. scripts/line_schedules.sh runs a long one.
@@ -54,6 +74,7 @@
 #include "protocol/writeallplan.h"
 #include "tests/support/enginefixture.h"
 #include "tests/support/framename.h"
+#include "tests/support/lineanswers.h"
 #include "tests/support/lineinvariants.h"
 #include "tests/support/lineschedule.h"
 #include "tests/support/messageboxanswerer.h"
@@ -77,9 +98,22 @@ const QString kDone = "设置成功";
 const QString kCommandDone = "操作成功";
 const QString kCalibrated = "校准成功";
 const QString kCut = "历史记录读取中断，表中的记录不完整，请重新读取";
+// What the user is told of a unit that did not answer ("它没有应答" included).
+const QString kNoAnswer = "没有应答";
 // The write-all summary's line of what was written, and the item of the protection block.
 const QString kWrittenLine = "已写入：";
 const QString kProtectionItem = "性能参数";
+
+// Whether a write-all summary lists the protection block as written (in
+// part: the plan knows one word of it).
+bool listsWritten(const QString &text)
+{
+    const QString line = text.section('\n', 1, 1);
+    if (!line.startsWith(kWrittenLine))
+        return false;
+    const QStringList items = line.mid(kWrittenLine.size()).split("、");
+    return std::any_of(items.begin(), items.end(), [](const QString &item) { return item.startsWith(kProtectionItem); });
+}
 
 QByteArray word(int value)
 {
@@ -206,7 +240,10 @@ LineInvariants::Run readIntoTheNext(int more)
     run.written = {reply + other};
     run.line[0].firstByte = 0;
     run.line[0].lastByte = 79;
-    run.line << BmsSimulator::LineFrame{atMs(90), atMs(190), atMs(90.5), -1, 1, false, 0, 80, 179};
+    BmsSimulator::LineFrame next{atMs(90), atMs(190), atMs(90.5), -1};
+    next.firstByte = 80;
+    next.lastByte = 179;
+    run.line << next;
     run.reads = {{atMs(91), run.written[0].left(80 + more), 0, 180}};
     LineInvariants::placeReads(&run);
     return run;
@@ -306,9 +343,178 @@ LineInvariants::Run answeredInItsRetry(double nextAt)
     return run;
 }
 
+
+// A run made up for the judges of answers (b, h), frame by frame: unit 1
+// at 9600 baud, tries of 600 ms, what the tool read placed where the
+// terminal had it.
+class MadeRun
+{
+public:
+    MadeRun() { run.tryMs = 600; run.written = {QByteArray()}; }
+
+    int request(double beginMs, double endMs)
+    {
+        run.requests << LineInvariants::Request{int(run.requests.size()), 1, 9600, false, false, 0, atMs(beginMs),
+                                                atMs(beginMs), atMs(endMs), {}};
+        LineAnswers::Asked a;
+        a.name = QString("request %1").arg(run.requests.size() - 1);
+        a.judged = true;
+        asked << a;
+        return run.requests.size() - 1;
+    }
+    // The request reads `block`, or writes (told done as "设置成功").
+    void reads(int request, const RegisterBlock &block)
+    {
+        asked[request].key = key(ORDER_READ, block.start);
+        asked[request].shows = true;
+    }
+    void writes(int request)
+    {
+        asked[request].key = key(ORDER_WRITE, kRegister);
+        asked[request].proven = true;
+        asked[request].isDone = [](const QString &text) { return text == kDone; };
+    }
+    // A frame the tool sent, the line found quiet 0.1 ms before.
+    int send(int request, const QByteArray &frame, double ms)
+    {
+        LineInvariants::Event sent{atMs(ms), request};
+        sent.looked = atMs(ms - 0.1);
+        run.sends << sent;
+        run.frames << frame;
+        run.arrivals << atMs(ms);
+        return run.sends.size() - 1;
+    }
+    // Bytes on the line from `fromMs` to `toMs` (`answers` a frame, or -1),
+    // handed over as they ended and read by the tool at `readMs`.
+    void line(const QByteArray &bytes, int answers, double fromMs, double toMs, double readMs, bool foreign = false)
+    {
+        const qint64 first = run.written[0].size();
+        run.written[0] += bytes;
+        BmsSimulator::LineFrame f{atMs(fromMs), atMs(toMs), atMs(toMs), answers};
+        f.foreignAnswer = foreign;
+        f.firstByte = first;
+        f.lastByte = first + bytes.size() - 1;
+        run.line << f;
+        LineInvariants::Read read{atMs(readMs), bytes, 0, first + bytes.size()};
+        read.terminal = 0;
+        read.from = first;
+        read.to = first + bytes.size();
+        run.reads << read;
+    }
+    void reply(int frame, double fromMs, double readMs) { line(replyTo(run.frames.at(frame)), frame, fromMs, readMs - 1, readMs); }
+    // The tool took what it read last as request `request`'s answer.
+    void take(int request, double ms)
+    {
+        LineInvariants::Event answer{atMs(ms), request};
+        answer.frame = run.reads.last().bytes;
+        answer.reads = run.reads.size();
+        run.answers << answer;
+    }
+    void tell(int request, const QString &text) { run.requests[request].told << text; }
+    void silent(int request, double ms) { run.requests[request].silent << LineInvariants::Request::Silence{atMs(ms), "shown silent"}; }
+
+    static QByteArray read(const RegisterBlock &block) { return BmsSimulator::frame(0, ORDER_READ, block.start, block.end, {}); }
+    static QByteArray write() { return BmsSimulator::frame(0, ORDER_WRITE, kRegister, kRegister + 2, QByteArray(6, '\x01')); }
+    static QByteArray replyTo(const QByteArray &frame)
+    {
+        const auto *p = reinterpret_cast<const uint8_t *>(frame.constData());
+        const int start = get16be(p + 2), end = get16be(p + 4);
+        const QByteArray data = p[1] == ORDER_READ ? QByteArray(end - start, '\x07') : QByteArray();
+        return BmsSimulator::frame(p[0], p[1], uint16_t(start), uint16_t(end), data);
+    }
+
+    LineInvariants::Run run;
+    QVector<LineAnswers::Asked> asked;
+
+private:
+    static constexpr int kRegister = 0x1806;
+    static QByteArray key(uint8_t order, int start)
+    {
+        const char bytes[] = {0, char(order), char(start >> 8), char(start & 0xFF)};
+        return QByteArray(bytes, 4);
+    }
+};
+
+// A clock read of unit 1, its frame at 1 ms answered from 10 ms, read at
+// `readMs`; taken at once or not at all.
+MadeRun clockRead(double readMs, bool taken)
+{
+    MadeRun m;
+    const int r = m.request(0, 700);
+    m.reads(r, Map::clock);
+    m.reply(m.send(r, MadeRun::read(Map::clock), 1), 10, readMs);
+    if (taken)
+        m.take(r, readMs + 0.5);
+    return m;
+}
+
+// clockRead(91, true), then (`writeBetween`: after a write answered at
+// 110 ms) another clock read at 201 ms, which shows a copy of the first
+// read's answer that came at 300 ms.
+MadeRun copyShown(bool writeBetween)
+{
+    MadeRun m = clockRead(91, true);
+    if (writeBetween) {
+        const int between = m.request(100, 150);
+        m.writes(between);
+        m.reply(m.send(between, MadeRun::write(), 101), 110, 130);
+        m.take(between, 131);
+        m.tell(between, kDone);
+    }
+    const int next = m.request(200, 500);
+    m.reads(next, Map::clock);
+    m.send(next, MadeRun::read(Map::clock), 201);
+    m.line(MadeRun::replyTo(MadeRun::read(Map::clock)), 0, 300, 380, 381);
+    m.take(next, 382);
+    return m;
+}
+
+// A clock read answered at once (as a program answering on a
+// pseudo-terminal does), read in one chunk with the adapter's copy of its
+// frame before it, whole or with a byte spoilt; not taken.
+MadeRun answeredAtOnce(bool copySpoilt)
+{
+    MadeRun m;
+    const int r = m.request(0, 700);
+    m.reads(r, Map::clock);
+    const int frame = m.send(r, MadeRun::read(Map::clock), 1);
+    QByteArray copy = MadeRun::read(Map::clock);
+    if (copySpoilt)
+        copy[4] = char(copy.at(4) ^ 0x21);
+    m.line(copy, -1, 1, 1, 2);
+    m.run.line.last().echo = true;
+    m.reply(frame, 1, 2);
+    return m;
+}
+
+// A clock read tried three times, unanswered, its unit shown silent; then
+// the next request of the unit: a question of the version answered at
+// once, then `questions` - 1 more of the protection block, then its read.
+MadeRun backAfterSilence(int questions, bool taken)
+{
+    MadeRun m;
+    const int gone = m.request(0, 1900);
+    m.reads(gone, Map::clock);
+    for (double at : {1.0, 601.0, 1201.0})
+        m.send(gone, MadeRun::read(Map::clock), at);
+    m.silent(gone, 1810);
+    const int back = m.request(2000, 2600);
+    m.reads(back, Map::clock);
+    double at = 2001;
+    for (int q = 0; q < questions; ++q, at += 100) {
+        m.reply(m.send(back, MadeRun::read(q == 0 ? Map::version : Map::protection), at), at + 10, at + 60);
+        m.take(back, at + 61);
+    }
+    m.reply(m.send(back, MadeRun::read(Map::clock), at), at + 10, at + 60);
+    if (taken)
+        m.take(back, at + 61);
+    return m;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(LineInvariants::Run)
+Q_DECLARE_METATYPE(MadeRun)
 
 class TestLineSchedules : public QObject
 {
@@ -319,8 +525,8 @@ private slots:
     void judgesTheLine();
     void judgesHistoryRows_data();
     void judgesHistoryRows();
-    void judgesLateAlike_data();
-    void judgesLateAlike();
+    void judgesAnswers_data();
+    void judgesAnswers();
     void schedules_data();
     void schedules();
     void cleanup();
@@ -342,9 +548,7 @@ private:
     void checkTold(const QString &text);
     void checkActed(const QString &text);
     QStringList actedTwice(const LineInvariants::Run &run) const;
-    QStringList answeredUntold(const LineInvariants::Run &run) const;
-    bool answeredAlone(const LineInvariants::Run &run, int request) const;
-    void checkAnswer();
+    QVector<LineAnswers::Asked> asked(const LineInvariants::Run &run) const;
     void checkModel();
     void checkClock();
     bool historyRuns() const;
@@ -373,11 +577,10 @@ private:
     std::atomic<int> historyQueued{0};
     QStringList historyFailures;
     // The clock reads answered, in order, for the clocks shown: the unit and
-    // from when to when it answered.
+    // the clock in the answer the tool took.
     struct ClockAnswer {
         int unit;
-        Clock::time_point from;
-        Clock::time_point to;
+        QByteArray clock;
     };
     std::mutex clockMutex;
     std::deque<ClockAnswer> clockAnswers;
@@ -638,48 +841,123 @@ void TestLineSchedules::judgesHistoryRows()
     QCOMPARE(LineInvariants::historyShown(rows, records, toldCut, owed).size(), failures);
 }
 
-// Two writes of one register at 115200 baud (1.4 ms on the line), each
-// answered 1.5 ms after it went out in the same bytes (a write's answer
-// carries no value); the second answer read `readMs` after its frame went
-// out, the tool's thread having run and waited `keptMs` since its look
-// before that frame.
-void TestLineSchedules::judgesLateAlike_data()
+// The judges of answers (b, h) on runs made up to show each side of them.
+void TestLineSchedules::judgesAnswers_data()
 {
-    QTest::addColumn<double>("readMs");
-    QTest::addColumn<double>("keptMs");
-    QTest::addColumn<bool>("late");
+    QTest::addColumn<MadeRun>("made");
+    QTest::addColumn<int>("shown");  // b's failures
+    QTest::addColumn<int>("heard");  // h's
 
-    QTest::newRow("read at once") << 2.5 << 0.1 << false;
-    QTest::newRow("read late, the thread asleep until the answer came") << 30.0 << 0.1 << false;
-    QTest::newRow("read late, the thread kept from it") << 30.0 << 29.0 << true;
-    QTest::newRow("read a little late, the thread kept from it that long") << 3.0 << 0.6 << false;
+    QTest::newRow("a read taken in its try") << clockRead(91, true) << 0 << 0;
+    QTest::newRow("a read answered in its try, not taken") << clockRead(91, false) << 0 << 1;
+    QTest::newRow("a read answered only after its try, not taken") << clockRead(650, false) << 0 << 0;
+    // Something of its key standing, or in doubt, as its frame went out.
+    MadeRun standing = clockRead(91, false);
+    standing.run.sends.prepend(standing.run.sends.first());
+    standing.run.sends.first().at = atMs(-700);
+    standing.run.frames.prepend(standing.run.frames.first());
+    standing.run.arrivals.prepend(atMs(-700));
+    standing.run.line.first().answers = 1;
+    standing.run.sends.first().request = standing.request(-800, -50);
+    standing.reads(1, Map::clock);
+    standing.run.sends[1].request = 0;
+    QTest::newRow("a read answered in its try, an earlier request's frame of its key standing")
+        << standing << 0 << 0;
+    MadeRun ownTry;
+    const int retried = ownTry.request(0, 1300);
+    ownTry.reads(retried, Map::clock);
+    ownTry.send(retried, MadeRun::read(Map::clock), 1);
+    ownTry.reply(ownTry.send(retried, MadeRun::read(Map::clock), 601), 610, 691);
+    QTest::newRow("a read answered in its second try, its first unanswered, not taken") << ownTry << 0 << 1;
+    MadeRun foreign = clockRead(91, false);
+    foreign.line(MadeRun::read(Map::version), -1, 300, 310, 311);
+    QTest::newRow("a read answered in its try, another master on the line meanwhile") << foreign << 0 << 0;
+    QTest::newRow("a read answered at once, read with its frame's copy") << answeredAtOnce(false) << 0 << 1;
+    QTest::newRow("a read answered at once, read with its frame's copy spoilt") << answeredAtOnce(true) << 0 << 0;
+    MadeRun noFrame = clockRead(91, false);
+    noFrame.run.line.prepend({atMs(-100), atMs(-90), atMs(-90), -1});
+    noFrame.run.written[0].prepend("\x01\x02\x03");
+    for (BmsSimulator::LineFrame &f : noFrame.run.line)
+        f.firstByte += 3, f.lastByte += 3;
+    noFrame.run.line.first().firstByte = 0;
+    noFrame.run.line.first().lastByte = 2;
+    for (LineInvariants::Read &r : noFrame.run.reads)
+        r.from += 3, r.to += 3;
+    QTest::newRow("a read answered in its try, bytes that made no frame before it") << noFrame << 0 << 0;
+    // A copy of the unit's last answer proves nothing of a write.
+    for (const bool write : {true, false}) {
+        MadeRun twice;
+        for (int k = 0; k < 2; ++k) {
+            const int r = twice.request(200 * k, 200 * k + 150);
+            write ? twice.writes(r) : twice.reads(r, Map::clock);
+            twice.reply(twice.send(r, write ? MadeRun::write() : MadeRun::read(Map::clock), 200 * k + 1), 200 * k + 10,
+                        200 * k + 60);
+            if (k == 0) {
+                twice.take(r, 61);
+                if (write)
+                    twice.tell(r, kDone);
+            }
+        }
+        QTest::newRow(write ? "a write answered in its try after an answer of its key, not taken"
+                            : "a read answered in its try after an answer of its key, not taken")
+            << twice << 0 << (write ? 0 : 1);
+    }
+    MadeRun untold;
+    const int set = untold.request(0, 700);
+    untold.writes(set);
+    untold.reply(untold.send(set, MadeRun::write(), 1), 10, 30);
+    untold.take(set, 31);
+    untold.tell(set, "设置未确认：BMS00 没有应答。");
+    QTest::newRow("a write taken in its try, told it may not have landed") << untold << 0 << 1;
+    // Shown silent: only after a frame went out, its last went unanswered,
+    // and so did every one of the request's own.
+    MadeRun silent;
+    const int lost = silent.request(0, 1300);
+    silent.reads(lost, Map::clock);
+    silent.send(lost, MadeRun::read(Map::clock), 1);
+    silent.send(lost, MadeRun::read(Map::clock), 601);
+    silent.silent(lost, 1250);
+    QTest::newRow("shown silent, its frames unanswered") << silent << 0 << 0;
+    MadeRun refused;
+    refused.reads(refused.request(0, 10), Map::clock);
+    refused.silent(0, 5);
+    QTest::newRow("shown silent with no frame sent") << refused << 0 << 1;
+    MadeRun asked;
+    const int question = asked.request(0, 800);
+    asked.writes(question);
+    asked.reply(asked.send(question, MadeRun::read(Map::version), 1), 10, 60);
+    asked.take(question, 61);
+    MadeRun unanswered = asked;
+    unanswered.send(question, MadeRun::write(), 100);
+    unanswered.silent(question, 750);
+    QTest::newRow("shown silent, its question answered and its own frame not") << unanswered << 0 << 0;
+    asked.silent(question, 100);
+    QTest::newRow("shown silent, its question answered and its own frame never sent") << asked << 0 << 1;
+    // Back from a silence: one question and the request.
+    QTest::newRow("back from a silence, a question and the request") << backAfterSilence(1, true) << 0 << 0;
+    QTest::newRow("back from a silence, two questions and the request") << backAfterSilence(2, true) << 0 << 1;
+    // The reply shown: to a frame of the read, or a copy of the answer to an
+    // earlier one of its key, with no request between taking its own.
+    QTest::newRow("a read shows a late copy of the read's before") << copyShown(false) << 0 << 0;
+    QTest::newRow("a read shows a copy of the read's before, a write answered between") << copyShown(true) << 1 << 0;
+    MadeRun theirs;
+    const int mine = theirs.request(0, 700);
+    theirs.reads(mine, Map::clock);
+    theirs.send(mine, MadeRun::read(Map::clock), 1);
+    theirs.line(MadeRun::read(Map::clock), -1, 20, 30, 31);
+    theirs.line(MadeRun::replyTo(MadeRun::read(Map::clock)), -1, 31, 111, 112, true);
+    theirs.take(mine, 113);
+    QTest::newRow("a read shows another master's answer") << theirs << 1 << 0;
 }
 
-void TestLineSchedules::judgesLateAlike()
+void TestLineSchedules::judgesAnswers()
 {
-    QFETCH(double, readMs);
-    QFETCH(double, keptMs);
-    QFETCH(bool, late);
-    const QByteArray write = BmsSimulator::frame(0, ORDER_WRITE, 0x1806, 0x1807, QByteArray(6, '\x01'));
-    const QByteArray answer = BmsSimulator::frame(0, ORDER_WRITE, 0x1806, 0x1807, QByteArray());
-    LineInvariants::Run run;
-    run.frames = {write, write};
-    run.written = {answer + answer};
-    const qint64 n = answer.size();
-    run.line = {{atMs(1.5), atMs(2.4), atMs(2.4), 0, 1, false, 0, 0, n - 1},
-                {atMs(101.5), atMs(102.4), atMs(102.4), 1, 1, false, 0, n, 2 * n - 1}};
-    run.sends = {{atMs(0), 0}, {atMs(100), 1}};
-    run.sends[1].lookBusyUs = 1000;
-    LineInvariants::Read read{atMs(100 + readMs), answer};
-    read.terminal = 0;
-    read.from = n;
-    read.to = 2 * n;
-    read.busyUs = 1000 + qint64(keptMs * 1000);
-    run.reads = {read};
-    QCOMPARE(LineInvariants::lateAlike(run, 1, 115200), late);
-    // Other bytes than the answer before are told apart however late.
-    run.written[0][int(n) + 4] = char(run.written[0][int(n) + 4] ^ 1);
-    QVERIFY(!LineInvariants::lateAlike(run, 1, 115200));
+    QFETCH(MadeRun, made);
+    QFETCH(int, shown);
+    QFETCH(int, heard);
+    const LineAnswers answers(made.run);
+    QCOMPARE(answers.shownAnswers(made.asked).size(), shown);
+    QCOMPARE(answers.heardAnswers(made.asked).size(), heard);
 }
 
 void TestLineSchedules::cleanup()
@@ -781,12 +1059,29 @@ void TestLineSchedules::setUp()
         sim.setClock(unit, QDateTime(QDate(2030 + unit, unit, 10 + unit), QTime(8 + unit, 30, 0)));
         sim.setHistory(unit, s.history(unit));
     }
+    for (int unit = 1; unit <= s.inner.size(); ++unit) {
+        const int block = s.inner.at(unit - 1);
+        if (block != 0)
+            sim.setFrameInReply(unit, block == Map::version.start ? Map::version : Map::protection);
+    }
     sim.setTwoWire(s.twoWire);
     sim.setQueuePause(s.queuePauseMs);
     sim.setLineEcho(s.echo);
-    // The units answer at the rate the port is set to, once it switches.
-    sim.setPacingBaud(s.baud, BmsSimulator::Pacing::Bytes);
-    sim.setPacingFollowsPort(true);
+    // The units answer at the rate the port is set to, once it switches;
+    // or faster, at a rate of their own; or at once.
+    switch (s.pacing) {
+    case LineSchedule::Pacing::Port:
+        sim.setPacingBaud(s.baud, BmsSimulator::Pacing::Bytes);
+        sim.setPacingFollowsPort(true);
+        break;
+    case LineSchedule::Pacing::Faster:
+        sim.setPacingBaud(s.pacedBaud, BmsSimulator::Pacing::Bytes);
+        break;
+    case LineSchedule::Pacing::None:
+        sim.setPacingBaud(s.baud, BmsSimulator::Pacing::Bytes);
+        sim.setUnpaced(true);
+        break;
+    }
     watch();
     f->run([this] {
         Serial_BMS *serial = f->engine()->serial();
@@ -826,9 +1121,9 @@ void TestLineSchedules::watch()
     }, Qt::DirectConnection);
     connect(serial->port(), &QIODevice::aboutToClose, serial, [this] { invariants->closed(); },
             Qt::DirectConnection);
-    connect(serial, &Serial_BMS::sig_isRead, serial, [this] {
-        invariants->answered();
-        checkAnswer();
+    connect(serial, &Serial_BMS::sig_isRead, serial, [this, serial] {
+        const uint8_t *rx = serial->rxBuffer();
+        invariants->answered(QByteArray(reinterpret_cast<const char *>(rx), get16be(rx + 6) + 10));
     }, Qt::DirectConnection);
     connect(engine, &Task_Bms::sig_setArgResult, engine, [this](int, bool ok) {
         if (ok)
@@ -838,14 +1133,18 @@ void TestLineSchedules::watch()
             Qt::DirectConnection);
     connect(engine, &Task_Bms::sig_showCritical, engine, [this](const QString &text) { checkTold(text); },
             Qt::DirectConnection);
-    connect(engine, &Task_Bms::sig_setBmsLinkStatus, engine, [this](uint8_t unit, bool ok) {
+    // A unit shown silent while the port is open is said not to answer.
+    connect(engine, &Task_Bms::sig_setBmsLinkStatus, engine, [this, serial](uint8_t unit, bool ok) {
         const int request = invariants->running();
-        if (!ok || request < 0)
+        if (request < 0)
             return;
         const LineInvariants::Request r = invariants->request(request);
-        if (readsClock(s.steps.at(r.step))) {
+        if (!ok && serial->port()->isOpen() && unit == r.unit)
+            invariants->silent("its unit was shown silent");
+        if (ok && readsClock(s.steps.at(r.step))) {
+            const uint8_t *rx = serial->rxBuffer();
             std::lock_guard<std::mutex> lock(clockMutex);
-            clockAnswers.push_back({unit, r.begin, Clock::now()});
+            clockAnswers.push_back({unit, QByteArray(reinterpret_cast<const char *>(rx) + 8, Map::clockBytes)});
         }
     }, Qt::DirectConnection);
 
@@ -967,11 +1266,15 @@ void TestLineSchedules::perform(int step, Clock::time_point posted, qint64 postW
     const bool readGoesOn = st.kind == Kind::History && !freshRead.exchange(false);
     if (LineSchedule::asksUnit(st.kind) && !readGoesOn) {
         f->sim.clearFaults();
+        const QByteArray key = st.aimed ? s.keyOf(st) : QByteArray();
         for (const LineSchedule::Fault &fault : st.faults)
-            f->sim.injectFault(fault.fault, 1, fault.param);
+            f->sim.injectFault(fault.fault, 1, fault.param, key);
         if (st.foreignMs >= 0)
             f->sim.sendForeignFrame(BmsSimulator::frame(6, ORDER_READ, 0x1000, 0x1032, QByteArray(50, 0x55)),
                                     st.foreignMs);
+        for (const LineSchedule::Foreign &poll : st.polls)
+            f->sim.sendForeignRequest(BmsSimulator::readRequest(poll.unit, poll.version ? Map::version : Map::clock),
+                                      poll.afterMs, poll.spoilt, poll.answerAfterMs);
         if (st.echo.drawn)
             f->sim.injectEchoFault(st.echo.fault, st.echo.param);
     }
@@ -997,6 +1300,9 @@ void TestLineSchedules::request(const LineSchedule::Step &st, int mode)
         break;
     case Kind::ReadProtection:
         engine->task_getBmsProArgData();
+        break;
+    case Kind::ReadVersion:
+        engine->task_getBmsVersionData();
         break;
     case Kind::Write:
     case Kind::SecondSet:
@@ -1101,11 +1407,11 @@ void TestLineSchedules::checkWrite()
 void TestLineSchedules::checkTold(const QString &text)
 {
     invariants->told(text);
+    if (text.contains(kNoAnswer))
+        invariants->silent(QString("the user was told \"%1\"").arg(text.section('\n', 0, 0)));
     const int id = invariants->running();
     const Kind kind = id >= 0 ? s.steps.at(invariants->request(id).step).kind : Kind::ReadClock;
-    const bool written = kind == Kind::WriteAll && text.section('\n', 1, 1).startsWith(kWrittenLine)
-                         && text.section('\n', 1, 1).mid(kWrittenLine.size()).split("、").contains(kProtectionItem);
-    if (text == kDone || written)
+    if (text == kDone || (kind == Kind::WriteAll && listsWritten(text)))
         checkWrite();
     if (text == kCommandDone || text == kCalibrated)
         checkActed(text);
@@ -1140,36 +1446,6 @@ void TestLineSchedules::checkActed(const QString &text)
                                                      [&](const BmsSimulator::Action &a) { return a.name == name; })));
 }
 
-// In the worker, as the engine takes an answer: a value of the register in
-// it is one the unit held between the request's beginning and now.
-void TestLineSchedules::checkAnswer()
-{
-    const int id = invariants->running();
-    if (id < 0)
-        return;
-    const LineInvariants::Request r = invariants->request(id);
-    const LineSchedule::Step &st = s.steps.at(r.step);
-    const uint8_t *rx = f->engine()->serial()->rxBuffer();
-    const int start = get16be(rx + 2);
-    const int length = get16be(rx + 6);
-    if (rx[1] != ORDER_READ || !LineSchedule::asksUnit(st.kind) || start > s.reg || start + length < s.reg + 2
-        || start == Map::history.start)
-        return;
-    const QByteArray value(reinterpret_cast<const char *>(rx) + 8 + s.reg - start, 2);
-    const QList<QByteArray> held = f->sim.valuesHeldBetween(st.unit, s.reg, 2, r.begin, Clock::now());
-    if (held.contains(value))
-        return;
-    QStringList values;
-    for (const QByteArray &v : held)
-        values << wordText(v);
-    invariants->fail('b', QString("step %1: an answer of register %2 = %3 was taken, and unit %4 held only %5 "
-                                  "while the request ran")
-                              .arg(r.step + 1)
-                              .arg(QString::number(s.reg, 16), wordText(value))
-                              .arg(st.unit)
-                              .arg(values.join(", ")));
-}
-
 // The protection model's word for the register, whenever it changes: one
 // its unit held.
 void TestLineSchedules::checkModel()
@@ -1193,10 +1469,11 @@ void TestLineSchedules::checkModel()
                               .arg(held.join(", ")));
 }
 
-// The clock shown: the one the unit asked had while its read ran.
+// The clock shown: the one in the answer the tool took (which LineAnswers
+// finds on the line, the unit's as it formed that reply).
 void TestLineSchedules::checkClock()
 {
-    ClockAnswer answer{0, {}, {}};
+    ClockAnswer answer{0, {}};
     {
         std::lock_guard<std::mutex> lock(clockMutex);
         if (!clockAnswers.empty()) {
@@ -1213,9 +1490,8 @@ void TestLineSchedules::checkClock()
                              .arg(fields[0]).arg(fields[1]).arg(fields[2]).arg(fields[3]).arg(fields[4]).arg(fields[5]);
     if (answer.unit == 0)
         invariants->fail('b', QString("the clock %1 was shown, and no clock read was answered").arg(text));
-    else if (!f->sim.valuesHeldBetween(answer.unit, Map::clock.start, Map::clockBytes, answer.from, answer.to)
-                  .contains(shown))
-        invariants->fail('b', QString("the clock %1 was shown for unit %2, which did not hold it while its read ran")
+    else if (answer.clock != shown)
+        invariants->fail('b', QString("the clock %1 was shown for unit %2, which is not the clock in the answer taken")
                                   .arg(text)
                                   .arg(answer.unit));
 }
@@ -1319,14 +1595,13 @@ QString TestLineSchedules::historyCutOwed(int step) const
                                                       * s.tryMs - 100);
         const auto reply = std::find_if(line.begin(), line.end(),
                                         [frame](const BmsSimulator::LineFrame &l) { return l.answers == frame; });
-        if (reply == line.end() || reply->start - arrivals.at(frame) > waitMs)
+        if (reply == line.end() || LineInvariants::seenBegun(*reply) - arrivals.at(frame) > waitMs)
             return QString("frame %1 got no reply in the time the tool waits for it").arg(frame);
-        if (LineInvariants::lateAlike(run, frame, run.requests.at(run.sends.at(frame).request).baud))
-            return QString("the reply to frame %1, in the bytes of the one before, read too late to tell it "
-                           "from that one's copy").arg(frame);
     }
+    // A reply handed over late is late by when it was handed (above), no fault of the line.
     for (const BmsSimulator::AppliedFault &fault : f->sim.appliedFaults()) {
-        if (own.contains(fault.frame) && fault.fault != BmsSimulator::Fault::Slow)
+        if (own.contains(fault.frame) && fault.fault != BmsSimulator::Fault::Slow
+            && fault.fault != BmsSimulator::Fault::HandedLate)
             return QString("a fault of the reply to frame %1").arg(fault.frame);
     }
     for (const BmsSimulator::LineFrame &l : line) {
@@ -1352,7 +1627,7 @@ LineInvariants::Run TestLineSchedules::judgedRun() const
     run.written = f->sim.written();
     LineInvariants::placeReads(&run);
     for (const BmsSimulator::AppliedFault &fault : f->sim.appliedFaults()) {
-        if (fault.fault == BmsSimulator::Fault::BadCrc)
+        if (fault.fault == BmsSimulator::Fault::BadCrc || fault.fault == BmsSimulator::Fault::SpoiltHeader)
             run.spoilt.insert(fault.frame);
     }
     return run;
@@ -1361,9 +1636,11 @@ LineInvariants::Run TestLineSchedules::judgedRun() const
 QStringList TestLineSchedules::judge()
 {
     const LineInvariants::Run run = judgedRun();
-    return invariants->failures() + historyFailures + LineInvariants::overAnswers(run)
+    const LineAnswers answers(run);
+    const QVector<LineAnswers::Asked> steps = asked(run);
+    return invariants->failures() + historyFailures + answers.shownAnswers(steps) + LineInvariants::overAnswers(run)
            + LineInvariants::idleAfterAnswers(run) + LineInvariants::idleAfterLostTries(run) + actedTwice(run)
-           + answeredUntold(run);
+           + answers.heardAnswers(steps);
 }
 
 // g: each command or calibration clicked acts on frames of its own request
@@ -1418,66 +1695,38 @@ QStringList TestLineSchedules::actedTwice(const LineInvariants::Run &run) const
     return failures;
 }
 
-QStringList TestLineSchedules::answeredUntold(const LineInvariants::Run &run) const
+// What each request of the run asked, for the judges of answers (b, h): a
+// request cut by a click or a change of the line clicked while it ran is
+// judged only by what it told.
+QVector<LineAnswers::Asked> TestLineSchedules::asked(const LineInvariants::Run &run) const
 {
-    QStringList failures;
-    for (int id = 0; id < run.requests.size(); ++id) {
-        const int step = run.requests.at(id).step;
-        const LineSchedule::Step &st = s.steps.at(step);
-        if (!LineSchedule::isTold(st.kind) || st.kind == Kind::WriteAll || !answeredAlone(run, id))
+    QVector<LineAnswers::Asked> asked;
+    for (const LineInvariants::Request &r : run.requests) {
+        const LineSchedule::Step &st = s.steps.at(r.step);
+        LineAnswers::Asked a;
+        if (!LineSchedule::asksUnit(st.kind)) {
+            asked << a;
             continue;
-        const QString done = st.kind == Kind::Command ? kCommandDone : st.kind == Kind::Calibration ? kCalibrated : kDone;
-        const QStringList told = run.requests.at(id).told;
-        if (!told.contains(done))
-            failures << QString("h: step %1 (%2) was answered on time and alone by frame %3, and was told \"%4\"")
-                            .arg(step + 1)
-                            .arg(s.stepText(step).section(". ", 1).section(";", 0, 0))
-                            .arg(framesBefore.at(id))
-                            .arg(told.join("\" and \""));
+        }
+        const LineSchedule::Step *next = r.step + 1 < s.steps.size() ? &s.steps.at(r.step + 1) : nullptr;
+        a.name = QString("step %1 (%2)").arg(r.step + 1).arg(s.stepText(r.step).section(". ", 1).section(";", 0, 0));
+        a.key = s.keyOf(st);
+        a.judged = !(next && LineSchedule::byPage(*next) && next->atMs >= 0);
+        a.proven = LineSchedule::writesRegister(st.kind) || st.kind == Kind::Command || st.kind == Kind::Calibration
+                   || st.kind == Kind::History;
+        a.shows = st.kind == Kind::ReadClock || st.kind == Kind::ReadProtection || st.kind == Kind::ReadVersion
+                  || st.kind == Kind::TakeOver;
+        const QString done = LineSchedule::writesRegister(st.kind) ? kDone
+                             : st.kind == Kind::Command            ? kCommandDone
+                             : st.kind == Kind::Calibration        ? kCalibrated
+                                                                   : QString();
+        if (st.kind == Kind::WriteAll)
+            a.isDone = [](const QString &text) { return text == kDone || listsWritten(text); };
+        else if (!done.isEmpty())
+            a.isDone = [done](const QString &text) { return text == done; };
+        asked << a;
     }
-    return failures;
-}
-
-// Whether the request's first frame was its own write (no question before
-// it), not cut by a page's click, and drew its unit's reply once, intact and
-// seen within half a try, with nothing else on the line from the frame to
-// that reply's end, nor handed to the tool then, but the adapter's copy of
-// the frame (not spoilt after it).
-bool TestLineSchedules::answeredAlone(const LineInvariants::Run &run, int request) const
-{
-    const int step = run.requests.at(request).step;
-    const LineSchedule::Step &st = s.steps.at(step);
-    const LineSchedule::Step *next = step + 1 < s.steps.size() ? &s.steps.at(step + 1) : nullptr;
-    if (!framesBefore.count(request) || (next && LineSchedule::byPage(*next) && next->atMs >= 0)
-        || (st.echo.drawn && st.echo.fault == BmsSimulator::EchoFault::SpoiltLate))
-        return false;
-    const int frame = framesBefore.at(request);
-    if (frame >= run.frames.size() || uint8_t(run.frames.at(frame).at(1)) != ORDER_WRITE)
-        return false;
-    const QList<BmsSimulator::AppliedFault> faults = f->sim.appliedFaults();
-    const bool faulty = std::any_of(faults.begin(), faults.end(), [frame](const BmsSimulator::AppliedFault &a) {
-        return a.frame == frame && !(a.fault == BmsSimulator::Fault::Slow && a.param == 0);
-    });
-    const auto reply = std::find_if(run.line.begin(), run.line.end(),
-                                    [frame](const BmsSimulator::LineFrame &l) { return l.answers == frame; });
-    if (faulty || reply == run.line.end() || reply->copies != 1
-        || LineInvariants::seenBegun(*reply) - run.arrivals.at(frame) > std::chrono::milliseconds(s.tryMs / 2)
-        || LineInvariants::lateAlike(run, frame, run.requests.at(request).baud))
-        return false;
-    const auto wire = std::chrono::microseconds(qint64(run.frames.at(frame).size()) * 10 * 1000000
-                                                / std::max(1, run.requests.at(request).baud));
-    const Clock::time_point from = run.arrivals.at(frame) - wire - std::chrono::milliseconds(1);
-    int copies = 0;
-    for (const BmsSimulator::LineFrame &l : run.line) {
-        // One read only once the frame was out (as on a busy machine) came
-        // to the tool in the frame's time, wherever it was on the line.
-        const bool handedSince = l.firstWritten != Clock::time_point::max() && l.firstWritten >= from;
-        if (&l == &*reply || (l.end <= from && !handedSince) || l.start >= reply->end)
-            continue;
-        if (!l.echo || l.start < from || ++copies > 1)
-            return false;
-    }
-    return true;
+    return asked;
 }
 
 // The frames on the line in time order, for a replay.

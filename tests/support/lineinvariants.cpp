@@ -111,49 +111,13 @@ void LineInvariants::read(const QByteArray &bytes, int terminalThen, qint64 boun
     m_reads.last().busyUs = time.known() ? time.busyUs() : -1;
 }
 
-bool LineInvariants::lateAlike(const Run &run, int frame, int baud)
-{
-    const auto replyTo = [&run](int f) {
-        return std::find_if(run.line.begin(), run.line.end(),
-                            [f](const BmsSimulator::LineFrame &l) { return l.answers == f && !l.echo; });
-    };
-    const auto bytesOf = [&run](const BmsSimulator::LineFrame &l) {
-        return l.firstByte < 0 ? QByteArray()
-                               : run.written.value(l.terminal).mid(int(l.firstByte), int(l.lastByte - l.firstByte + 1));
-    };
-    const auto reply = replyTo(frame);
-    if (reply == run.line.end() || reply->copies != 1 || bytesOf(*reply).isEmpty() || frame >= run.sends.size())
-        return false;
-    // The reply before to a frame of its kind.
-    bool alike = false;
-    for (int f = frame - 1; f >= 0; --f) {
-        const auto before = replyTo(f);
-        if (!sameKey(run, f, frame) || before == run.line.end())
-            continue;
-        const QByteArray bytes = bytesOf(*before);
-        alike = bytes.endsWith(bytesOf(*reply));
-        break;
-    }
-    const auto read = std::find_if(run.reads.begin(), run.reads.end(), [&](const Read &r) {
-        return r.terminal == reply->terminal && r.from <= reply->lastByte && r.to > reply->lastByte;
-    });
-    if (!alike || read == run.reads.end())
-        return false;
-    const Event &send = run.sends.at(frame);
-    const auto wireUs = [baud](qint64 bytes) { return bytes * 10 * 1000000 / std::max(1, baud); };
-    const qint64 kept = read->busyUs >= 0 && send.lookBusyUs >= 0 ? read->busyUs - send.lookBusyUs
-                                                                  : us(read->at - send.at);
-    const qint64 soonest = us(read->at - send.at) - kept - wireUs(reply->lastByte - reply->firstByte + 1);
-    return soonest < wireUs(run.frames.at(frame).size());
-}
-
 void LineInvariants::closed()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_closes;
 }
 
-void LineInvariants::answered()
+void LineInvariants::answered(const QByteArray &frame)
 {
     const Clock::time_point now = Clock::now();
     const qint64 waited = StallWatch::threadWaitedUs();
@@ -161,6 +125,8 @@ void LineInvariants::answered()
     const qint64 pageWaited = page != 0 ? StallWatch::threadWaitedUs(page) : -1;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_answers.append({now, m_running.empty() ? -1 : m_running.back(), 0, {}, 0, waited, pageWaited});
+    m_answers.last().frame = frame;
+    m_answers.last().reads = m_reads.size();
 }
 
 void LineInvariants::told(const QString &text)
@@ -168,6 +134,14 @@ void LineInvariants::told(const QString &text)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_running.empty())
         m_requests[m_running.back()].told << text;
+}
+
+void LineInvariants::silent(const QString &what)
+{
+    const Clock::time_point now = Clock::now();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_running.empty())
+        m_requests[m_running.back()].silent.append({now, what});
 }
 
 void LineInvariants::fail(char invariant, const QString &text)
@@ -541,11 +515,13 @@ LineInvariants::Clock::time_point LineInvariants::seenBegun(const BmsSimulator::
 }
 
 // Whether `unit` put a reply on the line before `reply` that began after
-// frame `frame` reached it: one that settles that frame for the tool.
+// frame `frame` reached it, to that frame or a later one: one that settles
+// that frame for the tool. (A copy of an answer before is no answer to it.)
 bool LineInvariants::unitHeard(const Run &run, int unit, int frame, const BmsSimulator::LineFrame &reply)
 {
     return std::any_of(run.line.begin(), run.line.end(), [&](const BmsSimulator::LineFrame &g) {
-        return replyOf(run, g, unit) && g.start > run.arrivals.at(frame) && g.start < reply.start;
+        return replyOf(run, g, unit) && g.answers >= frame && g.start > run.arrivals.at(frame)
+               && g.start < reply.start;
     });
 }
 
@@ -676,12 +652,22 @@ qint64 LineInvariants::toolWaitedUs(const Run &run, Clock::time_point from, cons
     return before < 0 || send.waitedUs < before ? 0 : send.waitedUs - before;
 }
 
-// Whether `unit` put a reply on the line twice before `before`.
+// Whether `unit` put a reply on the line twice before `before`: back to
+// back, or a copy of it later.
 bool LineInvariants::seenTwice(const Run &run, int unit, Clock::time_point before)
 {
-    return std::any_of(run.line.begin(), run.line.end(), [&](const BmsSimulator::LineFrame &f) {
-        return f.copies > 1 && f.firstWritten < before && replyOf(run, f, unit);
-    });
+    for (int i = 0; i < run.line.size(); ++i) {
+        const BmsSimulator::LineFrame &f = run.line.at(i);
+        if (f.echo || f.firstWritten >= before || !replyOf(run, f, unit))
+            continue;
+        if (f.copies > 1)
+            return true;
+        for (int j = 0; j < i; ++j) {
+            if (!run.line.at(j).echo && run.line.at(j).answers == f.answers)
+                return true;
+        }
+    }
+    return false;
 }
 
 // How long the line was quiet from `from` to `to`: what it carried meanwhile

@@ -59,6 +59,13 @@ public:
         Clock::time_point begin;
         Clock::time_point end = Clock::time_point::max();
         QStringList told;             // what the tool told the user while it ran
+        // When the tool showed its unit silent or told the user it did not
+        // answer while it ran, and how.
+        struct Silence {
+            Clock::time_point at;
+            QString what;
+        };
+        QVector<Silence> silent{};
         // How long the page's thread had waited for a processor as it asked
         // (us; -1: unknown), for a request that follows an answer.
         qint64 postWaitedUs = -1;
@@ -80,6 +87,10 @@ public:
         // A frame's: how long the tool's thread had run and waited for a
         // processor by its look (us; -1: unknown or no look).
         qint64 lookBusyUs = -1;
+        // An answer's: the frame the tool took, and how many reads it had
+        // made by then (the last of them ended with that frame).
+        QByteArray frame{};
+        int reads = 0;
     };
     // Bytes the tool read off its port, and where they were in what the
     // simulator's terminals were handed: as the tool read them, the last of
@@ -153,9 +164,13 @@ public:
     void read(const QByteArray &bytes, int terminalThen, qint64 bound);
     // The tool's port closed: what it held unread is gone.
     void closed();
-    void answered();
+    // The tool took `frame` as an answer.
+    void answered(const QByteArray &frame);
     // A message the tool showed the user, told of the running request.
     void told(const QString &text);
+    // The tool showed the running request's unit silent, or told the user
+    // it did not answer (`what`).
+    void silent(const QString &what);
     // A failure seen at its moment: `invariant` is its letter.
     void fail(char invariant, const QString &text);
     QStringList failures() const;
@@ -174,12 +189,6 @@ public:
     // the read, empty when nothing did.
     static QStringList historyShown(const QList<QStringList> &rows, const QList<QStringList> &records, bool toldCut,
                                     const QString &owed);
-    // Whether the reply to `frame`, in the very bytes of the reply before it
-    // to a frame of its kind (unit, order, register), was read too late for
-    // the tool to tell it from that one's copy come back to back with it:
-    // by the time the tool's thread ran and waited since its look before the
-    // frame, it may have begun before the frame was off the line.
-    static bool lateAlike(const Run &run, int frame, int baud);
 
 private:
     static qint64 us(Clock::duration d);

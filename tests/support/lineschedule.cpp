@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "protocol/receivemachine.h"
 #include "protocol/register_map.h"
 #include "tools/bmssim/simdevice.h"
 
@@ -33,6 +34,16 @@ int drawRate(QRandomGenerator &random, int other)
     return kRates[0].baud;
 }
 
+// A step of `kind` asking `unit`, its replies taking `faults`.
+LineSchedule::Step stepOf(Kind kind, int unit, const QVector<LineSchedule::Fault> &faults = {})
+{
+    LineSchedule::Step step;
+    step.kind = kind;
+    step.unit = unit;
+    step.faults = faults;
+    return step;
+}
+
 bool isRequest(Kind kind)
 {
     return kind != Kind::ConnectionOn && kind != Kind::ConnectionOff && kind != Kind::Rate
@@ -54,13 +65,53 @@ LineSchedule LineSchedule::draw(quint32 seed)
     // A try holds the longest reply at the slower rate, as the engine's plan
     // would; shorter than the tool's 1.5 s for speed.
     const int slowest = otherBaud > 0 ? std::min(s.baud, otherBaud) : s.baud;
+    s.m_slowestBaud = slowest;
     s.tryMs = std::max(300 + int(random.bounded(301)), longestReplyMs(slowest) + 100);
     // A try is whole intervals of the plan's 50 ms.
     s.tryMs = (s.tryMs + 49) / 50 * 50;
     s.drawSteps(random, otherBaud);
     // Within the time an answer takes to begin.
     s.queuePauseMs = random.bounded(2) ? 5 + int(random.bounded(85)) : 0;
+    s.drawPacing(random, otherBaud);
+    s.drawInner(random);
     return s;
+}
+
+// Most lines are paced at the rate the tool sets; some hand the replies
+// over faster (a unit's own USB port, a network bridge: paced at 2, 4 or 8
+// times the fastest rate the tool sets), some at once (a program answering
+// on a pseudo-terminal).
+void LineSchedule::drawPacing(QRandomGenerator &random, int otherBaud)
+{
+    switch (random.bounded(10)) {
+    case 0:
+    case 1:
+        pacing = Pacing::Faster;
+        pacedBaud = std::max(baud, otherBaud) * (2 << random.bounded(3));
+        break;
+    case 2:
+    case 3: pacing = Pacing::None; break;
+    default: pacing = Pacing::Port; break;
+    }
+}
+
+// Now and then a unit's version block, or its protection block where no
+// step writes the schedule's register of it (a write would change the check
+// that makes the frame) and the register lies clear of the bytes that make
+// it, holds another valid frame inside its reply.
+void LineSchedule::drawInner(QRandomGenerator &random)
+{
+    const int offset = reg - RegisterMap::protection.start;
+    for (int unit = 1; unit <= initial.size(); ++unit) {
+        const bool written = std::any_of(steps.begin(), steps.end(), [unit](const Step &step) {
+            return writesRegister(step.kind) && step.unit == unit;
+        });
+        const bool clear = !written && offset >= 2 && offset + 2 <= RegisterMap::protection.length() - 10;
+        int block = 0;
+        if (random.bounded(4) == 0)
+            block = clear && random.bounded(2) ? RegisterMap::protection.start : RegisterMap::version.start;
+        inner << block;
+    }
 }
 
 int LineSchedule::longestReplyMs(int baud)
@@ -112,6 +163,8 @@ void LineSchedule::drawSteps(QRandomGenerator &random, int otherBaud)
                 step.value = baudNow;
             } else {
                 const QVector<Fault> faults = step.faults;
+                const bool aimed = step.aimed;
+                const QVector<Foreign> polls = step.polls;
                 const EchoFault copy = step.echo;
                 const int held = m_last.at(step.unit);
                 drawRequest(random, before, &step);
@@ -120,7 +173,12 @@ void LineSchedule::drawSteps(QRandomGenerator &random, int otherBaud)
                     step.value = drawValue(random, 0);
                     m_last[step.unit] = step.value;
                 }
+                // The same command again; a calibration of the same register again.
+                if (step.sameAction && step.kind == Kind::Command)
+                    step.value = before->value;
                 step.faults = faults;
+                step.aimed = aimed;
+                step.polls = polls;
                 step.atMs = step.foreignMs = -1;
                 step.echo = copy;
             }
@@ -187,32 +245,62 @@ void LineSchedule::drawSteps(QRandomGenerator &random, int otherBaud)
 QVector<LineSchedule::Step> LineSchedule::drawFollowing(QRandomGenerator &random, bool rateChanges, bool room)
 {
     Step &last = steps.last();
-    const auto step = [](Kind kind, int unit, const QVector<Fault> &faults) {
-        Step s;
-        s.kind = kind;
-        s.unit = unit;
-        s.faults = faults;
-        return s;
-    };
     const QVector<Fault> lost{{BmsSimulator::Fault::Unheard, 0}, {BmsSimulator::Fault::Unheard, 0}};
     const bool doubled = std::any_of(last.faults.begin(), last.faults.end(), [](const Fault &f) {
         return f.fault == BmsSimulator::Fault::TwoReplies && f.param > 0;
     });
     if (writesRegister(last.kind) && doubled && random.bounded(2))
-        return {step(Kind::Write, last.unit, lost)};
+        return {stepOf(Kind::Write, last.unit, lost)};
     const bool write = last.kind == Kind::Write || last.kind == Kind::SecondSet;
     if (write && rateChanges && random.bounded(3) == 0) {
         const int lateMs = tryMs + 50 + int(random.bounded(tryMs / 2));
         last.faults = {{BmsSimulator::Fault::Slow, lateMs}, {BmsSimulator::Fault::Slow, lateMs}};
-        Step rate = step(Kind::Rate, 0, {});
+        Step rate = stepOf(Kind::Rate, 0, {});
         rate.atMs = int(random.bounded(tryMs));
-        return {rate, step(Kind::Write, last.unit, lost)};
+        return {rate, stepOf(Kind::Write, last.unit, lost)};
     }
     if (echo && isRequest(last.kind) && random.bounded(8) == 0) {
-        Step act = step(random.bounded(2) ? Kind::Command : Kind::Calibration, 0, {});
+        Step act = stepOf(random.bounded(2) ? Kind::Command : Kind::Calibration, 0, {});
         act.echo = {true, BmsSimulator::EchoFault::Spoilt, 0};
         return {act};
     }
+    // A late copy of a Set's or an action's answer, then the same write or
+    // action again, its own frames lost (a question asked first is answered).
+    // (Now and then drawn so here, its answer copied late, 0.3-2.5 s.)
+    const bool told = isTold(last.kind) && last.kind != Kind::WriteAll;
+    if (told && random.bounded(10) == 0) {
+        last.faults = {{BmsSimulator::Fault::LateCopy, 300 + int(random.bounded(2200))}};
+        last.aimed = true;
+    }
+    const bool lateCopy = std::any_of(last.faults.begin(), last.faults.end(), [](const Fault &f) {
+        return f.fault == BmsSimulator::Fault::LateCopy;
+    });
+    if (told && lateCopy && random.bounded(4) != 0) {
+        Step again = stepOf(writesRegister(last.kind) ? Kind::Write : last.kind, last.unit,
+                          QVector<Fault>(3, {BmsSimulator::Fault::Unheard, 0}));
+        again.aimed = true;
+        again.sameAction = true;
+        return {again};
+    }
+    // Another master asks the unit's clock as a write begins, its request
+    // heard spoilt, and the unit answers it three tries later or more, the
+    // write's answers after it; then another write to the unit, its frames
+    // lost (and the question it needs): the other master's answer may come
+    // in the question's time, the first write's answers after it.
+    if (write && random.bounded(8) == 0) {
+        last.faults.clear();
+        Foreign clock{last.unit, false, 0, int(random.bounded(10))};
+        clock.answerAfterMs = 3 * tryMs + 100 + int(random.bounded(tryMs));
+        last.polls = {clock};
+        return {stepOf(Kind::Write, last.unit, QVector<Fault>(4, {BmsSimulator::Fault::Unheard, 0}))};
+    }
+    const QVector<Step> repeat = drawRepeat(random, last);
+    if (!repeat.isEmpty())
+        return repeat;
+    if (room && random.bounded(10) == 0)
+        return drawSilence(random);
+    if (room && initial.size() > 1 && random.bounded(10) == 0)
+        return drawStrays(random);
     if (!room || random.bounded(12) != 0)
         return {};
     // Its answers come in turn, so each one asked for after the first read
@@ -223,9 +311,77 @@ QVector<LineSchedule::Step> LineSchedule::drawFollowing(QRandomGenerator &random
     // of the clock, meets a copy of one of them.
     const Fault slow{BmsSimulator::Fault::Slow, 12 * tryMs + int(random.bounded(3 * tryMs))};
     const Fault third = random.bounded(2) ? Fault{BmsSimulator::Fault::TwoReplies, 0} : slow;
-    return {step(Kind::ReadClock, unit, {slow, slow, third}), step(Kind::ReadClock, unit, {}),
-            step(Kind::ReadProtection, unit, {}), step(Kind::Write, unit, {}),
-            step(Kind::ReadProtection, unit, {})};
+    return {stepOf(Kind::ReadClock, unit, {slow, slow, third}), stepOf(Kind::ReadClock, unit, {}),
+            stepOf(Kind::ReadProtection, unit, {}), stepOf(Kind::Write, unit, {}),
+            stepOf(Kind::ReadProtection, unit, {})};
+}
+
+// A read of a block asked again and again, as a poll does: the replies in
+// the same bytes each time (a pack at rest, the clock within a second, the
+// version), on time, or handed over a little late (the reader woken late).
+QVector<LineSchedule::Step> LineSchedule::drawRepeat(QRandomGenerator &random, const Step &last)
+{
+    const bool read = last.kind == Kind::ReadClock || last.kind == Kind::ReadProtection
+                      || last.kind == Kind::ReadVersion;
+    if (!read || random.bounded(3) != 0)
+        return {};
+    QVector<Step> again;
+    for (int i = int(random.bounded(3)); i >= 0; --i)
+        again << stepOf(last.kind, last.unit, random.bounded(2) ? drawHandedLate(random, 3) : QVector<Fault>());
+    return again;
+}
+
+// A unit gone for one to three requests (it answers nothing), then back:
+// asked again at once, whatever its silence left standing.
+QVector<LineSchedule::Step> LineSchedule::drawSilence(QRandomGenerator &random)
+{
+    const int unit = 1 + int(random.bounded(initial.size()));
+    const Kind kinds[] = {Kind::ReadClock, Kind::ReadProtection, Kind::ReadVersion, Kind::Write};
+    QVector<Step> steps;
+    for (int i = 1 + int(random.bounded(3)); i > 0; --i)
+        steps << stepOf(kinds[random.bounded(4)], unit, QVector<Fault>(12, {BmsSimulator::Fault::Silence, 0}));
+    for (int i = 1 + int(random.bounded(2)); i > 0; --i)
+        steps << stepOf(kinds[random.bounded(4)], unit);
+    return steps;
+}
+
+// Two units answering long after every try, one after the other, each
+// leaving strays; then each asked again.
+QVector<LineSchedule::Step> LineSchedule::drawStrays(QRandomGenerator &random)
+{
+    const int first = 1 + int(random.bounded(initial.size()));
+    const int second = first % initial.size() + 1;
+    const Fault late{BmsSimulator::Fault::Slow, 3 * tryMs + 100 + int(random.bounded(tryMs))};
+    return {stepOf(Kind::ReadClock, first, {late, late, late}), stepOf(Kind::ReadVersion, second, {late, late, late}),
+            stepOf(Kind::ReadClock, first, {}), stepOf(Kind::Write, second, {})};
+}
+
+// Replies handed over a little late, as a reader woken late takes them.
+QVector<LineSchedule::Fault> LineSchedule::drawHandedLate(QRandomGenerator &random, int replies) const
+{
+    QVector<Fault> faults;
+    for (int i = 0; i < replies; ++i)
+        faults.append({BmsSimulator::Fault::HandedLate, 1 + int(random.bounded(30))});
+    return faults;
+}
+
+// Another master polling the clock and version blocks in turn, of the
+// step's unit (now and then another), over two to four tries; now and then
+// a request of it heard spoilt.
+QVector<LineSchedule::Foreign> LineSchedule::drawPolls(QRandomGenerator &random, int unit) const
+{
+    const int polled = random.bounded(4) == 0 ? 1 + int(random.bounded(initial.size())) : unit;
+    // A request and its answer take no more than half the time between two:
+    // the other master leaves the line free as often as it holds it.
+    const int bytes = 10 + RegisterMap::version.length() + 10;
+    const int exchangeMs = (bytes * 10 * 1000 + m_slowestBaud - 1) / m_slowestBaud;
+    const int every = 2 * exchangeMs + 20 + int(random.bounded(231));
+    const int from = int(random.bounded(tryMs));
+    const int until = from + (2 + int(random.bounded(3))) * tryMs;
+    QVector<Foreign> polls;
+    for (int at = from, i = 0; at < until; at += every, ++i)
+        polls.append({polled, i % 2 == 1, at, random.bounded(5) == 0 ? int(random.bounded(10)) : -1});
+    return polls;
 }
 
 // What a request asks of which unit, when a page clicks it, how the units
@@ -245,15 +401,21 @@ void LineSchedule::drawRequest(QRandomGenerator &random, const Step *before, Ste
     if (step->kind == Kind::SecondSet || step->kind == Kind::TakeOver
         || (step->kind == Kind::History && followsRequest && random.bounded(2)))
         step->atMs = int(random.bounded(2 * tryMs + 1));
+    const bool acts = step->kind == Kind::Command || step->kind == Kind::Calibration;
     step->faults = step->kind == Kind::History ? drawHistoryFaults(random, int(history(step->unit).size()))
-                                               : drawFaults(random, isTold(step->kind),
-                                                            step->kind == Kind::Command
-                                                                || step->kind == Kind::Calibration);
+                                               : drawFaults(random, isTold(step->kind), acts);
+    // The replies to its own frames, not a question's before them, a third
+    // of the time; an action's answer spoilt always so.
+    const bool spoilt = std::any_of(step->faults.begin(), step->faults.end(), [](const Fault &f) {
+        return f.fault == BmsSimulator::Fault::BadCrc || f.fault == BmsSimulator::Fault::SpoiltHeader;
+    });
+    step->aimed = step->kind != Kind::History && ((acts && spoilt) || random.bounded(3) == 0);
     if (random.bounded(100) < 12)
         step->foreignMs = int(random.bounded(2 * tryMs + 1));
+    if (random.bounded(100) < 8)
+        step->polls = drawPolls(random, step->unit);
     // A command or calibration on an echoing line always meets an adapter
     // with latency: a copy that may look like its answer.
-    const bool acts = step->kind == Kind::Command || step->kind == Kind::Calibration;
     if (echo && (acts || random.bounded(2) == 0))
         step->echo = drawEchoFault(random, acts);
 }
@@ -298,6 +460,7 @@ LineSchedule::Kind LineSchedule::drawKind(QRandomGenerator &random, const Step *
     } kinds[] = {
         {Kind::ReadClock, 10},
         {Kind::ReadProtection, 10},
+        {Kind::ReadVersion, 6},
         {Kind::Write, 16},
         {Kind::SecondSet, afterWrite ? 12 : 0},
         {Kind::TakeOver, afterRequest ? 7 : 0},
@@ -330,14 +493,19 @@ QVector<LineSchedule::Fault> LineSchedule::drawFaults(QRandomGenerator &random, 
 {
     QVector<Fault> faults;
     const int shape = int(random.bounded(100));
-    if (acts && shape >= 58 && shape < 72)
-        return {{BmsSimulator::Fault::BadCrc, 0}};
+    // Spoilt in its check, or (more often) in a byte of its header.
+    if (acts && shape >= 50 && shape < 72)
+        return {random.bounded(3) == 0 ? Fault{BmsSimulator::Fault::BadCrc, 0}
+                                       : Fault{BmsSimulator::Fault::SpoiltHeader, int(random.bounded(4))}};
     // A write whose frames are lost on the line, the first try's, the first
     // two or all of them: the unit does not take it then, and an answer owed
     // from before may come in its time.
     // A write answered twice, and a third copy late, within two tries.
     // Half the time after a first frame lost on the line: the two copies
     // then look like the answers to both tries.
+    // Or a copy of it alone, up to 2.5 s late.
+    if (write && shape >= 72 && shape < 80 && random.bounded(3) == 0)
+        return {{BmsSimulator::Fault::LateCopy, 300 + int(random.bounded(2200))}};
     if (write && shape >= 72 && shape < 80) {
         const Fault doubled{BmsSimulator::Fault::TwoReplies, tryMs / 2 + int(random.bounded(3 * tryMs / 2))};
         if (random.bounded(2))
@@ -354,7 +522,7 @@ QVector<LineSchedule::Fault> LineSchedule::drawFaults(QRandomGenerator &random, 
     }
     const int tries = 1 + int(random.bounded(3));
     if (shape < 35)
-        return faults;
+        return random.bounded(3) == 0 ? drawHandedLate(random, 3) : faults;
     if (shape < 65) {
         const int first = drawLateness(random);
         const int sign = int(random.bounded(3)) - 1;
@@ -376,7 +544,7 @@ QVector<LineSchedule::Fault> LineSchedule::drawHistoryFaults(QRandomGenerator &r
     QVector<Fault> faults;
     const int shape = int(random.bounded(100));
     if (shape < 35)
-        return faults;
+        return random.bounded(3) == 0 ? drawHandedLate(random, records + 1) : faults;
     if (shape < 55) {
         const int lateness = drawLateness(random);
         // Each request may be tried three times.
@@ -393,7 +561,12 @@ QVector<LineSchedule::Fault> LineSchedule::drawHistoryFaults(QRandomGenerator &r
 
 LineSchedule::Fault LineSchedule::drawFault(QRandomGenerator &random) const
 {
-    switch (random.bounded(6)) {
+    switch (random.bounded(9)) {
+    case 6:
+        return {BmsSimulator::Fault::HandedLate,
+                random.bounded(2) ? 1 + int(random.bounded(30)) : drawLateness(random)};
+    case 7: return {BmsSimulator::Fault::LateCopy, 300 + int(random.bounded(2200))};
+    case 8: return {BmsSimulator::Fault::SpoiltHeader, int(random.bounded(4))};
     case 0: return {BmsSimulator::Fault::Silence, 0};
     case 1: return {BmsSimulator::Fault::BadCrc, 0};
     case 2:
@@ -465,6 +638,39 @@ int LineSchedule::drawValue(QRandomGenerator &random, int unit)
     return value;
 }
 
+QByteArray LineSchedule::keyOf(const Step &step) const
+{
+    // As kCommands names them.
+    const uint16_t commandWords[] = {RegisterMap::clearHistoryWord, RegisterMap::restartWord,
+                                     RegisterMap::restoreDefaultWord, RegisterMap::factoryResetWord};
+    uint8_t order = ORDER_READ;
+    int start = 0;
+    switch (step.kind) {
+    case Kind::ReadClock: start = RegisterMap::clock.start; break;
+    case Kind::ReadProtection: start = RegisterMap::protection.start; break;
+    case Kind::ReadVersion: start = RegisterMap::version.start; break;
+    case Kind::TakeOver: start = step.read == Kind::ReadClock ? RegisterMap::clock.start : RegisterMap::protection.start; break;
+    case Kind::History: start = RegisterMap::history.start; break;
+    case Kind::Write:
+    case Kind::SecondSet:
+    case Kind::WriteAll:
+        order = ORDER_WRITE;
+        start = reg;
+        break;
+    case Kind::Command:
+        order = ORDER_WRITE;
+        start = commandWords[step.value];
+        break;
+    case Kind::Calibration:
+        order = ORDER_WRITE;
+        start = kCalibrationRegister;
+        break;
+    default: return QByteArray();
+    }
+    const char key[] = {char(step.unit - 1), char(order), char(start >> 8), char(start & 0xFF)};
+    return QByteArray(key, 4);
+}
+
 bool LineSchedule::byPage(const Step &step)
 {
     return step.kind == Kind::SecondSet || step.kind == Kind::TakeOver || step.kind == Kind::History
@@ -521,18 +727,59 @@ QStringList LineSchedule::text() const
                          + (twins.at(unit - 1) >= 0 ? QString(" (record %1 twice)").arg(twins.at(unit - 1) + 1)
                                                     : QString());
     }
-    QStringList lines{QString("seed %1: %2 baud%3%4, tries of %5 ms%6, connection %7; register %8 holds %9; "
+    QStringList lines{QString("seed %1: %2%3%4, tries of %5 ms%6, connection %7; register %8 holds %9; "
                               "history records: %10")
                           .arg(seed)
-                          .arg(baud)
+                          .arg(QString("%1 baud").arg(baud) + lineText())
                           .arg(twoWire ? ", two-wire" : "", echo ? ", an echoing adapter" : "")
                           .arg(tryMs)
                           .arg(queuePauseMs > 0 ? QString(", queued answers %1 ms apart").arg(queuePauseMs) : QString())
                           .arg(connected ? "on" : "off")
                           .arg(QString::number(reg, 16), held.join(", "), histories.join(", "))};
+    QStringList inside;
+    for (int unit = 1; unit <= inner.size(); ++unit) {
+        if (inner.at(unit - 1) != 0)
+            inside << QString("unit %1's %2 block").arg(unit).arg(
+                inner.at(unit - 1) == RegisterMap::version.start ? "version" : "protection");
+    }
+    if (!inside.isEmpty())
+        lines.first() += "; a valid frame inside the reply of " + inside.join(", ");
     for (int i = 0; i < steps.size(); ++i)
         lines << stepText(i);
     return lines;
+}
+
+QString LineSchedule::lineText() const
+{
+    switch (pacing) {
+    case Pacing::Faster: return QString(" (the units paced at %1 baud)").arg(pacedBaud);
+    case Pacing::None: return QString(" (the units unpaced)");
+    case Pacing::Port: break;
+    }
+    return QString();
+}
+
+QString LineSchedule::pollsText(const QVector<Foreign> &polls)
+{
+    if (polls.isEmpty())
+        return QString();
+    QStringList spoilt;
+    for (int i = 0; i < polls.size(); ++i) {
+        if (polls.at(i).spoilt >= 0)
+            spoilt << QString("%1 (byte %2)").arg(i + 1).arg(polls.at(i).spoilt);
+    }
+    const bool both = polls.size() > 1;
+    QString text = QString("; another master asks unit %1's %2 %3 ms after the step begins")
+                       .arg(polls.first().unit)
+                       .arg(both ? "clock and version in turn" : polls.first().version ? "version" : "clock")
+                       .arg(polls.first().afterMs);
+    if (both)
+        text += QString(", %1 times %2 ms apart").arg(polls.size()).arg(polls.at(1).afterMs - polls.first().afterMs);
+    if (!spoilt.isEmpty())
+        text += QString(", heard spoilt: %1").arg(spoilt.join(", "));
+    if (polls.first().answerAfterMs > 0)
+        text += QString(", answered %1 ms after it").arg(polls.first().answerAfterMs);
+    return text;
 }
 
 QString LineSchedule::stepText(int index) const
@@ -565,10 +812,12 @@ QString LineSchedule::stepText(int index) const
                 ++run;
             faults << faultText(fault) + (run > 1 ? QString(" x%1").arg(run) : QString());
         }
-        text += "; replies: " + (faults.isEmpty() ? QString("on time") : faults.join(", ") + ", then on time");
+        text += (step.aimed ? "; replies to its frames: " : "; replies: ")
+                + (faults.isEmpty() ? QString("on time") : faults.join(", ") + ", then on time");
     }
     if (step.foreignMs >= 0)
         text += QString("; another master's frame %1 ms after the step begins").arg(step.foreignMs);
+    text += pollsText(step.polls);
     if (step.echo.drawn) {
         switch (step.echo.fault) {
         case BmsSimulator::EchoFault::Late: text += QString("; the adapter's copy %1 ms late").arg(step.echo.param); break;
@@ -589,6 +838,7 @@ QString LineSchedule::kindText(Kind kind)
     switch (kind) {
     case Kind::ReadClock: return "read the clock";
     case Kind::ReadProtection: return "read the protection block";
+    case Kind::ReadVersion: return "read the version block";
     case Kind::Write: return "write";
     case Kind::SecondSet: return "a page's Set again";
     case Kind::TakeOver: return "a page's take-over";
@@ -614,6 +864,9 @@ QString LineSchedule::faultText(const Fault &fault)
     case BmsSimulator::Fault::Unheard: return "frame lost on the line";
     case BmsSimulator::Fault::ReadLate: return "doubled, the copy read only once the next frame went out";
     case BmsSimulator::Fault::Slow: return fault.param == 0 ? QString("on time") : QString("late %1").arg(fault.param);
+    case BmsSimulator::Fault::LateCopy: return QString("a copy %1 ms after it").arg(fault.param);
+    case BmsSimulator::Fault::SpoiltHeader: return QString("header byte %1 spoilt").arg(fault.param);
+    case BmsSimulator::Fault::HandedLate: return QString("handed to the tool %1 ms late").arg(fault.param);
     default: return "?";
     }
 }
