@@ -101,7 +101,7 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
             judge(c, now);
             return true;
         }
-        if (c.start == 0 && m_inner.empty()) {
+        if ((c.start == 0 || c.start == m_noted) && m_inner.empty()) {
             const uint8_t *frame = m_held + c.start;
             m_owed.spoilt(OwedAnswers::keyOf(frame), c.end - c.start, begunAt(c), now);
             m_judged = c.end;
@@ -147,15 +147,20 @@ bool LineWatch::checks(const Candidate &c) const
     return m_held[c.end - 2] == uint8_t(crc) && m_held[c.end - 1] == uint8_t(crc >> 8);
 }
 
-// The frame the line began with opens with a unit and one of the orders of
-// the register protocol; bytes that do not are noise, whatever length they
-// seem to give.
+// A frame opens with a unit and one of the orders of the register protocol;
+// bytes that do not are noise, whatever length they seem to give.
+bool LineWatch::leads(const Candidate &c) const
+{
+    const uint8_t order = m_held[c.start + 1];
+    return order == ORDER_MASTER || order == ORDER_SLAVE || order == ORDER_READ || order == ORDER_WRITE;
+}
+
+// A frame inside one that may still end is not judged before it, wherever
+// that one began (after noise, or after bytes that stopped for the hold).
 bool LineWatch::leadPending(const Candidate &c) const
 {
-    const uint8_t order = m_held[1];
-    const bool lead = order == ORDER_MASTER || order == ORDER_SLAVE || order == ORDER_READ || order == ORDER_WRITE;
-    return c.start > 0 && lead && std::any_of(m_candidates.begin(), m_candidates.end(), [&](const Candidate &o) {
-        return o.start == 0 && o.end > c.end && o.end > m_count;
+    return std::any_of(m_candidates.begin(), m_candidates.end(), [&](const Candidate &o) {
+        return o.start < c.start && o.end > c.end && o.end > m_count && leads(o);
     });
 }
 
@@ -171,7 +176,7 @@ void LineWatch::judge(const Candidate &c, qint64 at)
     noteNoise(c.start);
     m_endedFrame = QByteArray(reinterpret_cast<const char *>(frame), len);
     m_ended = m_owed.frame(OwedAnswers::keyOf(frame), frame, len, ownCopy, begunAt(c), at);
-    m_alone = m_alone && c.start == 0 && m_ended == OwedAnswers::Verdict::Answer;
+    m_alone = m_alone && c.start == 0;
     dropHeld(c.end);
     if (m_ended != OwedAnswers::Verdict::Echo && m_count == 0)
         m_settled = true;
@@ -222,10 +227,12 @@ void LineWatch::noteNoise(int end)
     // none, and its bytes are as any others.
     if (m_judged > end)
         m_judged = 0;
-    const int n = end - m_judged;
+    // Bytes told (or passed as the line's copy) once they stopped are not again.
+    const int from = std::max(m_judged, m_noted);
+    const int n = end - from;
     if (n <= 0)
         return;
-    const uint8_t *bytes = m_held + m_judged;
+    const uint8_t *bytes = m_held + from;
     if (n <= m_sent.size()
         && (std::memcmp(m_sent.constData(), bytes, size_t(n)) == 0
             || std::memcmp(m_sent.constData() + m_sent.size() - n, bytes, size_t(n)) == 0))

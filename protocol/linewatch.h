@@ -96,6 +96,7 @@ private:
     void judge(const Candidate &c, qint64 at);
     bool checks(const Candidate &c) const;
     // A longer frame the line began with may still end past `c`.
+    bool leads(const Candidate &c) const;
     bool leadPending(const Candidate &c) const;
     // Drops the held bytes before `end`; what follows stays held.
     void dropHeld(int end);
@@ -118,7 +119,7 @@ private:
     qint64 m_lastByteAt = 0;
     bool m_settled = true;     // the last thing on the line ended a frame
     bool m_heard = false;      // the line was listened to since the port opened
-    bool m_alone = true;       // nothing but the answer came since the link's frame went out
+    bool m_alone = true;       // only whole frames came since the link's frame went out
     OwedAnswers m_owed;
     OwedAnswers::Verdict m_ended = OwedAnswers::Verdict::Free;
     QByteArray m_endedFrame;

@@ -89,9 +89,8 @@ OwedAnswers::Verdict OwedAnswers::frame(Key key, const uint8_t *bytes, int len, 
                                         qint64 at)
 {
     const QByteArray got(reinterpret_cast<const char *>(bytes), len);
-    if (isEcho(got, lastSent))
-        return Verdict::Echo;
-    noteHeard(key, at, false);
+    if (const auto copy = copyOrRequest(key, got, lastSent, at))
+        return *copy;
     // A write's answer may be in its own bytes; a read's never is.
     const bool ownAnswer = !isRead(got) && std::any_of(m_owed.begin(), m_owed.end(), [&got](const Owed &o) {
         return o.request != 0 && o.bytes == got;
@@ -137,16 +136,18 @@ OwedAnswers::Verdict OwedAnswers::frame(Key key, const uint8_t *bytes, int len, 
     return Verdict::Passed;
 }
 
-// A frame of `key` that may be an answer of `o` or of another frame (a
-// copy, another master's): nothing is settled by it. The unit is not seen
-// late for `o`, nor for the open try; the running request may have been
-// answered, and is not acted on again.
+// A frame of `key` that may be an answer of `o`, of any other frame of the
+// key, or of none (a copy, another master's): nothing is settled by it. The
+// unit is not seen late for any frame of the key; the running request may
+// have been answered, and is not acted on again.
 OwedAnswers::Verdict OwedAnswers::inDoubt(std::vector<Owed>::iterator o, Key key, qint64 original)
 {
     if (original >= 0)
         noteDoubled(key, original);
-    o->mayHaveBeenAnswered = true;
-    mayAnswerOpen(key);
+    for (Owed &x : m_owed) {
+        if (x.key == key)
+            x.mayHaveBeenAnswered = true;
+    }
     if (runningOne(*o))
         m_maybeAnswered = m_inDoubt = o->request;
     if (o->request == m_suspended && m_suspendedGot == Meanwhile::Nothing)
@@ -165,6 +166,11 @@ bool OwedAnswers::othersRequestAfter(const Owed &o) const
 void OwedAnswers::otherMastersRequest(Key key, const QByteArray &frame, qint64 at)
 {
     m_otherMasterAt = at;
+    mayBeRequest(key, frame, at);
+}
+
+void OwedAnswers::mayBeRequest(Key key, const QByteArray &frame, qint64 at)
+{
     m_owed.push_back({0, key, frame, at, at, at, 0, 1, false, false, true});
 }
 
@@ -183,22 +189,34 @@ void OwedAnswers::mayAnswerOpen(Key key)
 // A frame's exact copy is the line's the first time after each time it went
 // out, unless the line is known not to echo: there a read's is another
 // master's request in the same bytes, a write's the unit's answer in them.
-// Told only by coming first, a write's copy may have been its answer. The
-// link's last frame, owed nothing, is a console frame.
-bool OwedAnswers::isEcho(const QByteArray &frame, bool lastSent)
+// Copies come in the order the frames went out. Told only by coming first, a
+// write's copy may have been its answer. A read's copy due of a frame older
+// than the link's last one, sent in other bytes, may as well be another
+// master's request in its bytes: its key's next answer is in doubt.
+// The link's last frame, owed nothing, is a console frame.
+std::optional<OwedAnswers::Verdict> OwedAnswers::copyOrRequest(Key key, const QByteArray &frame, bool lastSent, qint64 at)
 {
     const bool read = isRead(frame);
-    for (Sent &s : m_lately) {
-        if (s.bytes != frame || !s.copyDue || m_echo == Echo::No)
+    for (auto s = m_lately.begin(); s != m_lately.end(); ++s) {
+        if (s->bytes != frame || !s->copyDue || m_echo == Echo::No)
             continue;
+        for (auto before = m_lately.begin(); before != s + 1; ++before)
+            before->copyDue = false;
+        if (read && m_lately.back().bytes != frame) {
+            mayBeRequest(key, frame, at);
+            return Verdict::Free;
+        }
         if (read)
             m_echo = Echo::Yes;
         else if (m_running.running && m_running.frame == frame)
             m_maybeAnswered = m_copied = m_running.request;
-        s.copyDue = false;
-        return true;
+        return Verdict::Echo;
     }
-    return lastSent && std::none_of(m_owed.begin(), m_owed.end(), [&frame](const Owed &o) { return o.bytes == frame; });
+    const bool console
+        = lastSent && std::none_of(m_owed.begin(), m_owed.end(), [&frame](const Owed &o) { return o.bytes == frame; });
+    if (console)
+        return Verdict::Echo;
+    return std::nullopt;
 }
 
 // The frame answered `o` or a later frame of its key: `o` is settled, and so
@@ -319,14 +337,11 @@ void OwedAnswers::taken(bool alone)
         }
     }
     // Its copy would have come before it: the line does not echo, where
-    // nothing else came since the frame went out (a copy spoilt or cut short
-    // is no frame).
+    // nothing but whole frames (none of them the copy) came since the frame
+    // went out; a copy spoilt or cut short is no frame.
     if (alone && m_echo == Echo::Unknown && isRead(m_running.frame))
         m_echo = Echo::No;
-    for (Heard &h : m_heard) {
-        if (h.unit == unitOf(m_running.key))
-            h.provenAt = h.anyAt;
-    }
+    noteProven(unitOf(m_running.key), past);
     unitAnsweredPast(m_running.key, past);
 }
 
@@ -408,7 +423,7 @@ void OwedAnswers::forget()
     m_doubled.clear();
     m_seen.clear();
     m_late.clear();
-    m_heard.clear();
+    m_proven.clear();
     m_lately.clear();
     m_noiseAt = 0;
     m_otherMasterAt = 0;
@@ -465,19 +480,17 @@ void OwedAnswers::noteSeen(Key key, const QByteArray &bytes, qint64 sentBy)
     m_seen.push_back({key, bytes, sentBy});
 }
 
-void OwedAnswers::noteHeard(Key key, qint64 at, bool proven)
+// The unit answered beyond doubt a frame sent at `sentAt`: it answered past
+// everything it took before that frame.
+void OwedAnswers::noteProven(uint8_t unit, qint64 sentAt)
 {
-    if (key == kBoot)
-        return;
-    for (Heard &h : m_heard) {
-        if (h.unit == unitOf(key)) {
-            h.anyAt = at;
-            if (proven)
-                h.provenAt = at;
+    for (Proven &p : m_proven) {
+        if (p.unit == unit) {
+            p.sentAt = std::max(p.sentAt, sentAt);
             return;
         }
     }
-    m_heard.push_back({unitOf(key), proven ? at : 0, at});
+    m_proven.push_back({unit, sentAt});
 }
 
 qint64 OwedAnswers::originalOf(Key key, const QByteArray &bytes) const
@@ -504,7 +517,7 @@ bool OwedAnswers::doubtFor(Key key, Kind kind) const
 {
     if (kind == Kind::Handshake)
         return false;
-    return doubled(key)
+    return doubled(key) || noiseSince(unitOf(key))
            || std::any_of(m_owed.begin(), m_owed.end(), [&](const Owed &o) { return o.key == key && !runningOne(o); })
            || (kind == Kind::Alike && seen(key));
 }
@@ -538,9 +551,9 @@ bool OwedAnswers::noiseSince(uint8_t unit) const
 {
     if (m_noiseAt <= 0)
         return false;
-    for (const Heard &h : m_heard) {
-        if (h.unit == unit)
-            return m_noiseAt > h.provenAt;
+    for (const Proven &p : m_proven) {
+        if (p.unit == unit)
+            return m_noiseAt > p.sentAt;
     }
     return true;
 }

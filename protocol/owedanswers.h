@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 #include <deque>
+#include <optional>
 #include <vector>
 
 // What the link knows of the answers its frames may still bring. It rests
@@ -133,7 +134,7 @@ public:
     // shortest frame.
     void noise(qint64 ended, int bytes);
     // The frame judged an Answer was taken as the running request's;
-    // `alone` when nothing else came since the link's frame went out.
+    // `alone` when only whole frames came since the link's frame went out.
     void taken(bool alone = true);
     // A frame of the boot protocol ended; `answer` when it was the running
     // request's answer.
@@ -165,15 +166,18 @@ public:
 
     // An answer of `key` to a request of `kind` sent now may be no answer
     // to it: another frame of the key stands, a frame of it came with nothing
-    // owed, or (for answers alike) the unit's last answer is of the key.
+    // owed, bytes that made no frame came since its unit last answered beyond
+    // doubt (another master's request among them would be answered first), or
+    // (for answers alike) the unit's last answer is of the key.
     bool doubtFor(Key key, Kind kind) const;
     // A question of `key` would prove nothing: a frame of it stands, a copy
     // of an answer of it may come, or another master asked it.
     bool unfitQuestion(Key key) const;
     // Frames of `key` that may still be answered.
     int standing(Key key) const;
-    // Bytes that made no frame came since the unit last answered a frame
-    // beyond doubt: they may have held another master's request to it.
+    // Bytes that made no frame ended after the newest frame the unit
+    // answered beyond doubt went out: they may have held another master's
+    // request that it took after that frame, whose answer comes first.
     bool noiseSince(uint8_t unit) const;
     // Another master was heard since `at` (its request, or an answer that
     // nothing owed).
@@ -240,11 +244,10 @@ private:
         uint8_t unit = 0;
         qint64 at = 0;
     };
-    // When a unit last answered a frame beyond doubt, and sent any frame.
-    struct Heard {
+    // The newest frame a unit answered beyond doubt went out then.
+    struct Proven {
         uint8_t unit;
-        qint64 provenAt;
-        qint64 anyAt;
+        qint64 sentAt;
     };
     // A frame the link sent lately, whose line copy may still come back
     // after nothing is owed for it any more.
@@ -259,19 +262,24 @@ private:
     bool ended(const Owed &o) const { return !o.open && !runningOne(o) && o.request != m_suspended; }
     std::vector<Owed>::iterator oldest(Key key);
     std::vector<Owed>::iterator openOfRunning();
-    bool isEcho(const QByteArray &frame, bool lastSent);
+    // The line's copy of a frame the link sent (Echo), another master's
+    // request that may have been one (Free), or neither.
+    std::optional<Verdict> copyOrRequest(Key key, const QByteArray &frame, bool lastSent, qint64 at);
     bool isSpoiltCopy(Key key, int len, qint64 at);
     bool othersRequestAfter(const Owed &o) const;
     // Bytes that made no frame came in the running request's time.
     bool noisyRun() const;
     void otherMastersRequest(Key key, const QByteArray &frame, qint64 at);
+    // A request of `key` may have been made at `at`: its answer comes before
+    // the unit's answer to anything sent after it.
+    void mayBeRequest(Key key, const QByteArray &frame, qint64 at);
     Verdict inDoubt(std::vector<Owed>::iterator o, Key key, qint64 original);
     void mayAnswerOpen(Key key);
     void consume(std::vector<Owed>::iterator o, qint64 begun, qint64 at);
     void unitAnsweredPast(Key key, qint64 sentAt);
     void noteDoubled(Key key, qint64 at);
     void noteSeen(Key key, const QByteArray &bytes, qint64 sentBy);
-    void noteHeard(Key key, qint64 at, bool proven);
+    void noteProven(uint8_t unit, qint64 sentAt);
     // The sentBy of the key's last frame when it is in these very bytes; -1 for none.
     qint64 originalOf(Key key, const QByteArray &bytes) const;
     qint64 newestSent(Key key) const;
@@ -286,7 +294,7 @@ private:
     std::vector<Doubled> m_doubled;
     std::vector<Seen> m_seen;
     std::vector<Late> m_late;
-    std::vector<Heard> m_heard;
+    std::vector<Proven> m_proven;
     std::deque<Sent> m_lately;  // the link's last frames, newest last
     Answering m_answering;
     quint64 m_requests = 0;

@@ -96,6 +96,7 @@ bool Serial_BMS::sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, 
 {
     // What is told of the request is of this one, also when it cannot go out.
     m_requestSent = false;
+    m_answeredInDoubt = m_lastAnswered = false;
     m_unanswered = Unanswered::No;
     m_since = now();
     if (!m_port->isOpen())
@@ -103,20 +104,14 @@ bool Serial_BMS::sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, 
     if (len > kMaxRequestData || (len > 0 && data == nullptr))
         return false;
     const RetryPlan plan{tries, timeout, interval};
-    // What stands on the line is known once the line is quiet.
-    if (awaitQuietLine(true, false) != Wait::Quiet)
-        return false;
     const OwedAnswers::Key key = OwedAnswers::keyOf(uint8_t(mAddr - 1), order, startAddr);
     const OwedAnswers::Kind kind
         = order != ORDER_WRITE && effect == Effect::Value ? OwedAnswers::Kind::Read : OwedAnswers::Kind::Alike;
-    // The question is asked as the request is, or as the engine's requests
-    // are where the request goes out once (the history's next record).
-    if (m_line.owed().doubtFor(key, kind) && !settle(mAddr, key, plan.tries > 1 ? plan : m_questionPlan))
+    if (!settledFor(mAddr, key, kind, plan))
         return false;
     const auto build = [=] { return buildRequest(mAddr, order, startAddr, endAddr, len, data); };
     // Only what answers this request is looked at; a reply short of what the
     // request needs is no answer: the try goes on.
-    m_answeredInDoubt = false;
     // A whole answer in doubt is an answer all the same: its unit is not silent.
     const auto check = [this, whole](const uint8_t *frame) {
         const bool take = !whole || whole(frame) == Judged::Take;
@@ -129,6 +124,27 @@ bool Serial_BMS::sendOrder_RQ(uint8_t mAddr, uint8_t order, uint16_t startAddr, 
     return exchange(RX_RQ, build, plan, true, check, kind, effect) == Outcome::Accepted;
 }
 
+// What stands on the line is known once the line is quiet; what came while
+// the unit was asked a question may stand anew. The question is asked as the
+// request is, or as the engine's requests are where the request goes out
+// once (the history's next record). Where doubt comes back round after
+// round, another master keeps talking: nothing can be proven.
+bool Serial_BMS::settledFor(uint8_t mAddr, OwedAnswers::Key key, OwedAnswers::Kind kind, const RetryPlan &plan)
+{
+    for (int round = 0;; ++round) {
+        if (awaitQuietLine(true, false) != Wait::Quiet)
+            return false;
+        if (!m_line.owed().doubtFor(key, kind))
+            return true;
+        if (round == kSettleRounds) {
+            m_unanswered = Unanswered::OtherMaster;
+            return false;
+        }
+        if (!settle(mAddr, key, plan.tries > 1 ? plan : m_questionPlan))
+            return false;
+    }
+}
+
 // Where noise came since the unit last answered beyond doubt, it may have
 // been another master's request to it, answered before anything asked after
 // it: the first question's answer may be that one's, and a second question,
@@ -137,9 +153,10 @@ bool Serial_BMS::settle(uint8_t mAddr, OwedAnswers::Key avoid, const RetryPlan &
 {
     const bool sent = m_requestSent;
     OwedAnswers::Key asked = avoid;
+    int picks = 0;
     for (int questions = m_line.owed().noiseSince(uint8_t(mAddr - 1)) ? 2 : 1; questions > 0; --questions) {
         const RegisterBlock *question = settlingQuestion(mAddr, avoid, asked);
-        if (!question) {
+        if (!question || ++picks > kQuestionPicks) {
             m_unanswered = Unanswered::OtherMaster;
             return false;
         }
@@ -151,7 +168,13 @@ bool Serial_BMS::settle(uint8_t mAddr, OwedAnswers::Key avoid, const RetryPlan &
                                                                            : ReceiveMachine::Verdict::Other;
         };
         const Outcome outcome = exchange(RX_RQ, build, plan, true, check, OwedAnswers::Kind::Question, Effect::Value);
+        // Asked by another master meanwhile: another block is chosen.
+        if (outcome == Outcome::Refused && m_line.owed().unfitQuestion(asked)) {
+            ++questions;
+            continue;
+        }
         m_requestSent = sent;
+        m_lastAnswered = outcome == Outcome::Accepted;
         if (outcome != Outcome::Accepted) {
             if (outcome == Outcome::Failed && m_port->isOpen())
                 m_unanswered = Unanswered::Question;
@@ -224,6 +247,9 @@ Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, const std::function<int()>
     const int len = build();
     const OwedAnswers::Key key = mode == RX_RQ ? OwedAnswers::keyOf(m_txBuf) : OwedAnswers::kBoot;
     OwedAnswers &owed = m_line.owed();
+    // Another master may have asked the question's block while the line was awaited.
+    if (kind == OwedAnswers::Kind::Question && owed.unfitQuestion(key))
+        return Outcome::Refused;
     owed.begin(key, QByteArray(reinterpret_cast<const char *>(m_txBuf), len), kind);
     const Outcome outcome = tries(mode, build, len, plan, abortable, check, kind, effect);
     owed.end();
@@ -257,6 +283,7 @@ Serial_BMS::Outcome Serial_BMS::tries(RxMode mode, const std::function<int()> &b
             const qint64 at = writeFrame(mode, len, check, again);
             again = true;
             m_requestSent = true;
+            m_lastAnswered = false;
             // The try owns the line until its time is over: also when the
             // request is given up meanwhile, the next frame waits for it.
             owed.sent(at, at + tryUs);
@@ -675,12 +702,14 @@ bool Serial_BMS::driverHolds()
     return ::ioctl(int(m_port->handle()), FIONREAD, &count) == 0 && count > 0;
 }
 
-// A frame the line's watch judged the running request's answer that the
-// receive side did not take (found inside bytes that made no longer frame,
-// once they could not) is offered to it.
+// A frame the line's watch judged the running request's answer, or an
+// answer of it in doubt, that the receive side did not see so (found inside
+// bytes that made no longer frame, once they could not) is offered to it.
 bool Serial_BMS::offerJudged()
 {
-    if (m_rx.mode() != RX_RQ || m_line.endedVerdict() != OwedAnswers::Verdict::Answer || m_rx.complete())
+    const OwedAnswers::Verdict verdict = m_line.endedVerdict();
+    const bool inDoubt = verdict == OwedAnswers::Verdict::Passed && m_line.owed().answeredInDoubt();
+    if (m_rx.mode() != RX_RQ || (verdict != OwedAnswers::Verdict::Answer && !inDoubt) || m_rx.complete())
         return false;
     const QByteArray &frame = m_line.endedFrame();
     return m_rx.offer(bytesOf(frame), frame.size());

@@ -89,14 +89,15 @@ public:
     enum class Unanswered {
         No,           // no question was left unanswered
         Question,     // the question asked before it went out unanswered
-        OtherMaster,  // another master asks every block the unit could be asked
+        OtherMaster,  // another master asks every block, or keeps talking so nothing can be proven
     };
     Unanswered unanswered() const { return m_unanswered; }
     // Since the last request began, another master was heard on the line.
     bool otherMasterHeard() const { return m_line.owed().otherMasterSince(m_since); }
-    // A whole answer of the last request's key came that may have been its
-    // answer or another's: its unit answered something.
-    bool answeredInDoubt() const { return m_answeredInDoubt; }
+    // The last request's unit answered its last frame, or a whole answer of
+    // its key came that may have been its answer or another's: the unit is
+    // not silent, whatever became of the request.
+    bool unitAnswered() const { return m_answeredInDoubt || m_lastAnswered; }
     // The plan of the questions settle() asks before a request that goes out once.
     void setQuestionPlan(const RetryPlan &plan) { m_questionPlan = plan; }
 
@@ -234,6 +235,12 @@ private:
     // nothing settled, Aborted; none when the retry may go out.
     std::optional<Outcome> beforeRetry(uint8_t mAddr, OwedAnswers::Key key, const RetryPlan &plan, Effect effect,
                                        bool *settled);
+    // Right before a request of `key` goes out: settled first where an answer
+    // of it may be another frame's. False when it may not go out.
+    bool settledFor(uint8_t mAddr, OwedAnswers::Key key, OwedAnswers::Kind kind, const RetryPlan &plan);
+    static constexpr int kSettleRounds = 3;
+    // Blocks a question may be chosen from in turn while another master asks them.
+    static constexpr int kQuestionPicks = 8;
     // Asks unit mAddr something no frame standing on the line can answer (a
     // read of a block that is not `avoid`) until it answers beyond doubt:
     // everything sent to it before is then over. False when it does not
@@ -285,7 +292,8 @@ private:
     QEventLoop *m_frameWait = nullptr;
     Unanswered m_unanswered = Unanswered::No;
     qint64 m_since = 0;          // the last request began
-    bool m_answeredInDoubt = false;
+    bool m_answeredInDoubt = false;  // a whole answer of the request's key came in doubt
+    bool m_lastAnswered = false;     // the question asked last was answered, and nothing went out since
     bool m_connected = false;    // the connection is on: the port stays open between requests
     bool m_settingsChanged = false;  // changed while a request ran: the next one reopens
     // The port or rate was changed: what is owed changes when the port really

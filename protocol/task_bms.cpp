@@ -278,7 +278,7 @@ bool Task_Bms::sendOrder(uint8_t mAddr, uint8_t order, uint16_t startAddr, uint1
 // A request given up for a page's take-over found nothing out about the unit.
 void Task_Bms::tellLink(uint8_t mAddr, bool ok)
 {
-    if (ok || (!requestAborted() && !m_serial->answeredInDoubt()))
+    if (ok || (!requestAborted() && !m_serial->unitAnswered()))
         emit sig_setBmsLinkStatus(mAddr, ok);
 }
 
@@ -364,7 +364,7 @@ QString Task_Bms::unconfirmedReason(const QString &unit) const
 {
     if (m_serial->otherMasterHeard())
         return otherMasterText();
-    if (m_serial->answeredInDoubt())
+    if (m_serial->unitAnswered())
         return tr("%1 的应答无法确认").arg(unit);
     return tr("%1 没有应答").arg(unit);
 }

@@ -554,12 +554,14 @@ void TestLineTiming::rows_data()
     // The adapter's copy of the write, spoilt, read after the write was off
     // the line: it may have been the answer, or not. The first try's answer
     // comes in the retry's time; the retry's own, later, must not be taken
-    // for the next write's, whose frames are lost on the line.
+    // for the next write's, whose frames are lost on the line. The spoilt
+    // copy may as well have been another master's request, taken after the
+    // first write: the question's answer may be its, a second one proves.
     QTest::newRow("a copy spoilt and read late leaves the write's try owed")
         << "115200 echo try 600"
         << QStringList{"copy spoilt and late 3", "late 650 x1", "late 900 x1", "unheard x2",
                        "write 1806 700 then write 1806 800"}
-        << QStringList{"W1806=700", "W1806=700", "R1:clock", "R1:clock", "R1:clock", "W1806=800"}
+        << QStringList{"W1806=700", "W1806=700", "R1:clock", "R1:clock", "R1:clock", "R1:2810", "W1806=800"}
         << QStringList{done, done} << QStringList{"reg 1 1806 = 800"};
     QTest::newRow("another master's frame under way as the port opens")
         << "1200 two-wire" << QStringList{"foreign then read 1 clock"} << QStringList{"R1:clock"}
@@ -695,19 +697,17 @@ void TestLineTiming::rows_data()
         << QStringList{"...", "!校准未确认*"}
         << QStringList{"count W2100=1000 = 1", "actions 1 = 1", "reg 1 2100 = 1000"};
     // Another master asks the unit's clock just before the tool's Set; the
-    // tool hears that request spoilt. The unit, slow, answers it 2.2 s
-    // later, then the Set's tries, 3.5 s late; the next Set of the
-    // register (lost on the line) needs a question first, in whose time the
-    // other master's clock answer comes. Bytes that made no frame may have
-    // been another master's request, so that answer proves nothing: the
-    // unit's answers to the first Set may still come, and the next Set is
-    // never told done while the unit holds 12.
+    // tool hears that request spoilt. Bytes that made no frame may have been
+    // another master's request, whose answer comes first: the Set needs a
+    // question before it. The unit, slow, answers that request 2.2 s later,
+    // then the questions, all past their tries: the Set is not sent, and
+    // the next Set of the register (lost on the line) is never told done.
     QTest::newRow("another master's clock request heard spoilt, a Set answered late, the next Set lost")
         << "9600 try 600"
         << QStringList{"other master asks 1 clock after 0 spoilt 0 answered after 2200", "late 3500 x1 on W1806",
                        "lose W1806=13 x3", "write 1806 12 then write 1806 13"}
         << QStringList() << QStringList{"..."}
-        << QStringList{"reg 1 1806 = 12", "told 设置成功 = 0"};
+        << QStringList{"reg 1 1806 = unchanged", "count W1806=12 = 0", "told 设置成功 = 0"};
     // Two history records alike in every byte, on a clean line with the
     // worker kept busy after each frame: both are shown.
     for (const QString line : {"115200 spun 20", "0 spun 20"}) {

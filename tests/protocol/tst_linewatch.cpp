@@ -49,6 +49,8 @@ private slots:
     void frameEnds();
     void innerFrameOfBytesThatStopped();
     void bytesThatStoppedAreNoise();
+    void replyHoldingAFrameAfterNoise();
+    void cutCopyJudgedOnce();
     void gapAtTheRate_data();
     void gapAtTheRate();
     void ownCopyIsNoAnswer();
@@ -109,6 +111,42 @@ void TestLineWatch::innerFrameOfBytesThatStopped()
     QCOMPARE(line.endedFrame(), kInner);
     QVERIFY(!line.flush(1000000 + 2 * LineWatch::kHoldUs));
     QCOMPARE(endsIn(line, kReply, 1200000), QList<int>{kReply.size()});
+}
+
+// A reply holding a whole frame, after a byte that stopped for the hold
+// (the tail of a reply spoilt before): the reply is judged, not its inner
+// frame.
+void TestLineWatch::replyHoldingAFrameAfterNoise()
+{
+    LineWatch line;
+    line.setRate(115200);
+    QCOMPARE(endsIn(line, QByteArray(1, char(0x5a)), 1000000), QList<int>{});
+    QVERIFY(!line.flush(1000000 + LineWatch::kHoldUs));
+    QCOMPARE(endsIn(line, kHolding, 1500000), QList<int>{kHolding.size()});
+    QCOMPARE(line.endedFrame(), kHolding);
+}
+
+// The line's copy of the link's frame cut at its start, seen once its bytes
+// stopped, is no noise when the next frame ends after it either.
+void TestLineWatch::cutCopyJudgedOnce()
+{
+    const QByteArray command = BmsSimulator::frame(0, 0x79, 0x2910, 0x2912, QByteArray::fromHex("a55ac35a03"));
+    const QByteArray question = BmsSimulator::frame(0, 0x78, 0x2800, 0x280F, QByteArray());
+    LineWatch line;
+    line.setRate(9600);
+    line.owed().begin(OwedAnswers::keyOf(bytesOf(command)), command, OwedAnswers::Kind::Alike);
+    line.sent(bytesOf(command), command.size(), 1000000);
+    line.owed().sent(1000000, 1450000);
+    endsIn(line, command.mid(1), 1020000);
+    line.flush(1200000);
+    line.owed().ranOut(1450000);
+    const OwedAnswers::Running waiting = askWhileWaiting(line, question, 1500000);
+    endsIn(line, kReply, 1600000);
+    QCOMPARE(line.endedVerdict(), OwedAnswers::Verdict::Answer);
+    line.answered();
+    line.owed().end();
+    QCOMPARE(line.owed().resume(waiting), OwedAnswers::Meanwhile::Nothing);
+    QVERIFY(!line.owed().noiseSince(1));
 }
 
 // Bytes that make no frame are noise once they stopped for the hold, not
@@ -284,6 +322,9 @@ void TestLineWatch::noiseWhileAQuestionSettles()
     const OwedAnswers::Running waiting = askWhileWaiting(line, question, 1600000);
     endsIn(line, meanwhile, 1600500);
     endsIn(line, kReply, 1700000);
+    // Bytes met on the line may seem to open a longer frame still under way:
+    // the answer inside them is judged once they stopped for the hold.
+    line.flush(1700000 + LineWatch::kHoldUs);
     QCOMPARE(line.endedVerdict(), OwedAnswers::Verdict::Answer);
     line.answered();
     line.owed().end();

@@ -439,6 +439,13 @@ void TestOwedAnswers::script_data()
                        "taken", "end", "begin wprot 700", "sent 100 1600", "ranout 1600", "sent 1600 3100",
                        "frame wprot 1610 1620 copy => echo", "frame wprot 1630 1640 copy => echo",
                        "frame wprot 1650 1660 copy => answer"};
+    // Its copy may be late, or lost and the frame another master's request
+    // in its bytes: that request's answer would come first.
+    QTest::newRow("a read's copy due of a frame before the last, in other bytes, may be another master's request")
+        << QStringList{"begin clock1 read", "sent 0 1500", "frame clock1 20 30 => answer", "taken after others", "end",
+                       "begin prot read", "sent 100 1600", "frame prot 120 130 => answer", "taken after others",
+                       "end", "frame clock1 140 150 sent => free", "standing clock1 => 1", "doubt clock1 => yes",
+                       "frame clock1 160 170 sent => free", "standing clock1 => 2"};
     QTest::newRow("a read's copy that comes once nothing is owed for it is still the line's")
         << QStringList{"begin prot read", "sent 0 1500", "frame prot 20 30 => answer", "taken after others", "end",
                        "frame prot 40 50 copy => echo", "other => no", "echo => yes"};
@@ -489,7 +496,10 @@ void TestOwedAnswers::script()
         } else if (w[0] == "extend") {
             owed.extend(us(w[1]));
         } else if (w[0] == "frame") {
-            const QByteArray frame = w.value(4) == "copy" ? sending : frameOf(w[1], w.value(4), false);
+            // "copy": of the frame being sent; "sent": of the key's read as the tool sends it.
+            const QByteArray frame = w.value(4) == "copy"   ? sending
+                                     : w.value(4) == "sent" ? frameOf(w[1], "read", true)
+                                                            : frameOf(w[1], w.value(4), false);
             got = verdictName(owed.frame(key(w[1]), bytesOf(frame), frame.size(), false, us(w[2]), us(w[3])));
         } else if (w[0] == "request") {
             // Asking for more than the tool does, it is no copy of the tool's.

@@ -436,11 +436,14 @@ LineInvariants::Clock::time_point LineInvariants::tryEnd(const Run &run, int sen
     for (bool stretched = true; stretched;) {
         stretched = false;
         for (const BmsSimulator::LineFrame &f : run.line) {
-            if (f.start >= end || f.end <= from)
+            // Traffic as the tool saw it: bytes handed over late were on the
+            // line then, as far as it can tell.
+            const Clock::time_point fEnd = seenEnd(f);
+            if (seenBegun(f) >= end || fEnd <= from)
                 continue;
-            const Clock::time_point stretchedTo = std::min(latest, f.end + tryTime);
+            const Clock::time_point stretchedTo = std::min(latest, fEnd + tryTime);
             const Clock::time_point until
-                = awaited ? std::max(stretchedTo, f.end + std::chrono::microseconds(kIdleAllowanceUs)) : stretchedTo;
+                = awaited ? std::max(stretchedTo, fEnd + std::chrono::microseconds(kIdleAllowanceUs)) : stretchedTo;
             if (until > end) {
                 end = until;
                 stretched = true;
@@ -512,6 +515,13 @@ bool LineInvariants::seenLate(const Run &run, int unit, Clock::time_point before
 LineInvariants::Clock::time_point LineInvariants::seenBegun(const BmsSimulator::LineFrame &reply)
 {
     return std::max(reply.start, reply.firstWritten - (reply.end - reply.start));
+}
+
+// When the tool had the frame's last byte at the earliest: its end on the
+// line, or later when it was handed over late.
+LineInvariants::Clock::time_point LineInvariants::seenEnd(const BmsSimulator::LineFrame &frame)
+{
+    return frame.firstWritten == Clock::time_point::max() ? frame.end : std::max(frame.end, frame.firstWritten);
 }
 
 // Whether `unit` put a reply on the line before `reply` that began after
