@@ -189,7 +189,8 @@ void OwedAnswers::mayAnswerOpen(Key key)
 // A frame's exact copy is the line's the first time after each time it went
 // out, unless the line is known not to echo: there a read's is another
 // master's request in the same bytes, a write's the unit's answer in them.
-// Copies come in the order the frames went out. Told only by coming first, a
+// An adapter may copy a frame late, even after the next frame's copy: each
+// copy stays due until it came. Told only by coming first, a
 // write's copy may have been its answer. A read's copy due of a frame older
 // than the link's last one, sent in other bytes, may as well be another
 // master's request in its bytes: its key's next answer is in doubt.
@@ -200,8 +201,7 @@ std::optional<OwedAnswers::Verdict> OwedAnswers::copyOrRequest(Key key, const QB
     for (auto s = m_lately.begin(); s != m_lately.end(); ++s) {
         if (s->bytes != frame || !s->copyDue || m_echo == Echo::No)
             continue;
-        for (auto before = m_lately.begin(); before != s + 1; ++before)
-            before->copyDue = false;
+        s->copyDue = false;
         if (read && m_lately.back().bytes != frame) {
             mayBeRequest(key, frame, at);
             return Verdict::Free;

@@ -446,6 +446,12 @@ void TestOwedAnswers::script_data()
                        "begin prot read", "sent 100 1600", "frame prot 120 130 => answer", "taken after others",
                        "end", "frame clock1 140 150 sent => free", "standing clock1 => 1", "doubt clock1 => yes",
                        "frame clock1 160 170 sent => free", "standing clock1 => 2"};
+    // The adapter copies the write late, after the question's copy: it is
+    // still the write's copy, no answer to it.
+    QTest::newRow("a write's copy that comes after the next frame's copy is the line's")
+        << QStringList{"begin wprot 700", "sent 0 1500", "ranout 1500", "end", "begin clock1 read", "sent 1500 3000",
+                       "frame clock1 1510 1520 copy => echo", "frame wprot 1600 1610 sent 700 => echo",
+                       "standing wprot => 1"};
     QTest::newRow("a read's copy that comes once nothing is owed for it is still the line's")
         << QStringList{"begin prot read", "sent 0 1500", "frame prot 20 30 => answer", "taken after others", "end",
                        "frame prot 40 50 copy => echo", "other => no", "echo => yes"};
@@ -496,9 +502,10 @@ void TestOwedAnswers::script()
         } else if (w[0] == "extend") {
             owed.extend(us(w[1]));
         } else if (w[0] == "frame") {
-            // "copy": of the frame being sent; "sent": of the key's read as the tool sends it.
+            // "copy": of the frame being sent; "sent [value]": of the key's
+            // request as the tool sends it (a read, or a write of the value).
             const QByteArray frame = w.value(4) == "copy"   ? sending
-                                     : w.value(4) == "sent" ? frameOf(w[1], "read", true)
+                                     : w.value(4) == "sent" ? frameOf(w[1], w.value(5, "read"), true)
                                                             : frameOf(w[1], w.value(4), false);
             got = verdictName(owed.frame(key(w[1]), bytesOf(frame), frame.size(), false, us(w[2]), us(w[3])));
         } else if (w[0] == "request") {
