@@ -80,7 +80,8 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
     }
     m_heldAt[m_count] = now;
     m_held[m_count++] = byte;
-    if (m_count >= OwedAnswers::kHeaderBytes) {
+    // No frame spans a quiet as long as the hold: bytes before one begin none.
+    if (m_count - OwedAnswers::kHeaderBytes >= m_noted) {
         const int start = m_count - OwedAnswers::kHeaderBytes;
         const int end = start + get16be(m_held + start + 6) + 10;
         if (end <= ReceiveMachine::kBufferSize)
@@ -129,6 +130,7 @@ bool LineWatch::flush(qint64 now)
         if (m_noted < m_count)
             noteNoise(m_count);
         m_noted = m_count;
+        m_candidates.clear();
         return false;
     }
     m_ended = OwedAnswers::Verdict::Free;

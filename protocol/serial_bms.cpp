@@ -716,9 +716,14 @@ bool Serial_BMS::offerJudged()
 }
 
 // Bytes that stopped for the hold: a frame found inside them is judged now,
-// and taken when it is the running request's answer.
+// and taken when it is the running request's answer (true then, or when
+// bytes read meanwhile completed the receive side's frame).
 bool Serial_BMS::flushLine()
 {
+    // Bytes the driver still holds came before the quiet seen: a thread
+    // woken late reads them first, as they may go on with the frame.
+    if (now() - m_line.lastByteAt() >= LineWatch::kHoldUs && readWaiting())
+        return m_rx.complete();
     if (!m_line.flush(now()) || !offerJudged())
         return false;
     m_line.answered();

@@ -204,6 +204,26 @@ LineInvariants::Run twoReads(double replyAt, double nextAt)
     return run;
 }
 
+// Unit 1's clock read at 9600 baud, its first try (from 1 ms, 600 ms) run
+// out; another master's frame of 25 bytes handed over at once 1 ms after
+// that try ended (a port faster than the rate), then the retry at `retryAt`.
+LineInvariants::Run retryAfterFastTraffic(double retryAt)
+{
+    LineInvariants::Run run;
+    run.tryMs = 600;
+    run.requests = {{0, 1, 9600, false, false, 0, atMs(0), atMs(0), atMs(retryAt + 100), {}}};
+    run.sends = {{atMs(1), 0}, {atMs(retryAt), 0}};
+    const QByteArray read = BmsSimulator::frame(0, ORDER_READ, Map::clock.start, Map::clock.end, QByteArray());
+    run.frames = {read, read};
+    run.arrivals = {atMs(1), atMs(retryAt)};
+    BmsSimulator::LineFrame other{atMs(602), atMs(602), atMs(602), -1};
+    other.firstByte = 0;
+    other.lastByte = 24;
+    run.line = {other};
+    readAlong(&run, run.line.first());
+    return run;
+}
+
 // Unit 1's clock read sent at 1 ms (tries of 600) and given up at 1650,
 // while another master's frames, 80 ms each and 20 ms apart, fill the line
 // from 100 ms on; its own reply at `replyAt` in their place (to 1300 ms, or
@@ -751,6 +771,13 @@ void TestLineSchedules::judgesTheLine_data()
     heldBackOwn.line.last().firstWritten = atMs(1600);
     QTest::newRow("a unit seen late holds the line after a try its own reply met, handed over after it")
         << heldBackOwn << 0 << 0;
+    // Traffic handed over faster than the rate may have begun as long before
+    // its last byte as its bytes take at the rate: to the tool it met the
+    // try, which it stretches (a try from its end).
+    QTest::newRow("a try stretched by traffic handed over at once after it")
+        << retryAfterFastTraffic(1203) << 0 << 0;
+    QTest::newRow("a try stretched by traffic handed over at once after it, the retry later still")
+        << retryAfterFastTraffic(1600) << 0 << 1;
     // Others' traffic stretches a try to twice its time at most: a reply
     // that began later, as the traffic went on, was late.
     QTest::newRow("a unit seen late holds the line after a try its own reply met amid others' traffic no more")
@@ -940,14 +967,57 @@ void TestLineSchedules::judgesAnswers_data()
     // earlier one of its key, with no request between taking its own.
     QTest::newRow("a read shows a late copy of the read's before") << copyShown(false) << 0 << 0;
     QTest::newRow("a read shows a copy of the read's before, a write answered between") << copyShown(true) << 1 << 0;
-    MadeRun theirs;
-    const int mine = theirs.request(0, 700);
-    theirs.reads(mine, Map::clock);
-    theirs.send(mine, MadeRun::read(Map::clock), 1);
-    theirs.line(MadeRun::read(Map::clock), -1, 20, 30, 31);
-    theirs.line(MadeRun::replyTo(MadeRun::read(Map::clock)), -1, 31, 111, 112, true);
-    theirs.take(mine, 113);
-    QTest::newRow("a read shows another master's answer") << theirs << 1 << 0;
+    // Another master's answer to a request of the read's key: formed before
+    // the read went out, it may hold what a Set since changed; formed after,
+    // it is as fresh as the read's own (nothing tells the two apart where
+    // the request was heard as the read's copy).
+    for (const bool before : {true, false}) {
+        MadeRun theirs;
+        const int mine = theirs.request(-100, 700);
+        theirs.reads(mine, Map::clock);
+        theirs.send(mine, MadeRun::read(Map::clock), before ? 40 : 1);
+        theirs.line(MadeRun::read(Map::clock), -1, 20, 30, 31);
+        theirs.line(MadeRun::replyTo(MadeRun::read(Map::clock)), -1, 41, 111, 112, true);
+        theirs.run.line.last().requestTaken = atMs(30);
+        theirs.take(mine, 113);
+        QTest::newRow(before ? "a read shows another master's answer to a request before it"
+                             : "a read shows another master's answer to a request after it")
+            << theirs << (before ? 1 : 0) << 0;
+    }
+    // Formed after the read before it of its key went out: as late as a
+    // copy of that read's answer, which b takes, unless a request of the
+    // unit between took the answer to its own frame.
+    for (const bool writeBetween : {false, true}) {
+        MadeRun after = clockRead(91, true);
+        after.line(MadeRun::read(Map::clock), -1, 100, 110, 111);
+        if (writeBetween) {
+            const int between = after.request(120, 170);
+            after.writes(between);
+            after.reply(after.send(between, MadeRun::write(), 121), 130, 150);
+            after.take(between, 151);
+            after.tell(between, kDone);
+        }
+        const int next = after.request(200, 500);
+        after.reads(next, Map::clock);
+        after.send(next, MadeRun::read(Map::clock), 201);
+        after.line(MadeRun::replyTo(MadeRun::read(Map::clock)), -1, 210, 290, 291, true);
+        after.run.line.last().requestTaken = atMs(110);
+        after.take(next, 292);
+        QTest::newRow(writeBetween ? "a read shows another master's answer to a request after the read before it, a "
+                                     "write answered between"
+                                   : "a read shows another master's answer to a request after the read before it")
+            << after << (writeBetween ? 1 : 0) << 0;
+    }
+    // The answer handed over once the line went quiet, another master's
+    // frames read after the reply: it is still the reply the tool read.
+    MadeRun held = clockRead(91, false);
+    for (int k = 0; k < 5; ++k)
+        held.line(MadeRun::read(Map::version), -1, 100 + 20 * k, 110 + 20 * k, 111 + 20 * k);
+    LineInvariants::Event late{atMs(450), 0};
+    late.frame = MadeRun::replyTo(MadeRun::read(Map::clock));
+    late.reads = held.run.reads.size();
+    held.run.answers << late;
+    QTest::newRow("a read handed over after others' frames were read") << held << 0 << 0;
 }
 
 void TestLineSchedules::judgesAnswers()
@@ -1227,7 +1297,10 @@ void TestLineSchedules::waitForStepBefore(int step)
 {
     const int before = step - 1;
     const auto sent = [&] { return invariants->firstSent(before) != Clock::time_point::max(); };
-    if (!QTest::qWaitFor([&] { return sent() || posted == finished; }, 4 * s.tryMs + 5000) || !sent())
+    // The chain posted before it may hold every step before it: each may
+    // take its tries and the questions before them.
+    const int bound = (step + 1) * (4 * s.tryMs + 5000);
+    if (!QTest::qWaitFor([&] { return sent() || posted == finished; }, bound) || !sent())
         return;
     const Clock::time_point click = invariants->firstSent(before) + std::chrono::milliseconds(s.steps.at(step).atMs);
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(click - Clock::now()).count();

@@ -50,6 +50,8 @@ private slots:
     void innerFrameOfBytesThatStopped();
     void bytesThatStoppedAreNoise();
     void replyHoldingAFrameAfterNoise();
+    void noFrameSpansTheHold_data();
+    void noFrameSpansTheHold();
     void cutCopyJudgedOnce();
     void gapAtTheRate_data();
     void gapAtTheRate();
@@ -124,6 +126,31 @@ void TestLineWatch::replyHoldingAFrameAfterNoise()
     QVERIFY(!line.flush(1000000 + LineWatch::kHoldUs));
     QCOMPARE(endsIn(line, kHolding, 1500000), QList<int>{kHolding.size()});
     QCOMPARE(line.endedFrame(), kHolding);
+}
+
+// Bytes that seem to open a long frame (a unit, an order, a length), then
+// stop for the hold: no frame spans that quiet, so a reply after it is
+// judged at its end, not held for the frame they seemed to open (its data
+// may still be coming). So with the opening's length in the reply's bytes.
+void TestLineWatch::noFrameSpansTheHold_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("the opening whole before the quiet") << QByteArray::fromHex("0078100010a0010033") << kReply;
+    QTest::newRow("the opening's length after the quiet") << QByteArray::fromHex("007810001000") << kReply;
+    QTest::newRow("a reply whose data hold a frame") << QByteArray::fromHex("0078100010a0010033") << kHolding;
+}
+
+void TestLineWatch::noFrameSpansTheHold()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    LineWatch line;
+    line.setRate(9600);
+    QCOMPARE(endsIn(line, before, 1000000), QList<int>{});
+    QVERIFY(!line.flush(1000000 + LineWatch::kHoldUs));
+    QCOMPARE(endsIn(line, after, 1500000), QList<int>{after.size()});
+    QCOMPARE(line.endedFrame(), after);
 }
 
 // The line's copy of the link's frame cut at its start, seen once its bytes

@@ -359,11 +359,43 @@ QStringList LineAnswers::heardAnswers(const QVector<Asked> &asked) const
     return failures;
 }
 
+LineAnswers::Clock::time_point LineAnswers::firstSent(int request) const
+{
+    Clock::time_point sent = Clock::time_point::max();
+    for (const LineInvariants::Event &s : m_run.sends) {
+        if (s.request == request)
+            sent = std::min(sent, s.at);
+    }
+    return sent;
+}
+
+// The earliest a reply the request shows may have been formed: when its
+// first frame went out, or that of an earlier request of its unit and key
+// with no request of the unit in between taking the answer to its own frame.
+LineAnswers::Clock::time_point LineAnswers::freshSince(int request, const QVector<Asked> &asked) const
+{
+    Clock::time_point since = firstSent(request);
+    const int unit = m_run.requests.at(request).unit;
+    for (int q = request - 1; q >= 0; --q) {
+        if (m_run.requests.at(q).unit != unit)
+            continue;
+        if (asked.value(q).key == asked.at(request).key)
+            since = std::min(since, firstSent(q));
+        if (tookOwn(q))
+            break;
+    }
+    return since;
+}
+
 int LineAnswers::takenFrame(int answer) const
 {
     const LineInvariants::Event &a = m_run.answers.at(answer);
     const int length = a.frame.size();
-    for (int r = std::min(a.reads, int(m_run.reads.size())) - 1; r >= 0 && r >= a.reads - 4; --r) {
+    // The tool may hand an answer over a while after it read it (a request
+    // in doubt is judged once the line is quiet): any read since the
+    // request's first frame went out may have ended it, the latest first.
+    const Clock::time_point sent = std::min(a.at, firstSent(a.request));
+    for (int r = std::min(a.reads, int(m_run.reads.size())) - 1; r >= 0 && m_run.reads.at(r).at >= sent; --r) {
         const LineInvariants::Read &read = m_run.reads.at(r);
         if (read.terminal < 0 || read.to - length < 0
             || m_run.written.value(read.terminal).mid(int(read.to - length), length) != a.frame)
@@ -415,6 +447,8 @@ QStringList LineAnswers::shownAnswers(const QVector<Asked> &asked) const
             continue;
         }
         const LineFrame &f = m_run.line.at(taken);
+        if (!f.echo && f.foreignAnswer && f.requestTaken >= freshSince(r, asked))
+            continue;  // another master's answer formed as late as one b takes
         if (f.echo || f.answers < 0) {
             failures << QString("b: %1: the answer taken at %2 was %3")
                             .arg(now.name, at(m_run.answers.at(answer).at),

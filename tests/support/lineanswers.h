@@ -103,6 +103,9 @@ private:
     // The line frame answer `answer` took, by where the read that ended it
     // lay; -1 when it cannot be found.
     int takenFrame(int answer) const;
+    // When the request's first frame went out (max() when none did).
+    Clock::time_point firstSent(int request) const;
+    Clock::time_point freshSince(int request, const QVector<Asked> &asked) const;
     bool tookOwn(int request) const;
     QString at(Clock::time_point t) const;
     QString frameName(int frame) const;

@@ -437,9 +437,13 @@ LineInvariants::Clock::time_point LineInvariants::tryEnd(const Run &run, int sen
         stretched = false;
         for (const BmsSimulator::LineFrame &f : run.line) {
             // Traffic as the tool saw it: bytes handed over late were on the
-            // line then, as far as it can tell.
+            // line then, as far as it can tell, and bytes handed over faster
+            // than its rate may have begun as long before their end as they
+            // take at that rate.
             const Clock::time_point fEnd = seenEnd(f);
-            if (seenBegun(f) >= end || fEnd <= from)
+            const qint64 bytes = f.firstByte >= 0 && f.lastByte >= f.firstByte ? f.lastByte - f.firstByte + 1 : 0;
+            const auto atRate = std::chrono::microseconds(r.baud > 0 ? bytes * 10000000 / r.baud : 0);
+            if (std::min(seenBegun(f), fEnd - atRate) >= end || fEnd <= from)
                 continue;
             const Clock::time_point stretchedTo = std::min(latest, fEnd + tryTime);
             const Clock::time_point until

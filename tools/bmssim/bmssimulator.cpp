@@ -763,8 +763,10 @@ void BmsSimulator::takeDueForeign()
         }
         const int frame = schedule(reply, foreign.due + std::chrono::milliseconds(foreign.answerAfterMs), -1);
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (frame >= m_lineFrameBase && frame - m_lineFrameBase < m_lineFrames.size())
+        if (frame >= m_lineFrameBase && frame - m_lineFrameBase < m_lineFrames.size()) {
             m_lineFrames[frame - m_lineFrameBase].foreignAnswer = true;
+            m_lineFrames[frame - m_lineFrameBase].requestTaken = foreign.due;
+        }
     }
 }
 

@@ -261,6 +261,9 @@ public:
         qint64 firstByte = -1;
         qint64 lastByte = -1;
         bool foreignAnswer = false;  // a unit's answer to another master's request (answers -1)
+        // A foreign answer's: when its unit took the request it answers (that
+        // request's end on the line); the answer was formed after it.
+        Clock::time_point requestTaken{};
     };
     QList<LineFrame> lineFrames() const;
     // Every byte each terminal was handed, in order: the first terminal's
