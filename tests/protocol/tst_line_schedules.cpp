@@ -531,6 +531,57 @@ MadeRun backAfterSilence(int questions, bool taken)
     return m;
 }
 
+// The same after a Set whose first answer came spoilt (bytes that made no
+// frame) and whose retry's answer came whole: taken, or passed in doubt (a
+// request hidden in the spoilt bytes may have had it).
+MadeRun backAfterSilenceAndNoise(int questions, bool setTaken)
+{
+    MadeRun m;
+    const int set = m.request(-3000, -2100);
+    m.writes(set);
+    QByteArray spoilt = MadeRun::replyTo(MadeRun::write());
+    spoilt[4] = char(spoilt[4] ^ 0x10);
+    m.send(set, MadeRun::write(), -2999);
+    m.line(spoilt, 0, -2990, -2980, -2979);
+    m.reply(m.send(set, MadeRun::write(), -2500), -2490, -2470);
+    if (setTaken) {
+        m.take(set, -2469);
+        m.tell(set, kDone);
+    }
+    const MadeRun back = backAfterSilence(questions, true);
+    const int base = m.run.requests.size(), sends = m.run.sends.size();
+    const qint64 bytes = m.run.written[0].size();
+    for (LineInvariants::Request r : back.run.requests) {
+        r.step += base;
+        m.run.requests << r;
+    }
+    m.asked += back.asked;
+    for (LineInvariants::Event e : back.run.sends) {
+        e.request += base;
+        m.run.sends << e;
+    }
+    m.run.frames += back.run.frames;
+    m.run.arrivals += back.run.arrivals;
+    for (LineInvariants::Event e : back.run.answers) {
+        e.request += base;
+        e.reads += m.run.reads.size();
+        m.run.answers << e;
+    }
+    for (BmsSimulator::LineFrame f : back.run.line) {
+        f.answers += sends;
+        f.firstByte += bytes;
+        f.lastByte += bytes;
+        m.run.line << f;
+    }
+    for (LineInvariants::Read r : back.run.reads) {
+        r.from += bytes;
+        r.to += bytes;
+        m.run.reads << r;
+    }
+    m.run.written[0] += back.run.written[0];
+    return m;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(LineInvariants::Run)
@@ -735,6 +786,19 @@ void TestLineSchedules::judgesTheLine_data()
     // one more.
     QTest::newRow("a unit seen late, its try run out, holds the line after another's answer")
         << lostTryThenAnother(700, 1, 1900) << 0 << 0;
+    // Another master's answer in the key of a frame whose try ran out is,
+    // to the tool, that frame's late answer.
+    LineInvariants::Run foreignLate = lostTryThenAnother(700, 1, 1900);
+    const QByteArray lateBytes = MadeRun::replyTo(MadeRun::read(Map::clock));
+    foreignLate.written = {lateBytes};
+    foreignLate.line[0].answers = -1;
+    foreignLate.line[0].foreignAnswer = true;
+    foreignLate.line[0].firstByte = 0;
+    foreignLate.line[0].lastByte = lateBytes.size() - 1;
+    foreignLate.answers.removeFirst();
+    QTest::newRow("a unit seen late by another master's answer in the key of its frame holds the line after another's "
+                  "answer")
+        << foreignLate << 0 << 0;
     QTest::newRow("a unit that answered twice, its try run out, holds the line after another's answer")
         << lostTryThenAnother(10, 2, 1900) << 0 << 0;
     // Its next read answered, but spoilt on the line: the tool cannot tell
@@ -963,6 +1027,13 @@ void TestLineSchedules::judgesAnswers_data()
     // Back from a silence: one question and the request.
     QTest::newRow("back from a silence, a question and the request") << backAfterSilence(1, true) << 0 << 0;
     QTest::newRow("back from a silence, two questions and the request") << backAfterSilence(2, true) << 0 << 1;
+    // Bytes that made no frame before, the unit's answer after them passed
+    // in doubt: two questions may be asked (one block's may be answered to a
+    // request hidden in them).
+    QTest::newRow("back from a silence after noise the tool never saw settled, two questions and the request")
+        << backAfterSilenceAndNoise(2, false) << 0 << 0;
+    QTest::newRow("back from a silence after noise settled by an answer taken, two questions and the request")
+        << backAfterSilenceAndNoise(2, true) << 0 << 1;
     // The reply shown: to a frame of the read, or a copy of the answer to an
     // earlier one of its key, with no request between taking its own.
     QTest::newRow("a read shows a late copy of the read's before") << copyShown(false) << 0 << 0;

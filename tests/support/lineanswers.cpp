@@ -108,6 +108,20 @@ int LineAnswers::onlyReply(int frame) const
     return reply >= 0 && m_run.line.at(reply).copies == 1 && intact(reply) ? reply : -1;
 }
 
+bool LineAnswers::tookLater(int unit, Clock::time_point since, Clock::time_point before) const
+{
+    for (int a = 0; a < m_run.answers.size(); ++a) {
+        const int l = m_taken.at(a);
+        if (l < 0 || m_run.answers.at(a).at >= before)
+            continue;
+        const LineFrame &f = m_run.line.at(l);
+        if (!f.echo && f.answers >= 0 && f.answers < m_run.arrivals.size() && m_run.arrivals.at(f.answers) > since
+            && unitOf(l) == unit)
+            return true;
+    }
+    return false;
+}
+
 bool LineAnswers::answeredLater(int unit, int after, Clock::time_point since, Clock::time_point before) const
 {
     for (int l = 0; l < m_run.line.size(); ++l) {
@@ -314,12 +328,15 @@ QString LineAnswers::backFromSilence(int request, const QVector<Asked> &asked) c
             || !metInTry(request, i, reply).isEmpty())
             return QString();
     }
-    // Nothing but the silence's own frames left in doubt.
+    // Nothing but the silence's own frames left in doubt: bytes that made
+    // no frame, or another master's, end a doubt only once the tool took
+    // the unit's answer to a frame sent after them (an answer it could not
+    // take may have been to a request hidden in them).
     const Clock::time_point firstSent = m_run.sends.at(own.first()).at;
     for (int l = 0; l < m_run.line.size(); ++l) {
         const LineFrame &f = m_run.line.at(l);
         if (f.start < m_run.arrivals.at(own.first()) && (!intact(l) || (!f.echo && f.answers < 0))
-            && !answeredLater(unit, INT_MAX, f.end, firstSent))
+            && !tookLater(unit, f.end, firstSent))
             return QString();
     }
     const auto answer = std::find_if(m_run.answers.begin(), m_run.answers.end(), [&](const LineInvariants::Event &a) {

@@ -83,6 +83,9 @@ private:
     Clock::time_point readOf(const LineFrame &f) const;
     // The unit's reply to frame `frame`, when one came once and whole; -1 otherwise.
     int onlyReply(int frame) const;
+    // Whether the tool took an answer of `unit`, before `before`, to a frame
+    // that reached it after `since`.
+    bool tookLater(int unit, Clock::time_point since, Clock::time_point before) const;
     // Whether `unit` answered whole a frame after frame `after` (or one that
     // reached it after `since`), and the tool read it before `before`.
     bool answeredLater(int unit, int after, Clock::time_point since, Clock::time_point before) const;

@@ -504,7 +504,11 @@ QString LineInvariants::idleFailure(const Run &run, Clock::time_point from, int 
 bool LineInvariants::seenLate(const Run &run, int unit, Clock::time_point before)
 {
     for (const BmsSimulator::LineFrame &f : run.line) {
-        if (!replyOf(run, f, unit) || f.firstWritten >= before)
+        if (f.firstWritten >= before)
+            continue;
+        if (foreignLate(run, f, unit))
+            return true;
+        if (!replyOf(run, f, unit))
             continue;
         for (int j = f.answers; j >= 0; --j) {
             if (!sameKey(run, j, f.answers))
@@ -512,6 +516,24 @@ bool LineInvariants::seenLate(const Run &run, int unit, Clock::time_point before
             if (us(seenBegun(f) - run.arrivals.at(j)) > qint64(run.tryMs) * 1000 && !unitHeard(run, unit, j, f))
                 return true;
         }
+    }
+    return false;
+}
+
+// Another master's answer of `unit` in the key of a frame the tool sent,
+// begun after that frame's try: nothing tells it from that frame's late
+// answer.
+bool LineInvariants::foreignLate(const Run &run, const BmsSimulator::LineFrame &f, int unit)
+{
+    if (!f.foreignAnswer || f.echo || f.firstByte < 0)
+        return false;
+    const QByteArray key = run.written.value(f.terminal).mid(int(f.firstByte), 4);
+    if (key.size() < 4 || uint8_t(key.at(0)) + 1 != unit)
+        return false;
+    for (int j = 0; j < run.frames.size() && j < run.arrivals.size(); ++j) {
+        if (run.frames.at(j).left(4) == key && seenBegun(f) > run.arrivals.at(j)
+            && us(seenBegun(f) - run.arrivals.at(j)) > qint64(run.tryMs) * 1000 && !unitHeard(run, unit, j, f))
+            return true;
     }
     return false;
 }
