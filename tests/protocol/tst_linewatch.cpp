@@ -373,6 +373,13 @@ void TestLineWatch::staleBytesBeforeASpoiltAnswer_data()
     QByteArray cut = BmsSimulator::frame(0, 0x01, 0x000B, 0x000B, QByteArray(28, 0x55)).left(15);
     QTest::newRow("a frame cut at its end, counting into the question's copy")
         << cut << command.mid(4) << true;
+    // The same of a clock answer cut at its end, of the question's own
+    // block: failing its check where the question's copy runs on, it is
+    // taken for the question's answer spoilt; the question's copy, begun
+    // inside it and ending past it, shows it was none.
+    QByteArray cutClock = BmsSimulator::frame(0, 0x78, 0x2800, 0x280F, QByteArray(28, 0x55)).left(15);
+    QTest::newRow("a clock answer cut at its end, counting into the question's copy")
+        << cutClock << command.mid(4) << true;
 }
 
 // Stale bytes lie before a command's answer, which comes spoilt: nothing
