@@ -468,22 +468,35 @@ MadeRun clockRead(double readMs, bool taken)
     return m;
 }
 
+// A write asked for at `atMs`, sent 1 ms later, answered from 10 ms after
+// and taken, told done.
+void writeAnswered(MadeRun &m, double atMs)
+{
+    const int between = m.request(atMs, atMs + 50);
+    m.writes(between);
+    m.reply(m.send(between, MadeRun::write(), atMs + 1), atMs + 10, atMs + 30);
+    m.take(between, atMs + 31);
+    m.tell(between, kDone);
+}
+
+// A clock read asked for at 200 ms, its frame sent at 201 ms.
+int nextClockRead(MadeRun &m)
+{
+    const int next = m.request(200, 500);
+    m.reads(next, Map::clock);
+    m.send(next, MadeRun::read(Map::clock), 201);
+    return next;
+}
+
 // clockRead(91, true), then (`writeBetween`: after a write answered at
 // 110 ms) another clock read at 201 ms, which shows a copy of the first
 // read's answer that came at 300 ms.
 MadeRun copyShown(bool writeBetween)
 {
     MadeRun m = clockRead(91, true);
-    if (writeBetween) {
-        const int between = m.request(100, 150);
-        m.writes(between);
-        m.reply(m.send(between, MadeRun::write(), 101), 110, 130);
-        m.take(between, 131);
-        m.tell(between, kDone);
-    }
-    const int next = m.request(200, 500);
-    m.reads(next, Map::clock);
-    m.send(next, MadeRun::read(Map::clock), 201);
+    if (writeBetween)
+        writeAnswered(m, 100);
+    const int next = nextClockRead(m);
     m.line(MadeRun::replyTo(MadeRun::read(Map::clock)), 0, 300, 380, 381);
     m.take(next, 382);
     return m;
@@ -1061,16 +1074,9 @@ void TestLineSchedules::judgesAnswers_data()
     for (const bool writeBetween : {false, true}) {
         MadeRun after = clockRead(91, true);
         after.line(MadeRun::read(Map::clock), -1, 100, 110, 111);
-        if (writeBetween) {
-            const int between = after.request(120, 170);
-            after.writes(between);
-            after.reply(after.send(between, MadeRun::write(), 121), 130, 150);
-            after.take(between, 151);
-            after.tell(between, kDone);
-        }
-        const int next = after.request(200, 500);
-        after.reads(next, Map::clock);
-        after.send(next, MadeRun::read(Map::clock), 201);
+        if (writeBetween)
+            writeAnswered(after, 120);
+        const int next = nextClockRead(after);
         after.line(MadeRun::replyTo(MadeRun::read(Map::clock)), -1, 210, 290, 291, true);
         after.run.line.last().requestTaken = atMs(110);
         after.take(next, 292);

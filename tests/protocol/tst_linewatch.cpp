@@ -19,14 +19,20 @@ QList<int> endsIn(LineWatch &line, const QByteArray &bytes, qint64 now = 0)
     return ends;
 }
 
+// The link's request `frame` begins and goes out at `at`, its try until `until`.
+void sendTry(LineWatch &line, const QByteArray &frame, OwedAnswers::Kind kind, qint64 at, qint64 until)
+{
+    line.owed().begin(OwedAnswers::keyOf(bytesOf(frame)), frame, kind);
+    line.sent(bytesOf(frame), frame.size(), at);
+    line.owed().sent(at, until);
+}
+
 // The question asked at `at`, its try 600 ms, while the request that ran
 // waits: what that request waits with.
 OwedAnswers::Running askWhileWaiting(LineWatch &line, const QByteArray &question, qint64 at)
 {
     const OwedAnswers::Running waiting = line.owed().suspend();
-    line.owed().begin(OwedAnswers::keyOf(bytesOf(question)), question, OwedAnswers::Kind::Question);
-    line.sent(bytesOf(question), question.size(), at);
-    line.owed().sent(at, at + 600000);
+    sendTry(line, question, OwedAnswers::Kind::Question, at, at + 600000);
     return waiting;
 }
 
@@ -161,9 +167,7 @@ void TestLineWatch::cutCopyJudgedOnce()
     const QByteArray question = BmsSimulator::frame(0, 0x78, 0x2800, 0x280F, QByteArray());
     LineWatch line;
     line.setRate(9600);
-    line.owed().begin(OwedAnswers::keyOf(bytesOf(command)), command, OwedAnswers::Kind::Alike);
-    line.sent(bytesOf(command), command.size(), 1000000);
-    line.owed().sent(1000000, 1450000);
+    sendTry(line, command, OwedAnswers::Kind::Alike, 1000000, 1450000);
     endsIn(line, command.mid(1), 1020000);
     line.flush(1200000);
     line.owed().ranOut(1450000);
@@ -243,9 +247,7 @@ void TestLineWatch::owedAnswer()
     const QByteArray request = BmsSimulator::frame(0, 0x78, 0x2800, 0x280F, QByteArray());
     LineWatch line;
     line.setRate(9600);
-    line.owed().begin(OwedAnswers::keyOf(bytesOf(request)), request, OwedAnswers::Kind::Read);
-    line.sent(bytesOf(request), request.size(), 1000000);
-    line.owed().sent(1000000, 3000000);
+    sendTry(line, request, OwedAnswers::Kind::Read, 1000000, 3000000);
     QCOMPARE(line.freeAt(), 3000000);
     endsIn(line, request, 1010000);
     QCOMPARE(line.endedVerdict(), OwedAnswers::Verdict::Echo);
@@ -342,9 +344,7 @@ void TestLineWatch::noiseWhileAQuestionSettles()
     QFETCH(OwedAnswers::Meanwhile, got);
     LineWatch line;
     line.setRate(115200);
-    line.owed().begin(OwedAnswers::keyOf(bytesOf(write)), write, OwedAnswers::Kind::Read);
-    line.sent(bytesOf(write), write.size(), 1000000);
-    line.owed().sent(1000000, 1600000);
+    sendTry(line, write, OwedAnswers::Kind::Read, 1000000, 1600000);
     line.owed().ranOut(1600000);
     const OwedAnswers::Running waiting = askWhileWaiting(line, question, 1600000);
     endsIn(line, meanwhile, 1600500);
@@ -398,9 +398,7 @@ void TestLineWatch::staleBytesBeforeASpoiltAnswer()
     LineWatch line;
     line.setRate(115200);
     endsIn(line, stale, 900000);
-    line.owed().begin(OwedAnswers::keyOf(bytesOf(command)), command, OwedAnswers::Kind::Read);
-    line.sent(bytesOf(command), command.size(), 1000000);
-    line.owed().sent(1000000, 1600000);
+    sendTry(line, command, OwedAnswers::Kind::Read, 1000000, 1600000);
     endsIn(line, copy, 1001500);
     endsIn(line, spoilt, 1100000);
     line.owed().ranOut(1600000);
@@ -476,9 +474,7 @@ void TestLineWatch::slowerRateWhileItsFramesAreOwed()
     LineWatch line;
     line.setRate(9600, 0);
     const qint64 slow = line.longestFrameUs(0);
-    line.owed().begin(OwedAnswers::keyOf(bytesOf(request)), request, OwedAnswers::Kind::Read);
-    line.sent(bytesOf(request), request.size(), 0);
-    line.owed().sent(0, 1500000);
+    sendTry(line, request, OwedAnswers::Kind::Read, 0, 1500000);
     line.owed().ranOut(1500000);
     line.owed().end();
     line.setRate(115200, 2000000);
