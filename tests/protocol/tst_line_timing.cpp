@@ -418,21 +418,24 @@ void TestLineTiming::rows_data()
     // the try. Answered 1.6 s late, the command's answer comes while the
     // clock is asked (itself answered 2.1 s late, so asked twice): it is
     // not sent again. Clicked again with every frame lost, it is told as
-    // not confirmed, and the unit acted once.
+    // not confirmed, and the unit acted once. The port stays open: the
+    // clock's second answer follows the first back to back, and a port
+    // closed after the request would cut it (its tail, read at the next
+    // click, made no frame, and the click would need a question first).
     const QString clearUnconfirmed = "!清除历史记录未确认：BMS00 没有应答。\n"
                                      "BMS 可能已经清除了历史记录，也可能没有。请读取历史记录查看。";
     QTest::newRow("clear history answered late, then clicked again with every frame lost")
-        << "9600" << QStringList{"late 1600 x1", "late 2100 x1", "command clear", "records 1 5", "unheard x10",
+        << "9600" << QStringList{"connection on", "late 1600 x1", "late 2100 x1", "command clear", "records 1 5", "unheard x10",
                                  "command clear"}
         << QStringList() << QStringList{"操作成功", "unit 1 red", clearUnconfirmed}
         << QStringList{"count R1:question = 5", "commands 1 = 1", "history 1 = 5", "nothing over a reply"};
     QTest::newRow("restart answered late, then clicked again with every frame lost")
-        << "9600" << QStringList{"late 1600 x1", "late 2100 x1", "command restart", "unheard x10", "command restart"}
+        << "9600" << QStringList{"connection on", "late 1600 x1", "late 2100 x1", "command restart", "unheard x10", "command restart"}
         << QStringList() << QStringList{"操作成功", "unit 1 red",
                                         "!重启未确认：BMS00 没有应答。\nBMS 可能已经重启，也可能没有。请在 BMS 上查看。"}
         << QStringList{"count R1:question = 5", "commands 1 = 1"};
     QTest::newRow("calibration answered late, then done again with every frame lost")
-        << "9600" << QStringList{"late 1600 x1", "late 2100 x1", "calibrate 2100 1000", "unheard x10",
+        << "9600" << QStringList{"connection on", "late 1600 x1", "late 2100 x1", "calibrate 2100 1000", "unheard x10",
                                  "calibrate 2100 2000"}
         << QStringList{"W2100=1000", "R1:clock", "R1:clock", "W2100=2000", "R1:question", "R1:question",
                        "R1:question"}
