@@ -537,6 +537,19 @@ bool OwedAnswers::seen(Key key) const
     return std::any_of(m_seen.begin(), m_seen.end(), [key](const Seen &s) { return s.key == key; });
 }
 
+qint64 OwedAnswers::ownStandingSince(Key key) const
+{
+    qint64 since = -1;
+    for (const Owed &o : m_owed) {
+        if (o.key != key)
+            continue;
+        if (o.request == 0)
+            return -1;
+        since = since < 0 ? o.firstSentAt : std::min(since, o.firstSentAt);
+    }
+    return doubled(key) || seen(key) ? -1 : since;
+}
+
 int OwedAnswers::standing(Key key) const
 {
     int n = 0;

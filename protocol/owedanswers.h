@@ -173,6 +173,13 @@ public:
     // A question of `key` would prove nothing: a frame of it stands, a copy
     // of an answer of it may come, or another master asked it.
     bool unfitQuestion(Key key) const;
+    // When the oldest frame of `key` that stands went out, where only the
+    // link's own frames of it stand (no copy of an answer of it may come, no
+    // other master asked it): an answer of it then settles everything its
+    // unit was sent before that. -1 otherwise, and where none stands.
+    qint64 ownStandingSince(Key key) const;
+    // The unit answered a frame that was owed after `at`, whichever it was.
+    bool answeredSince(uint8_t unit, qint64 at) const { return m_answering.unit == unit && m_answering.at > at; }
     // Frames of `key` that may still be answered.
     int standing(Key key) const;
     // Bytes that made no frame ended after the newest frame the unit

@@ -33,6 +33,11 @@ constexpr int kCanReplySettleMs = 10;
 // Frames one CAN poll takes from the adapter.
 constexpr uint32_t kCanPollFrames = 1;
 
+// The blocks a question may read, the shortest first.
+const RegisterBlock *const kQuestionBlocks[] = {&RegisterMap::clock,  &RegisterMap::version, &RegisterMap::capacity,
+                                                &RegisterMap::module, &RegisterMap::pack,    &RegisterMap::live,
+                                                &RegisterMap::protection};
+
 // Whether the wait of a request ends: one that gives up on request when it
 // is asked to, every one when the program closes.
 bool givenUp(bool abortable)
@@ -155,7 +160,8 @@ bool Serial_BMS::settle(uint8_t mAddr, OwedAnswers::Key avoid, const RetryPlan &
     OwedAnswers::Key asked = avoid;
     int picks = 0;
     for (int questions = m_line.owed().noiseSince(uint8_t(mAddr - 1)) ? 2 : 1; questions > 0; --questions) {
-        const RegisterBlock *question = settlingQuestion(mAddr, avoid, asked);
+        const RegisterBlock *fit = settlingQuestion(mAddr, avoid, asked);
+        const RegisterBlock *question = fit ? fit : standingQuestion(mAddr, avoid, asked);
         if (!question || ++picks > kQuestionPicks) {
             m_unanswered = Unanswered::OtherMaster;
             return false;
@@ -167,7 +173,12 @@ bool Serial_BMS::settle(uint8_t mAddr, OwedAnswers::Key avoid, const RetryPlan &
             return m_line.endedVerdict() == OwedAnswers::Verdict::Answer ? ReceiveMachine::Verdict::Reply
                                                                            : ReceiveMachine::Verdict::Other;
         };
-        const Outcome outcome = exchange(RX_RQ, build, plan, true, check, OwedAnswers::Kind::Question, Effect::Value);
+        // A block whose own frames stand is asked once: its answer most
+        // likely settles one of them, which is all it is asked for.
+        const qint64 askedAt = now();
+        const RetryPlan questionPlan = fit ? plan : RetryPlan{1, plan.timeout, plan.interval};
+        const Outcome outcome
+            = exchange(RX_RQ, build, questionPlan, true, check, OwedAnswers::Kind::Question, Effect::Value);
         // Asked by another master meanwhile: another block is chosen.
         if (outcome == Outcome::Refused && m_line.owed().unfitQuestion(asked)) {
             ++questions;
@@ -175,6 +186,12 @@ bool Serial_BMS::settle(uint8_t mAddr, OwedAnswers::Key avoid, const RetryPlan &
         }
         m_requestSent = sent;
         m_lastAnswered = outcome == Outcome::Accepted;
+        // The unit answered a frame of it that stood: it answered past all
+        // it was sent before that one, and a block that stood then may prove the rest.
+        if (!fit && outcome == Outcome::Failed && m_line.owed().answeredSince(uint8_t(mAddr - 1), askedAt)) {
+            ++questions;
+            continue;
+        }
         if (outcome != Outcome::Accepted) {
             if (outcome == Outcome::Failed && m_port->isOpen())
                 m_unanswered = Unanswered::Question;
@@ -189,15 +206,32 @@ bool Serial_BMS::settle(uint8_t mAddr, OwedAnswers::Key avoid, const RetryPlan &
 const RegisterBlock *Serial_BMS::settlingQuestion(uint8_t mAddr, OwedAnswers::Key avoid,
                                                   OwedAnswers::Key asked) const
 {
-    static const RegisterBlock *const blocks[] = {&RegisterMap::clock,  &RegisterMap::version, &RegisterMap::capacity,
-                                                  &RegisterMap::module, &RegisterMap::pack,    &RegisterMap::live,
-                                                  &RegisterMap::protection};
-    for (const RegisterBlock *block : blocks) {
+    for (const RegisterBlock *block : kQuestionBlocks) {
         const OwedAnswers::Key key = OwedAnswers::keyOf(uint8_t(mAddr - 1), ORDER_READ, block->start);
         if (key != avoid && key != asked && !m_line.owed().unfitQuestion(key))
             return block;
     }
     return nullptr;
+}
+
+// Where every block is in doubt, one that only the unit's own unanswered
+// frames stand on (its answer is none of another master's, nor a copy),
+// the one first asked last: an answer to it settles everything the unit was
+// sent before, so that a block asked before may prove the rest.
+const RegisterBlock *Serial_BMS::standingQuestion(uint8_t mAddr, OwedAnswers::Key avoid,
+                                                 OwedAnswers::Key asked) const
+{
+    const RegisterBlock *newest = nullptr;
+    qint64 newestSince = -1;
+    for (const RegisterBlock *block : kQuestionBlocks) {
+        const OwedAnswers::Key key = OwedAnswers::keyOf(uint8_t(mAddr - 1), ORDER_READ, block->start);
+        const qint64 since = m_line.owed().ownStandingSince(key);
+        if (key != avoid && key != asked && since > newestSince) {
+            newest = block;
+            newestSince = since;
+        }
+    }
+    return newest;
 }
 
 // Before a try goes out again. A read, write or history record goes at once,
@@ -247,8 +281,9 @@ Serial_BMS::Outcome Serial_BMS::exchange(RxMode mode, const std::function<int()>
     const int len = build();
     const OwedAnswers::Key key = mode == RX_RQ ? OwedAnswers::keyOf(m_txBuf) : OwedAnswers::kBoot;
     OwedAnswers &owed = m_line.owed();
-    // Another master may have asked the question's block while the line was awaited.
-    if (kind == OwedAnswers::Kind::Question && owed.unfitQuestion(key))
+    // Another master may have asked the question's block while the line was
+    // awaited (the link's own frames of it, standing, leave its answer theirs).
+    if (kind == OwedAnswers::Kind::Question && owed.unfitQuestion(key) && owed.ownStandingSince(key) < 0)
         return Outcome::Refused;
     owed.begin(key, QByteArray(reinterpret_cast<const char *>(m_txBuf), len), kind);
     const Outcome outcome = tries(mode, build, len, plan, abortable, check, kind, effect);

@@ -249,6 +249,10 @@ private:
     // The block settle() asks next, neither `avoid` nor `asked`; none when
     // every block is in doubt.
     const RegisterBlock *settlingQuestion(uint8_t mAddr, OwedAnswers::Key avoid, OwedAnswers::Key asked) const;
+    // Where none is fit, the block settle() asks once to settle what stands
+    // (the unit's own frames); none where copies or another master's
+    // requests leave every block in doubt.
+    const RegisterBlock *standingQuestion(uint8_t mAddr, OwedAnswers::Key avoid, OwedAnswers::Key asked) const;
     // Waits for the try's reply.
     Outcome awaitReply(const RetryPlan &plan, qint64 sentAt, bool abortable);
     // Waits until the line is quiet enough for a frame, within the time the

@@ -633,6 +633,19 @@ void TestLineTiming::rows_data()
         << QStringList() << QStringList{"..."}
         << QStringList{"since mark frames R1:question R1:clock", "since mark count R1:2810 = 0",
                        "since mark told 读取时间信息成功"};
+    // Gone for eight clock reads: from the second on, each read's question
+    // takes a block nothing stands on yet, until strays stand on every block.
+    // Back, its clock read is still asked: once, a block strays stand on (the
+    // one asked last), whose answer settles the older blocks; then one of
+    // those, which proves the rest over.
+    QStringList eightReads;
+    for (int i = 0; i < 8; ++i)
+        eightReads << "read 1 clock";
+    QTest::newRow("a unit back after strays stand on every block")
+        << "115200 try 200"
+        << QStringList{"unit 1 gone", eightReads.join(" then "), "unit 1 back", "mark", "read 1 clock"}
+        << QStringList() << QStringList{"..."}
+        << QStringList{"since mark frames R1:protection R1:2810 R1:clock", "since mark told 读取时间信息成功"};
     // Another master polls the unit's clock and version all along. A Set's
     // first answer is lost, its retry answered; a while later the register
     // is set again: the first try may still be answered, so the unit is
