@@ -1428,8 +1428,11 @@ void TestLineSchedules::perform(int step, Clock::time_point posted, qint64 postW
         if (st.echo.drawn)
             f->sim.injectEchoFault(st.echo.fault, st.echo.param);
     }
+    // A page counts its take-over once the bus is idle: one that waits as
+    // the request ends cut it as well.
+    const uint32_t takeovers = g_config.takeovers.load();
     request(st, mode);
-    invariants->end(id);
+    invariants->end(id, g_config.takeovers.load() != takeovers || g_config.takeoversWaiting.load() > 0);
     // Nothing clicked ends in silence.
     if (LineSchedule::isTold(st.kind) && invariants->request(id).told.isEmpty())
         invariants->fail('f', QString("step %1 (%2) ended, and the user was told nothing")
@@ -1846,8 +1849,8 @@ QStringList TestLineSchedules::actedTwice(const LineInvariants::Run &run) const
 }
 
 // What each request of the run asked, for the judges of answers (b, h): a
-// request cut by a click or a change of the line clicked while it ran is
-// judged only by what it told.
+// request cut by a click or a change of the line clicked while it ran, or by
+// any page's take-over, is judged only by what it told.
 QVector<LineAnswers::Asked> TestLineSchedules::asked(const LineInvariants::Run &run) const
 {
     QVector<LineAnswers::Asked> asked;
@@ -1861,7 +1864,7 @@ QVector<LineAnswers::Asked> TestLineSchedules::asked(const LineInvariants::Run &
         const LineSchedule::Step *next = r.step + 1 < s.steps.size() ? &s.steps.at(r.step + 1) : nullptr;
         a.name = QString("step %1 (%2)").arg(r.step + 1).arg(s.stepText(r.step).section(". ", 1).section(";", 0, 0));
         a.key = s.keyOf(st);
-        a.judged = !(next && LineSchedule::byPage(*next) && next->atMs >= 0);
+        a.judged = !(next && LineSchedule::byPage(*next) && next->atMs >= 0) && !r.takenOver;
         a.proven = LineSchedule::writesRegister(st.kind) || st.kind == Kind::Command || st.kind == Kind::Calibration
                    || st.kind == Kind::History;
         a.shows = st.kind == Kind::ReadClock || st.kind == Kind::ReadProtection || st.kind == Kind::ReadVersion

@@ -54,10 +54,11 @@ int LineInvariants::begin(const Request &request)
     return m_requests.size() - 1;
 }
 
-void LineInvariants::end(int request)
+void LineInvariants::end(int request, bool takenOver)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_requests[request].end = Clock::now();
+    m_requests[request].takenOver = takenOver;
     m_running.erase(std::remove(m_running.begin(), m_running.end(), request), m_running.end());
 }
 

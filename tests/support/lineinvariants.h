@@ -69,6 +69,9 @@ public:
         // How long the page's thread had waited for a processor as it asked
         // (us; -1: unknown), for a request that follows an answer.
         qint64 postWaitedUs = -1;
+        // A page took the bus over while it ran (a click, or the history
+        // page asking again for a record its request lost): it was cut.
+        bool takenOver = false;
     };
     // A frame the tool wrote, or an answer it took, with the request running then (-1: none).
     struct Event {
@@ -151,7 +154,7 @@ public:
 
     // The worker's record; every call is thread-safe.
     int begin(const Request &request);
-    void end(int request);
+    void end(int request, bool takenOver);
     int running() const;
     Request request(int id) const;
     // When the step's first frame went out; max() while none has.
