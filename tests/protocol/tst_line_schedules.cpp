@@ -877,6 +877,22 @@ void TestLineSchedules::judgesTheLine_data()
     // line: the tool takes it for the oldest, so the others may still be answered.
     QTest::newRow("frames alike lost on the line, the last one answered, hold the line")
         << retriedThenAnother(true) << 0 << 0;
+    // The first try met by its reply spoilt on the line, which answers
+    // nothing the tool can tell: the retry's reply, begun after the first
+    // try's end, may still be that try's late answer. Met by its reply
+    // whole, the retry's is its own.
+    const auto firstMet = [](bool spoilt) {
+        LineInvariants::Run run = retriedThenAnother(false);
+        run.sends[1].at = run.arrivals[1] = atMs(690);
+        run.line.prepend({atMs(5), atMs(85), atMs(5.5), 0});
+        if (spoilt)
+            run.spoilt = {0};
+        return run;
+    };
+    QTest::newRow("a reply to a retry after the first try's end, its own reply spoilt, holds the line as a late one")
+        << firstMet(true) << 0 << 0;
+    QTest::newRow("a reply to a retry after the first try's end, its own reply whole, holds the line no more")
+        << firstMet(false) << 0 << 1;
     LineInvariants::Run page = twoReads(10, 400);
     page.requests[1].followsAnswer = true;
     page.requests[1].posted = atMs(395);

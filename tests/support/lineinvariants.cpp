@@ -552,12 +552,14 @@ LineInvariants::Clock::time_point LineInvariants::seenEnd(const BmsSimulator::Li
 
 // Whether `unit` put a reply on the line before `reply` that began after
 // frame `frame` reached it, to that frame or a later one: one that settles
-// that frame for the tool. (A copy of an answer before is no answer to it.)
+// that frame for the tool. (A copy of an answer before is no answer to it;
+// nor is a reply spoilt on the line, which answers nothing the tool can
+// tell: the answer it stands for may still come.)
 bool LineInvariants::unitHeard(const Run &run, int unit, int frame, const BmsSimulator::LineFrame &reply)
 {
     return std::any_of(run.line.begin(), run.line.end(), [&](const BmsSimulator::LineFrame &g) {
-        return replyOf(run, g, unit) && g.answers >= frame && g.start > run.arrivals.at(frame)
-               && g.start < reply.start;
+        return replyOf(run, g, unit) && g.answers >= frame && !run.spoilt.contains(g.answers)
+               && g.start > run.arrivals.at(frame) && g.start < reply.start;
     });
 }
 
