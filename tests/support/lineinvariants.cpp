@@ -506,7 +506,7 @@ bool LineInvariants::seenLate(const Run &run, int unit, Clock::time_point before
     for (const BmsSimulator::LineFrame &f : run.line) {
         if (f.firstWritten >= before)
             continue;
-        if (foreignLate(run, f, unit))
+        if (readAsLate(run, f, unit))
             return true;
         if (!replyOf(run, f, unit))
             continue;
@@ -520,12 +520,14 @@ bool LineInvariants::seenLate(const Run &run, int unit, Clock::time_point before
     return false;
 }
 
-// Another master's answer of `unit` in the key of a frame the tool sent,
-// begun after that frame's try: nothing tells it from that frame's late
-// answer.
-bool LineInvariants::foreignLate(const Run &run, const BmsSimulator::LineFrame &f, int unit)
+// An answer that reads, as the tool was handed it, as one of `unit` in the
+// key of a frame the tool sent, begun after that frame's try: another
+// master's answer, or a reply the line spoilt (its unit byte, say) into that
+// key. Nothing tells it from that frame's late answer.
+bool LineInvariants::readAsLate(const Run &run, const BmsSimulator::LineFrame &f, int unit)
 {
-    if (!f.foreignAnswer || f.echo || f.firstByte < 0)
+    const bool spoilt = f.answers >= 0 && run.spoilt.contains(f.answers);
+    if (!(f.foreignAnswer || spoilt) || f.echo || f.firstByte < 0)
         return false;
     const QByteArray key = run.written.value(f.terminal).mid(int(f.firstByte), 4);
     if (key.size() < 4 || uint8_t(key.at(0)) + 1 != unit)
