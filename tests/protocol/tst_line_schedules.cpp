@@ -327,6 +327,39 @@ LineInvariants::Run lostTryThenAnother(double replyAt, int copies, double nextAt
     return run;
 }
 
+// Unit 1's clock read at 1 ms (tries of 600) unanswered; unit 2's clock read
+// at 610 ms answered at 700 ms, its reply spoilt on the line: in its unit's
+// byte, so that the tool reads unit 1's answer to the read that ran out
+// (`intoUnit1`), or in its check; unit 1's next read at 1400 ms unanswered,
+// and unit 2's next at 2400 ms.
+LineInvariants::Run spoiltIntoAnotherUnit(bool intoUnit1)
+{
+    LineInvariants::Run run;
+    run.tryMs = 600;
+    run.requests = {{0, 1, 9600, false, false, 0, atMs(0), atMs(0), atMs(605), {}},
+                    {1, 2, 9600, false, false, 0, atMs(605), atMs(605), atMs(1390), {}},
+                    {2, 1, 9600, false, false, 0, atMs(1390), atMs(1390), atMs(2390), {}},
+                    {3, 2, 9600, false, false, 0, atMs(1390), atMs(2390), atMs(2500), {}}};
+    run.sends = {{atMs(1), 0}, {atMs(610), 1}, {atMs(1400), 2}, {atMs(2400), 3}};
+    const QByteArray one = BmsSimulator::frame(0, ORDER_READ, Map::clock.start, Map::clock.end, QByteArray());
+    const QByteArray two = BmsSimulator::frame(1, ORDER_READ, Map::clock.start, Map::clock.end, QByteArray());
+    run.frames = {one, two, one, two};
+    run.arrivals = {atMs(1), atMs(610), atMs(1400), atMs(2400)};
+    QByteArray reply = BmsSimulator::frame(1, ORDER_READ, Map::clock.start, Map::clock.end,
+                                           QByteArray(Map::clock.end - Map::clock.start, '\x07'));
+    if (intoUnit1)
+        reply[0] = 0;
+    else
+        reply[reply.size() - 1] = char(reply[reply.size() - 1] ^ 0x10);
+    run.written = {reply};
+    BmsSimulator::LineFrame f{atMs(700), atMs(780), atMs(700.5), 1};
+    f.firstByte = 0;
+    f.lastByte = reply.size() - 1;
+    run.line = {f};
+    run.spoilt = {1};
+    return run;
+}
+
 // Unit 1's clock read tried twice (at 1 and 601 ms), the reply at 700 ms to
 // the first try, late, taken as the answer at 781 ms; the retry's own
 // answer lost. Then unit 2's read at `nextAt`.
@@ -812,6 +845,12 @@ void TestLineSchedules::judgesTheLine_data()
     QTest::newRow("a unit seen late by another master's answer in the key of its frame holds the line after another's "
                   "answer")
         << foreignLate << 0 << 0;
+    // Another unit's reply, its unit byte spoilt on the line into the key of
+    // a read whose try ran out, is to the tool that read's late answer.
+    QTest::newRow("a unit seen late by another's reply spoilt into the key of its frame holds the line")
+        << spoiltIntoAnotherUnit(true) << 0 << 0;
+    QTest::newRow("a unit not seen late in another's reply spoilt in its check holds the line no more")
+        << spoiltIntoAnotherUnit(false) << 0 << 1;
     QTest::newRow("a unit that answered twice, its try run out, holds the line after another's answer")
         << lostTryThenAnother(10, 2, 1900) << 0 << 0;
     // Its next read answered, but spoilt on the line: the tool cannot tell
@@ -877,6 +916,22 @@ void TestLineSchedules::judgesTheLine_data()
     // line: the tool takes it for the oldest, so the others may still be answered.
     QTest::newRow("frames alike lost on the line, the last one answered, hold the line")
         << retriedThenAnother(true) << 0 << 0;
+    // The first try met by its reply spoilt on the line, which answers
+    // nothing the tool can tell: the retry's reply, begun after the first
+    // try's end, may still be that try's late answer. Met by its reply
+    // whole, the retry's is its own.
+    const auto firstMet = [](bool spoilt) {
+        LineInvariants::Run run = retriedThenAnother(false);
+        run.sends[1].at = run.arrivals[1] = atMs(690);
+        run.line.prepend({atMs(5), atMs(85), atMs(5.5), 0});
+        if (spoilt)
+            run.spoilt = {0};
+        return run;
+    };
+    QTest::newRow("a reply to a retry after the first try's end, its own reply spoilt, holds the line as a late one")
+        << firstMet(true) << 0 << 0;
+    QTest::newRow("a reply to a retry after the first try's end, its own reply whole, holds the line no more")
+        << firstMet(false) << 0 << 1;
     LineInvariants::Run page = twoReads(10, 400);
     page.requests[1].followsAnswer = true;
     page.requests[1].posted = atMs(395);

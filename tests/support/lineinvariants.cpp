@@ -507,7 +507,7 @@ bool LineInvariants::seenLate(const Run &run, int unit, Clock::time_point before
     for (const BmsSimulator::LineFrame &f : run.line) {
         if (f.firstWritten >= before)
             continue;
-        if (foreignLate(run, f, unit))
+        if (readAsLate(run, f, unit))
             return true;
         if (!replyOf(run, f, unit))
             continue;
@@ -521,12 +521,14 @@ bool LineInvariants::seenLate(const Run &run, int unit, Clock::time_point before
     return false;
 }
 
-// Another master's answer of `unit` in the key of a frame the tool sent,
-// begun after that frame's try: nothing tells it from that frame's late
-// answer.
-bool LineInvariants::foreignLate(const Run &run, const BmsSimulator::LineFrame &f, int unit)
+// An answer that reads, as the tool was handed it, as one of `unit` in the
+// key of a frame the tool sent, begun after that frame's try: another
+// master's answer, or a reply the line spoilt (its unit byte, say) into that
+// key. Nothing tells it from that frame's late answer.
+bool LineInvariants::readAsLate(const Run &run, const BmsSimulator::LineFrame &f, int unit)
 {
-    if (!f.foreignAnswer || f.echo || f.firstByte < 0)
+    const bool spoilt = f.answers >= 0 && run.spoilt.contains(f.answers);
+    if (!(f.foreignAnswer || spoilt) || f.echo || f.firstByte < 0)
         return false;
     const QByteArray key = run.written.value(f.terminal).mid(int(f.firstByte), 4);
     if (key.size() < 4 || uint8_t(key.at(0)) + 1 != unit)
@@ -553,12 +555,14 @@ LineInvariants::Clock::time_point LineInvariants::seenEnd(const BmsSimulator::Li
 
 // Whether `unit` put a reply on the line before `reply` that began after
 // frame `frame` reached it, to that frame or a later one: one that settles
-// that frame for the tool. (A copy of an answer before is no answer to it.)
+// that frame for the tool. (A copy of an answer before is no answer to it;
+// nor is a reply spoilt on the line, which answers nothing the tool can
+// tell: the answer it stands for may still come.)
 bool LineInvariants::unitHeard(const Run &run, int unit, int frame, const BmsSimulator::LineFrame &reply)
 {
     return std::any_of(run.line.begin(), run.line.end(), [&](const BmsSimulator::LineFrame &g) {
-        return replyOf(run, g, unit) && g.answers >= frame && g.start > run.arrivals.at(frame)
-               && g.start < reply.start;
+        return replyOf(run, g, unit) && g.answers >= frame && !run.spoilt.contains(g.answers)
+               && g.start > run.arrivals.at(frame) && g.start < reply.start;
     });
 }
 

@@ -204,7 +204,7 @@ private:
     static QList<BmsSimulator::LineFrame> copiesOf(const BmsSimulator::LineFrame &f);
     static qint64 quietUs(const Run &run, Clock::time_point from, Clock::time_point to);
     static QString sentName(const Run &run, int send);
-    static bool foreignLate(const Run &run, const BmsSimulator::LineFrame &f, int unit);
+    static bool readAsLate(const Run &run, const BmsSimulator::LineFrame &f, int unit);
     static bool seenLate(const Run &run, int unit, Clock::time_point before);
     static bool unitHeard(const Run &run, int unit, int frame, const BmsSimulator::LineFrame &reply);
     static bool seenTwice(const Run &run, int unit, Clock::time_point before);
