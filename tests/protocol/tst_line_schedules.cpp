@@ -224,6 +224,36 @@ LineInvariants::Run retryAfterFastTraffic(double retryAt)
     return run;
 }
 
+// Unit 1's clock read at 9600 baud, its first try (from 1 ms, 600 ms) met
+// by another master's frame of 25 bytes on the line from 100 ms, which the
+// tool read at `readAt` (its thread woken late), and by another from 730
+// ms, read as it came; then the retry at `retryAt`.
+LineInvariants::Run retryAfterTrafficReadLate(double readAt, double retryAt)
+{
+    LineInvariants::Run run;
+    run.tryMs = 600;
+    run.requests = {{0, 1, 9600, false, false, 0, atMs(0), atMs(0), atMs(retryAt + 100), {}}};
+    run.sends = {{atMs(1), 0}, {atMs(retryAt), 0}};
+    const QByteArray read = BmsSimulator::frame(0, ORDER_READ, Map::clock.start, Map::clock.end, QByteArray());
+    run.frames = {read, read};
+    run.arrivals = {atMs(1), atMs(retryAt)};
+    run.written = {QByteArray(50, 0x55)};
+    for (const double at : {100, 730}) {
+        BmsSimulator::LineFrame other{atMs(at), atMs(at + 26), atMs(at + 0.5), -1};
+        other.firstByte = run.line.size() * 25;
+        other.lastByte = other.firstByte + 24;
+        run.line << other;
+    }
+    for (const double at : {readAt, 757.0}) {
+        LineInvariants::Read other{atMs(at), run.written[0].mid(run.reads.size() * 25, 25)};
+        other.terminal = 0;
+        other.from = run.reads.size() * 25;
+        other.to = other.from + 25;
+        run.reads << other;
+    }
+    return run;
+}
+
 // Unit 1's clock read sent at 1 ms (tries of 600) and given up at 1650,
 // while another master's frames, 80 ms each and 20 ms apart, fill the line
 // from 100 ms on; its own reply at `replyAt` in their place (to 1300 ms, or
@@ -804,6 +834,16 @@ void TestLineSchedules::judgesTheLine_data()
         << toolWaited(350) << 0 << 0;
     QTest::newRow("the line idle after the answer longer than the tool's thread waited to run")
         << toolWaited(100) << 0 << 1;
+    // The tool times a try from the traffic that met it as it read it: a
+    // thread woken late reads it late, and traffic that began once the try
+    // would have ended stretches it (to twice its time), as it came within
+    // the try as the tool timed it.
+    QTest::newRow("a try stretched by traffic the tool's thread read late")
+        << retryAfterTrafficReadLate(140, 1202) << 0 << 0;
+    QTest::newRow("a try stretched by traffic read as it came, the retry at twice the try")
+        << retryAfterTrafficReadLate(127, 1202) << 0 << 1;
+    QTest::newRow("a try stretched by traffic the tool's thread read late, the retry later still")
+        << retryAfterTrafficReadLate(140, 1500) << 0 << 1;
     LineInvariants::Run between = twoReads(10, 600);
     between.line << BmsSimulator::LineFrame{atMs(300), atMs(310), atMs(300.5), -1};
     QTest::newRow("idle before and after another master's frame") << between << 0 << 1;

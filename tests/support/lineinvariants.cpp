@@ -437,11 +437,11 @@ LineInvariants::Clock::time_point LineInvariants::tryEnd(const Run &run, int sen
     for (bool stretched = true; stretched;) {
         stretched = false;
         for (const BmsSimulator::LineFrame &f : run.line) {
-            // Traffic as the tool saw it: bytes handed over late were on the
-            // line then, as far as it can tell, and bytes handed over faster
-            // than its rate may have begun as long before their end as they
-            // take at that rate.
-            const Clock::time_point fEnd = seenEnd(f);
+            // Traffic as the tool saw it: bytes handed over late, or read
+            // late, were on the line then, as far as it can tell, and bytes
+            // handed over faster than its rate may have begun as long before
+            // their end as they take at that rate.
+            const Clock::time_point fEnd = std::max(seenEnd(f), readEnd(run, f));
             const qint64 bytes = f.firstByte >= 0 && f.lastByte >= f.firstByte ? f.lastByte - f.firstByte + 1 : 0;
             const auto atRate = std::chrono::microseconds(r.baud > 0 ? bytes * 10000000 / r.baud : 0);
             if (std::min(seenBegun(f), fEnd - atRate) >= end || fEnd <= from)
@@ -691,6 +691,21 @@ qint64 LineInvariants::toolWaitedUs(const Run &run, Clock::time_point from, cons
         }
     }
     return before < 0 || send.waitedUs < before ? 0 : send.waitedUs - before;
+}
+
+// When the tool read the frame's last byte; the epoch where no read placed
+// in what the terminal was handed carried it. It waits for bytes as it
+// waits for the line, so a read later than the handing over is late by the
+// kernel's handing of them to its port and its thread woken late: a busy
+// machine's delay, which times what the tool can know of the frame.
+LineInvariants::Clock::time_point LineInvariants::readEnd(const Run &run, const BmsSimulator::LineFrame &frame)
+{
+    for (const Read &read : run.reads) {
+        if (frame.lastByte >= 0 && read.terminal == frame.terminal && read.from <= frame.lastByte
+            && read.to > frame.lastByte)
+            return read.at;
+    }
+    return Clock::time_point();
 }
 
 // Whether `unit` put a reply on the line twice before `before`: back to

@@ -151,6 +151,7 @@ public:
     // line's bytes over in order holds a reply back behind a copy it was late with.
     static Clock::time_point seenBegun(const BmsSimulator::LineFrame &reply);
     static Clock::time_point seenEnd(const BmsSimulator::LineFrame &frame);
+    static Clock::time_point readEnd(const Run &run, const BmsSimulator::LineFrame &frame);
 
     // The worker's record; every call is thread-safe.
     int begin(const Request &request);
