@@ -589,6 +589,17 @@ void TestLineTiming::rows_data()
         << QStringList{"R1:2810", "R1:clock", "R1:protection", "R1:protection"}
         << QStringList{"...", clockRead, "读取保护参数成功"}
         << QStringList{"frame 3 after reply 2", "nothing over a reply"};
+    // The unit is seen late as above. Clear history's frame is lost on the
+    // line; the clock, chosen to be asked before the retry, waits out the
+    // hold after the command's try, and meanwhile another master asks the
+    // unit's clock: the clock would prove nothing now, so the version is
+    // asked instead, and the command goes out again and is done.
+    QTest::newRow("the block chosen for the question asked by another master while the line is held: another is asked")
+        << "19200 try 1500"
+        << QStringList{"late 2600 x1 on R1:version", "lose W2910=23043 x1", "other master asks 1 clock after 4700",
+                       "cut 1 version then read 1 protection then command clear"}
+        << QStringList{"R1:2810", "R1:protection", "W2910=23043", "R1:2810", "W2910=23043"}
+        << QStringList{"...", "读取保护参数成功", "操作成功"} << QStringList{"commands 1 = 1", "nothing over a reply"};
     QTest::newRow("another master's frame under way as the port opens")
         << "1200 two-wire" << QStringList{"foreign then read 1 clock"} << QStringList{"R1:clock"}
         << QStringList{clockRead}
