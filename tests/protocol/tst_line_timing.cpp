@@ -554,6 +554,17 @@ void TestLineTiming::rows_data()
         << "9600 interval 500" << QStringList{"silent x1", "noise after 100 bytes 4", "read 1 clock"}
         << QStringList{"R1:clock", "R1:clock"} << QStringList{clockRead}
         << QStringList{"frame 1 after 1550 ms of frame 0", "frame 1 within 1750 ms of frame 0"};
+    // A Set's first answer comes with its address spoilt: bytes as many as
+    // a frame that make none, which may have been another master's request
+    // to the unit. The retry's answer, on time, may then be that request's:
+    // it is in doubt. The last try goes out only once two questions proved
+    // the unit past them; sent again at once, its answer would meet the
+    // noisy first try still standing, and a Set answered would be told not
+    // confirmed.
+    QTest::newRow("a Set's first answer spoilt in its address, its retry's in doubt, the last try once the unit answered")
+        << "9600" << QStringList{"spoilt 0 x1 on W1806", "write 1806 700"}
+        << QStringList{"W1806=700", "W1806=700", "R1:question", "R1:question", "W1806=700"} << QStringList{done}
+        << QStringList{"reg 1 1806 = 700", "nothing over a reply"};
     // The adapter's copy of the write, spoilt, read after the write was off
     // the line: it may have been the answer, or not. The first try's answer
     // comes in the retry's time; the retry's own, later, must not be taken
@@ -566,6 +577,29 @@ void TestLineTiming::rows_data()
                        "write 1806 700 then write 1806 800"}
         << QStringList{"W1806=700", "W1806=700", "R1:clock", "R1:clock", "R1:clock", "R1:2810", "W1806=800"}
         << QStringList{done, done} << QStringList{"reg 1 1806 = 800"};
+    // The unit answers its version read, taken over as it goes out, 1.1 s
+    // after that try's time: it is seen late, and the line is held that
+    // long after each of its tries that runs out. The first answer to its
+    // protection read is lost; as the hold after that try ends, another
+    // master's long frame is on the line: the retry waits for its end.
+    QTest::newRow("a late unit's hold ends while another master's frame is under way: the retry waits for its end")
+        << "19200 try 1500"
+        << QStringList{"late 2600 x1 on R1:version", "silent x1 on R1:protection", "foreign after 4850 bytes 1400",
+                       "cut 1 version then read 1 clock then read 1 protection"}
+        << QStringList{"R1:2810", "R1:clock", "R1:protection", "R1:protection"}
+        << QStringList{"...", clockRead, "读取保护参数成功"}
+        << QStringList{"frame 3 after reply 2", "nothing over a reply"};
+    // The unit is seen late as above. Clear history's frame is lost on the
+    // line; the clock, chosen to be asked before the retry, waits out the
+    // hold after the command's try, and meanwhile another master asks the
+    // unit's clock: the clock would prove nothing now, so the version is
+    // asked instead, and the command goes out again and is done.
+    QTest::newRow("the block chosen for the question asked by another master while the line is held: another is asked")
+        << "19200 try 1500"
+        << QStringList{"late 2600 x1 on R1:version", "lose W2910=23043 x1", "other master asks 1 clock after 4700",
+                       "cut 1 version then read 1 protection then command clear"}
+        << QStringList{"R1:2810", "R1:protection", "W2910=23043", "R1:2810", "W2910=23043"}
+        << QStringList{"...", "读取保护参数成功", "操作成功"} << QStringList{"commands 1 = 1", "nothing over a reply"};
     QTest::newRow("another master's frame under way as the port opens")
         << "1200 two-wire" << QStringList{"foreign then read 1 clock"} << QStringList{"R1:clock"}
         << QStringList{clockRead}
@@ -712,6 +746,15 @@ void TestLineTiming::rows_data()
         << "9600" << QStringList{"spoilt 1 x1 on W2100", "calibrate 2100 1000"} << QStringList()
         << QStringList{"...", "!校准未确认*"}
         << QStringList{"count W2100=1000 = 1", "actions 1 = 1", "reg 1 2100 = 1000"};
+    // Clear history's answer is lost; the unit's answer to the clock asked
+    // before the retry comes with its address spoilt: bytes that make no
+    // frame, which may as well have been the command's answer, late. The
+    // unit may have cleared: the command is told not confirmed, and not
+    // sent again.
+    QTest::newRow("clear history's answer lost, bytes that make no frame while the unit is asked its clock")
+        << "9600" << QStringList{"silent x1 on W2910", "spoilt 0 x1 on R1:clock", "command clear"}
+        << QStringList{"W2910=23043", "R1:clock", "R1:clock"} << QStringList{"...", "!清除历史记录未确认*"}
+        << QStringList{"commands 1 = 1", "nothing over a reply"};
     // Another master asks the unit's clock just before the tool's Set; the
     // tool hears that request spoilt. Bytes that made no frame may have been
     // another master's request, whose answer comes first: the Set needs a
