@@ -376,12 +376,14 @@ Serial_BMS::Wait Serial_BMS::awaitQuietLine(bool abortable, bool takeReply)
     };
     const auto replied = [this] { return m_rx.complete() && !m_rx.refused(); };
     for (bool looked = false;;) {
+        // An answer read is taken, also where the request was given up
+        // meanwhile: what the unit did is known.
+        if (takeReply && replied())
+            return Wait::Reply;
         if (givenUp(abortable))
             return Wait::Aborted;
         if (!m_port->isOpen())
             return Wait::PortLost;
-        if (takeReply && replied())
-            return Wait::Reply;
         m_line.purge(now());
         if (flushLine() && takeReply)
             continue;

@@ -253,7 +253,7 @@ private:
     Outcome awaitReply(const RetryPlan &plan, qint64 sentAt, bool abortable);
     // Waits until the line is quiet enough for a frame, within the time the
     // longest frame takes on it. With `takeReply`, the last try's answer
-    // arriving meanwhile ends the wait.
+    // arriving meanwhile ends the wait, also once the request was given up.
     Wait awaitQuietLine(bool abortable, bool takeReply);
     // Closes and opens the port with the stored settings; tells when the
     // port's availability changed.
