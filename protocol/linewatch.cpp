@@ -285,8 +285,13 @@ void LineWatch::listen(qint64 now)
 
 qint64 LineWatch::freeAt() const
 {
+    return std::max(quietAt(), m_owed.owedUntil());
+}
+
+qint64 LineWatch::quietAt() const
+{
     // Bytes of a slower rate come further apart than the gap at this one.
     const qint64 gap = slowerMayCome(m_lastAt) ? std::max(gapUs(), gapAt(m_slowerBaud)) : gapUs();
     const qint64 quiet = m_settled ? gap : std::max(gap, kHoldUs);
-    return std::max(m_lastAt + quiet, m_owed.owedUntil());
+    return m_lastAt + quiet;
 }

@@ -83,7 +83,12 @@ public:
     // When the line will have been quiet long enough for a frame, as far as
     // it has been seen.
     qint64 freeAt() const;
+    // The same, but for the answers still owed: when no frame heard is under
+    // way any more.
+    qint64 quietAt() const;
     qint64 lastByteAt() const { return m_lastByteAt; }
+    // Bytes came since the last frame ended: a frame may be under way.
+    bool holding() const { return m_count > 0; }
     // Until when an answer is owed; 0 when none is.
     qint64 owedUntil() const { return m_owed.owedUntil(); }
 

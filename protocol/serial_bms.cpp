@@ -411,12 +411,14 @@ Serial_BMS::Wait Serial_BMS::awaitQuietLine(bool abortable, bool takeReply)
     };
     const auto replied = [this] { return m_rx.complete() && !m_rx.refused(); };
     for (bool looked = false;;) {
+        // An answer read is taken, also where the request was given up
+        // meanwhile: what the unit did is known.
+        if (takeReply && replied())
+            return Wait::Reply;
         if (givenUp(abortable))
             return Wait::Aborted;
         if (!m_port->isOpen())
             return Wait::PortLost;
-        if (takeReply && replied())
-            return Wait::Reply;
         m_line.purge(now());
         if (flushLine() && takeReply)
             continue;
@@ -447,6 +449,21 @@ Serial_BMS::Wait Serial_BMS::awaitQuietLine(bool abortable, bool takeReply)
             QThread::usleep(unsigned(left));
         }
         looked = false;
+    }
+}
+
+void Serial_BMS::awaitFrameEnd()
+{
+    if (!m_port->isOpen() || !(m_line.holding() || driverHolds()))
+        return;
+    const qint64 bound = now() + m_line.longestFrameUs(now()) + LineWatch::kHoldUs;
+    while (m_port->isOpen() && !QThread::currentThread()->isInterruptionRequested()) {
+        flushLine();
+        const qint64 left = std::min(m_line.quietAt(), bound) - now();
+        if (left <= 0 && (now() >= bound || !readWaiting()))
+            return;
+        if (left > 0)
+            waitEvents(int((left + 999) / 1000), nullptr, &m_frameWait);
     }
 }
 
@@ -662,13 +679,19 @@ void Serial_BMS::openForRequest()
         reopen();
 }
 
+// Closing drops the bytes the driver and the line's watch hold: a frame
+// under way, cut so, would leave its rest to the next opening as bytes that
+// made no frame, which put every key of every unit in doubt. It is read to
+// its end first.
 void Serial_BMS::releaseAfterRequest()
 {
-    if (!m_connected)
+    if (!m_connected) {
+        awaitFrameEnd();
         closePort();
-    // A serial upgrade leaves the port at its own rate.
-    else if (m_port->isOpen() && m_port->baudRate() != baudRateFromText(m_baud))
+    } else if (m_port->isOpen() && m_port->baudRate() != baudRateFromText(m_baud)) {
+        // A serial upgrade leaves the port at its own rate.
         reopen();
+    }
 }
 
 // An adapter pulled out leaves a port that neither reads nor writes (a

@@ -257,8 +257,12 @@ private:
     Outcome awaitReply(const RetryPlan &plan, qint64 sentAt, bool abortable);
     // Waits until the line is quiet enough for a frame, within the time the
     // longest frame takes on it. With `takeReply`, the last try's answer
-    // arriving meanwhile ends the wait.
+    // arriving meanwhile ends the wait, also once the request was given up.
     Wait awaitQuietLine(bool abortable, bool takeReply);
+    // Where a frame is under way on the line (bytes of it held, or unread in
+    // the driver), reads it to its end and those right behind it, within the
+    // longest frame and the hold.
+    void awaitFrameEnd();
     // Closes and opens the port with the stored settings; tells when the
     // port's availability changed.
     void reopen();

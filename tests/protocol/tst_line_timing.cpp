@@ -501,6 +501,24 @@ void TestLineTiming::rows_data()
         << "2400 two-wire units 1,2 try 5000" << QStringList{"late 100 x1", "cut 2 clock then read 1 clock"}
         << QStringList{"R2:clock", "R1:clock"} << QStringList{readCut, clockRead}
         << QStringList{"frame 1 after reply 0", "frame 1 within 2500 ms of reply 0"};
+    // A unit seen answering up to 560 ms after its tries ran out (a read it
+    // answered only after every try) has the line held after the Set's try;
+    // the Set is taken over during that hold, and its answer comes within
+    // it: the answer in hand is taken, and the Set told done.
+    QTest::newRow("taken over while the line is held for a late unit, the Set's answer in the hold")
+        << "9600 try 600"
+        << QStringList{"late 2300 x1", "read 1 clock then pause 1000", "late 800 x1", "write 1806 12 cut after 700"}
+        << QStringList{"R1:clock", "R1:clock", "R1:clock", "W1806=12"} << QStringList{"unit 1 red", done}
+        << QStringList{"reg 1 1806 = 12"};
+    // The read's first answer comes in its retry's time, the retry's own
+    // right behind it, as the connection is off: the port closes only once
+    // that answer is read to its end. Cut, its rest would be read at the
+    // next opening as bytes that made no frame, and the clock read would
+    // need two questions first.
+    QTest::newRow("connection off, a request's last answer followed by its retry's")
+        << "115200 try 600" << QStringList{"late 700 x1", "read 1 protection then read 1 clock"}
+        << QStringList{"R1:protection", "R1:protection", "R1:clock"}
+        << QStringList{"读取保护参数成功", clockRead} << QStringList{"nothing over a reply"};
     // A page's write taking the bus from a poll whose answer is on the line
     // goes out once, after that answer.
     QTest::newRow("taken over as the poll's answer comes: the write goes out once")
