@@ -142,6 +142,18 @@ bool LineWatch::flush(qint64 now)
     return true;
 }
 
+int LineWatch::awaitedBytes() const
+{
+    int lacks = 0;
+    for (const Candidate &inner : m_inner) {
+        for (const Candidate &o : m_candidates) {
+            if (o.start < inner.start && o.end > inner.end && o.end > m_count && leads(o))
+                lacks = std::max(lacks, o.end - m_count);
+        }
+    }
+    return lacks;
+}
+
 bool LineWatch::checks(const Candidate &c) const
 {
     const uint8_t *frame = m_held + c.start;

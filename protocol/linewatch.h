@@ -54,6 +54,9 @@ public:
     // line began with: a frame found inside them is judged (true when one
     // was); bytes that make none are noise.
     bool flush(qint64 now);
+    // A whole frame found inside a longer one that may still end waits to be
+    // judged: the bytes the longest such one still lacks; 0 when none waits.
+    int awaitedBytes() const;
     // A frame of the boot protocol, which the link's receive machine framed,
     // ended with the last byte, at `now`; `answer` when the machine took it
     // for the running request's.

@@ -24,15 +24,15 @@ bool isRead(const QByteArray &frame)
 
 // A request asks with no data, or only with what it asks for: a write
 // carries its tag and words, a history read the record it wants; answers
-// carry what was asked, or nothing (a write's).
-bool looksLikeRequest(const uint8_t *frame, int len)
+// carry what was asked, or nothing (a write's). Told by the key and length
+// its header gives.
+bool looksLikeRequest(OwedAnswers::Key key, int len)
 {
-    if (len < OwedAnswers::kHeaderBytes)
-        return false;
-    const uint16_t data = get16be(frame + 6);
-    if (frame[1] == ORDER_WRITE)
+    const int data = len - OwedAnswers::kShortestFrame;
+    const uint8_t order = uint8_t(key >> 16);
+    if (order == ORDER_WRITE)
         return data >= 4;
-    if (frame[1] == ORDER_READ && get16be(frame + 2) == RegisterMap::history.start)
+    if (order == ORDER_READ && uint16_t(key) == RegisterMap::history.start)
         return data == 2;
     return data == 0;
 }
@@ -95,7 +95,7 @@ OwedAnswers::Verdict OwedAnswers::frame(Key key, const uint8_t *bytes, int len, 
     const bool ownAnswer = !isRead(got) && std::any_of(m_owed.begin(), m_owed.end(), [&got](const Owed &o) {
         return o.request != 0 && o.bytes == got;
     });
-    if (!ownAnswer && looksLikeRequest(bytes, len)) {
+    if (!ownAnswer && looksLikeRequest(key, len)) {
         otherMastersRequest(key, got, at);
         return Verdict::Free;
     }
@@ -276,10 +276,10 @@ void OwedAnswers::spoilt(Key key, int len, qint64 begun, qint64 at)
     if (len >= kHeaderBytes && isSpoiltCopy(key, len, at))
         return;
     const auto c = oldest(key);
-    if (c == m_owed.end()) {
+    if (c == m_owed.end() || looksLikeRequest(key, len))
         noise(at, len);
+    if (c == m_owed.end())
         return;
-    }
     // The running request's answer, spoilt, or a copy, or noise: the unit
     // may have acted, and the try's answer may still come.
     if (runningOne(*c)) {

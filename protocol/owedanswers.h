@@ -44,7 +44,8 @@
 // - Another master's request heard whole stands for its key like a frame of
 //   the link's own: its answer comes before the unit's answer to anything
 //   sent after it (P1). Bytes that made no frame may have been one, to any
-//   unit (noiseSince()). A request met in its try by another master's
+//   unit (noiseSince()), and so may a frame shaped as a request that failed
+//   its check. A request met in its try by another master's
 //   request of its key, or by bytes that made no frame, is in doubt: its own
 //   frame may have been lost, and the answer be the other's. Not a question:
 //   an answer to a request the unit took after the question's frame proves
@@ -126,7 +127,8 @@ public:
     // spoilt, is known by its key and length. Else it settles the
     // oldest frame of its key; where that is the running try, the try may
     // have been answered, and stays owed. One of a key nothing owes (its
-    // header may be what was spoilt) is as bytes that made no frame.
+    // header may be what was spoilt) is as bytes that made no frame, and so
+    // is one shaped as a request: it may have been another master's.
     void spoilt(Key key, int len, qint64 begun, qint64 at);
     // `bytes` that made no frame came until `ended`: an answer to a frame
     // sent before then may have been among them, spoilt past knowing whose,

@@ -723,6 +723,14 @@ void TestLineTiming::rows_data()
             << line << QStringList{"frame inside 1 protection", "read 1 protection"} << QStringList{"R1:protection"}
             << QStringList{protectionRead} << QStringList();
     }
+    // The last try's answer follows another unit's frame cut off after its
+    // header, whose length runs far past it: the answer, found whole inside
+    // what may still end that frame, is judged only once the line is quiet,
+    // past the try's end. It is awaited, and taken.
+    QTest::newRow("the last try's answer behind a frame cut off after its header")
+        << "2400 try 600" << QStringList{"silent x2", "cut frame before reply", "read 1 protection"}
+        << QStringList{"R1:protection", "R1:protection", "R1:protection"} << QStringList{protectionRead}
+        << QStringList();
     // The unit answers a Set twice, the copy late; the same Set again, with
     // another value, is lost on the line. The copy may come until the unit
     // answers a later frame, and a write's answer carries no value: the
@@ -936,6 +944,8 @@ void TestLineTiming::setLine(const QString &line)
 //       which the unit may answer late
 //   frame inside <unit> <block>     the unit's answer to a read of the block
 //       holds a frame with a valid check, ending one byte before it
+//   cut frame before reply          the next answer follows at once the
+//       header of another unit's long answer, cut off there
 //   lose <name> x<n>                the next n frames of that name are lost on the line
 //   unit <unit> gone|back           the unit leaves the line, or comes back as it was
 //   mark                            where the "since mark" checks count from
@@ -990,6 +1000,9 @@ void TestLineTiming::step(const QString &step)
         markedTold = told().size();
     } else if (w.size() == 4 && w[0] == "frame" && w[1] == "inside" && kBlocks.contains(w[3])) {
         QVERIFY(f->sim.setFrameInReply(w[2].toInt(), kBlocks.value(w[3])));
+    } else if (step == "cut frame before reply") {
+        const QByteArray data(1000, 0x55);
+        f->sim.injectBeforeReply(BmsSimulator::frame(6, ORDER_READ, 0x1000, 0x1000 + data.size(), data).left(8));
     } else if (w.size() == 5 && w[0] == "noise" && w[1] == "after" && w[3] == "bytes") {
         f->sim.sendForeignFrame(QByteArray(w[4].toInt(), 0x55), w[2].toInt());
     } else if ((w.size() == 3 || (w.size() == 4 && w[3] == "alike")) && w[0] == "records") {

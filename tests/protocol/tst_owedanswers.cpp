@@ -110,9 +110,10 @@ private slots:
 //                                        a frame on the line: the copy of the running
 //                                        request's frame, or an answer carrying text
 //   request <key> <at> => free           another master's request of the key (not in the tool's bytes)
-//   spoilt <key> <begun> [copy|badcopy]  one that failed its check: an answer's, or
-//                                        in the length and header of the running request's frame
-//                                        (badcopy: its sixth byte spoilt)
+//   spoilt <key> <begun> [copy|badcopy|request]
+//                                        one that failed its check: an answer's, or in the
+//                                        length and header of the running request's frame
+//                                        (badcopy: its sixth byte spoilt), or another master's request's
 //   noise <ended> [bytes <n>]            bytes that made no frame (10 unless given), the last of them then
 //   taken / end / forget                 the answer taken; the request over; another line
 //   taken after others                   the answer taken, other bytes having come before it
@@ -292,6 +293,14 @@ void TestOwedAnswers::script_data()
     QTest::newRow("a spoilt answer settles the oldest frame of its key")
         << QStringList{"begin prot read", "sent 0 1500", "ranout 1500", "end", "begin prot read", "sent 2000 3500",
                        "spoilt prot 2100", "standing prot => 1", "doubt prot => no", "frame prot 2200 2210 => answer"};
+    // Shaped as a request on a line that does not echo, it may have been
+    // another master's, answered before anything the unit is asked after
+    // it: the question's answer, to a frame sent before it, proves nothing
+    // of it.
+    QTest::newRow("a spoilt request of a key owed may have been another master's")
+        << QStringList{"begin prot read", "sent 0 1500", "frame prot 20 30 => answer", "taken", "end",
+                       "begin clock1 question", "sent 100 1600", "spoilt clock1 400 request", "maybe => yes",
+                       "frame clock1 900 910 t => answer", "taken", "end", "noisy 1 => yes", "doubt clock1 => yes"};
     QTest::newRow("a spoilt frame that may be a copy of the key's last settles nothing")
         << lateTwice + QStringList{"spoilt wprot 3100", "standing wprot => 1"};
 
@@ -516,7 +525,9 @@ void TestOwedAnswers::script()
         } else if (w[0] == "noise") {
             owed.noise(us(w[1]), w.value(2) == "bytes" ? w[3].toInt() : OwedAnswers::kShortestFrame);
         } else if (w[0] == "spoilt") {
-            QByteArray frame = w.value(3).endsWith("copy") ? sending : frameOf(w[1], QString(), false);
+            QByteArray frame = w.value(3).endsWith("copy") ? sending
+                               : w.value(3) == "request" ? frameOf(w[1], "other", true)
+                                                         : frameOf(w[1], QString(), false);
             if (w.value(3) == "badcopy")
                 frame[5] = char(frame.at(5) ^ 0x21);
             owed.spoilt(key(w[1]), frame.size(), us(w[2]), us(w[2]) + 10000);
