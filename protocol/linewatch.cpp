@@ -96,7 +96,11 @@ bool LineWatch::feed(uint8_t byte, qint64 now)
     for (const Candidate &c : ending) {
         if (checks(c)) {
             if (leadPending(c)) {
-                m_inner.push_back(c);
+                // In the order they start: a frame inside a whole one found
+                // before it ends first, and is that one's data.
+                m_inner.insert(std::upper_bound(m_inner.begin(), m_inner.end(), c,
+                                                [](const Candidate &a, const Candidate &b) { return a.start < b.start; }),
+                               c);
                 continue;
             }
             judge(c, now);

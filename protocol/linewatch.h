@@ -141,7 +141,7 @@ private:
     int m_noted = 0;   // the held bytes told as noise once they stopped
     std::vector<Candidate> m_candidates;
     // Whole frames found inside the frame the line began with, while that
-    // one may still end: judged once it cannot.
+    // one may still end: judged once it cannot, outermost first.
     std::vector<Candidate> m_inner;
 };
 

@@ -56,6 +56,8 @@ private slots:
     void innerFrameOfBytesThatStopped();
     void bytesThatStoppedAreNoise();
     void replyHoldingAFrameAfterNoise();
+    void outermostFrameJudgedFirst_data();
+    void outermostFrameJudgedFirst();
     void noFrameSpansTheHold_data();
     void noFrameSpansTheHold();
     void cutCopyJudgedOnce();
@@ -132,6 +134,42 @@ void TestLineWatch::replyHoldingAFrameAfterNoise()
     QVERIFY(!line.flush(1000000 + LineWatch::kHoldUs));
     QCOMPARE(endsIn(line, kHolding, 1500000), QList<int>{kHolding.size()});
     QCOMPARE(line.endedFrame(), kHolding);
+}
+
+// Whole frames held inside bytes that may still end a longer frame are
+// judged outermost first once it cannot: a reply holding a frame is judged,
+// and its inner frame passes as its data (the inner one, found first, used to
+// be judged and the reply lost as noise).
+void TestLineWatch::outermostFrameJudgedFirst_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QByteArray>>("frames");
+    // Unit 0 reads 256 bytes from 0x1000: a frame of 266 bytes would end far on.
+    const QByteArray opening = QByteArray::fromHex("0078100010a00100");
+    QTest::newRow("inside bytes that stopped short of a longer frame")
+        << opening + kHolding << QList<QByteArray>{kHolding};
+    QTest::newRow("inside bytes that stopped short of a longer frame, a reply after it")
+        << opening + kHolding + kReply << QList<QByteArray>{kHolding, kReply};
+    QByteArray spoilt = BmsSimulator::frame(0, 0x78, 0x1000, 0x1020, kHolding);
+    spoilt[spoilt.size() - 1] = char(spoilt.back() ^ 0x01);
+    QTest::newRow("inside a longer frame that failed its check")
+        << spoilt + kReply << QList<QByteArray>{kHolding, kReply};
+}
+
+void TestLineWatch::outermostFrameJudgedFirst()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QByteArray>, frames);
+    LineWatch line;
+    line.setRate(115200);
+    QList<QByteArray> judged;
+    for (int i = 0; i < bytes.size(); ++i) {
+        if (line.feed(uint8_t(bytes[i]), 1000000))
+            judged << line.endedFrame();
+    }
+    for (qint64 at = 1000000 + LineWatch::kHoldUs; line.flush(at); at += 1000)
+        judged << line.endedFrame();
+    QCOMPARE(judged, frames);
 }
 
 // Bytes that seem to open a long frame (a unit, an order, a length), then
