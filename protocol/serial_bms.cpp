@@ -381,14 +381,14 @@ Serial_BMS::Outcome Serial_BMS::awaitReply(const RetryPlan &plan, qint64 sentAt,
     };
     if (looked())
         return taken();
-    // A frame found whole inside a longer one that may still end is judged
-    // once that one cannot: it is awaited for as long as that one's bytes
-    // take to come.
+    // A reply under way is awaited while its bytes come, within the longest
+    // reply. A frame found whole inside a longer one that may still end is
+    // judged once that one cannot: it is awaited until that one's bytes, as
+    // many as it lacks, stop coming.
     const qint64 bound = now() + m_line.wireUs(m_rx.longestReply()) + LineWatch::kHoldUs;
     const auto left = [&] {
-        const qint64 last = m_line.lastByteAt();
-        const qint64 awaited = last + m_line.wireUs(m_line.awaitedBytes()) + LineWatch::kHoldUs;
-        return std::min(std::max(bound, awaited), last + LineWatch::kHoldUs) - now();
+        const qint64 quiet = m_line.lastByteAt() + LineWatch::kHoldUs;
+        return (m_line.awaitedBytes() > 0 ? quiet : std::min(bound, quiet)) - now();
     };
     while (m_rx.holding() || m_line.awaitedBytes() > 0) {
         if (interrupted() != Outcome::Failed)
