@@ -204,10 +204,9 @@ LineInvariants::Run twoReads(double replyAt, double nextAt)
     return run;
 }
 
-// Unit 1's clock read at 9600 baud, its first try (from 1 ms, 600 ms) run
-// out; another master's frame of 25 bytes handed over at once 1 ms after
-// that try ended (a port faster than the rate), then the retry at `retryAt`.
-LineInvariants::Run retryAfterFastTraffic(double retryAt)
+// Unit 1's clock read at 9600 baud, its first try from 1 ms (600 ms), its
+// retry at `retryAt`.
+LineInvariants::Run clockReadRetried(double retryAt)
 {
     LineInvariants::Run run;
     run.tryMs = 600;
@@ -216,6 +215,15 @@ LineInvariants::Run retryAfterFastTraffic(double retryAt)
     const QByteArray read = BmsSimulator::frame(0, ORDER_READ, Map::clock.start, Map::clock.end, QByteArray());
     run.frames = {read, read};
     run.arrivals = {atMs(1), atMs(retryAt)};
+    return run;
+}
+
+// The clock read's first try run out; another master's frame of 25 bytes
+// handed over at once 1 ms after that try ended (a port faster than the
+// rate), then the retry at `retryAt`.
+LineInvariants::Run retryAfterFastTraffic(double retryAt)
+{
+    LineInvariants::Run run = clockReadRetried(retryAt);
     BmsSimulator::LineFrame other{atMs(602), atMs(602), atMs(602), -1};
     other.firstByte = 0;
     other.lastByte = 24;
@@ -224,19 +232,13 @@ LineInvariants::Run retryAfterFastTraffic(double retryAt)
     return run;
 }
 
-// Unit 1's clock read at 9600 baud, its first try (from 1 ms, 600 ms) met
-// by another master's frame of 25 bytes on the line from 100 ms, which the
-// tool read at `readAt` (its thread woken late), and by another from 730
-// ms, read as it came; then the retry at `retryAt`.
+// The clock read's first try met by another master's frame of 25 bytes on
+// the line from 100 ms, which the tool read at `readAt` (its thread woken
+// late), and by another from 730 ms, read as it came; then the retry at
+// `retryAt`.
 LineInvariants::Run retryAfterTrafficReadLate(double readAt, double retryAt)
 {
-    LineInvariants::Run run;
-    run.tryMs = 600;
-    run.requests = {{0, 1, 9600, false, false, 0, atMs(0), atMs(0), atMs(retryAt + 100), {}}};
-    run.sends = {{atMs(1), 0}, {atMs(retryAt), 0}};
-    const QByteArray read = BmsSimulator::frame(0, ORDER_READ, Map::clock.start, Map::clock.end, QByteArray());
-    run.frames = {read, read};
-    run.arrivals = {atMs(1), atMs(retryAt)};
+    LineInvariants::Run run = clockReadRetried(retryAt);
     run.written = {QByteArray(50, 0x55)};
     for (const double at : {100, 730}) {
         BmsSimulator::LineFrame other{atMs(at), atMs(at + 26), atMs(at + 0.5), -1};

@@ -87,11 +87,7 @@ LineAnswers::Clock::time_point LineAnswers::readOf(const LineFrame &f) const
         if (length > 0)
             last = f.firstByte + length - 1;
     }
-    for (const LineInvariants::Read &read : m_run.reads) {
-        if (read.terminal == f.terminal && read.from <= last && read.to > last && last >= 0)
-            return read.at;
-    }
-    return Clock::time_point::max();
+    return LineInvariants::readOfByte(m_run, f.terminal, last);
 }
 
 int LineAnswers::onlyReply(int frame) const

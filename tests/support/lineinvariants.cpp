@@ -700,12 +700,17 @@ qint64 LineInvariants::toolWaitedUs(const Run &run, Clock::time_point from, cons
 // machine's delay, which times what the tool can know of the frame.
 LineInvariants::Clock::time_point LineInvariants::readEnd(const Run &run, const BmsSimulator::LineFrame &frame)
 {
+    const Clock::time_point at = readOfByte(run, frame.terminal, frame.lastByte);
+    return at == Clock::time_point::max() ? Clock::time_point() : at;
+}
+
+LineInvariants::Clock::time_point LineInvariants::readOfByte(const Run &run, int terminal, qint64 byte)
+{
     for (const Read &read : run.reads) {
-        if (frame.lastByte >= 0 && read.terminal == frame.terminal && read.from <= frame.lastByte
-            && read.to > frame.lastByte)
+        if (byte >= 0 && read.terminal == terminal && read.from <= byte && read.to > byte)
             return read.at;
     }
-    return Clock::time_point();
+    return Clock::time_point::max();
 }
 
 // Whether `unit` put a reply on the line twice before `before`: back to

@@ -152,6 +152,9 @@ public:
     static Clock::time_point seenBegun(const BmsSimulator::LineFrame &reply);
     static Clock::time_point seenEnd(const BmsSimulator::LineFrame &frame);
     static Clock::time_point readEnd(const Run &run, const BmsSimulator::LineFrame &frame);
+    // The read placed in what terminal `terminal` was handed that carried
+    // its byte `byte`; max() when none did.
+    static Clock::time_point readOfByte(const Run &run, int terminal, qint64 byte);
 
     // The worker's record; every call is thread-safe.
     int begin(const Request &request);
